@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/io/MChunkHeader.h"
+
+#include <vector>
+
+class MPathName;
+
+/// Which stored version bytes satisfy a search.
+enum class VersionRule { Any = 0, AtMost = 1, Exact = 2 };
+
+/// The headers of the chunks in a stretch of a stream. Chunks that run past the stream's end are left out.
+class MChunkIndex {
+public:
+    static constexpr int64_t kNoLimit = -1;
+
+    /// Indexes consecutive chunks from the stream's position, over `limit` bytes.
+    void ScanLevel(MFileStream& stream, int64_t limit = kNoLimit);
+    /// Indexes the sub-chunks of a chunk. False for one that cannot have any: flat, "DATA", or too short.
+    [[nodiscard]] bool IndexBody(MFileStream& stream, const MChunkHeader& header);
+    /// Indexes a byte range with everything nested in it.
+    void ScanTree(MFileStream& stream, int64_t from, int64_t to = kNoLimit);
+
+    /// The first entry behind `after` with the wanted tag and a fitting version byte; null when none.
+    [[nodiscard]] const MChunkHeader* Find(const MChunkHeader& wanted, VersionRule rule = VersionRule::Exact,
+                                           const MChunkHeader* after = nullptr) const;
+    /// Like Find() with the exact version, and moves the stream to the entry's body.
+    const MChunkHeader* FindNext(MFileStream& stream, const MChunkHeader& wanted,
+                                 const MChunkHeader* after = nullptr) const;
+    /// The entry behind `after`, or the first; moves the stream to its body.
+    const MChunkHeader* NextEntry(MFileStream& stream, const MChunkHeader* after = nullptr) const;
+
+    [[nodiscard]] const std::vector<MChunkHeader>& GetEntries() const { return m_entries; }
+    /// The last container marker that was met.
+    [[nodiscard]] const MChunkHeader& GetMarker() const { return m_marker; }
+    /// True when the scan stopped at a cut or damaged chunk instead of at the end of its range.
+    [[nodiscard]] bool IsDamaged() const { return m_damaged; }
+
+    /// Converts an old container, whose top-level bodies are flat, by wrapping each in a "DATA" chunk. True
+    /// when the file has the target version afterwards; otherwise it is unchanged.
+    [[nodiscard]] static bool UpgradeFile(const MPathName& path, MChunkVersion target = {});
+
+private:
+    void Scan(MFileStream& stream, int64_t from, int64_t to, int levels);
+
+    MChunkHeader m_marker{kContainerTag};
+    std::vector<MChunkHeader> m_entries;
+    bool m_damaged = false;
+};

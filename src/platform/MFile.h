@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class FileMode {
+    Closed = 0,
+    Read = 1,
+    /// Replaces the file as a whole. The bytes go to a temporary file in the same folder, and only a
+    /// successful Close() syncs that file and renames it into place. This is how everything is saved.
+    Write = 2,
+    /// In place; creates the file when it is missing.
+    ReadWrite = 3,
+    Append = 4,
+    /// Creates or empties the file in place and never syncs. For files in the scratch folder only.
+    Scratch = 5,
+};
+
+/// A buffered file with 64-bit offsets. A write error is remembered until the file is closed, so a writer
+/// that misses one still learns of it from Close().
+class MFile {
+public:
+    MFile() = default;
+    MFile(const MFile&) = delete;
+    MFile& operator=(const MFile&) = delete;
+    ~MFile();
+
+    [[nodiscard]] bool Open(const std::string& path, FileMode mode);
+    [[nodiscard]] bool IsOpen() const { return m_descriptor >= 0; }
+
+    /// Both return the number of bytes moved.
+    size_t Read(void* buffer, size_t size);
+    size_t Write(const void* buffer, size_t size);
+
+    bool Seek(int64_t position);
+    [[nodiscard]] int64_t Tell() const { return m_position; }
+    [[nodiscard]] int64_t GetLength() const { return m_length; }
+
+    [[nodiscard]] bool Flush();
+    /// False when any write since Open() failed; a file being replaced is then left as it was.
+    [[nodiscard]] bool Close();
+    /// Closes without replacing anything. The destructor does the same.
+    void Abandon();
+
+    /// Makes Close() keep the replaced file under this name.
+    void KeepPreviousAs(std::string backupPath) { m_backupPath = std::move(backupPath); }
+    /// Makes Close() skip the sync. For writers of hundreds of new files, who call SyncFolder() once.
+    void DeferSync() { m_sync = false; }
+
+private:
+    bool OpenReplacement(const std::string& path);
+    bool FillBuffer();
+    bool WriteAt(const void* buffer, size_t size, int64_t position);
+    bool Replace();
+
+    int m_descriptor = -1;
+    FileMode m_mode = FileMode::Closed;
+    int64_t m_position = 0;
+    int64_t m_length = 0;
+    bool m_failed = false;
+    bool m_sync = true;
+
+    /// Mirrors the file from m_bufferStart for m_bufferUsed bytes.
+    std::vector<std::byte> m_buffer;
+    int64_t m_bufferStart = 0;
+    size_t m_bufferUsed = 0;
+    bool m_bufferDirty = false;
+
+    std::string m_targetPath;
+    std::string m_temporaryPath;
+    std::string m_backupPath;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+/// How to start another program. There is never a shell in between.
+struct MCommand {
+    /// A path, or a bare name that is looked up in PATH.
+    std::string program;
+    std::vector<std::string> arguments;
+    /// Empty: this process's own.
+    std::string workingFolder;
+    /// Takes the standard output and error. Empty: this process's own.
+    std::string outputFile;
+};
+
+/// A child process. It keeps running when this object goes away.
+class MProcess {
+public:
+    [[nodiscard]] bool Start(const MCommand& command);
+    /// Does not wait.
+    [[nodiscard]] bool IsRunning();
+    /// The exit status; 128 plus the signal's number when it was killed, -1 when nothing was started.
+    int Wait();
+    void Terminate();
+
+private:
+    void Collect(int waitOptions);
+
+    int m_id = 0;
+    int m_status = -1;
+};
+
+/// Starts a program and waits. The exit status, or nothing when it could not be started.
+[[nodiscard]] std::optional<int> RunProcess(const MCommand& command);
+/// Starts a program that outlives this one and is never waited for.
+[[nodiscard]] bool StartDetached(const MCommand& command);
+
+/// Hands an absolute path or a URL to the desktop's handler (xdg-open, found through PATH).
+[[nodiscard]] bool OpenWithDesktop(const std::string& pathOrUrl);
+[[nodiscard]] std::string FileUrl(const std::string& absolutePath, const std::string& anchor = {});

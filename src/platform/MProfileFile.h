@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+/// A profile (INI) file held in memory. Sections and keys ignore case; comments, order and all lines that
+/// are not changed survive a Save().
+class MProfileFile {
+public:
+    using Entry = std::pair<std::string, std::string>;
+
+    MProfileFile() = default;
+    /// A missing file is an empty profile.
+    explicit MProfileFile(std::string path);
+    [[nodiscard]] static MProfileFile FromText(std::string_view storedBytes);
+
+    /// The value without surrounding blanks and without one pair of enclosing quotes.
+    [[nodiscard]] std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+    [[nodiscard]] std::string GetString(std::string_view section, std::string_view key,
+                                        std::string_view fallback = {}) const;
+    /// The number at the start of the value; `fallback` when there is none.
+    [[nodiscard]] int GetInt(std::string_view section, std::string_view key, int fallback) const;
+    [[nodiscard]] double GetDouble(std::string_view section, std::string_view key, double fallback) const;
+
+    [[nodiscard]] std::vector<std::string> GetSections() const;
+    [[nodiscard]] bool HasSection(std::string_view section) const;
+    /// Keys and values in file order, with quotes kept. A line without "=" is a key with an empty value.
+    [[nodiscard]] std::vector<Entry> GetEntries(std::string_view section) const;
+    /// The lines of a section as they stand, without comments and empty lines.
+    [[nodiscard]] std::vector<std::string> GetLines(std::string_view section) const;
+
+    /// Line breaks in any argument become blanks.
+    void Set(std::string_view section, std::string_view key, std::string_view value);
+    void SetInt(std::string_view section, std::string_view key, long long value);
+    void RemoveKey(std::string_view section, std::string_view key);
+    void RemoveSection(std::string_view section);
+
+    /// Replaces the file atomically. Fails when the file existed but could not be read.
+    [[nodiscard]] bool Save() const;
+    [[nodiscard]] bool SaveAs(const std::string& path) const;
+
+private:
+    /// The lines below a section's heading.
+    struct Range {
+        size_t first;
+        size_t end;
+    };
+
+    void Parse(std::string_view storedBytes);
+    [[nodiscard]] std::optional<Range> FindSection(std::string_view section) const;
+    [[nodiscard]] std::optional<size_t> FindLine(std::string_view section, std::string_view key) const;
+
+    std::string m_path;
+    std::vector<std::string> m_lines;
+    std::string m_lineEnd = "\n";
+    bool m_unreadable = false;
+};
