@@ -1,0 +1,22 @@
+#pragma once
+
+class MTriangleMesh;
+
+/// Moves each vertex toward a weighted mean of its neighbours, unless that would fold the surface. Vertices
+/// on a border stay. The normals are left to the caller (MTriangleMesh::ComputeNormals).
+class MMeshSmoother {
+public:
+    virtual ~MMeshSmoother() = default;
+
+    /// A pass moves a vertex by factor / (factor + 1) of the way. A null mesh means that of the last run.
+    /// False when there is no mesh or it has no vertices.
+    bool Run(MTriangleMesh* mesh, int passCount = 1, float factor = 0.5f);
+
+protected:
+    virtual bool Smooth();
+
+private:
+    MTriangleMesh* m_mesh = nullptr;
+    int m_passCount = 1;
+    float m_factor = 0.5f;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "meshes/kernel/CMeshVertex.h"
+#include "meshes/kernel/MeshIds.h"
+
+#include <span>
+#include <vector>
+
+/// Finds the vertices of a mesh by position: a hash table of ids, whose keys stay in the vertex records.
+class MVertexIndex {
+public:
+    /// The vertex at that position, or kNoVertex.
+    [[nodiscard]] VertexId Find(Vec3i position, std::span<const CMeshVertex> vertices) const;
+    /// Enters a vertex unless its position is taken, and returns the vertex that then holds the position.
+    VertexId Insert(VertexId vertex, Vec3i position, std::span<const CMeshVertex> vertices);
+    /// Empties the table and makes room for that many vertices.
+    void Reset(size_t expectedCount);
+
+private:
+    struct Slot {
+        VertexId vertex = kNoVertex;
+        uint32_t hash = 0;
+    };
+
+    [[nodiscard]] size_t FindSlot(Vec3i position, uint32_t hash, std::span<const CMeshVertex> vertices) const;
+    void Grow();
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
