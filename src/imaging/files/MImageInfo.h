@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+class MImageFile;
+
+/// What decides whether images can be stacked into one volume, and where one of them lies.
+struct MImageInfo {
+    int width = 0;
+    int height = 0;
+    /// In millimetres.
+    float pixelSize = 0;
+    std::string orientation;
+    std::string patientName;
+    /// In degrees.
+    float gantryTilt = 0;
+    /// Along the table, in millimetres.
+    float slicePosition = 0;
+
+    /// Compares everything but the slice position, exactly.
+    [[nodiscard]] bool Differs(const MImageInfo& other) const;
+    /// From a file whose header has been read. Missing fields are 0 or empty.
+    void ReadFromImageFile(const MImageFile& file);
+};
