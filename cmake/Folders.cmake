@@ -10,7 +10,7 @@ endfunction()
 function(velonmark_add_library name profile)
     set(nothing ${PROJECT_BINARY_DIR}/profile_engine.cpp)
     add_library(${name} OBJECT ${nothing} ${ARGN})
-    target_link_libraries(${name} INTERFACE $<TARGET_OBJECTS:${name}>)
+    target_sources(${name} INTERFACE $<TARGET_OBJECTS:${name}>)
     velonmark_use_profile(${name} ${profile})
 endfunction()
 

@@ -17,5 +17,8 @@
 [[nodiscard]] std::string ToLower(std::string_view text);
 [[nodiscard]] std::string ToUpper(std::string_view text);
 [[nodiscard]] bool EqualsIgnoringCase(std::string_view first, std::string_view second);
+
+inline constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
+
 /// Without white space at either end.
 [[nodiscard]] std::string_view Trimmed(std::string_view text);

@@ -1,0 +1,105 @@
+#include "core/feedback/Messages.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr size_t kLongestMessage = 255;
+
+MMessageHost* g_host = nullptr;
+StatusReceiver g_statusReceiver;
+
+Answer SafestAnswer(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return Answer::Ok;
+    case MessageButtons::YesNo:
+        return Answer::No;
+    case MessageButtons::AbortRetryIgnore:
+        return Answer::Abort;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+Answer Show(const std::string& text, MMessageStyle style)
+{
+    if (g_host)
+        return g_host->ShowMessage(std::string(FirstCharacters(text, kLongestMessage)), style);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return SafestAnswer(style.buttons);
+}
+
+} // namespace
+
+MMessageHost* SetMessageHost(MMessageHost* host)
+{
+    return std::exchange(g_host, host);
+}
+
+Answer MessageBoxf(MMessageStyle style, const char* format, ...)
+{
+    M_FORMAT_ARGUMENTS(text, format);
+    return Show(text, style);
+}
+
+Answer Informf(const char* format, ...)
+{
+    M_FORMAT_ARGUMENTS(text, format);
+    return Show(text, {MessageIcon::Information});
+}
+
+Answer Warnf(const char* format, ...)
+{
+    M_FORMAT_ARGUMENTS(text, format);
+    return Show(text, {MessageIcon::Warning});
+}
+
+Answer Errorf(const char* format, ...)
+{
+    M_FORMAT_ARGUMENTS(text, format);
+    return Show(text, {MessageIcon::Error});
+}
+
+void FatalErrorf(const char* format, ...)
+{
+    M_FORMAT_ARGUMENTS(text, format);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (g_host)
+        Show(text, {MessageIcon::Error});
+    std::abort();
+}
+
+void PumpMessages()
+{
+    if (g_host)
+        g_host->PumpMessages();
+}
+
+void Beep()
+{
+    if (g_host)
+        g_host->Beep();
+}
+
+StatusReceiver SetStatusWindow(StatusReceiver receiver)
+{
+    return std::exchange(g_statusReceiver, std::move(receiver));
+}
+
+void StatusPrintf(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    StatusVPrintf(format, arguments);
+    va_end(arguments);
+}
+
+void StatusVPrintf(const char* format, va_list arguments)
+{
+    if (g_statusReceiver)
+        g_statusReceiver(VSprintf(format, arguments));
+}

@@ -1,0 +1,46 @@
+#include "core/system/Help.h"
+
+#include "core/feedback/Messages.h"
+#include "core/system/Directories.h"
+#include "platform/FileSystem.h"
+#include "platform/MProcess.h"
+
+#include <filesystem>
+
+namespace {
+
+std::string PathOf(const std::string& name, DocumentPlace place)
+{
+    if (place == DocumentPlace::ProgramDirectory)
+        return ProgramFilePath(name, FileAccess::Read);
+    if (place == DocumentPlace::HelpPages)
+        return MPathName::Directory(ProgramFolder() + "/help/pages").FindStoredFile(name).GetFullPath();
+    std::error_code error;
+    return std::filesystem::absolute(name, error).string();
+}
+
+} // namespace
+
+bool ShowHelpPage(const std::string& page, const std::string& anchor)
+{
+    const std::string path = PathOf(page, DocumentPlace::HelpPages);
+    if (!IsFile(path)) {
+        Errorf("Cannot open the help file\n'%s'.\nThe file does not exist.", path.c_str());
+        return false;
+    }
+    if (OpenHtmlFile(path, anchor))
+        return true;
+    Errorf("Cannot open the help file '%s'.", (anchor.empty() ? path : path + "#" + anchor).c_str());
+    return false;
+}
+
+bool OpenHtmlFile(const std::string& path, const std::string& anchor)
+{
+    return OpenWithDesktop(FileUrl(path, anchor));
+}
+
+bool ShellOpenFile(const std::string& name, DocumentPlace place)
+{
+    const std::string path = PathOf(name, place);
+    return IsFile(path) && OpenWithDesktop(path);
+}

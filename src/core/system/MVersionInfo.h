@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+inline constexpr char kApplicationTitle[] = "Velonmark Dental";
+inline constexpr char kMakerName[] = "Kestrelvane";
+
+/// What this build says about itself.
+class MVersionInfo {
+public:
+    /// The four numbers of the version, the most significant first; 0 for any other index.
+    [[nodiscard]] static uint16_t GetProductVersionPart(int index);
+    /// The entries are "CompanyName", "FileDescription", "FileVersion", "ProductName" and "ProductVersion".
+    [[nodiscard]] static std::optional<std::string> GetString(std::string_view entry);
+};

@@ -1,0 +1,103 @@
+#include "platform/FileSystem.h"
+
+#include "platform/MFile.h"
+#include "platform/TextEncoding.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+bool IsFile(const std::string& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+bool IsWritableFolder(const std::string& path)
+{
+    return IsFolder(path) && access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+bool IsSameFile(const std::string& first, const std::string& second)
+{
+    std::error_code error;
+    return fs::equivalent(first, second, error);
+}
+
+std::vector<std::string> ListFolder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end; !error && entry != end;
+         entry.increment(error))
+        names.push_back(entry->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::string> FindNameIgnoringCase(const std::string& folder, const std::string& name)
+{
+    if (access((fs::path(folder) / name).c_str(), F_OK) == 0)
+        return name;
+
+    std::vector<std::string> matches = ListFolder(folder);
+    std::erase_if(matches, [&](const std::string& other) { return !EqualsIgnoringCase(other, name); });
+    return matches.size() == 1 ? std::optional(matches.front()) : std::nullopt;
+}
+
+bool CreateFolders(const std::string& path)
+{
+    std::error_code error;
+    fs::create_directories(path, error);
+    return IsFolder(path);
+}
+
+bool SyncFolder(const std::string& path)
+{
+    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    const bool synced = syncfs(folder) == 0;
+    close(folder);
+    return synced;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    MFile file;
+    if (!file.Open(path, FileMode::Read))
+        return std::nullopt;
+    std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
+    if (file.Read(bytes.data(), bytes.size()) != bytes.size())
+        return std::nullopt;
+    return bytes;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes)
+{
+    MFile file;
+    return file.Open(path, FileMode::Write) && file.Write(bytes.data(), bytes.size()) == bytes.size()
+           && file.Close();
+}
+
+uint64_t FreeDiskBytes(const std::string& path)
+{
+    std::error_code error;
+    for (fs::path place = fs::absolute(path.empty() ? "." : path, error);; place = place.parent_path()) {
+        struct statvfs disk = {};
+        if (statvfs(place.c_str(), &disk) == 0)
+            return uint64_t{disk.f_bavail} * disk.f_frsize;
+        if (!place.has_relative_path())
+            return 0;
+    }
+}

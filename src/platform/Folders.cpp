@@ -1,0 +1,118 @@
+#include "platform/Folders.h"
+
+#include "platform/FileSystem.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <pwd.h>
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+/// The XDG rules ignore a variable that is empty or relative.
+std::string FolderFromEnvironment(const char* variable, const std::string& fallback)
+{
+    const char* value = std::getenv(variable);
+    std::string folder = value && value[0] == '/' ? value : fallback;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+std::string UserCopyFolder()
+{
+    return ConfigHome() + "/kestrelvane/velonmark-dental";
+}
+
+class PrivateFolder {
+public:
+    ~PrivateFolder()
+    {
+        std::error_code error;
+        if (m_owner == getpid())
+            std::filesystem::remove_all(m_path, error);
+    }
+
+    const std::string& GetPath()
+    {
+        if (!IsFolder(m_path)) {
+            m_path = FolderFromEnvironment("TMPDIR", "/tmp") + "/velonmark-XXXXXX";
+            // When this fails the name stays one that does not exist, and so does every file in it.
+            m_owner = mkdtemp(m_path.data()) ? getpid() : 0;
+        }
+        return m_path;
+    }
+
+private:
+    std::string m_path;
+    pid_t m_owner = 0;
+};
+
+} // namespace
+
+std::string ExecutablePath()
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
+std::string ProgramFolder()
+{
+    return FolderFromEnvironment("VELONMARK_PROGRAM_DIR",
+                                 std::filesystem::path(ExecutablePath()).parent_path().string());
+}
+
+std::string HomeFolder()
+{
+    if (std::string home = FolderFromEnvironment("HOME", {}); !home.empty())
+        return home;
+    const passwd* account = getpwuid(getuid());
+    return account ? account->pw_dir : "/";
+}
+
+std::string ConfigHome()
+{
+    return FolderFromEnvironment("XDG_CONFIG_HOME", HomeFolder() + "/.config");
+}
+
+std::string DataHome()
+{
+    return FolderFromEnvironment("XDG_DATA_HOME", HomeFolder() + "/.local/share");
+}
+
+std::string ScratchFolder()
+{
+    static PrivateFolder folder;
+    return folder.GetPath();
+}
+
+std::string ProgramFilePath(const std::string& name, FileAccess wanted)
+{
+    const std::string shipped = ProgramFolder() + "/" + name;
+    const std::string copy = UserCopyFolder() + "/" + name;
+    if (IsFile(copy))
+        return copy;
+
+    const bool writable =
+        IsWritableFolder(ProgramFolder()) && (!IsFile(shipped) || access(shipped.c_str(), W_OK) == 0);
+    if (wanted == FileAccess::Read || writable)
+        return shipped;
+
+    // An empty copy would hide the shipped file, so when copying fails the write is left to fail too.
+    const auto bytes = ReadWholeFile(shipped);
+    const bool ready = CreateFolders(UserCopyFolder()) && (!bytes || WriteWholeFile(copy, *bytes));
+    return ready ? copy : shipped;
+}
+
+std::vector<std::string> ListProgramFiles()
+{
+    std::set<std::string> names;
+    for (const std::string& folder : {ProgramFolder(), UserCopyFolder()}) {
+        for (const std::string& name : ListFolder(folder)) {
+            if (IsFile(folder + "/" + name))
+                names.insert(name);
+        }
+    }
+    return {names.begin(), names.end()};
+}

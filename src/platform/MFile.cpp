@@ -1,0 +1,274 @@
+#include "platform/MFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t kBufferSize = 64 * 1024;
+constexpr mode_t kNewFileMode = 0666;
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t separator = path.rfind('/');
+    return separator == std::string::npos ? "./" : path.substr(0, separator + 1);
+}
+
+/// Hidden, and short however long the name of the file beside it is.
+std::string NextTemporaryName(const std::string& besidePath)
+{
+    static unsigned counter = 0;
+    return FolderOf(besidePath) + ".saving-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+}
+
+int OpenFlags(FileMode mode)
+{
+    switch (mode) {
+    case FileMode::ReadWrite:
+    case FileMode::Append:
+        return O_RDWR | O_CREAT;
+    case FileMode::Scratch:
+        return O_RDWR | O_CREAT | O_TRUNC;
+    default:
+        return O_RDONLY;
+    }
+}
+
+size_t ReadAt(int descriptor, std::byte* buffer, size_t size, int64_t position)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t count =
+            pread(descriptor, buffer + done, size - done, position + static_cast<int64_t>(done));
+        if (count > 0)
+            done += static_cast<size_t>(count);
+        else if (count == 0 || errno != EINTR)
+            break;
+    }
+    return done;
+}
+
+/// Makes a rename durable. Not every file system can, so a failure is none of the save's.
+void SyncFolderEntry(const std::string& path)
+{
+    const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+}
+
+} // namespace
+
+MFile::~MFile()
+{
+    Abandon();
+}
+
+bool MFile::Open(const std::string& path, FileMode mode)
+{
+    Abandon();
+    if (path.empty() || mode == FileMode::Closed)
+        return false;
+
+    // Without O_NONBLOCK, a pipe among the files of a folder would hang the program.
+    if (mode != FileMode::Write)
+        m_descriptor = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK, kNewFileMode);
+    else if (!OpenReplacement(path))
+        return false;
+
+    struct stat status = {};
+    if (!IsOpen() || fstat(m_descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        Abandon();
+        return false;
+    }
+    m_mode = mode;
+    m_length = status.st_size;
+    m_position = mode == FileMode::Append ? m_length : 0;
+    m_buffer.resize(kBufferSize);
+    return true;
+}
+
+bool MFile::OpenReplacement(const std::string& path)
+{
+    struct stat previous = {};
+    const bool exists = stat(path.c_str(), &previous) == 0;
+    if (exists && (!S_ISREG(previous.st_mode) || access(path.c_str(), W_OK) != 0))
+        return false;
+
+    // A symbolic link stays one: what it points to is replaced.
+    std::error_code error;
+    m_targetPath = exists ? std::filesystem::canonical(path, error).string() : path;
+    if (error)
+        return false;
+
+    std::string temporary;
+    do {
+        temporary = NextTemporaryName(m_targetPath);
+        m_descriptor = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    } while (!IsOpen() && errno == EEXIST);
+    if (!IsOpen())
+        return false;
+
+    m_temporaryPath = temporary;
+    if (exists)
+        fchmod(m_descriptor, previous.st_mode & ACCESSPERMS);
+    return true;
+}
+
+size_t MFile::Read(void* buffer, size_t size)
+{
+    auto* target = static_cast<std::byte*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+        const auto offset = static_cast<size_t>(m_position - m_bufferStart);
+        size_t count = size - done;
+        if (offset < m_bufferUsed) {
+            count = std::min(count, m_bufferUsed - offset);
+            std::memcpy(target + done, m_buffer.data() + offset, count);
+        } else if (count < kBufferSize) {
+            if (!FillBuffer())
+                break;
+            continue;
+        } else if (!Flush() || (count = ReadAt(m_descriptor, target + done, count, m_position)) == 0) {
+            break;
+        }
+        done += count;
+        m_position += static_cast<int64_t>(count);
+    }
+    return done;
+}
+
+bool MFile::FillBuffer()
+{
+    if (!IsOpen() || !Flush())
+        return false;
+    m_bufferStart = m_position;
+    m_bufferUsed = ReadAt(m_descriptor, m_buffer.data(), kBufferSize, m_position);
+    return m_bufferUsed > 0;
+}
+
+size_t MFile::Write(const void* buffer, size_t size)
+{
+    if (size == 0 || m_failed || m_mode == FileMode::Closed || m_mode == FileMode::Read)
+        return 0;
+
+    auto offset = static_cast<size_t>(m_position - m_bufferStart);
+    if (offset > m_bufferUsed || size > kBufferSize - offset) {
+        if (!Flush())
+            return 0;
+        m_bufferStart = m_position;
+        m_bufferUsed = offset = 0;
+    }
+
+    if (size <= kBufferSize) {
+        std::memcpy(m_buffer.data() + offset, buffer, size);
+        m_bufferUsed = std::max(m_bufferUsed, offset + size);
+        m_bufferDirty = true;
+    } else if (!WriteAt(buffer, size, m_position)) {
+        return 0;
+    }
+    m_position += static_cast<int64_t>(size);
+    m_length = std::max(m_length, m_position);
+    return size;
+}
+
+bool MFile::WriteAt(const void* buffer, size_t size, int64_t position)
+{
+    const auto* source = static_cast<const std::byte*>(buffer);
+    for (size_t done = 0; done < size && !m_failed;) {
+        const ssize_t count =
+            pwrite(m_descriptor, source + done, size - done, position + static_cast<int64_t>(done));
+        if (count > 0)
+            done += static_cast<size_t>(count);
+        else
+            m_failed = count == 0 || errno != EINTR;
+    }
+    return !m_failed;
+}
+
+bool MFile::Seek(int64_t position)
+{
+    if (!IsOpen() || position < 0)
+        return false;
+    m_position = position;
+    return true;
+}
+
+bool MFile::Flush()
+{
+    if (m_bufferDirty) {
+        m_bufferDirty = false;
+        WriteAt(m_buffer.data(), m_bufferUsed, m_bufferStart);
+    }
+    return !m_failed;
+}
+
+bool MFile::Close()
+{
+    if (!IsOpen())
+        return true;
+
+    const bool replacing = m_mode == FileMode::Write;
+    bool good = Flush() && !(replacing && m_sync && fsync(m_descriptor) != 0);
+    good = close(m_descriptor) == 0 && good;
+    m_descriptor = -1;
+    good = good && (!replacing || Replace());
+    Abandon();
+    return good;
+}
+
+bool MFile::Replace()
+{
+    const char* target = m_targetPath.c_str();
+    const bool backUp = !m_backupPath.empty() && access(target, F_OK) == 0;
+
+    // A second link lets the old file keep its name until the new one takes it. Where the file system
+    // has no links, the old file has to step aside for a moment.
+    const std::string aside = backUp ? NextTemporaryName(m_targetPath) : std::string();
+    const bool linked = backUp && link(target, aside.c_str()) == 0;
+    if (backUp && !linked && rename(target, m_backupPath.c_str()) != 0)
+        return false;
+
+    const bool replaced = rename(m_temporaryPath.c_str(), target) == 0;
+    if (linked) {
+        if (replaced)
+            rename(aside.c_str(), m_backupPath.c_str());
+        unlink(aside.c_str());
+    } else if (backUp && !replaced) {
+        rename(m_backupPath.c_str(), target);
+    }
+
+    if (replaced) {
+        m_temporaryPath.clear();
+        if (m_sync)
+            SyncFolderEntry(m_targetPath);
+    }
+    return replaced;
+}
+
+void MFile::Abandon()
+{
+    if (IsOpen()) {
+        if (m_mode != FileMode::Write)
+            static_cast<void>(Flush());
+        close(m_descriptor);
+    }
+    if (!m_temporaryPath.empty())
+        unlink(m_temporaryPath.c_str());
+
+    m_descriptor = -1;
+    m_mode = FileMode::Closed;
+    m_position = m_length = m_bufferStart = 0;
+    m_bufferUsed = 0;
+    m_failed = m_bufferDirty = false;
+    m_sync = true;
+    m_buffer = std::vector<std::byte>();
+    m_temporaryPath.clear();
+    m_backupPath.clear();
+}
