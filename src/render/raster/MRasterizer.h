@@ -1,0 +1,151 @@
+#pragma once
+
+#include "core/IVColor.h"
+#include "core/geometry/MTransform.h"
+
+#include <array>
+#include <span>
+#include <vector>
+
+/// The depth of a pixel on which nothing was drawn. Larger depths are nearer.
+inline constexpr float kNoDepth = -kLargestFloat;
+/// The depth that is reported for a pixel outside the buffer.
+inline constexpr float kOutsideDepth = kLargestFloat;
+
+enum class RasterMode {
+    /// One palette index for each pixel. Of a colour only the red byte counts.
+    Indexed = 1,
+    /// 0xTTRRGGBB, where TT holds the transparency bits of a triangle.
+    TrueColour = 2,
+    /// Keeps the nearest three fragments of each pixel, which ApplyDepthShading() blends into true colour.
+    Transparent = 4
+};
+
+/// A run of palette indices that starts where the previous one ends, or at 0.
+struct MPaletteRamp {
+    /// The first index behind the run.
+    uint8_t bound = 0;
+    /// Whether depth shading moves its pixels towards the start of the run.
+    bool shaded = false;
+
+    bool operator==(const MPaletteRamp&) const = default;
+};
+
+/// Draws flat-shaded triangles, lines and markers with a depth test into pixels that it does not own.
+/// Points are in pixels, x along a row and y from row to row; any value is safe.
+class MRasterizer {
+public:
+    static constexpr int kLayers = 3;
+
+    /// Binds rows of exactly `width` pixels of the current mode, 32-bit ones aligned as such. False, and
+    /// nothing is bound, when the pixels are too few.
+    bool Allocate(std::span<uint8_t> pixels, int width, int height);
+    void FreeBuffers();
+    /// Also switches off the clip plane and the edge colour.
+    void SetMode(RasterMode mode);
+    [[nodiscard]] RasterMode GetMode() const { return m_mode; }
+
+    /// Cuts away what is nearer than the plane, and everything when the plane is seen edge-on.
+    void SetClipPlane(bool on, const MDepthPlane& plane = {});
+    /// The colour of the first pixel in each row of a triangle.
+    void SetEdgeColour(bool on, IVColor colour = {});
+    /// The colours of a face that is seen edge-on and of one that faces the viewer. The second also gives
+    /// the transparency.
+    void SetShadeColours(IVColor edgeOn, IVColor facing);
+    /// `minimum` is the brightness of the farthest pixel, where the nearest has 1.
+    void SetDepthShading(float minimum, std::span<const MPaletteRamp> ramps);
+
+    /// In true colour every fill but white darkens from row to row.
+    void Clear(IVColor fill);
+    /// Gives every pixel this depth and leaves the colours.
+    void ResetDepth(float value);
+    /// Darkens what is far away. In the transparent mode it is this that paints the pixels.
+    void ApplyDepthShading();
+
+    // Each of these is false when it rejects what it is given.
+    /// The normal is of unit length.
+    bool RasterTriangle(Vec3f a, Vec3f b, Vec3f c, Vec3f normal);
+    /// Stays off the outermost rows and columns. A line shows on a surface in which it lies.
+    bool RasterLine(Vec3f from, Vec3f to, IVColor colour);
+    /// A cross that reaches `arm` pixels from its centre, and hides nothing that is drawn later.
+    bool RasterPoint(Vec3f point, IVColor colour, int arm);
+
+    /// Which triangles of a mesh are drawn: those whose corners run counter-clockwise with y upwards, or the
+    /// others.
+    enum class Winding { CounterClockwise, Clockwise };
+    using Corners = std::array<uint32_t, 3>;
+    /// Many triangles over shared vertices, with normals that follow from the corners. Triangles that name a
+    /// vertex that is not there are left out.
+    void RasterMesh(std::span<const Vec3f> vertices, std::span<const Corners> triangles, Winding winding);
+
+    [[nodiscard]] float GetDepth(int column, int row) const;
+
+private:
+    struct Fragment {
+        float depth = kNoDepth;
+        uint32_t colour = 0;
+    };
+    using Fragments = std::array<Fragment, kLayers>;
+    struct Edge;
+    struct Facet;
+    struct Line;
+
+    [[nodiscard]] uint32_t ToPixel(IVColor colour) const;
+    [[nodiscard]] uint32_t Shade(float normalZ) const;
+    void TakeInDepth(float depth)
+    {
+        m_farthest = std::min(m_farthest, depth);
+        m_nearest = std::max(m_nearest, depth);
+    }
+
+    template <RasterMode Mode>
+    void StoreColour(size_t index, uint32_t colour);
+    template <RasterMode Mode>
+    void Plot(size_t index, float depth, uint32_t colour);
+    void InsertFragment(size_t index, float depth, uint32_t colour);
+
+    [[nodiscard]] bool IsOutside(Vec3f a, Vec3f b, Vec3f c) const;
+    template <RasterMode Mode>
+    void ScanMesh(std::span<const Vec3f> vertices, std::span<const Corners> triangles, Winding winding);
+    template <RasterMode Mode>
+    bool ScanTriangle(Vec3f top, Vec3f middle, Vec3f bottom, Vec3f normal);
+    template <RasterMode Mode>
+    void ScanHalf(const Facet& facet, Edge& longEdge, Vec3f from, Vec3f to);
+    template <RasterMode Mode>
+    void FillSpan(const Facet& facet, int row, int64_t left, int64_t right, float rowDepth);
+    bool TrimSpan(const Facet& facet, int row, int64_t& left, int64_t& right, float rowDepth) const;
+
+    bool ClipLineToPlane(Vec3f& from, Vec3f& to) const;
+    void RunX(const Line& line);
+    void RunY(const Line& line);
+    void PlotLinePixel(int column, int row, float depth, uint32_t colour);
+    void PlotMarkerPixel(int column, int row, float depth, uint32_t colour);
+
+    [[nodiscard]] uint32_t GetBackground(int row, bool stopAtLastBand) const;
+    void ShadeIndexed();
+    void ShadeTrueColour();
+    void ResolveFragments();
+
+    RasterMode m_mode = RasterMode::Indexed;
+    std::span<uint8_t> m_pixels;
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<float> m_depths;
+    /// In the transparent mode, in place of the depths. A pixel's fragments count only while it is marked;
+    /// until then it stands for the template.
+    std::vector<Fragments> m_fragments;
+    std::vector<uint8_t> m_hasFragments;
+    Fragments m_template{};
+
+    float m_farthest = kLargestFloat;
+    float m_nearest = kNoDepth;
+    bool m_clipping = false;
+    MDepthPlane m_clipPlane;
+    bool m_drawEdges = false;
+    IVColor m_edgeColour;
+    IVColor m_edgeOnColour;
+    IVColor m_facingColour;
+    IVColor m_fill;
+    float m_minimumBrightness = 1;
+    std::vector<MPaletteRamp> m_ramps;
+};
