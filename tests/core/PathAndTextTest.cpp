@@ -1,0 +1,129 @@
+#include "core/system/Directories.h"
+#include "core/system/Help.h"
+#include "core/text/MText.h"
+#include "platform/FileSystem.h"
+#include "support/Sandbox.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+TEST(PathName, SplitsAndGivesTheTextBack)
+{
+    const std::string longFolder = "/" + std::string(200, 'a') + "/" + std::string(200, 'b') + "/";
+    const std::array<std::string, 4> cases[] = {
+        {"/data/scan.01.img", "/data/", "scan.01", ".img"},
+        {"data/a:b.vpj", "data/", "a:b", ".vpj"},
+        {"archive..bak", "", "archive..bak", ""},
+        {"/v1.2/file", "/v1.2/", "file", ""},
+        {"../..", "../../", "", ""},
+        {longFolder + "x.y", longFolder, "x", ".y"},
+    };
+    for (const auto& [text, directory, name, extension] : cases) {
+        const MPathName path(text);
+        EXPECT_EQ((std::array{path.GetFullPath(), path.GetDirectory(), path.GetName(), path.GetExtension()}),
+                  (std::array{text, directory, name, extension}));
+    }
+}
+
+TEST(PathName, ComparesCombinesAndMatches)
+{
+    EXPECT_TRUE(MPathName::Directory("/data") == MPathName::Directory("/data/"));
+    EXPECT_FALSE(MPathName("Scan/x") == MPathName("scan/x"));
+    EXPECT_TRUE(MPathName("/a/Scan.IMG").Matches("s?a*", ".img"));
+    EXPECT_FALSE(MPathName("/a/scan").MatchExtension(".img"));
+
+    MPathName path("/opt/v1.2/bin/program.x");
+    path.Combine("./../help/page");
+    EXPECT_EQ(path.GetFullPath(), "/opt/v1.2/help/page.x");
+}
+
+TEST(PathName, OutsideNamesStayInTheirFolder)
+{
+    MPathName path = MPathName::Directory("/project");
+    path.SetName("../Jörg/x:y");
+    EXPECT_EQ(path.GetFullPath(), "/project/   Jörg x y");
+    EXPECT_EQ(path.WithFileName("..\\..\\a+b.img").GetFullPath(), "/project/a+b.img");
+    EXPECT_FALSE(path.WithFileName("x/..").HasFileName());
+
+    for (const char* name : {"IMAGE1.IMG", "Twin", "TWIN"})
+        WriteText(TempPath(name), "x");
+    EXPECT_EQ(MPathName(TempPath()).FindStoredFile("C:\\old\\Image1.img").GetFileName(), "IMAGE1.IMG");
+    EXPECT_FALSE(MPathName(TempPath()).FindStoredFile("twin").Exists());
+}
+
+TEST(PathName, ActsOnFilesAndReportsFailure)
+{
+    WriteText(TempPath("Scan/x"), "pixels");
+    const MPathName copy = TempPath("scan/deep/x");
+    EXPECT_FALSE(copy.CopyFileFrom(TempPath("Scan/x")));
+    ASSERT_TRUE(copy.CreateDirectories() && copy.CopyFileFrom(TempPath("Scan/x")));
+    EXPECT_EQ(copy.GetFileSize(), 6);
+    EXPECT_FALSE(MPathName(TempPath("Scan/x/below/")).CreateDirectories());
+
+    EXPECT_FALSE(copy.GetFolder().Remove());
+    EXPECT_TRUE(copy.Remove() && copy.GetFolder().Remove());
+    EXPECT_THAT(ListFolder(TempPath()), ElementsAre("Scan"));
+
+    WriteText(TempPath("Image1.img"), "x");
+    MPathName free;
+    EXPECT_EQ(free.MakeTemporary(TempPath(), "Image", ".img", 1), 3);
+    EXPECT_EQ(free.GetFileName(), "Image2.img");
+
+    const MPathName scratch = MScratchFile().GetPath();
+    EXPECT_FALSE(scratch.Exists());
+    EXPECT_EQ(std::filesystem::status(scratch.GetDirectory()).permissions(),
+              std::filesystem::perms::owner_all);
+}
+
+TEST(Text, EditsAndAbbreviates)
+{
+    MText text = "  Jörg 100%  ";
+    text.Trim();
+    EXPECT_TRUE(text.ReplaceFirst("100", "5"));
+    EXPECT_EQ(text, "Jörg 5%");
+    text.Truncate(2);
+    EXPECT_EQ(text, "Jö");
+    text = "abcde";
+    text.Extract(2, 100);
+    EXPECT_EQ(text, "cde");
+    text.SetAbbreviatedPath("/home/dentist/Velonmark/data/project.vpj", 28);
+    EXPECT_EQ(text, "/.../data/project.vpj");
+    EXPECT_EQ(Sprintf("%1000s", "x").size(), 1000U);
+
+    MTextTokenizer tokens("a, b");
+    EXPECT_EQ(tokens.NextToken(",", ", "), "a");
+    EXPECT_EQ(tokens.NextToken(",", ", "), "b");
+    EXPECT_FALSE(tokens.NextToken(",", ", "));
+}
+
+TEST(Text, ParsesOnlyFiniteNumbers)
+{
+    EXPECT_EQ(ParseDouble(" +1.5e2 "), 150);
+    for (const char* bad : {"", "1,5", "nan", "inf", "1e999", "2 mm"})
+        EXPECT_FALSE(ParseDouble(bad)) << bad;
+    EXPECT_EQ(LeadingDouble("2.5 mm"), 2.5);
+    EXPECT_EQ(LeadingInt("99999999999"), INT32_MAX);
+}
+
+TEST(Directories, WorkingDirectoryFallsBackStepByStep)
+{
+    EXPECT_EQ(GetWorkingDirectory().GetDirectory(), TempPath());
+    MProfileFile configuration = OpenConfiguration(FileAccess::Write);
+    configuration.Set("Pelory", "WorkingDirectory", "/patients");
+    ASSERT_TRUE(configuration.Save());
+    SetWorkingDirectory("/patients/smith.j");
+    EXPECT_EQ(GetWorkingDirectory().GetDirectory(), "/patients/smith.j/");
+    SetWorkingDirectory();
+    EXPECT_EQ(GetWorkingDirectory().GetDirectory(), "/patients/");
+}
+
+TEST(Help, MissingPageIsReported)
+{
+    EXPECT_FALSE(ShowHelpPage("nowhere.htm"));
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(HasSubstr("/help/pages/nowhere.htm'.\nThe file does not exist.")));
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+#include "core/io/MTypedHeaderFile.h"
+#include "core/support/GermanLocale.h"
+#include "support/Sandbox.h"
+
+namespace {
+
+constexpr const char* kFields[] = {
+    "string : NAME", "string : NOTE", "float : POSITION", "ushort : ROWS", "strl 3 LOW MID HIGH : LEVEL",
+    "undef : BITS"};
+
+struct SampleFile : MTypedHeaderFile {
+    SampleFile()
+        : MTypedHeaderFile(2.1f, "SAMPLE", "HEADER_END", kFields)
+    {
+    }
+
+    bool Save() { return OpenWrite(TempPath("sample")) && WriteHeader() && Close(); }
+    HeaderStatus Load() { return OpenRead(TempPath("sample")) ? ReadHeader() : HeaderStatus::Invalid; }
+};
+
+TEST(TypedHeader, IsTheSameUnderADecimalCommaLocale)
+{
+    const GermanLocale locale;
+    SampleFile written;
+    written.GetFields()["POSITION"].SetFloat(-12.5f);
+    written.GetFields()["ROWS"].SetLong(7);
+    written.GetFields()["LEVEL"].SetShort(4);
+    written.GetFields()["BITS"].SetULong(0xBEEF);
+    ASSERT_TRUE(written.Save());
+
+    std::string expected =
+        "FILE_TYPE\tSAMPLE\r\nVERSION\t   2.100\r\nHEADER_SIZE\t  256\r\nPOSITION\t -12.500\r\n"
+        "ROWS\t    7\r\nLEVEL\tMID\r\nBITS\tBEEF\r\nHEADER_END\r\n";
+    expected.resize(256, '\0');
+    EXPECT_EQ(ReadText(TempPath("sample")), expected);
+
+    SampleFile read;
+    ASSERT_EQ(read.Load(), HeaderStatus::Good);
+    EXPECT_EQ(read.Tell(), 256);
+    EXPECT_EQ(read.GetFields()["POSITION"].GetFloat(), -12.5f);
+    EXPECT_EQ(read.GetFields()["LEVEL"].GetShort(), 1);
+    EXPECT_EQ(read.GetFields()["BITS"].GetULong(), 0xBEEFU);
+    EXPECT_FALSE(read.GetFields()["NAME"].GetString());
+}
+
+TEST(TypedHeader, GrowsAt240BytesOfText)
+{
+    for (const auto& [noteLength, size] : {std::pair(78, 256), std::pair(79, 256 + 256)}) {
+        SampleFile file;
+        file.GetFields()["NAME"].SetString(std::string(68, 'n'));
+        file.GetFields()["NOTE"].SetString(std::string(noteLength, 'x'));
+        file.GetFields()["ROWS"].SetUShort(1);
+        ASSERT_TRUE(file.Save());
+        const std::string bytes = ReadText(TempPath("sample"));
+        EXPECT_EQ(bytes.find('\0'), 161U + noteLength);
+        EXPECT_EQ(std::ssize(bytes), size);
+    }
+}
+
+TEST(TypedHeader, ALineBreakInANameAddsNoField)
+{
+    SampleFile written;
+    written.GetFields()["NAME"].SetString("Jörg\r\nPOSITION\t99");
+    ASSERT_TRUE(written.Save());
+    SampleFile read;
+    ASSERT_EQ(read.Load(), HeaderStatus::Good);
+    EXPECT_EQ(read.GetFields()["NAME"].GetString(), "Jörg  POSITION 99");
+    EXPECT_FALSE(read.GetFields()["POSITION"].HasValue());
+}
+
+TEST(TypedHeader, ReadsPastLongUnknownAndDefaultLinesOfANewerFile)
+{
+    WriteText(TempPath("sample"), "FILE_TYPE SAMPLE\nVERSION 3\nHEADER_SIZE 512\nNAME "
+                                      + std::string(200, 'n')
+                                      + "\nFUTURE 1\nPOSITION DEFAULT\nROWS 5\nHEADER_END\nBITS 1\n");
+    SampleFile file;
+    EXPECT_EQ(file.ReadVersion(TempPath("sample")), 3);
+    ASSERT_EQ(file.Load(), HeaderStatus::Newer);
+    EXPECT_EQ(file.GetFields()["NAME"].GetString(), std::string(79, 'n'));
+    EXPECT_EQ(file.GetFields()["ROWS"].GetUShort(), 5);
+    EXPECT_FALSE(file.GetFields()["POSITION"].HasValue() || file.GetFields()["BITS"].HasValue());
+
+    WriteText(TempPath("sample"), "FILE_TYPE OTHER\nVERSION 1\nHEADER_SIZE 256\nHEADER_END\n");
+    EXPECT_EQ(file.Load(), HeaderStatus::Invalid);
+}
+
+} // namespace
