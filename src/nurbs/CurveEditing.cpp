@@ -18,7 +18,12 @@ struct CurveSlots {
 /// A curve's arrays on their way to the caller.
 class OutgoingCurve {
 public:
-    explicit OutgoingCurve(const EditableCurve& curve) : m_count(curve.GetKnots().count), m_knots(Copy(curve.knots)), m_ctrl(Copy(curve.points)) {}
+    explicit OutgoingCurve(const EditableCurve& curve)
+        : m_count(curve.GetKnots().count)
+        , m_knots(Copy(curve.knots))
+        , m_ctrl(Copy(curve.points))
+    {
+    }
 
     [[nodiscard]] bool IsAllocated() const { return m_knots && m_ctrl; }
 
@@ -107,7 +112,8 @@ int nurbs_curv_elevate(int* order, int* n_ctrl, double** knots, double** ctrl, i
     });
 }
 
-int nurbs_curv_split(double u, int order, int* n_ctrl, double** knots, double** ctrl, int* n_ctrl2, double** knots2, double** ctrl2)
+int nurbs_curv_split(double u, int order, int* n_ctrl, double** knots, double** ctrl, int* n_ctrl2,
+                     double** knots2, double** ctrl2)
 {
     const CurveSlots slots{n_ctrl, knots, ctrl};
     return EditCurve(order, slots, [&](EditableCurve& curve) -> int {

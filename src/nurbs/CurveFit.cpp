@@ -17,7 +17,10 @@ struct MeasuredPoints {
     const double* values;
     int count;
 
-    double operator()(int index, int axis) const { return values[static_cast<size_t>(index) * kDimensions + axis]; }
+    double operator()(int index, int axis) const
+    {
+        return values[static_cast<size_t>(index) * kDimensions + axis];
+    }
 };
 
 void AdjustControlPointCount(NURBS_CURVE& curve, int pointCount, int workLimit)
@@ -45,7 +48,8 @@ int ValidateFitInput(MeasuredPoints points, NURBS_FIT_PARAMS& params, NURBS_CURV
     };
     confine(params.param_exponent, 0, 100, kDefaultExponent, NURBS_EXPONENT_WARNING);
     confine(params.close_status, NURBS_OPEN, NURBS_OPEN_UNCLAMPED, NURBS_OPEN, NURBS_CLOSE_U_WARNING);
-    confine(curve.order, NURBS_LOWEST_FIT_ORDER, NURBS_HIGHEST_FIT_ORDER, kDefaultOrder, NURBS_ORDER_U_WARNING);
+    confine(curve.order, NURBS_LOWEST_FIT_ORDER, NURBS_HIGHEST_FIT_ORDER, kDefaultOrder,
+            NURBS_ORDER_U_WARNING);
 
     // The last two bounds together also keep the count within the root of the work limit.
     const int mostControlPoints = std::min({kMostControlPoints, points.count, workLimit / points.count});
@@ -65,7 +69,8 @@ std::vector<double> ParametrisePoints(MeasuredPoints points, double exponent)
         double squaredDistance = 0;
         for (int axis = 0; axis < kDimensions; ++axis)
             squaredDistance += std::pow(points(i, axis) - points(i - 1, axis), 2);
-        const double step = squaredDistance < kCoincidentSquaredDistance ? 0 : std::pow(squaredDistance, exponent / 2);
+        const double step =
+            squaredDistance < kCoincidentSquaredDistance ? 0 : std::pow(squaredDistance, exponent / 2);
         parameters[i] = parameters[i - 1] + step;
     }
 
@@ -91,13 +96,15 @@ std::optional<int> EvalBasisAtParameter(KnotVector knots, double u, double* basi
 }
 
 /// Solves for the first `unknowns` control points; any further ones repeat them.
-bool FitControlPoints(MeasuredPoints points, const std::vector<double>& parameters, NURBS_CURVE& curve, int unknowns, int band)
+bool FitControlPoints(MeasuredPoints points, const std::vector<double>& parameters, NURBS_CURVE& curve,
+                      int unknowns, int band)
 {
     ColumnMatrix system(points.count, unknowns);
     ColumnMatrix targets(points.count, kDimensions);
     std::vector<double> basis(curve.order);
     for (int row = 0; row < points.count; ++row) {
-        const std::optional<int> span = EvalBasisAtParameter({curve.knots, curve.order, curve.n_ctrl}, parameters[row], basis.data());
+        const std::optional<int> span =
+            EvalBasisAtParameter({curve.knots, curve.order, curve.n_ctrl}, parameters[row], basis.data());
         if (!span)
             return false;
         for (int r = 0; r < curve.order; ++r)
@@ -131,7 +138,8 @@ int RunCurveFit(MeasuredPoints points, const NURBS_FIT_PARAMS& params, NURBS_CUR
 {
     const std::vector<double> parameters = ParametrisePoints(points, params.param_exponent / 100.0);
     int status = parameters.empty() ? NURBS_PARAMETER_ERROR : NURBS_OK;
-    load_knots_unif(curve.knots, curve.order, curve.n_ctrl, &curve.u_min, &curve.u_max, params.close_status, &status);
+    load_knots_unif(curve.knots, curve.order, curve.n_ctrl, &curve.u_min, &curve.u_max, params.close_status,
+                    &status);
     if (status != NURBS_OK)
         return status;
 
@@ -142,12 +150,14 @@ int RunCurveFit(MeasuredPoints points, const NURBS_FIT_PARAMS& params, NURBS_CUR
 
 } // namespace
 
-int spd_create_curve(int n_points, const double* points, NURBS_FIT_PARAMS* params, NURBS_CURVE* curve, NURBS_FIT_LIMITS* limits)
+int spd_create_curve(int n_points, const double* points, NURBS_FIT_PARAMS* params, NURBS_CURVE* curve,
+                     NURBS_FIT_LIMITS* limits)
 {
     const MeasuredPoints measured{points, n_points};
     const int validation = ValidateFitInput(measured, *params, *curve, limits->work_limit);
     if (validation & NURBS_ERROR_MASK)
         return validation;
-    const int status = GuardAllocations([&] { return RunCurveFit(measured, *params, *curve); }, NURBS_NUMERIC_ERROR);
+    const int status =
+        GuardAllocations([&] { return RunCurveFit(measured, *params, *curve); }, NURBS_NUMERIC_ERROR);
     return status != NURBS_OK ? status : validation;
 }

@@ -21,7 +21,8 @@ std::vector<WeightedPoint> ElevateBezier(const std::vector<WeightedPoint>& point
     std::vector<WeightedPoint> elevated(points.size() + times);
     for (int i = 0; i <= degree; ++i) {
         for (int j = 0; j <= times; ++j) {
-            const double share = BinomialCoefficient(degree, i) * BinomialCoefficient(times, j) / BinomialCoefficient(degree + times, i + j);
+            const double share = BinomialCoefficient(degree, i) * BinomialCoefficient(times, j)
+                                 / BinomialCoefficient(degree + times, i + j);
             elevated[i + j] = elevated[i + j] + points[i] * share;
         }
     }
@@ -51,7 +52,8 @@ void RemoveKnot(EditableCurve& curve, double u)
 
 bool EditableCurve::IsClamped() const
 {
-    return std::ranges::count(knots, knots.front()) == order && std::ranges::count(knots, knots.back()) == order;
+    return std::ranges::count(knots, knots.front()) == order
+           && std::ranges::count(knots, knots.back()) == order;
 }
 
 void EditableCurve::InsertKnot(double u, int times)

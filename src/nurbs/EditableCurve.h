@@ -11,7 +11,10 @@ struct EditableCurve {
     std::vector<double> knots;
     std::vector<WeightedPoint> points;
 
-    [[nodiscard]] KnotVector GetKnots() const { return {knots.data(), order, static_cast<int>(points.size())}; }
+    [[nodiscard]] KnotVector GetKnots() const
+    {
+        return {knots.data(), order, static_cast<int>(points.size())};
+    }
     /// Whether the first and the last knot each stand exactly `order` times.
     [[nodiscard]] bool IsClamped() const;
 

@@ -13,7 +13,9 @@ using Derivatives = std::array<WeightedPoint, kHighestDerivative + 1>;
 class SpanBasis {
 public:
     SpanBasis(KnotVector knots, double u, int deriv)
-        : m_knots(knots), m_span(knots.FindEvaluationSpan(u)), m_rows(static_cast<size_t>(deriv + 1) * knots.order)
+        : m_knots(knots)
+        , m_span(knots.FindEvaluationSpan(u))
+        , m_rows(static_cast<size_t>(deriv + 1) * knots.order)
         , m_regular(knots.BasisFunctions(deriv, u, m_span, m_rows.Get()))
     {
     }
@@ -73,13 +75,15 @@ struct SurfaceDerivatives {
     WeightedPoint mixed;
 };
 
-SurfaceDerivatives EvalSurfaceHomogeneous(SpanBasis& basisU, SpanBasis& basisV, int deriv, const NURBS_SURFACE& surface)
+SurfaceDerivatives EvalSurfaceHomogeneous(SpanBasis& basisU, SpanBasis& basisV, int deriv,
+                                          const NURBS_SURFACE& surface)
 {
     // Each row of the net is a curve in v; its value and derivatives are control points of curves in u.
     const int rowCount = basisU.GetOrder();
     WorkArray<Derivatives> rows(rowCount);
     for (int a = 0; a < rowCount; ++a)
-        rows[a] = EvalCurveHomogeneous(basisV, deriv, surface.ctrl, (basisU.GetFirstControlPoint() + a) * surface.n_ctrl_v);
+        rows[a] = EvalCurveHomogeneous(basisV, deriv, surface.ctrl,
+                                       (basisU.GetFirstControlPoint() + a) * surface.n_ctrl_v);
 
     std::array<Derivatives, kHighestDerivative + 1> byLevelV{};
     WorkArray<WeightedPoint> column(rowCount);
@@ -130,7 +134,8 @@ int EvaluateSurface(int deriv, const NURBS_SURFACE& surface, SpanBasis basisU, S
 
     const Derivatives u = DivideByWeight(h.alongU, deriv);
     const Derivatives v = DivideByWeight(h.alongV, deriv);
-    const WeightedPoint mixed = (h.mixed - v[1] * h.alongU[1].w - u[1] * h.alongV[1].w - u[0] * h.mixed.w) / weight;
+    const WeightedPoint mixed =
+        (h.mixed - v[1] * h.alongU[1].w - u[1] * h.alongV[1].w - u[0] * h.mixed.w) / weight;
     const WeightedPoint all[] = {u[0], u[1], v[1], u[2], v[2], mixed};
     Store(all, (deriv + 1) * (deriv + 2) / 2, out);
     return basisU.IsRegular() && basisV.IsRegular() ? NURBS_OK : NURBS_NUMERIC_ERROR;
@@ -143,7 +148,8 @@ bool IsDerivative(int deriv)
 
 } // namespace
 
-int nurbs_curv_eval(int deriv, int order, int n_ctrl, const double* knots, const double* ctrl, double u, double* out)
+int nurbs_curv_eval(int deriv, int order, int n_ctrl, const double* knots, const double* ctrl, double u,
+                    double* out)
 {
     const KnotVector vector{knots, order, n_ctrl};
     if (!IsDerivative(deriv) || !vector.IsValid() || !ctrl)
@@ -157,5 +163,7 @@ int nurbs_surf_eval(int deriv, const NURBS_SURFACE* surface, double u, double v,
     const KnotVector knotsV{surface->knots_v, surface->order_v, surface->n_ctrl_v};
     if (!IsDerivative(deriv) || !knotsU.IsValid() || !knotsV.IsValid() || !surface->ctrl)
         return NURBS_NUMERIC_ERROR;
-    return GuardAllocations([&] { return EvaluateSurface(deriv, *surface, {knotsU, u, deriv}, {knotsV, v, deriv}, out); });
+    return GuardAllocations([&] {
+        return EvaluateSurface(deriv, *surface, {knotsU, u, deriv}, {knotsV, v, deriv}, out);
+    });
 }

@@ -23,7 +23,8 @@ void LoadClampedUniformKnots(double* knots, int order, int count)
 
 } // namespace
 
-void load_knots_unif(double* knots, int order, int n_ctrl, double* u_min, double* u_max, int type, int* status)
+void load_knots_unif(double* knots, int order, int n_ctrl, double* u_min, double* u_max, int type,
+                     int* status)
 {
     if (*status != NURBS_OK)
         return;

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-/// A view of the count + order knots of a curve. Span s runs from knot s - 1 up to knot s, and is shaped by the
-/// control points s - order to s - 1.
+/// A view of the count + order knots of a curve. Span s runs from knot s - 1 up to knot s, and is shaped by
+/// the control points s - order to s - 1.
 struct KnotVector {
     const double* knots;
     int order;
@@ -23,7 +23,7 @@ struct KnotVector {
     [[nodiscard]] int KnotMultiplicity(double u) const;
     [[nodiscard]] int CountDistinctKnots() const;
 
-    /// Writes the `order` basis functions of a span to `out`, and for each of `deriv` derivatives a further row
-    /// of `order` doubles that starts with the functions of the next lower order. False on an empty span.
+    /// Writes the `order` basis functions of a span to `out`, and for each of `deriv` derivatives a further
+    /// row of `order` doubles that starts with the functions of the next lower order. False on an empty span.
     [[nodiscard]] bool BasisFunctions(int deriv, double u, int span, double* out) const;
 };

@@ -83,18 +83,23 @@ typedef struct NURBS_FIT_LIMITS {
 } NURBS_FIT_LIMITS;
 
 /* Fits a curve with uniform knots and unit weights to at least three points (x, y, z). The caller sets the
- * curve's order and count and supplies its arrays. Unusable settings are replaced, with a warning; an order of
- * 2 to 20 and a count of at least 1 are never raised. Returns an error alone, or the warnings. */
-int spd_create_curve(int n_points, const double* points, NURBS_FIT_PARAMS* params, NURBS_CURVE* curve, NURBS_FIT_LIMITS* limits);
+ * curve's order and count and supplies its arrays. Unusable settings are replaced, with a warning; an order
+ * of 2 to 20 and a count of at least 1 are never raised. Returns an error alone, or the warnings. */
+int spd_create_curve(int n_points, const double* points, NURBS_FIT_PARAMS* params, NURBS_CURVE* curve,
+                     NURBS_FIT_LIMITS* limits);
 
-/* Writes the point and `deriv` (0 to 2) derivatives, three doubles each. Beyond the range the end spans go on. */
-int nurbs_curv_eval(int deriv, int order, int n_ctrl, const double* knots, const double* ctrl, double u, double* out);
+/* Writes the point and `deriv` (0 to 2) derivatives, three doubles each. Beyond the range the end spans go
+ * on. */
+int nurbs_curv_eval(int deriv, int order, int n_ctrl, const double* knots, const double* ctrl, double u,
+                    double* out);
 
 /* Writes S; with `deriv` 1 also Su and Sv; with 2 also Suu, Svv and Suv. */
 int nurbs_surf_eval(int deriv, const NURBS_SURFACE* surface, double u, double v, double* out);
 
-/* Fills in uniform knots for the close status `type`, and reports the range. Does nothing once *status is set. */
-void load_knots_unif(double* knots, int order, int n_ctrl, double* u_min, double* u_max, int type, int* status);
+/* Fills in uniform knots for the close status `type`, and reports the range. Does nothing once *status is
+ * set. */
+void load_knots_unif(double* knots, int order, int n_ctrl, double* u_min, double* u_max, int type,
+                     int* status);
 
 /* The next three keep the curve's shape. They free() the arrays that they are given and malloc() new ones;
  * after an error nothing has changed. */
@@ -107,7 +112,8 @@ int nurbs_curv_elevate(int* order, int* n_ctrl, double** knots, double** ctrl, i
 
 /* u must lie strictly inside the range. The curve keeps what lies before u; *knots2 and *ctrl2, which may be
  * null, are replaced by the rest. */
-int nurbs_curv_split(double u, int order, int* n_ctrl, double** knots, double** ctrl, int* n_ctrl2, double** knots2, double** ctrl2);
+int nurbs_curv_split(double u, int order, int* n_ctrl, double** knots, double** ctrl, int* n_ctrl2,
+                     double** knots2, double** ctrl2);
 
 /* Whether a status is an error. *message becomes the text of its highest warning, or else of its error, or
  * else stays. */

@@ -5,9 +5,13 @@
 #include <limits>
 
 extern "C" {
-void dgeqrf_(const int* rows, const int* columns, double* a, const int* strideA, double* scalars, double* work, const int* workSize, int* info);
+void dgeqrf_(const int* rows, const int* columns, double* a, const int* strideA, double* scalars,
+             double* work, const int* workSize, int* info);
 // Fortran passes the length of each text after all other arguments.
-void dormqr_(const char* side, const char* transposition, const int* rows, const int* columns, const int* reflectors, double* a, const int* strideA, const double* scalars, double* c, const int* strideC, double* work, const int* workSize, int* info, size_t sideLength, size_t transpositionLength);
+void dormqr_(const char* side, const char* transposition, const int* rows, const int* columns,
+             const int* reflectors, double* a, const int* strideA, const double* scalars, double* c,
+             const int* strideC, double* work, const int* workSize, int* info, size_t sideLength,
+             size_t transpositionLength);
 }
 
 namespace {
@@ -26,7 +30,8 @@ bool Triangulate(ColumnMatrix& a, ColumnMatrix& b)
     dgeqrf_(&a.rows, &a.columns, a.entries.data(), &a.rows, scalars.data(), work.data(), &workSize, &info);
     if (info != 0)
         return false;
-    dormqr_("L", "T", &b.rows, &b.columns, &a.columns, a.entries.data(), &a.rows, scalars.data(), b.entries.data(), &b.rows, work.data(), &workSize, &info, 1, 1);
+    dormqr_("L", "T", &b.rows, &b.columns, &a.columns, a.entries.data(), &a.rows, scalars.data(),
+            b.entries.data(), &b.rows, work.data(), &workSize, &info, 1, 1);
     return info == 0;
 }
 

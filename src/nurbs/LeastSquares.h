@@ -5,7 +5,12 @@
 
 /// A matrix stored column by column, as LAPACK takes it; all zeros at first.
 struct ColumnMatrix {
-    ColumnMatrix(int rowCount, int columnCount) : rows(rowCount), columns(columnCount), entries(static_cast<size_t>(rowCount) * columnCount) {}
+    ColumnMatrix(int rowCount, int columnCount)
+        : rows(rowCount)
+        , columns(columnCount)
+        , entries(static_cast<size_t>(rowCount) * columnCount)
+    {
+    }
 
     double& operator()(int row, int column) { return entries[static_cast<size_t>(column) * rows + row]; }
 

@@ -41,7 +41,8 @@ const char* GetErrorText(unsigned code)
 
 } // namespace
 
-const char* const KVTLIB_KvtNurbs01 = "<KvtLibVersion::KvtNurbs::01::00::  ::Timestamp::May 12 1999::11:45:23>";
+const char* const KVTLIB_KvtNurbs01 =
+    "<KvtLibVersion::KvtNurbs::01::00::  ::Timestamp::May 12 1999::11:45:23>";
 
 const char* KVTLIB_GET_VERSION_KvtNurbs()
 {

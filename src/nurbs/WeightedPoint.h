@@ -24,8 +24,17 @@ struct WeightedPoint {
         return {values[0], values[1], values[2], values[3]};
     }
 
-    WeightedPoint operator+(const WeightedPoint& other) const { return {x + other.x, y + other.y, z + other.z, w + other.w}; }
-    WeightedPoint operator-(const WeightedPoint& other) const { return {x - other.x, y - other.y, z - other.z, w - other.w}; }
+    WeightedPoint operator+(const WeightedPoint& other) const
+    {
+        return {x + other.x, y + other.y, z + other.z, w + other.w};
+    }
+    WeightedPoint operator-(const WeightedPoint& other) const
+    {
+        return {x - other.x, y - other.y, z - other.z, w - other.w};
+    }
     WeightedPoint operator*(double factor) const { return {x * factor, y * factor, z * factor, w * factor}; }
-    WeightedPoint operator/(double divisor) const { return {x / divisor, y / divisor, z / divisor, w / divisor}; }
+    WeightedPoint operator/(double divisor) const
+    {
+        return {x / divisor, y / divisor, z / divisor, w / divisor};
+    }
 };

@@ -10,7 +10,11 @@
 template <class T>
 class WorkArray {
 public:
-    explicit WorkArray(size_t size) : m_large(size > kInlineSize ? size : 0), m_values(size > kInlineSize ? m_large.data() : m_small.data()) {}
+    explicit WorkArray(size_t size)
+        : m_large(size > kInlineSize ? size : 0)
+        , m_values(size > kInlineSize ? m_large.data() : m_small.data())
+    {
+    }
     WorkArray(const WorkArray&) = delete;
     WorkArray& operator=(const WorkArray&) = delete;
 
