@@ -61,7 +61,7 @@ public:
 
 private:
     [[nodiscard]] static bool CanPack(int rows, int columns);
-    /// Makes room for packed rows of these byte counts, and returns their total with the padding.
+    /// Lays out packed rows of these byte counts, and returns their total with the padding.
     size_t SetRowLengths(int rows, int columns, std::span<const uint16_t> lengths);
     [[nodiscard]] std::span<const uint8_t> GetPackedRow(int row) const;
     bool ReadPacked(MFileStream& stream, int columns, int rows);

@@ -7,11 +7,13 @@
 
 /// A cut through a volume, in voxels: x counts columns, y volume rows and z logical slices.
 ///
-/// The three normals below, met exactly, give the whole slice through the origin. Any other plane must
-/// contain an axis, so that its normal has a component of exactly 0. It then shows the line from `origin`
-/// along `direction`, one pixel for each voxel of the axis that changes faster, drawn out along the contained
-/// axis by that component of `size`. The line runs along the picture's rows, except in a plane that contains
-/// x, where it runs across them.
+/// A plane must contain an axis, so that its normal has a component of exactly 0. It shows the line from
+/// `origin` along `direction`, one pixel for each voxel of the axis that changes faster, drawn out along the
+/// contained axis by that component of `size`. The line runs along the picture's rows, except in a plane that
+/// contains x, where it runs across them.
+///
+/// With one of the three normals below, met exactly, and no such line (or one of unit length), the plane is
+/// the whole slice through the origin.
 struct MSlicePlane {
     static constexpr Vec3f kAxialNormal{0, 0, 1};
     static constexpr Vec3f kCoronalNormal{0, -1, 0};

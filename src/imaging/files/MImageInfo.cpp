@@ -1,0 +1,15 @@
+#include "imaging/files/MImageInfo.h"
+
+#include "imaging/files/MImageFile.h"
+
+bool MImageInfo::Differs(const MImageInfo& other) const
+{
+    return width != other.width || height != other.height || pixelSize != other.pixelSize
+           || gantryTilt != other.gantryTilt || orientation != other.orientation
+           || patientName != other.patientName;
+}
+
+void MImageInfo::ReadFromImageFile(const MImageFile& file)
+{
+    *this = file.GetInfo();
+}

@@ -1,0 +1,220 @@
+#include "imaging/volume/MImageVolume.h"
+
+#include "core/feedback/MProgressMonitor.h"
+#include "imaging/pixels/MByteTable.h"
+#include "imaging/pixels/MCompressedImage.h"
+#include "imaging/pixels/MStridedView.h"
+
+#include <utility>
+
+MImageVolume::MImageVolume()
+{
+    m_geometry.New();
+    m_sliceIndex.New();
+    m_tiltTable.New();
+}
+
+void MImageVolume::Allocate(int width, int rows, int sliceCount)
+{
+    const auto limited = [](int size) { return std::clamp(size, 0, MImageBuffer::kMaxSize); };
+    m_extent = {limited(width), limited(rows), limited(sliceCount)};
+    m_rows = std::vector<MImageRow>(static_cast<size_t>(m_extent.y) * m_extent.z);
+    m_positions.assign(m_extent.z, 0);
+    m_histogram = {};
+    m_tiltState = TiltState::Untilted;
+    m_sliceIndex.New();
+    m_tiltTable.New();
+}
+
+void MImageVolume::Unload()
+{
+    const MProgressPass pass(0, 2, "Unloading Images");
+    m_rows = std::vector<MImageRow>();
+    pass.SetPosition(1);
+}
+
+const MImageRow* MImageVolume::FindRow(int row, int slice) const
+{
+    if (!IsLoaded() || row < 0 || row >= GetRows() || slice < 0 || slice >= GetSliceCount())
+        return nullptr;
+    return &m_rows[static_cast<size_t>(slice) * GetRows() + row];
+}
+
+MImageRow* MImageVolume::FindRow(int row, int slice)
+{
+    return const_cast<MImageRow*>(std::as_const(*this).FindRow(row, slice));
+}
+
+const MImageRow* MImageVolume::FindLogicalRow(int row, int logicalSlice) const
+{
+    return m_sliceIndex->HasLogical(logicalSlice) ? FindRow(row, m_sliceIndex->ToPhysical(logicalSlice)) : nullptr;
+}
+
+void MImageVolume::SetRow(int row, int slice, MRowSpan<uint16_t> grey, const MGreyTable& table,
+                          MGreyRange& range)
+{
+    MImageRow* stored = FindRow(row, slice);
+    if (!stored)
+        return;
+    stored->Set(grey, table);
+
+    // A local copy stays in registers.
+    MGreyRange widened = range;
+    for (const uint16_t value : grey.values) {
+        const auto limited = std::min<uint16_t>(value, kMaxGreyValue);
+        ++m_histogram[limited];
+        widened.Add(limited);
+    }
+    range = widened;
+}
+
+void MImageVolume::RewriteRow(int row, int slice, MRowSpan<uint16_t> grey, const MGreyTable& table)
+{
+    if (MImageRow* stored = FindRow(row, slice); stored && !grey.values.empty())
+        stored->Set(grey, table);
+}
+
+void MImageVolume::FreeRow(int row, int slice)
+{
+    if (MImageRow* stored = FindRow(row, slice))
+        *stored = {};
+}
+
+template <class Store>
+bool MImageVolume::StoreFileRows(MCompressedImage& image, Store store)
+{
+    if (image.GetRows() != GetRows() || image.GetColumns() > GetWidth())
+        return false;
+    for (int fileRow = 0; fileRow < GetRows(); ++fileRow) {
+        const auto grey = image.GetRow(fileRow);
+        if (!grey)
+            return false;
+        store(GetRows() - 1 - fileRow, *grey);
+    }
+    return true;
+}
+
+bool MImageVolume::SetSlice(int slice, MCompressedImage& image, const MGreyTable& table, MGreyRange& range)
+{
+    return FindRow(0, slice)
+           && StoreFileRows(image, [&](int row, MRowSpan<uint16_t> grey) { SetRow(row, slice, grey, table, range); });
+}
+
+bool MImageVolume::RewriteSlice(int slice, MCompressedImage& image, const MGreyTable& table)
+{
+    return FindRow(0, slice)
+           && StoreFileRows(image, [&](int row, MRowSpan<uint16_t> grey) { RewriteRow(row, slice, grey, table); });
+}
+
+void MImageVolume::SetPhysicalPosition(int slice, float position)
+{
+    if (slice >= 0 && slice < GetSliceCount())
+        m_positions[slice] = position;
+}
+
+void MImageVolume::SetScanGeometry(MScanGeometryRef geometry)
+{
+    m_geometry = std::move(geometry);
+    if (!m_geometry)
+        m_geometry.New();
+}
+
+bool MImageVolume::BuildSliceIndex()
+{
+    auto index = MSliceIndex::FromPositions(m_positions);
+    if (!index)
+        return false;
+    m_geometry->SetOriginalSliceDistance(index->GetSpacing());
+    m_sliceIndex.New() = std::move(*index);
+    return true;
+}
+
+bool MImageVolume::BuildTiltTable()
+{
+    // The table is made from the rows and positions as they were read.
+    SetTiltState(TiltState::Untilted);
+    auto table = MTiltTable::FromScan(m_positions, GetRows(), *m_geometry);
+    if (table)
+        m_tiltTable.New() = std::move(*table);
+    return table.has_value();
+}
+
+void MImageVolume::SetTiltState(TiltState state)
+{
+    const MTiltTable& table = *m_tiltTable;
+    if (table.GetSliceCount() == 0 || state == m_tiltState)
+        return;
+    if (IsLoaded())
+        m_rows = table.MoveRows(std::move(m_rows), m_tiltState, state);
+    const auto positions = state == TiltState::Untilted ? table.GetOriginalPositions() : table.GetCorrectedPositions();
+    m_positions.assign(positions.begin(), positions.end());
+    m_extent.y = table.GetRowCount(state);
+    m_tiltState = state;
+}
+
+float MImageVolume::GetPhysicalPosition(int slice) const
+{
+    return m_positions.empty() ? 0 : m_positions[std::clamp(slice, 0, GetSliceCount() - 1)];
+}
+
+float MImageVolume::GetSlicePosition(int logicalSlice) const
+{
+    return GetPhysicalPosition(m_sliceIndex->ToPhysical(logicalSlice));
+}
+
+float MImageVolume::GetPixelPosition(int index) const
+{
+    return static_cast<float>(index) * m_geometry->pixelSize;
+}
+
+void MImageVolume::RenderSliceRows(int slice, std::span<uint8_t> output, const MByteTable& table) const
+{
+    const auto width = static_cast<size_t>(GetWidth());
+    for (int y = 0; y < GetRows() && output.size() >= width; ++y, output = output.subspan(width)) {
+        if (const MImageRow* row = FindRow(y, slice))
+            row->Render(0, output.first(width), table);
+        else
+            std::fill_n(output.data(), width, table.GetBackground());
+    }
+}
+
+void MImageVolume::GetSliceImage(const MStridedView& view, const MByteTable& table, const MSlicePlane& plane) const
+{
+    const auto sampling = IsLoaded() ? MPlaneSampling::For(plane, GetLogicalExtent()) : MPlaneSampling{};
+    if (!sampling)
+        return;
+    for (int v = 0; v < view.GetHeight(); ++v) {
+        const std::span<uint8_t> output = view.GetRow(v);
+        std::fill_n(output.data(), output.size(), table.GetBackground());
+        const size_t count = std::min(output.size(), sampling->columns.size());
+        if (v < std::ssize(sampling->rows) && count > 0)
+            SampleRow(output.first(count), table, *sampling, sampling->rows[v]);
+    }
+}
+
+void MImageVolume::SampleRow(std::span<uint8_t> output, const MByteTable& table, const MPlaneSampling& sampling,
+                             Vec3i start) const
+{
+    if (sampling.followsVolumeRows) {
+        const Vec3i first = start + sampling.columns.front();
+        if (const MImageRow* row = FindLogicalRow(first.y, first.z))
+            row->Render(first.x, output, table);
+        return;
+    }
+
+    // Nearly every sample misses the cache. With the slice looked up only when it changes, the loop is short
+    // enough for many of those misses to overlap.
+    const auto rowCount = static_cast<unsigned>(GetRows());
+    int logicalSlice = -1;
+    const MImageRow* slice = nullptr;
+    const Vec3i* column = sampling.columns.data();
+    for (uint8_t& pixel : output) {
+        const Vec3i voxel = start + *column++;
+        if (voxel.z != logicalSlice) {
+            logicalSlice = voxel.z;
+            slice = FindLogicalRow(0, logicalSlice);
+        }
+        if (slice && static_cast<unsigned>(voxel.y) < rowCount)
+            pixel = table[slice[voxel.y].At(voxel.x)];
+    }
+}
