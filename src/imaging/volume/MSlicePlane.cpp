@@ -51,8 +51,8 @@ std::vector<Vec2i> ClimbStairs(Vec2f origin, Vec2f length)
 {
     const int count = ResampleExtents(origin.x, 0, length.x, 0).GetWidth();
     MResampleSteps steps;
-    if (!steps.Build(origin.x, origin.y, length.x, length.y))
-        return {};
+    // A line that is all but level has no steps, and stays on its first level.
+    steps.Build(origin.x, origin.y, length.x, length.y);
 
     std::vector<Vec2i> stairs;
     int level = 0;
