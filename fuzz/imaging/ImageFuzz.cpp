@@ -10,7 +10,11 @@ constexpr int kRows = 6;
 
 TestScan SeedScan(bool packed)
 {
-    return {.columns = kColumns, .rows = kRows, .positions = {0}, .packed = packed, .lowestKept = 100,
+    return {.columns = kColumns,
+            .rows = kRows,
+            .positions = {0},
+            .packed = packed,
+            .lowestKept = 100,
             .grey = [](Vec3d point) { return std::fmod(point.x * point.x * 60 + point.y * 90, 700); }};
 }
 

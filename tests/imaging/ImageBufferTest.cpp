@@ -67,10 +67,16 @@ TEST(CompressedImage, PacksRowsIntoTheStoredCodes)
         {{100, 101, 103, 106}, 0, {0xC0, 0, 0xC0, 3, 0, 100, 0x80, 3, 1, 2, 3}, {100, 101, 103, 106}},
         {{100, 101}, 0, {0xC0, 0, 0xC0, 1, 0, 100, 0, 101}, {100, 101}},
         // 127 still fits a byte, and 128 does not in either direction.
-        {{200, 327, 200, 72, 200}, 0, {0xC0, 0, 0xC0, 4, 0, 200, 0x80, 2, 127, 0x81, 0, 72, 0, 200}, {200, 327, 200, 72, 200}},
+        {{200, 327, 200, 72, 200},
+         0,
+         {0xC0, 0, 0xC0, 4, 0, 200, 0x80, 2, 127, 0x81, 0, 72, 0, 200},
+         {200, 327, 200, 72, 200}},
         {{100, 3, 0xFFFF, 101}, 10, {0xC0, 0, 0xC0, 3, 0, 100, 0xC0, 3, 0, 101}, {100, 0, 0, 101}},
         // Only values that neither start a row nor follow a gap are limited.
-        {{5000, 5000, 0, 5000}, 1, {0xC0, 0, 0xC0, 3, 0x13, 0x88, 0x0F, 0xFF, 0xC0, 3, 0x13, 0x88}, {5000, 4095, 0, 5000}},
+        {{5000, 5000, 0, 5000},
+         1,
+         {0xC0, 0, 0xC0, 3, 0x13, 0x88, 0x0F, 0xFF, 0xC0, 3, 0x13, 0x88},
+         {5000, 4095, 0, 5000}},
     };
     for (const auto& [values, low, row, unpacked] : cases) {
         MCompressedImage image;
@@ -108,13 +114,13 @@ TEST(CompressedImage, GivesRowsInAnyOrderAndFlipsThemPacked)
 TEST(CompressedImage, RefusesBrokenRows)
 {
     const Bytes rows[] = {
-        {0xC0, 0},                                  // half a head
-        {0x80, 0, 0xC0, 0, 0, 1},                   // a head without its marks
-        {0xC0, 2, 0xC0, 1, 0, 1},                   // first behind last
-        {0xC0, 4, 0xC0, 4, 0, 1},                   // last outside the image
-        {0xC0, 0, 0xC0, 1, 0, 1},                   // too few codes
-        {0xC0, 0, 0xC0, 3, 0, 1, 0x80, 3, 1},       // too few differences
-        {0xC0, 1, 0xC0, 2, 0, 1, 0xC0, 0, 0, 1},    // a gap that runs backwards
+        {0xC0, 0},                               // half a head
+        {0x80, 0, 0xC0, 0, 0, 1},                // a head without its marks
+        {0xC0, 2, 0xC0, 1, 0, 1},                // first behind last
+        {0xC0, 4, 0xC0, 4, 0, 1},                // last outside the image
+        {0xC0, 0, 0xC0, 1, 0, 1},                // too few codes
+        {0xC0, 0, 0xC0, 3, 0, 1, 0x80, 3, 1},    // too few differences
+        {0xC0, 1, 0xC0, 2, 0, 1, 0xC0, 0, 0, 1}, // a gap that runs backwards
     };
     for (const Bytes& row : rows) {
         MCompressedImage image;

@@ -65,9 +65,11 @@ TEST(ImageFile, AnIndependentDecoderReturnsAPackedImageExactly)
     ASSERT_TRUE(image.Compress(600, 4095));
     ASSERT_TRUE(MImageFile().Save(TempPath("a.img"), image));
 
-    const ToolResult result = RunPython("tests/imaging/read_image_file.py", {TempPath("a.img"), TempPath("a.raw")});
+    const ToolResult result =
+        RunPython("tests/imaging/read_image_file.py", {TempPath("a.img"), TempPath("a.raw")});
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(ReadText(TempPath("a.raw")), std::string(reinterpret_cast<char*>(pixels.data()), pixels.size() * 2));
+    EXPECT_EQ(ReadText(TempPath("a.raw")),
+              std::string(reinterpret_cast<char*>(pixels.data()), pixels.size() * 2));
 
     MCompressedImage loaded;
     ASSERT_TRUE(MImageFile().Load(TempPath("a.img"), loaded) && loaded.Decompress());
@@ -101,8 +103,10 @@ TEST(ImageFile, AFullDiskFailsTheSaveAndLeavesNoFile)
 TEST(ImageFile, ProjectSlicesComeInTheRowOrderOfTheVolume)
 {
     for (const bool packed : {false, true}) {
-        const TestScan scan{.rows = 5, .pixelSize = 1, .positions = {2, 3.5F}, .packed = packed,
-                            .grey = [](Vec3d point) { return point.x + 100 * point.y; }};
+        const TestScan scan{
+            .rows = 5, .pixelSize = 1, .positions = {2, 3.5F}, .packed = packed, .grey = [](Vec3d point) {
+                return point.x + 100 * point.y;
+            }};
         const MPeloryProjectInfo info = scan.MakeProjectInfo(TempPath());
         MImageBuffer16 image;
         EXPECT_EQ(info.LoadSliceImage(1, image), 3.5F);

@@ -1,6 +1,7 @@
 #include "imaging/pixels/MByteTable.h"
 #include "imaging/pixels/MStridedView.h"
 #include "imaging/support/TestScan.h"
+#include "phantom/PhantomScan.h"
 
 #include <gmock/gmock.h>
 
@@ -33,7 +34,8 @@ public:
     VoxelProbe()
     {
         for (int axis = 0; axis < 3; ++axis) {
-            TestScan scan{.columns = 40, .rows = 30, .pixelSize = 1, .positions = TestScan::EvenPositions(20, 1)};
+            TestScan scan{
+                .columns = 40, .rows = 30, .pixelSize = 1, .positions = TestScan::EvenPositions(20, 1)};
             scan.grey = [&](Vec3d point) { return 1 + scan.ToVoxel(point)[axis]; };
             m_volumes[axis] = scan.MakeVolume(LevelTable());
         }
@@ -87,7 +89,9 @@ TEST(SliceIndex, LaysAnEvenGridOverThePositions)
 TEST(SliceIndex, RoundedPositionsGiveOneLogicalSliceEach)
 {
     for (const float distance : {0.1F, 0.2F, 0.3F, 0.7F})
-        EXPECT_EQ(MSliceIndex::FromPositions(TestScan::EvenPositions(400, distance, -133.7F))->GetLogicalCount(), 400);
+        EXPECT_EQ(
+            MSliceIndex::FromPositions(TestScan::EvenPositions(400, distance, -133.7F))->GetLogicalCount(),
+            400);
 }
 
 TEST(SliceIndex, RefusesPositionsWithoutAUsableGrid)
@@ -109,7 +113,8 @@ TEST(ImageVolume, StoresStretchesAndCountsTheirValues)
     MByteTable ramp;
     ramp.SetOutputRange(10, 20);
     ramp.SetRamp(0, 255);
-    EXPECT_THAT(Render(volume, MSlicePlane::Axial(0), 4, 2, ramp).Detach(), ElementsAre(10, 10, 10, 10, 10, 12, 20, 10));
+    EXPECT_THAT(Render(volume, MSlicePlane::Axial(0), 4, 2, ramp).Detach(),
+                ElementsAre(10, 10, 10, 10, 10, 12, 20, 10));
 
     // The file has changed meanwhile: its row is longer now, and even longer than the volume is wide.
     const uint16_t second[] = {1, 2, 3, 4, 5, 6};
@@ -134,8 +139,9 @@ TEST(ImageVolume, WholeSlicesShowTheirVoxelsAndBackgroundBeyond)
 
     EXPECT_EQ(probe.VoxelAt(MSlicePlane::Axial(7), 40, 2), kBackground);
     EXPECT_EQ(probe.VoxelAt(MSlicePlane::Coronal(5), 3, 20), kBackground);
-    for (const MSlicePlane& outside : {MSlicePlane::Axial(20), MSlicePlane::Axial(-1), MSlicePlane::Coronal(30),
-                                       MSlicePlane::Sagittal(-3), MSlicePlane::Sagittal(40)})
+    for (const MSlicePlane& outside :
+         {MSlicePlane::Axial(20), MSlicePlane::Axial(-1), MSlicePlane::Coronal(30), MSlicePlane::Sagittal(-3),
+          MSlicePlane::Sagittal(40)})
         EXPECT_EQ(probe.VoxelAt(outside, 1, 1), kBackground);
 }
 
@@ -157,7 +163,9 @@ TEST(ImageVolume, ObliquePlanesFollowTheirLineFromItsOriginInEveryDirection)
         const int v = axis == 2 ? 1 : 2;
         // Square to an axis, only a plane that contains z can be told from a whole slice.
         for (int degrees = axis == 2 ? 0 : 15; degrees < 360; degrees += 30) {
-            const auto along = [&](double turn) { return RoundTo(1000 * std::cos((degrees - turn) * kRadiansPerDegree)) / 1000.0F; };
+            const auto along = [&](double turn) {
+                return RoundTo(1000 * std::cos((degrees - turn) * kRadiansPerDegree)) / 1000.0F;
+            };
             MSlicePlane plane{.origin = middle, .normal = {}};
             plane.origin[axis] = 2;
             plane.size[axis] = 5;
@@ -172,7 +180,8 @@ TEST(ImageVolume, ObliquePlanesFollowTheirLineFromItsOriginInEveryDirection)
             for (const int step : {0, 3, std::abs(last - first)}) {
                 const Vec3i voxel = axis == 0 ? probe.VoxelAt(plane, 4, step) : probe.VoxelAt(plane, step, 4);
                 const Vec3f offset = voxel.As<float>() + Vec3f{0.5F, 0.5F, 0.5F} - plane.origin;
-                SCOPED_TRACE(testing::Message() << "axis " << axis << ", " << degrees << " degrees, step " << step);
+                SCOPED_TRACE(testing::Message()
+                             << "axis " << axis << ", " << degrees << " degrees, step " << step);
                 EXPECT_EQ(voxel[axis], 6);
                 EXPECT_EQ(voxel[fast], last > first ? first + step : first - step);
                 EXPECT_LT(std::abs(Dot(offset, plane.normal)), 1);
@@ -201,21 +210,26 @@ TEST(GantryTilt, ASphereIsRoundInTheMatchingState)
 {
     for (const float tilt : {20.0F, -20.0F}) {
         const Vec3d centre{14, 20 + tilt / 4, 13};
-        const TestScan scan{.columns = 56, .rows = 80, .positions = TestScan::EvenPositions(61, 0.5F),
-                            .gantryTilt = tilt, .grey = TestScan::Ball(centre, 10)};
+        const TestScan scan{.columns = 56,
+                            .rows = 80,
+                            .positions = TestScan::EvenPositions(61, 0.5F),
+                            .gantryTilt = tilt,
+                            .grey = TestScan::Ball(centre, 10)};
         const MImageVolumeRef volume = scan.MakeVolume();
         ASSERT_EQ(volume->GetRows(), 100);
         const float sliceDistance = volume->GetScanGeometry()->sliceDistance;
         EXPECT_FLOAT_EQ(sliceDistance, 0.5F * 0.9396926F);
         EXPECT_FLOAT_EQ(volume->GetSlicePosition(60), 30 * 0.9396926F);
 
-        // Each slice has moved by its share of the 20 rows: to row 0 at one end of the scan, to 20 at the other.
+        // Each slice has moved by its share of the 20 rows: to row 0 at one end of the scan, to 20 at the
+        // other.
         const double centreRow = 79 - centre.y / 0.5 + (tilt > 0 ? 20 : 0);
         const MImageBuffer8 image = Render(*volume, MSlicePlane::Sagittal(28), 100, 61);
         const int surface = MGreyTable().ToDisplay(TestScan::kSurfaceGrey);
         for (int slice = 0; slice < 61; ++slice) {
             for (int row = 0; row < 100; ++row) {
-                const double outside = std::hypot((row - centreRow) * 0.5, slice * sliceDistance - centre.z) - 10;
+                const double outside =
+                    std::hypot((row - centreRow) * 0.5, slice * sliceDistance - centre.z) - 10;
                 if (std::abs(outside) > 0.5) {
                     ASSERT_EQ(image.At(row, slice) >= surface, outside < 0) << row << " " << slice;
                 }
@@ -224,9 +238,25 @@ TEST(GantryTilt, ASphereIsRoundInTheMatchingState)
     }
 }
 
+TEST(GantryTilt, DistancesInThePhantomSurviveTheCorrection)
+{
+    PhantomOptions options = PhantomOptions::Coarse(4);
+    options.gantryTilt = 12;
+    const TestScan scan = TestScan::Jaw(options);
+    const MImageVolumeRef volume = scan.MakeVolume();
+    const auto locate = [&](Vec3d point) {
+        const Vec3d voxel = PhantomScan(options).GetVoxel(point);
+        const int shift = volume->GetTiltTable()->GetShift(RoundTo(voxel.z), volume->GetTiltState());
+        return Vec3d{voxel.x * scan.pixelSize, (scan.rows - 1 - voxel.y + shift) * scan.pixelSize,
+                     volume->GetPhysicalPosition(RoundTo(voxel.z))};
+    };
+    EXPECT_NEAR(Length(locate({0, -20, 15}) - locate({0, 10, 55})), 50, 1);
+}
+
 TEST(GantryTilt, StatesCanBeSwitchedInAnyOrderWithoutLosingRows)
 {
-    const TestScan scan{.positions = TestScan::EvenPositions(3, 15), .gantryTilt = 20,
+    const TestScan scan{.positions = TestScan::EvenPositions(3, 15),
+                        .gantryTilt = 20,
                         .grey = [](Vec3d point) { return 100 + point.y; }};
     const MImageVolumeRef volume = scan.MakeVolume(LevelTable());
     const auto firstStoredRows = [&] {

@@ -1,5 +1,6 @@
-#include "core/geometry/MTransform.h"
 #include "imaging/Orientation.h"
+
+#include "core/geometry/MTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,10 @@ TEST(Orientation, ValidationRepairsClashesAndCompletionIsRightHanded)
         const char* repaired;
         const char* completed;
     } cases[] = {
-        {"RAX", true, "RAX", "RAB"},  {"XXX", true, "XXX", "RPT"}, {"RXX", true, "RXX", "RPT"},
-        {"XBX", true, "XBX", "RBP"},  {"XTX", true, "XTX", "RTA"}, {"RRP", false, "RXP", "RBP"},
-        {"RLP", true, "RXP", "RBP"},  {"QAA", false, "XAX", "RAB"}, {"RAR", false, "RAX", "RAB"},
-        {"rbp", true, "rbp", "rbp"},  {"LBP", true, "LBP", "LBP"},
+        {"RAX", true, "RAX", "RAB"}, {"XXX", true, "XXX", "RPT"},  {"RXX", true, "RXX", "RPT"},
+        {"XBX", true, "XBX", "RBP"}, {"XTX", true, "XTX", "RTA"},  {"RRP", false, "RXP", "RBP"},
+        {"RLP", true, "RXP", "RBP"}, {"QAA", false, "XAX", "RAB"}, {"RAR", false, "RAX", "RAB"},
+        {"rbp", true, "rbp", "rbp"}, {"LBP", true, "LBP", "LBP"},
     };
     for (const auto& [text, lettersOk, repaired, completed] : cases) {
         MOrientationCode code = text;

@@ -9,13 +9,20 @@ namespace {
 constexpr float kVersion = 1.3F;
 
 constexpr const char* kFields[] = {
-    "string : PIXEL_TYPE",   "ushort : X_SIZE",
-    "ushort : Y_SIZE",       "ushort : COMPRESSION_TYPE",
-    "string : ID",           "ulong  : VALUE_RANGE",
-    "float  : PIXEL_SIZE",   "float  : GANTRY_TILT",
-    "float  : SLICE_DISTANCE", "float  : SLICE_POS",
-    "ushort : ORIGINAL_INDEX", "string : IMAGE_NAME",
-    "string : PATIENT_NAME", "string : PATIENT_ORIENTATION",
+    "string : PIXEL_TYPE",
+    "ushort : X_SIZE",
+    "ushort : Y_SIZE",
+    "ushort : COMPRESSION_TYPE",
+    "string : ID",
+    "ulong  : VALUE_RANGE",
+    "float  : PIXEL_SIZE",
+    "float  : GANTRY_TILT",
+    "float  : SLICE_DISTANCE",
+    "float  : SLICE_POS",
+    "ushort : ORIGINAL_INDEX",
+    "string : IMAGE_NAME",
+    "string : PATIENT_NAME",
+    "string : PATIENT_ORIENTATION",
     "string : INSTITUTE",
 };
 
@@ -66,7 +73,8 @@ MImageInfo MImageFile::GetInfo() const
         .width = GetNumber(ImageField::XSize),
         .height = GetNumber(ImageField::YSize),
         .pixelSize = Field(ImageField::PixelSize).GetFloat().value_or(0),
-        .orientation = Field(ImageField::PatientOrientation).GetString().value_or("").substr(0, kLongestOrientation),
+        .orientation =
+            Field(ImageField::PatientOrientation).GetString().value_or("").substr(0, kLongestOrientation),
         .patientName = Field(ImageField::PatientName).GetString().value_or(""),
         .gantryTilt = Field(ImageField::GantryTilt).GetFloat().value_or(0),
         .slicePosition = Field(ImageField::SlicePos).GetFloat().value_or(0),

@@ -154,7 +154,8 @@ bool MCompressedImage::Read(MFileStream& stream, int columns, int rows, Compress
     const bool isPacked = compression == Compression::Packed;
     if (isPacked)
         DropCache();
-    const bool isRead = isPacked ? ReadPacked(stream, columns, rows) : m_cache.Read(stream, columns, rows, compression);
+    const bool isRead =
+        isPacked ? ReadPacked(stream, columns, rows) : m_cache.Read(stream, columns, rows, compression);
     if (!isRead || !isPacked)
         Free();
     return isRead;

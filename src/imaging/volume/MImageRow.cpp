@@ -28,5 +28,6 @@ void MImageRow::Render(int firstColumn, std::span<uint8_t> output, const MByteTa
     if (table.IsIdentity())
         std::copy(levels.begin(), levels.end(), output.data() + begin);
     else
-        std::ranges::transform(levels, output.data() + begin, [&table](uint8_t level) { return table[level]; });
+        std::ranges::transform(levels, output.data() + begin,
+                               [&table](uint8_t level) { return table[level]; });
 }

@@ -47,7 +47,8 @@ MImageRow* MImageVolume::FindRow(int row, int slice)
 
 const MImageRow* MImageVolume::FindLogicalRow(int row, int logicalSlice) const
 {
-    return m_sliceIndex->HasLogical(logicalSlice) ? FindRow(row, m_sliceIndex->ToPhysical(logicalSlice)) : nullptr;
+    return m_sliceIndex->HasLogical(logicalSlice) ? FindRow(row, m_sliceIndex->ToPhysical(logicalSlice))
+                                                  : nullptr;
 }
 
 void MImageVolume::SetRow(int row, int slice, MRowSpan<uint16_t> grey, const MGreyTable& table,
@@ -96,14 +97,16 @@ bool MImageVolume::StoreFileRows(MCompressedImage& image, Store store)
 
 bool MImageVolume::SetSlice(int slice, MCompressedImage& image, const MGreyTable& table, MGreyRange& range)
 {
-    return FindRow(0, slice)
-           && StoreFileRows(image, [&](int row, MRowSpan<uint16_t> grey) { SetRow(row, slice, grey, table, range); });
+    return FindRow(0, slice) && StoreFileRows(image, [&](int row, MRowSpan<uint16_t> grey) {
+               SetRow(row, slice, grey, table, range);
+           });
 }
 
 bool MImageVolume::RewriteSlice(int slice, MCompressedImage& image, const MGreyTable& table)
 {
-    return FindRow(0, slice)
-           && StoreFileRows(image, [&](int row, MRowSpan<uint16_t> grey) { RewriteRow(row, slice, grey, table); });
+    return FindRow(0, slice) && StoreFileRows(image, [&](int row, MRowSpan<uint16_t> grey) {
+               RewriteRow(row, slice, grey, table);
+           });
 }
 
 void MImageVolume::SetPhysicalPosition(int slice, float position)
@@ -146,7 +149,8 @@ void MImageVolume::SetTiltState(TiltState state)
         return;
     if (IsLoaded())
         m_rows = table.MoveRows(std::move(m_rows), m_tiltState, state);
-    const auto positions = state == TiltState::Untilted ? table.GetOriginalPositions() : table.GetCorrectedPositions();
+    const auto positions =
+        state == TiltState::Untilted ? table.GetOriginalPositions() : table.GetCorrectedPositions();
     m_positions.assign(positions.begin(), positions.end());
     m_extent.y = table.GetRowCount(state);
     m_tiltState = state;
@@ -178,7 +182,8 @@ void MImageVolume::RenderSliceRows(int slice, std::span<uint8_t> output, const M
     }
 }
 
-void MImageVolume::GetSliceImage(const MStridedView& view, const MByteTable& table, const MSlicePlane& plane) const
+void MImageVolume::GetSliceImage(const MStridedView& view, const MByteTable& table,
+                                 const MSlicePlane& plane) const
 {
     const auto sampling = IsLoaded() ? MPlaneSampling::For(plane, GetLogicalExtent()) : MPlaneSampling{};
     if (!sampling)
@@ -192,8 +197,8 @@ void MImageVolume::GetSliceImage(const MStridedView& view, const MByteTable& tab
     }
 }
 
-void MImageVolume::SampleRow(std::span<uint8_t> output, const MByteTable& table, const MPlaneSampling& sampling,
-                             Vec3i start) const
+void MImageVolume::SampleRow(std::span<uint8_t> output, const MByteTable& table,
+                             const MPlaneSampling& sampling, Vec3i start) const
 {
     if (sampling.followsVolumeRows) {
         const Vec3i first = start + sampling.columns.front();

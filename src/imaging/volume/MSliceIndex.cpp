@@ -22,7 +22,8 @@ double CountGridPositions(std::span<const float> positions, double step)
     const double last = positions.back();
     const double count = std::trunc((last - first) / step + 1);
     const double gridEnd = first + step * (count - 1);
-    const bool endsFarBehindGrid = std::abs(last - gridEnd) > std::abs(gridEnd - positions[positions.size() - 2]);
+    const bool endsFarBehindGrid =
+        std::abs(last - gridEnd) > std::abs(gridEnd - positions[positions.size() - 2]);
     return endsFarBehindGrid ? count + 1 : count;
 }
 

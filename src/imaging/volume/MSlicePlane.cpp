@@ -84,7 +84,9 @@ std::vector<Vec3i> WalkLine(const MSlicePlane& plane, const Family& family, Vec3
         direction.y = -direction.y;
     }
     const bool steep = direction.y > direction.x;
-    const auto fasterFirst = [steep]<class T>(Vec2<T> pair) { return steep ? Vec2<T>{pair.y, pair.x} : pair; };
+    const auto fasterFirst = [steep]<class T>(Vec2<T> pair) {
+        return steep ? Vec2<T>{pair.y, pair.x} : pair;
+    };
 
     std::vector<Vec3i> voxels;
     for (const Vec2i stair : ClimbStairs(fasterFirst(origin), fasterFirst(direction))) {
@@ -114,8 +116,8 @@ MPlaneSampling SampleWholeSlice(const MSlicePlane& plane, const WholeSlice& slic
 {
     Vec3i start;
     start[slice.fixed] = TruncateTo(plane.origin[slice.fixed]);
-    return {WalkAxis({}, slice.columns, extent[slice.columns]), WalkAxis(start, slice.rows, extent[slice.rows]),
-            slice.columns == kX};
+    return {WalkAxis({}, slice.columns, extent[slice.columns]),
+            WalkAxis(start, slice.rows, extent[slice.rows]), slice.columns == kX};
 }
 
 } // namespace

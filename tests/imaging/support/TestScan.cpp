@@ -2,6 +2,7 @@
 
 #include "core/feedback/Messages.h"
 #include "imaging/files/MImageFile.h"
+#include "phantom/PhantomScan.h"
 
 namespace {
 
@@ -11,7 +12,29 @@ void Require(bool succeeded, const char* what)
         FatalErrorf("The test scan could not %s.", what);
 }
 
+uint16_t ToGrey(int value)
+{
+    return static_cast<uint16_t>(std::clamp(value, 0, kMaxGreyValue));
+}
+
 } // namespace
+
+TestScan TestScan::Jaw(const PhantomOptions& options)
+{
+    const auto phantom = std::make_shared<PhantomScan>(options);
+    const Vec3d first = phantom->GetPosition(0, 0, 0);
+    return {
+        .columns = options.columns,
+        .rows = options.rows,
+        .pixelSize = static_cast<float>(options.pixelSize),
+        .positions = EvenPositions(options.slices, static_cast<float>(options.sliceDistance),
+                                   static_cast<float>(first.z)),
+        // In an image file, a positive tilt has the lower rows nearer the head.
+        .gantryTilt = static_cast<float>(0 - options.gantryTilt),
+        .corner = first.XY(),
+        .hounsfieldSlice = [phantom](int slice) { return phantom->RenderSlice(slice); },
+    };
+}
 
 std::vector<float> TestScan::EvenPositions(int count, float distance, float first)
 {
@@ -37,7 +60,8 @@ Vec3d TestScan::PointAt(int column, int fileRow, int slice) const
 {
     const double angle = gantryTilt * kRadiansPerDegree;
     const double travel = double{positions[slice]} - positions.front();
-    return {corner.x + column * double{pixelSize}, corner.y + fileRow * double{pixelSize} + travel * std::sin(angle),
+    return {corner.x + column * double{pixelSize},
+            corner.y + fileRow * double{pixelSize} + travel * std::sin(angle),
             positions.front() + travel * std::cos(angle)};
 }
 
@@ -54,11 +78,15 @@ MCompressedImage TestScan::MakeImage(int slice) const
 {
     MCompressedImage image;
     image.CreateCache(rows, columns);
-    for (int row = 0; row < rows; ++row) {
-        const Vec3d start = PointAt(0, row, slice);
-        for (int column = 0; column < columns; ++column) {
-            const int value = RoundTo(grey(start + Vec3d{column * double{pixelSize}, 0, 0}));
-            image.GetCache().At(column, row) = static_cast<uint16_t>(std::clamp(value, 0, kMaxGreyValue));
+    if (hounsfieldSlice) {
+        std::ranges::transform(hounsfieldSlice(slice), image.GetData().begin(),
+                               [](int value) { return ToGrey(value + kWaterGrey); });
+    } else {
+        for (int row = 0; row < rows; ++row) {
+            const Vec3d start = PointAt(0, row, slice);
+            for (int column = 0; column < columns; ++column)
+                image.GetCache().At(column, row) =
+                    ToGrey(RoundTo(grey(start + Vec3d{column * double{pixelSize}, 0, 0})));
         }
     }
     Require(!packed || image.CompressGreyValues(lowestKept), "pack an image");
@@ -74,7 +102,8 @@ std::vector<MPathName> TestScan::WriteImageFiles(const std::string& folder) cons
         MCompressedImage image = MakeImage(slice);
         const auto [lowest, highest] = std::ranges::minmax(image.GetData());
         MImageFile file;
-        file.SetInfo({columns, rows, pixelSize, orientation.GetText(), patientName, gantryTilt, positions[slice]});
+        file.SetInfo(
+            {columns, rows, pixelSize, orientation.GetText(), patientName, gantryTilt, positions[slice]});
         file.SetValueRange({lowest, highest});
         paths.push_back(directory.WithFileName(Sprintf("Image%03d.img", slice)));
         Require(file.Save(paths.back(), image), "write an image file");
@@ -92,7 +121,8 @@ MImageVolumeRef TestScan::MakeVolume(const MGreyTable& table) const
         Require(volume->SetSlice(slice, image, table, range), "store a slice");
         volume->SetPhysicalPosition(slice, positions[slice]);
     }
-    *volume->GetScanGeometry() = {.gantryTilt = gantryTilt, .pixelSize = pixelSize, .orientation = orientation};
+    *volume->GetScanGeometry() = {
+        .gantryTilt = gantryTilt, .pixelSize = pixelSize, .orientation = orientation};
     Require(volume->BuildSliceIndex() && volume->BuildTiltTable(), "index its slices");
     if (gantryTilt != 0)
         volume->SetTiltState(TiltStateFor(gantryTilt));

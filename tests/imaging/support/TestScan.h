@@ -6,6 +6,8 @@
 
 #include <functional>
 
+struct PhantomOptions;
+
 /// A scan of a known shape, as image files or as a loaded volume.
 ///
 /// Points are in millimetres, in the frame of the slices: x runs with the columns and y with the FILE's rows,
@@ -14,6 +16,8 @@
 struct TestScan {
     using GreyFunction = std::function<double(Vec3d point)>;
 
+    /// Added to Hounsfield units, this gives grey values.
+    static constexpr int kWaterGrey = 1024;
     static constexpr int kAirGrey = 24;
     static constexpr int kBoneGrey = 2476;
     /// Halfway between the two, and the default threshold of a mask.
@@ -33,7 +37,11 @@ struct TestScan {
     int lowestKept = 0;
     /// The grey value at a point; it is rounded and limited to 12 bits.
     GreyFunction grey = [](Vec3d) { return kAirGrey; };
+    /// When set, this gives whole slices in place of `grey`: Hounsfield units, row by row.
+    std::function<std::vector<int16_t>(int slice)> hounsfieldSlice;
 
+    /// The jaw phantom, such as PhantomOptions::Coarse(4) from "phantom/PhantomScan.h".
+    [[nodiscard]] static TestScan Jaw(const PhantomOptions& options);
     [[nodiscard]] static std::vector<float> EvenPositions(int count, float distance, float first = 0);
     /// Bone where `depth` is positive and air elsewhere, with an edge `blur` millimetres wide.
     [[nodiscard]] static GreyFunction Solid(std::function<double(Vec3d)> depth, double blur = 1);
