@@ -56,6 +56,14 @@ public:
         const CMeshVertex& record = m_vertices[vertex];
         return {m_references.data() + record.m_firstReference, record.m_referenceCount};
     }
+    /// The triangles at one end of an edge, among which are all that hold both ends. Searching these stays
+    /// cheap when the other end is the hub of a huge fan.
+    [[nodiscard]] std::span<const TriangleId> GetEdgeCandidates(VertexId a, VertexId b) const
+    {
+        constexpr uint32_t kLargeFan = 16;
+        const uint32_t count = m_vertices[a].m_referenceCount;
+        return GetTrianglesAt(count > kLargeFan && m_vertices[b].m_referenceCount < count ? b : a);
+    }
 
     /// All vertices by ascending z, then x, then y: the order of indexed files and of smoothing and
     /// reduction.
@@ -93,9 +101,9 @@ public:
 
     VertexId FindOrAddVertex(int32_t x, int32_t y, int32_t z) { return FindOrAddVertexAt({x, y, z}); }
     VertexId FindOrAddVertexAt(Vec3i position);
-    /// The vertex without triangles that is found or added by stepping away from the position, 2 units at a
+    /// The vertex without triangles that is found or added by stepping away from the origin, 2 units at a
     /// time along x, y and z in turn. The turn is shared by all meshes.
-    VertexId FindOrAddUnusedVertexNear(Vec3i position);
+    VertexId FindOrAddUnusedVertexNear(Vec3i origin);
     /// Leaves the normals, and may put two vertices on one spot: follow the moves with ResortVertices().
     void MoveVertex(VertexId vertex, Vec3i position);
     /// Makes positions unique again by moving vertices aside in steps of 2 units; they never merge.
@@ -197,10 +205,9 @@ public:
 
 private:
     void Touch() { m_revision = 0; }
-    void EnsureIndex();
+    VertexId InsertVertex(Vec3i position);
     void Attach(VertexId vertex, TriangleId triangle);
     void Detach(VertexId vertex, TriangleId triangle);
-    void ForgetFanClasses(const MMeshTriangle& triangle);
     [[nodiscard]] bool ReadFacets(MFileStream& stream, int64_t count, bool keepComputedNormals);
 
     std::vector<CMeshVertex> m_vertices;

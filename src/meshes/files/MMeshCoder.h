@@ -21,6 +21,9 @@ public:
     /// True, doing nothing, without a direction. Decoding replaces the mesh's content and computes its
     /// bounds, but builds no topology; damaged data leaves it empty.
     [[nodiscard]] bool Run();
+    /// The two directions, whatever the mode of the stream that was set.
+    [[nodiscard]] bool Encode();
+    [[nodiscard]] bool Decode();
 
     /// How often an operation has been written or read.
     [[nodiscard]] size_t GetOperationCount(StepType type) const
@@ -29,16 +32,14 @@ public:
     }
 
 private:
-    friend bool EncodeMesh(MTriangleMesh& mesh, MFileStream& stream);
     enum class Direction { None, Encode, Decode };
 
-    [[nodiscard]] bool Encode();
     [[nodiscard]] bool EncodeComponent(TriangleId start);
     [[nodiscard]] bool WriteOp(StepType type);
     [[nodiscard]] bool WritePoint(Vec3i point);
     [[nodiscard]] bool WriteNewVertex();
 
-    [[nodiscard]] bool Decode();
+    [[nodiscard]] bool ReadOps();
     [[nodiscard]] bool ReadOp(uint32_t operation);
     [[nodiscard]] bool ReadStart();
     [[nodiscard]] bool ReadStep(StepType type, uint32_t operation);

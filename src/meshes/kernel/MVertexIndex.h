@@ -9,8 +9,6 @@
 /// Finds the vertices of a mesh by position: a hash table of ids, whose keys stay in the vertex records.
 class MVertexIndex {
 public:
-    /// The vertex at that position, or kNoVertex.
-    [[nodiscard]] VertexId Find(Vec3i position, std::span<const CMeshVertex> vertices) const;
     /// Enters a vertex unless its position is taken, and returns the vertex that then holds the position.
     VertexId Insert(VertexId vertex, Vec3i position, std::span<const CMeshVertex> vertices);
     /// Empties the table and makes room for that many vertices.

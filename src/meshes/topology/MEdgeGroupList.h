@@ -17,7 +17,7 @@ public:
     void BuildFeatureGroups(const MTriangleMesh& mesh, double angle);
     /// Irregular edges only: one group for each hole.
     void BuildBorderGroups(const MTriangleMesh& mesh);
-    void Clear() { m_groups = {}; }
+    void Clear() { *this = {}; }
 
     [[nodiscard]] size_t size() const { return m_groups.size(); }
     [[nodiscard]] bool empty() const { return m_groups.empty(); }

@@ -1,0 +1,342 @@
+#include "meshes/MTriangleMesh.h"
+
+#include "meshes/queries/MTriangleTree.h"
+
+#include <numeric>
+
+namespace {
+
+/// Nearly all vertices of a real surface have no more triangles than this.
+constexpr uint32_t kFirstReferenceCapacity = 8;
+constexpr int32_t kNudge = 2;
+
+/// One step of the way from `origin` to a free position.
+Vec3i Nudge(Vec3i position, Vec3i origin)
+{
+    static int nextAxis = 0;
+    const int axis = nextAxis;
+    nextAxis = (nextAxis + 1) % 3;
+    // Far out, the steps lead inward so that they cannot overflow.
+    position[axis] += origin[axis] > INT32_MAX / 2 ? -kNudge : kNudge;
+    return position;
+}
+
+template <class T>
+void ReserveMore(std::vector<T>& items, size_t count)
+{
+    // Doubling keeps many small additions linear.
+    if (items.size() + count > items.capacity())
+        items.reserve(items.size() + std::max(count, items.size()));
+}
+
+} // namespace
+
+std::vector<VertexId> MTriangleMesh::GetVertexOrder() const
+{
+    std::vector<VertexId> order(m_vertices.size());
+    std::iota(order.begin(), order.end(), 0);
+    SortVertices(order);
+    return order;
+}
+
+void MTriangleMesh::SortVertices(std::vector<VertexId>& vertices) const
+{
+    // Packed keys sort several times faster than ids that lead to the records.
+    const auto rank = [](int32_t coordinate) {
+        return static_cast<uint64_t>(int64_t{coordinate} - INT32_MIN);
+    };
+    std::vector<std::pair<uint64_t, uint64_t>> keys;
+    keys.reserve(vertices.size());
+    for (const VertexId vertex : vertices) {
+        const Vec3i position = GetPosition(vertex);
+        keys.emplace_back(rank(position.z) << 32 | rank(position.x), rank(position.y) << 32 | vertex);
+    }
+    std::sort(keys.begin(), keys.end());
+    for (size_t i = 0; i < keys.size(); ++i)
+        vertices[i] = static_cast<VertexId>(keys[i].second);
+}
+
+std::vector<uint32_t> MTriangleMesh::NumberVertices() const
+{
+    std::vector<uint32_t> numbers(m_vertices.size());
+    uint32_t number = 0;
+    for (const VertexId vertex : GetVertexOrder())
+        numbers[vertex] = number++;
+    return numbers;
+}
+
+uint64_t MTriangleMesh::GetRevision() const
+{
+    static uint64_t lastRevision = 0;
+    if (m_revision == 0)
+        m_revision = ++lastRevision;
+    return m_revision;
+}
+
+const MTriangleTree& MTriangleMesh::GetSearchTree() const
+{
+    if (!m_searchTree || m_searchTreeRevision != GetRevision()) {
+        m_searchTree = std::make_shared<const MTriangleTree>(*this);
+        m_searchTreeRevision = GetRevision();
+    }
+    return *m_searchTree;
+}
+
+void MTriangleMesh::FreeTriangles()
+{
+    MTriangleMesh emptied;
+    emptied.m_keptTriangles = std::move(m_keptTriangles);
+    emptied.m_bounds = m_bounds;
+    emptied.m_corners = m_corners;
+    emptied.m_centre = m_centre;
+    emptied.m_name = std::move(m_name);
+    emptied.m_modified = m_modified;
+    *this = std::move(emptied);
+}
+
+void MTriangleMesh::Clear()
+{
+    FreeTriangles();
+    m_keptTriangles.clear();
+}
+
+void MTriangleMesh::TransferTo(MTriangleMesh& target)
+{
+    if (&target == this)
+        return;
+    std::swap(*this, target);
+    std::swap(m_name, target.m_name);
+    Clear();
+}
+
+void MTriangleMesh::Reserve(size_t triangleCount)
+{
+    // A closed surface has half as many vertices as triangles; the rest allows for holes and large fans.
+    const size_t vertexCount = triangleCount / 2 + triangleCount / 16;
+    ReserveMore(m_triangles, triangleCount);
+    ReserveMore(m_vertices, vertexCount);
+    ReserveMore(m_references, vertexCount * (kFirstReferenceCapacity + 1));
+    if (m_vertices.empty())
+        m_index.Reset(triangleCount / 2);
+}
+
+VertexId MTriangleMesh::InsertVertex(Vec3i position)
+{
+    if (m_indexStale)
+        ResortVertices();
+    const auto unused = static_cast<VertexId>(m_vertices.size());
+    const VertexId vertex = m_index.Insert(unused, position, m_vertices);
+    if (vertex == unused) {
+        m_vertices.emplace_back(position);
+        m_bounds.Add(position);
+        Touch();
+    }
+    return vertex;
+}
+
+VertexId MTriangleMesh::FindOrAddVertexAt(Vec3i position)
+{
+    const VertexId vertex = InsertVertex(position);
+    m_vertices[vertex].fanClass = FanClass::Unknown;
+    return vertex;
+}
+
+VertexId MTriangleMesh::FindOrAddUnusedVertexNear(Vec3i origin)
+{
+    for (Vec3i position = origin;;) {
+        position = Nudge(position, origin);
+        const VertexId vertex = InsertVertex(position);
+        if (m_vertices[vertex].m_referenceCount == 0)
+            return vertex;
+    }
+}
+
+void MTriangleMesh::MoveVertex(VertexId vertex, Vec3i position)
+{
+    m_vertices[vertex].m_position = position;
+    m_bounds.Add(position);
+    m_indexStale = true;
+    m_asLoaded = false;
+    Touch();
+}
+
+void MTriangleMesh::ResortVertices()
+{
+    m_index.Reset(m_vertices.size());
+    std::vector<VertexId> displaced;
+    for (VertexId vertex = 0; vertex < m_vertices.size(); ++vertex) {
+        if (m_index.Insert(vertex, GetPosition(vertex), m_vertices) != vertex)
+            displaced.push_back(vertex);
+    }
+
+    // Vertices from one spot go on where the last of them stopped, or a collapsed mesh would take forever.
+    SortVertices(displaced);
+    std::optional<Vec3i> origin;
+    Vec3i position;
+    for (const VertexId vertex : displaced) {
+        if (origin != GetPosition(vertex))
+            origin = position = GetPosition(vertex);
+        do {
+            position = Nudge(position, *origin);
+            MoveVertex(vertex, position);
+        } while (m_index.Insert(vertex, position, m_vertices) != vertex);
+    }
+    m_indexStale = false;
+}
+
+void MTriangleMesh::Attach(VertexId vertex, TriangleId triangle)
+{
+    CMeshVertex& record = m_vertices[vertex];
+    if (record.m_referenceCount == record.m_referenceCapacity) {
+        const size_t first = m_references.size();
+        record.m_referenceCapacity = std::max(2 * record.m_referenceCapacity, kFirstReferenceCapacity);
+        m_references.resize(first + record.m_referenceCapacity);
+        std::copy_n(&m_references[record.m_firstReference], record.m_referenceCount, &m_references[first]);
+        record.m_firstReference = static_cast<uint32_t>(first);
+    }
+    m_references[record.m_firstReference + record.m_referenceCount++] = triangle;
+    record.fanClass = FanClass::Unknown;
+}
+
+void MTriangleMesh::Detach(VertexId vertex, TriangleId triangle)
+{
+    CMeshVertex& record = m_vertices[vertex];
+    const auto first = m_references.begin() + record.m_firstReference;
+    const auto end = std::remove(first, first + record.m_referenceCount, triangle);
+    record.m_referenceCount = static_cast<uint32_t>(end - first);
+    record.fanClass = FanClass::Unknown;
+}
+
+TriangleId MTriangleMesh::AddTriangle(VertexId a, VertexId b, VertexId c)
+{
+    if (a == b || b == c || c == a)
+        return kNoTriangle;
+    const auto triangle = static_cast<TriangleId>(m_triangles.size());
+    m_triangles.emplace_back(VertexTriple{a, b, c});
+    for (const VertexId vertex : {a, b, c})
+        Attach(vertex, triangle);
+    ComputeNormal(triangle);
+    return triangle;
+}
+
+TriangleId MTriangleMesh::AddTriangleAt(Vec3i a, Vec3i b, Vec3i c)
+{
+    const VertexTriple vertices{FindOrAddVertexAt(a), FindOrAddVertexAt(b), FindOrAddVertexAt(c)};
+    return AddTriangle(vertices[0], vertices[1], vertices[2]);
+}
+
+void MTriangleMesh::AddMissingTriangles(std::span<const VertexTriple> triples)
+{
+    for (const auto& [a, b, c] : triples) {
+        if (FindTriangleByVertices(a, b, c) == kNoTriangle)
+            AddTriangle(a, b, c);
+    }
+}
+
+void MTriangleMesh::RemoveTriangle(TriangleId triangle, Removal mode)
+{
+    if (triangle == kNoTriangle || m_triangles[triangle].m_removed)
+        return;
+    MMeshTriangle& record = m_triangles[triangle];
+    for (const VertexId vertex : record.m_vertices)
+        Detach(vertex, triangle);
+    record.m_removed = true;
+    ++m_removedCount;
+    Touch();
+
+    if (mode == Removal::Discard)
+        return;
+    const bool lastIsUnmarked = !m_keptTriangles.empty() && m_keptTriangles.back().visitMark == 0;
+    record.visitMark = mode == Removal::KeepAlternating ? lastIsUnmarked : mode == Removal::KeepMarked;
+    m_keptTriangles.push_back(record);
+}
+
+void MTriangleMesh::DropRemovedTriangles()
+{
+    if (m_removedCount == 0)
+        return;
+    std::vector<TriangleId> newIds(m_triangles.size());
+    TriangleId next = 0;
+    for (size_t old = 0; old < m_triangles.size(); ++old) {
+        newIds[old] = next;
+        next += !m_triangles[old].m_removed;
+    }
+    std::erase_if(m_triangles, [](const MMeshTriangle& triangle) { return triangle.m_removed; });
+    for (const CMeshVertex& vertex : m_vertices) {
+        for (TriangleId& id :
+             std::span(m_references).subspan(vertex.m_firstReference, vertex.m_referenceCount))
+            id = newIds[id];
+    }
+    m_removedCount = 0;
+    Touch();
+}
+
+bool MTriangleMesh::ReplaceVertex(TriangleId triangle, VertexId from, VertexId to)
+{
+    MMeshTriangle& record = m_triangles[triangle];
+    const int corner = record.FindVertexIndex(from);
+    if (corner == MMeshTriangle::kNoCorner)
+        return false;
+    if (record.Contains(to)) {
+        RemoveTriangle(triangle);
+        return false;
+    }
+    record.m_vertices[corner] = to;
+    Detach(from, triangle);
+    Attach(to, triangle);
+    Touch();
+    return true;
+}
+
+TriangleId MTriangleMesh::FindOrientedTriangle(const VertexTriple& vertices, TriangleId except) const
+{
+    const auto [a, b, c] = vertices;
+    for (const TriangleId candidate : GetEdgeCandidates(a, b)) {
+        const MMeshTriangle& triangle = m_triangles[candidate];
+        if (candidate != except && triangle.HasEdge(a, b) && triangle.GetThirdVertex(a, b) == c)
+            return candidate;
+    }
+    return kNoTriangle;
+}
+
+TriangleId MTriangleMesh::FindTriangleByVertices(VertexId a, VertexId b, VertexId c) const
+{
+    return std::min(FindOrientedTriangle({a, b, c}), FindOrientedTriangle({a, c, b}));
+}
+
+TriangleId MTriangleMesh::FindDuplicate(TriangleId triangle) const
+{
+    return FindOrientedTriangle(m_triangles[triangle].m_vertices, triangle);
+}
+
+TriangleId MTriangleMesh::FindAdjacent(TriangleId triangle, int edge) const
+{
+    const VertexId a = m_triangles[triangle][edge];
+    const VertexId b = m_triangles[triangle][NextCorner(edge)];
+    for (const TriangleId candidate : GetEdgeCandidates(a, b)) {
+        if (candidate != triangle && m_triangles[candidate].Contains(a) && m_triangles[candidate].Contains(b))
+            return candidate;
+    }
+    return kNoTriangle;
+}
+
+bool MTriangleMesh::IsDegenerate(const MMeshTriangle& triangle) const
+{
+    const auto [a, b, c] = GetPositions(triangle);
+    return a == b || b == c || c == a;
+}
+
+void MTriangleMesh::ClearVertexMarks()
+{
+    for (CMeshVertex& vertex : m_vertices) {
+        vertex.mark = 0;
+        vertex.nesting = 0;
+    }
+}
+
+void MTriangleMesh::ClearAllMarks()
+{
+    for (MMeshTriangle& triangle : m_triangles)
+        triangle.visitMark = 0;
+    ClearVertexMarks();
+}

@@ -1,0 +1,170 @@
+// The STL readers and writers of MTriangleMesh.
+
+#include "core/feedback/MProgressMonitor.h"
+#include "core/io/MFileStream.h"
+#include "meshes/MTriangleMesh.h"
+#include "meshes/files/StlFormat.h"
+
+#include <strings.h>
+
+namespace {
+
+constexpr int64_t kPartNameSize = 15;
+
+/// The header of a binary file may say anything, "solid" too, but its count or its first facets hold a byte
+/// that no text has.
+bool IsText(MFileStream& stream)
+{
+    constexpr int64_t kSampleSize = 512;
+    std::string sample;
+    return stream.Seek(0) && stream.ReadString(sample, std::min(stream.GetLength(), kSampleSize))
+           && std::all_of(sample.begin(), sample.end(),
+                          [](unsigned char byte) { return byte >= ' ' || (byte >= '\t' && byte <= '\r'); });
+}
+
+/// Many programs store a wrong count, so it matters only when the length does not give one.
+int64_t FacetsToRead(int64_t length, int32_t storedCount)
+{
+    const int64_t body = length - kStlHeaderSize;
+    const int64_t complete = body / kStlFacetSize;
+    return body % kStlFacetSize == 0 ? complete : std::clamp<int64_t>(storedCount, 0, complete);
+}
+
+bool FitsInUnits(Vec3f millimetres)
+{
+    const auto fits = [](float value) { return std::abs(value * kUnitsPerMillimetre) < INT32_MAX; };
+    return fits(millimetres.x) && fits(millimetres.y) && fits(millimetres.z);
+}
+
+/// Leaves the stream where it was.
+bool AreFacetsSound(MFileStream& stream, int64_t count)
+{
+    const int64_t start = stream.Tell();
+    MStlFacet facet;
+    for (int64_t i = 0; i < count; ++i) {
+        if (!ReadStlFacet(stream, facet)
+            || !std::all_of(facet.corners.begin(), facet.corners.end(), FitsInUnits))
+            return false;
+    }
+    return stream.Seek(start);
+}
+
+Vec3i ToUnits(Vec3f millimetres)
+{
+    const Vec3d units = millimetres.As<double>() * kUnitsPerMillimetre;
+    return {RoundTo(units.x), RoundTo(units.y), RoundTo(units.z)};
+}
+
+Vec3f ToMillimetres(Vec3i units)
+{
+    return (units.As<double>() / kUnitsPerMillimetre).As<float>();
+}
+
+std::optional<uint32_t> WriteFacets(const MTriangleMesh& mesh, MFileStream& stream, bool withHeader,
+                                    const MProgressPass* pass)
+{
+    const auto isWritten = [&](const MMeshTriangle& triangle) {
+        return !triangle.IsRemoved() && !mesh.IsDegenerate(triangle);
+    };
+    const std::span<const MMeshTriangle> triangles = mesh.GetTriangles();
+    const auto count = static_cast<uint32_t>(std::count_if(triangles.begin(), triangles.end(), isWritten));
+    if (withHeader && !WriteStlHeader(stream, count))
+        return {};
+    for (const MMeshTriangle& triangle : triangles) {
+        const auto [a, b, c] = mesh.GetPositions(triangle);
+        const MStlFacet facet{triangle.GetNormal(), {ToMillimetres(a), ToMillimetres(b), ToMillimetres(c)}};
+        if (isWritten(triangle) && !WriteStlFacet(stream, facet))
+            return {};
+        if (pass)
+            pass->Step();
+    }
+    return stream.Flush() ? std::optional(count) : std::nullopt;
+}
+
+} // namespace
+
+bool MTriangleMesh::ReadBinarySTL(const MPathName& path, bool keepComputedNormals)
+{
+    MFileStream stream;
+    if (!stream.OpenRead(path) || !ReadBinarySTLStream(stream, keepComputedNormals))
+        return false;
+    m_asLoaded = true;
+    UpdateCorners();
+    return true;
+}
+
+bool MTriangleMesh::ReadBinarySTLStream(MFileStream& stream, bool keepComputedNormals)
+{
+    int32_t storedCount = 0;
+    if (IsText(stream) || !stream.Seek(kStlCountOffset) || !stream.ReadValues(storedCount))
+        return false;
+    return ReadFacets(stream, FacetsToRead(stream.GetLength(), storedCount), keepComputedNormals);
+}
+
+bool MTriangleMesh::ReadNamedPart(MFileStream& archive, std::string_view name)
+{
+    const std::string wanted(name);
+    std::string partName;
+    int32_t length = 0;
+    if (!archive.Seek(0))
+        return false;
+    while (archive.ReadString(partName, kPartNameSize) && archive.ReadValues(length)
+           && archive.HasRoomFor(length, 1)) {
+        if (strcasecmp(partName.c_str(), wanted.c_str()) != 0) {
+            if (!archive.Seek(length, SeekOrigin::Current))
+                return false;
+            continue;
+        }
+        int32_t count = 0;
+        if (!archive.ReadValues(count) || !archive.HasRoomFor(count, kStlFacetSize)
+            || !ReadFacets(archive, count, false))
+            return false;
+        m_asLoaded = true;
+        return true;
+    }
+    return false;
+}
+
+bool MTriangleMesh::ReadFacets(MFileStream& stream, int64_t count, bool keepComputedNormals)
+{
+    if (count == 0)
+        return true;
+    if (!AreFacetsSound(stream, count))
+        return false;
+
+    const MProgressPass pass(0, static_cast<double>(count));
+    Reserve(count);
+    MStlFacet facet;
+    for (; count > 0 && ReadStlFacet(stream, facet); --count, pass.Step()) {
+        const auto& [a, b, c] = facet.corners;
+        const TriangleId triangle = AddTriangleAt(ToUnits(a), ToUnits(b), ToUnits(c));
+        if (triangle == kNoTriangle)
+            continue;
+        if (FindDuplicate(triangle) != kNoTriangle)
+            RemoveTriangle(triangle);
+        else if (!keepComputedNormals && IsFinite(facet.normal) && facet.normal != Vec3f{})
+            m_triangles[triangle].m_normal = facet.normal;
+    }
+    DropRemovedTriangles();
+    ComputeBounds();
+    return count == 0;
+}
+
+std::optional<uint32_t> MTriangleMesh::WriteBinarySTL(MFileStream& stream, bool withHeader) const
+{
+    return WriteFacets(*this, stream, withHeader, nullptr);
+}
+
+std::optional<uint32_t> MTriangleMesh::WriteBinarySTLProgress(MFileStream& stream, bool withHeader) const
+{
+    if (IsEmpty())
+        return WriteBinarySTL(stream, withHeader);
+    const MProgressPass pass(0, static_cast<double>(GetTriangleCount()));
+    return WriteFacets(*this, stream, withHeader, &pass);
+}
+
+bool MTriangleMesh::SaveBinarySTL(const MPathName& path) const
+{
+    MFileStream stream;
+    return stream.OpenWrite(path) && WriteBinarySTLProgress(stream) && stream.Close();
+}
