@@ -112,7 +112,6 @@ private:
     int m_bitsPerPixel = 0;
     int m_stride = 0;
     std::unique_ptr<uint32_t[]> m_words;
-    size_t m_size = 0;
     IVPaletteRef m_palette;
     IVPalette::ColorTable m_colourTable{};
     std::unique_ptr<MMemoryDC> m_context;

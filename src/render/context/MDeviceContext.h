@@ -183,6 +183,10 @@ public:
     [[nodiscard]] MSize GetTextExtent(std::string_view text) const;
     [[nodiscard]] MTextMetrics GetTextMetrics() const;
 
+protected:
+    /// Looks a palette index up in the selected palette.
+    [[nodiscard]] IVColor ToRgb(IVColor colour) const;
+
 private:
     class Painter;
 
@@ -210,7 +214,7 @@ private:
     // In device pixels.
     void Stroke(std::span<const MPoint> points);
     void StrokeThinLines(std::span<const MPoint> points);
-    void Fill(const MRect& rect, IVColor colour, RasterOp mode);
+    void Fill(const MRect& rect, IVColor colour, RasterOp operation);
 
     QImage* m_image = nullptr;
     QPainter* m_painter = nullptr;

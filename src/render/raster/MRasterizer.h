@@ -2,9 +2,11 @@
 
 #include "core/IVColor.h"
 #include "core/geometry/MTransform.h"
+#include "render/raster/MDepthRamp.h"
 
 #include <array>
 #include <span>
+#include <utility>
 #include <vector>
 
 /// The depth of a pixel on which nothing was drawn. Larger depths are nearer.
@@ -19,16 +21,6 @@ enum class RasterMode {
     TrueColour = 2,
     /// Keeps the nearest three fragments of each pixel, which ApplyDepthShading() blends into true colour.
     Transparent = 4
-};
-
-/// A run of palette indices that starts where the previous one ends, or at 0.
-struct MPaletteRamp {
-    /// The first index behind the run.
-    uint8_t bound = 0;
-    /// Whether depth shading moves its pixels towards the start of the run.
-    bool shaded = false;
-
-    bool operator==(const MPaletteRamp&) const = default;
 };
 
 /// Draws flat-shaded triangles, lines and markers with a depth test into pixels that it does not own.
@@ -53,7 +45,7 @@ public:
     /// the transparency.
     void SetShadeColours(IVColor edgeOn, IVColor facing);
     /// `minimum` is the brightness of the farthest pixel, where the nearest has 1.
-    void SetDepthShading(float minimum, std::span<const MPaletteRamp> ramps);
+    void SetDepthShading(float minimum, std::span<const MDepthRamp> ramps);
 
     /// In true colour every fill but white darkens from row to row.
     void Clear(IVColor fill);
@@ -88,8 +80,10 @@ private:
     using Fragments = std::array<Fragment, kLayers>;
     struct Edge;
     struct Facet;
-    struct Line;
 
+    [[nodiscard]] size_t ToIndex(int column, int row) const { return static_cast<size_t>(row) * m_width + column; }
+    [[nodiscard]] uint32_t* GetWords() const { return reinterpret_cast<uint32_t*>(m_pixels.data()); }
+    [[nodiscard]] float GetClipDepth(float x, float y) const { return m_clipPlane.c0 + m_clipPlane.cx * x + m_clipPlane.cy * y; }
     [[nodiscard]] uint32_t ToPixel(IVColor colour) const;
     [[nodiscard]] uint32_t Shade(float normalZ) const;
     void TakeInDepth(float depth)
@@ -98,26 +92,27 @@ private:
         m_nearest = std::max(m_nearest, depth);
     }
 
+    template <class Action>
+    auto WithMode(Action action);
     template <RasterMode Mode>
     void StoreColour(size_t index, uint32_t colour);
     template <RasterMode Mode>
     void Plot(size_t index, float depth, uint32_t colour);
     void InsertFragment(size_t index, float depth, uint32_t colour);
 
-    [[nodiscard]] bool IsOutside(Vec3f a, Vec3f b, Vec3f c) const;
     template <RasterMode Mode>
     void ScanMesh(std::span<const Vec3f> vertices, std::span<const Corners> triangles, Winding winding);
     template <RasterMode Mode>
-    bool ScanTriangle(Vec3f top, Vec3f middle, Vec3f bottom, Vec3f normal);
+    bool ScanTriangle(Vec3f top, Vec3f middle, Vec3f bottom, Vec3f normal, bool isUnitNormal);
     template <RasterMode Mode>
-    void ScanHalf(const Facet& facet, Edge& longEdge, Vec3f from, Vec3f to);
+    void ScanHalf(const Facet& facet, Edge& longEdge, Vec3f from, Vec3f to, bool upper);
     template <RasterMode Mode>
     void FillSpan(const Facet& facet, int row, int64_t left, int64_t right, float rowDepth);
     bool TrimSpan(const Facet& facet, int row, int64_t& left, int64_t& right, float rowDepth) const;
 
     bool ClipLineToPlane(Vec3f& from, Vec3f& to) const;
-    void RunX(const Line& line);
-    void RunY(const Line& line);
+    void RunX(Vec3f from, Vec3f to, uint32_t colour);
+    void RunY(Vec3f from, Vec3f to, uint32_t colour);
     void PlotLinePixel(int column, int row, float depth, uint32_t colour);
     void PlotMarkerPixel(int column, int row, float depth, uint32_t colour);
 
@@ -147,5 +142,5 @@ private:
     IVColor m_facingColour;
     IVColor m_fill;
     float m_minimumBrightness = 1;
-    std::vector<MPaletteRamp> m_ramps;
+    std::vector<MDepthRamp> m_ramps;
 };
