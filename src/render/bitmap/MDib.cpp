@@ -198,8 +198,10 @@ QImage MDib::CopyShown(const MBlitRect& source) const
 
     const int bitsPerPixel = m_context ? 32 : m_bitsPerPixel;
     for (int y = inside.top; y < inside.bottom; ++y) {
-        const uint8_t* from = m_context ? m_context->GetImage().constScanLine(y) : GetRow(ToMemoryRow(y)).data();
-        auto* const to = reinterpret_cast<QRgb*>(image.scanLine(y - wanted.top)) + (inside.left - wanted.left);
+        const uint8_t* from =
+            m_context ? m_context->GetImage().constScanLine(y) : GetRow(ToMemoryRow(y)).data();
+        auto* const to =
+            reinterpret_cast<QRgb*>(image.scanLine(y - wanted.top)) + (inside.left - wanted.left);
         ExpandRow(from + inside.left * (bitsPerPixel / 8), bitsPerPixel, m_colourTable,
                   {to, static_cast<size_t>(inside.GetWidth())});
     }

@@ -128,7 +128,8 @@ bool MDib::ReadBmpPixels(MFileStream& stream, uint32_t compression, uint32_t ima
         return stream.ReadArray(pixels.first(std::min(size, pixels.size())));
 
     std::vector<uint8_t> data;
-    if (compression != kRunLength8 || m_bitsPerPixel != 8 || !stream.HasRoomFor(static_cast<int64_t>(size), 1))
+    if (compression != kRunLength8 || m_bitsPerPixel != 8
+        || !stream.HasRoomFor(static_cast<int64_t>(size), 1))
         return false;
     data.resize(size);
     if (!stream.ReadArray(data))

@@ -64,7 +64,8 @@ public:
     {
         const int64_t length = std::max(GetLength(), 1);
         const auto along = [&](int delta) {
-            const auto distance = static_cast<int>((2 * int64_t{step} * std::abs(delta) + length) / (2 * length));
+            const auto distance =
+                static_cast<int>((2 * int64_t{step} * std::abs(delta) + length) / (2 * length));
             return delta < 0 ? -distance : distance;
         };
         return m_from + MPoint{along(m_delta.x), along(m_delta.y)};
@@ -102,7 +103,8 @@ int MDeviceContext::GetDevicePenWidth() const
 std::vector<MPoint> MDeviceContext::ToDevice(std::span<const MPoint> points) const
 {
     std::vector<MPoint> mapped(points.size());
-    std::transform(points.begin(), points.end(), mapped.begin(), [this](MPoint point) { return LPtoDP(point); });
+    std::transform(points.begin(), points.end(), mapped.begin(),
+                   [this](MPoint point) { return LPtoDP(point); });
     return mapped;
 }
 
@@ -198,7 +200,8 @@ void MDeviceContext::Rectangle(const MRect& rect)
     else if (left == right)
         Stroke(std::array<MPoint, 2>{{{left, top}, {left, bottom + 1}}});
     else
-        Stroke(std::array<MPoint, 5>{{{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}}});
+        Stroke(
+            std::array<MPoint, 5>{{{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}}});
 }
 
 void MDeviceContext::Ellipse(const MRect& bounds)

@@ -28,13 +28,16 @@ QFont ToQFont(const MDeviceContext& context)
     if (ClassifyDC(&context) != kScreenDC)
         font.setHintingPreference(QFont::PreferNoHinting);
 
-    const auto setSize = [&font](double pixels) { font.setPixelSize(std::clamp(RoundTo(pixels), 1, kLargestFont)); };
+    const auto setSize = [&font](double pixels) {
+        font.setPixelSize(std::clamp(RoundTo(pixels), 1, kLargestFont));
+    };
     const double height = std::abs(record.height != 0 ? record.height * scale.y : MLogFont().height);
     setSize(height);
     if (record.height > 0)
         setSize(height * font.pixelSize() / QFontMetricsF(font).height());
     if (record.width != 0) {
-        const double percent = 100 * std::abs(record.width * scale.x) / QFontMetricsF(font).averageCharWidth();
+        const double percent =
+            100 * std::abs(record.width * scale.x) / QFontMetricsF(font).averageCharWidth();
         font.setStretch(std::clamp(RoundTo(percent), 1, kWidestStretch));
     }
     return font;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class MFileStream;
+
 /// One run of palette entries. It starts where the run before it ends.
 struct MDepthRamp {
     /// Just behind its last entry.
@@ -10,4 +12,7 @@ struct MDepthRamp {
     bool shaded = true;
 
     bool operator==(const MDepthRamp&) const = default;
+
+    [[nodiscard]] bool WriteTo(MFileStream& stream) const;
+    [[nodiscard]] bool ReadFrom(MFileStream& stream);
 };

@@ -188,7 +188,8 @@ void MRasterizer::ShadeIndexed()
     const DepthRamp brightness(m_farthest, m_nearest, m_minimumBrightness);
     for (size_t i = 0; i < m_depths.size(); ++i) {
         const int start = bases[m_pixels[i]];
-        m_pixels[i] = start + static_cast<int>(static_cast<float>(m_pixels[i] - start) * brightness(m_depths[i]));
+        m_pixels[i] =
+            start + static_cast<int>(static_cast<float>(m_pixels[i] - start) * brightness(m_depths[i]));
     }
 }
 

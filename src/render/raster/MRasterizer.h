@@ -2,17 +2,13 @@
 
 #include "core/IVColor.h"
 #include "core/geometry/MTransform.h"
+#include "render/raster/Depth.h"
 #include "render/raster/MDepthRamp.h"
 
 #include <array>
 #include <span>
 #include <utility>
 #include <vector>
-
-/// The depth of a pixel on which nothing was drawn. Larger depths are nearer.
-inline constexpr float kNoDepth = -kLargestFloat;
-/// The depth that is reported for a pixel outside the buffer.
-inline constexpr float kOutsideDepth = kLargestFloat;
 
 enum class RasterMode {
     /// One palette index for each pixel. Of a colour only the red byte counts.
@@ -81,9 +77,15 @@ private:
     struct Edge;
     struct Facet;
 
-    [[nodiscard]] size_t ToIndex(int column, int row) const { return static_cast<size_t>(row) * m_width + column; }
+    [[nodiscard]] size_t ToIndex(int column, int row) const
+    {
+        return static_cast<size_t>(row) * m_width + column;
+    }
     [[nodiscard]] uint32_t* GetWords() const { return reinterpret_cast<uint32_t*>(m_pixels.data()); }
-    [[nodiscard]] float GetClipDepth(float x, float y) const { return m_clipPlane.c0 + m_clipPlane.cx * x + m_clipPlane.cy * y; }
+    [[nodiscard]] float GetClipDepth(float x, float y) const
+    {
+        return m_clipPlane.c0 + m_clipPlane.cx * x + m_clipPlane.cy * y;
+    }
     [[nodiscard]] uint32_t ToPixel(IVColor colour) const;
     [[nodiscard]] uint32_t Shade(float normalZ) const;
     void TakeInDepth(float depth)

@@ -90,7 +90,8 @@ void MRasterizer::RunY(Vec3f from, Vec3f to, uint32_t colour)
     int64_t travelled = 0;
     float depth = from.z;
     for (int row = TruncateTo(from.y); row < TruncateTo(to.y); ++row, travelled += step, depth += slope)
-        PlotLinePixel(firstColumn + direction * static_cast<int>(travelled >> kFractionBits), row, depth, colour);
+        PlotLinePixel(firstColumn + direction * static_cast<int>(travelled >> kFractionBits), row, depth,
+                      colour);
 }
 
 void MRasterizer::PlotLinePixel(int column, int row, float depth, uint32_t colour)

@@ -155,7 +155,8 @@ bool MRasterizer::RasterTriangle(Vec3f a, Vec3f b, Vec3f c, Vec3f normal)
 }
 
 template <RasterMode Mode>
-void MRasterizer::ScanMesh(std::span<const Vec3f> vertices, std::span<const Corners> triangles, Winding winding)
+void MRasterizer::ScanMesh(std::span<const Vec3f> vertices, std::span<const Corners> triangles,
+                           Winding winding)
 {
     const float sense = winding == Winding::CounterClockwise ? 1 : -1;
     for (const Corners& corners : triangles) {
@@ -170,7 +171,8 @@ void MRasterizer::ScanMesh(std::span<const Vec3f> vertices, std::span<const Corn
     }
 }
 
-void MRasterizer::RasterMesh(std::span<const Vec3f> vertices, std::span<const Corners> triangles, Winding winding)
+void MRasterizer::RasterMesh(std::span<const Vec3f> vertices, std::span<const Corners> triangles,
+                             Winding winding)
 {
     WithMode([&]<RasterMode Mode> { ScanMesh<Mode>(vertices, triangles, winding); });
 }

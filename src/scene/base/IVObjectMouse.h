@@ -1,12 +1,10 @@
 #pragma once
 
+#include "render/raster/Depth.h"
 #include "scene/base/IVObject.h"
 #include "scene/interaction/Cursor.h"
 #include "scene/interaction/MPopupMenu.h"
 #include "scene/interaction/MouseToolId.h"
-
-/// The depth of a pixel where nothing was drawn.
-inline constexpr float kNoDepth = -kLargestFloat;
 
 /// The buttons and keys that are down.
 struct MMouseKeys {

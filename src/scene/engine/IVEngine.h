@@ -14,6 +14,7 @@ class IVAxis;
 class IVObject;
 class IVScene;
 class IVViewPoint;
+class MTriangleMesh;
 
 /// Where an engine's transforms end, and so in which units objects draw on the target.
 enum class MappingMode : uint8_t {
@@ -65,8 +66,8 @@ class IVEngine : public MUpdateBase {
     [[nodiscard]] const IVParEngine& GetParameters() const { return m_parameters; }
     void SetPalette(const IVPaletteRef& palette);
     [[nodiscard]] const IVPaletteRef& GetPalette() const { return m_palette; }
-    /// In the palette mode the colour becomes a palette index.
-    void SetBackgroundColour(IVColor colour) { m_background = MatchToRenderMode(colour); }
+    /// A palette index is looked up at once, so the background outlasts changes of the palette.
+    void SetBackgroundColour(IVColor colour);
     [[nodiscard]] IVColor GetBackgroundColour() const { return m_background; }
     /// Whether whole buffer coordinates are the centres of the stretched pixels, or their corners.
     void SetPixelCentreMode(bool centres) { m_pixelCentres = centres; }
@@ -159,9 +160,9 @@ class IVEngine : public MUpdateBase {
     /// In object coordinates, with an outward normal of unit length. Back faces are drawn only when the
     /// current triangle parameter is two-sided.
     void RasterTriangle(Vec3f a, Vec3f b, Vec3f c, Vec3f normal);
-    /// The fast way for many triangles, whose corners run counter-clockwise as seen from outside.
-    void RasterMesh(std::span<const Vec3f> vertices, std::span<const MRasterizer::Corners> triangles);
-    void RasterMesh(std::span<const Vec3i> vertices, std::span<const MRasterizer::Corners> triangles);
+    /// The fast way for a whole mesh, whose units are the object coordinates. The normals follow from the
+    /// corners, since those of an STL file may be missing or wrong.
+    void RasterMesh(const MTriangleMesh& mesh);
     /// In object coordinates.
     void RasterLine(Vec3f from, Vec3f to);
     /// In output coordinates.
@@ -209,14 +210,12 @@ private:
     bool Draw2DPass(MDeviceContext& context, DrawPass pass);
 
     [[nodiscard]] IVColor MatchToRenderMode(IVColor colour);
-    [[nodiscard]] IVColor GetBackgroundRgb() const;
     void MatchCurrentColours();
     void ApplyClipPlane();
     void ApplyFaceStyle();
-    void ApplyDepthShading(float minimumBrightness);
+    void FinishRasterPass();
     void SelectFaceColours(bool front);
-    template <class Vertex>
-    void RasterVertices(std::span<const Vertex> vertices, std::span<const MRasterizer::Corners> triangles);
+    void RasterFaces(std::span<const MRasterizer::Corners> triangles);
 
     IVScene* m_scene = nullptr;
     IVViewPoint* m_viewPoint = nullptr;

@@ -1,18 +1,7 @@
 #pragma once
 
+#include "render/raster/MDepthRamp.h"
 #include "scene/parameters/IVPar.h"
-
-/// One run of palette entries. It starts where the run before it ends.
-struct MDepthRamp {
-    /// Just behind its last entry.
-    uint8_t upperBound = 0;
-    bool shaded = true;
-
-    bool operator==(const MDepthRamp&) const = default;
-
-    [[nodiscard]] bool WriteTo(MFileStream& stream) const;
-    [[nodiscard]] bool ReadFrom(MFileStream& stream);
-};
 
 /// How pixels darken with their distance.
 class IVParDepth : public virtual IVPar {

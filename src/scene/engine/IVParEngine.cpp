@@ -1,0 +1,3 @@
+#include "scene/engine/IVParEngine.h"
+
+M_REGISTER_CLASS(IVParEngine, IVPar);
