@@ -30,18 +30,31 @@ float MTypedHeaderFile::GetFileVersion() const
     return m_baseFields[kVersion].GetFloat().value_or(0);
 }
 
-bool MTypedHeaderFile::WriteHeader()
+bool MTypedHeaderFile::HasOwnFileType() const
+{
+    return m_baseFields[kFileType].GetString() == m_fileType;
+}
+
+int MTypedHeaderFile::MeasureHeader()
 {
     m_baseFields[kFileType].SetString(m_fileType);
     m_baseFields[kVersion].SetFloat(m_version);
     // The size is printed at a fixed width, so any value serves for measuring.
     m_baseFields[kHeaderSize].SetUShort(kHeaderUnit);
     const size_t textLength = m_baseFields.GetTextLength() + m_fields.GetTextLength(m_endMarker);
-    const size_t size = (textLength + kLeastPadding + kHeaderUnit - 1) / kHeaderUnit * kHeaderUnit;
-    m_baseFields[kHeaderSize].SetUShort(static_cast<uint16_t>(size));
+    return static_cast<int>((textLength + kLeastPadding + kHeaderUnit - 1) / kHeaderUnit * kHeaderUnit);
+}
 
-    return Seek(0) && m_baseFields.WriteText(*this) && m_fields.WriteText(*this, m_endMarker)
-           && WriteZeros(static_cast<int64_t>(size - textLength));
+bool MTypedHeaderFile::WriteHeaderText(int headerSize)
+{
+    m_baseFields[kHeaderSize].SetUShort(static_cast<uint16_t>(headerSize));
+    return Seek(0) && m_baseFields.WriteText(*this) && m_fields.WriteText(*this, m_endMarker);
+}
+
+bool MTypedHeaderFile::WriteHeader()
+{
+    const int size = MeasureHeader();
+    return WriteHeaderText(size) && WriteZeros(size - Tell());
 }
 
 void MTypedHeaderFile::ReadBaseFields(MFileStream& source)
@@ -53,16 +66,20 @@ void MTypedHeaderFile::ReadBaseFields(MFileStream& source)
     source.Seek(position);
 }
 
+void MTypedHeaderFile::ReadFields()
+{
+    m_fields.ClearValues();
+    if (Seek(0))
+        m_fields.ReadText(*this, m_endMarker);
+}
+
 HeaderStatus MTypedHeaderFile::ReadHeader()
 {
     ReadBaseFields(*this);
-    if (m_baseFields[kFileType].GetString() != m_fileType || !m_baseFields[kVersion].HasValue()
-        || !m_baseFields[kHeaderSize].HasValue())
+    if (!HasOwnFileType() || !m_baseFields[kVersion].HasValue() || !m_baseFields[kHeaderSize].HasValue())
         return HeaderStatus::Invalid;
 
-    m_fields.ClearValues();
-    Seek(0);
-    m_fields.ReadText(*this, m_endMarker);
+    ReadFields();
     Seek(GetHeaderSize());
     return GetFileVersion() > m_version ? HeaderStatus::Newer : HeaderStatus::Good;
 }

@@ -32,6 +32,16 @@ public:
     [[nodiscard]] int GetHeaderSize() const;
     [[nodiscard]] float GetFileVersion() const;
 
+protected:
+    // The steps of writing and reading, for a format that keeps more in its header or has other version rules.
+    /// The size that the text needs with its padding.
+    [[nodiscard]] int MeasureHeader();
+    /// After MeasureHeader(); without the padding.
+    [[nodiscard]] bool WriteHeaderText(int headerSize);
+    /// Of the base fields that ReadVersion() has read.
+    [[nodiscard]] bool HasOwnFileType() const;
+    void ReadFields();
+
 private:
     void ReadBaseFields(MFileStream& source);
 
