@@ -67,8 +67,8 @@ public:
     bool BuildTextLayers(std::string_view characters);
     /// Builds the layers of the entry's own text and lays them along the base line, in label units.
     void BuildPlacedLayers();
-    /// Makes the outline the rectangle.
-    void SetOutline(const MExtents& box);
+    /// Makes the outline the box of the letters, counted in steps of that many units, with a margin in steps.
+    void SetOutline(int unitsPerStep, double margin);
 
 private:
     std::unique_ptr<MScratchFile> m_textMeshFile;

@@ -1,0 +1,16 @@
+#pragma once
+
+class MMaskVolume;
+struct MLyfStlParams;
+struct MPeloryProjectInfo;
+
+/// Writes the closed surface of a mask, facing outward, to the first output of the settings as binary STL.
+///
+/// The grey values come from the image files, so the images may be unloaded, and the masks may be in any
+/// tilt state. The surface lies in the millimetres of the tilt-corrected volume, with y reversed where the
+/// volume's rows make a left-handed frame.
+///
+/// After a failure the output path holds what it held before. The user has been told, unless the mask is
+/// empty or the output could not be created.
+[[nodiscard]] bool CalculateMaskSurface(const MMaskVolume& masks, int maskIndex,
+                                        const MPeloryProjectInfo& project, const MLyfStlParams& settings);
