@@ -43,7 +43,8 @@ void MHatchSet::Translate(Vec2i offset)
 void MHatchSet::Rotate(Vec2i centre, float degrees)
 {
     if (degrees != 0)
-        MapPoints([rotate = Rotation(centre, degrees)](Vec2i point) { return TruncatedPoint(rotate(point)); });
+        MapPoints(
+            [rotate = Rotation(centre, degrees)](Vec2i point) { return TruncatedPoint(rotate(point)); });
 }
 
 void MHatchSet::Scale(Vec2i centre, float factorX, float factorY)

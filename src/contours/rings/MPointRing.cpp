@@ -29,7 +29,8 @@ MPointNode* MPointRing::Append(Vec2i point)
 
 MPointNode* MPointRing::InsertAfter(MPointNode* node, Vec2i point)
 {
-    MPointNode* added = &m_nodes.emplace_back(MPointNode{.point = point, .next = node->next, .previous = node});
+    MPointNode* added =
+        &m_nodes.emplace_back(MPointNode{.point = point, .next = node->next, .previous = node});
     node->next->previous = added;
     node->next = added;
     ++m_count;

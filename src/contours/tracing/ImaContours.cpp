@@ -1,8 +1,8 @@
 #include "contours/tracing/ImaContours.h"
 
+#include "contours/model/PointMaps.h"
 #include "contours/tracing/ImaImages.h"
 #include "contours/tracing/MIsoLineWalker.h"
-#include "contours/model/PointMaps.h"
 #include "core/feedback/Messages.h"
 
 namespace {

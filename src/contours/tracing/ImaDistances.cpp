@@ -51,9 +51,11 @@ private:
         MIsoLineWalker& walker = atLowEnd ? m_lowWalker : m_highWalker;
         if (walker.HasPassed(start))
             return;
-        const WalkEnd end = walker.Walk(start, [&](MCellEdge edge) { Measure(walker, edge, atLowEnd ? 1 : -1); });
+        const WalkEnd end =
+            walker.Walk(start, [&](MCellEdge edge) { Measure(walker, edge, atLowEnd ? 1 : -1); });
         if (end == WalkEnd::DeadEnd)
-            Warnf(m_high == kOpenBand ? "IMA-Error 5 in contour finding" : "    IMA-Error 5 in contour finding");
+            Warnf(m_high == kOpenBand ? "IMA-Error 5 in contour finding"
+                                      : "    IMA-Error 5 in contour finding");
         if (end == WalkEnd::TooLong)
             Warnf("IMA-Error 6 in contour finding");
     }

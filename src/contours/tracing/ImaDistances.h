@@ -32,7 +32,8 @@ bool ImaInterpolateLayersCubic(const MImageBuffer32& before, const MImageBuffer3
                                const MImageBuffer32& upper, const MImageBuffer32& after,
                                MImageBuffer16& target);
 
-/// Keeps the largest distance of each block of factor x factor inner pixels, within a rim that is far outside.
+/// Keeps the largest distance of each block of factor x factor inner pixels, within a rim that is far
+/// outside.
 void ImaDownsampleMax(const MImageBuffer32& source, MImageBuffer32& target, int factor);
 /// Makes the image the layer image of a rectangle of pixels, both bounds included. Its contour runs about
 /// half a pixel within the bounds.

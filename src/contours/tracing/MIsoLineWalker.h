@@ -44,7 +44,8 @@ private:
     /// An edge is marked at its upper or left pixel.
     [[nodiscard]] size_t IndexOf(MCellEdge edge) const
     {
-        return (edge.cell.y + (edge.side == kBottomSide)) * m_columns + edge.cell.x + (edge.side == kRightSide);
+        return (edge.cell.y + (edge.side == kBottomSide)) * m_columns + edge.cell.x
+               + (edge.side == kRightSide);
     }
     [[nodiscard]] static uint8_t BitOf(MCellEdge edge) { return edge.side % 2 == 0 ? 2 : 1; }
 

@@ -33,7 +33,8 @@ public:
     [[nodiscard]] float GetFileVersion() const;
 
 protected:
-    // The steps of writing and reading, for a format that keeps more in its header or has other version rules.
+    // The steps of writing and reading, for a format that keeps more in its header or has other version
+    // rules.
     /// The size that the text needs with its padding.
     [[nodiscard]] int MeasureHeader();
     /// After MeasureHeader(); without the padding.

@@ -8,9 +8,10 @@
 [[nodiscard]] inline std::string GlyphPartName(char character)
 {
     constexpr std::pair<char, const char*> kSigns[] = {
-        {'!', "exclam"}, {'#', "cardinal"}, {'$', "dollar"}, {'%', "percent"}, {'&', "and"},   {'(', "lbrack"},
-        {')', "rbrack"}, {'*', "asterix"},  {'+', "plus"},   {'-', "hyphen"},  {'.', "point"}, {'/', "slash"},
-        {':', "dpoint"}, {'<', "smaller"},  {'=', "equal"},  {'>', "larger"},  {'_', "under"},
+        {'!', "exclam"}, {'#', "cardinal"}, {'$', "dollar"},  {'%', "percent"}, {'&', "and"},
+        {'(', "lbrack"}, {')', "rbrack"},   {'*', "asterix"}, {'+', "plus"},    {'-', "hyphen"},
+        {'.', "point"},  {'/', "slash"},    {':', "dpoint"},  {'<', "smaller"}, {'=', "equal"},
+        {'>', "larger"}, {'_', "under"},
     };
     const std::string extension = ".stl";
     if (character >= 'a' && character <= 'z')

@@ -62,7 +62,8 @@ private:
 
     [[nodiscard]] bool WriteHeader();
     [[nodiscard]] bool WriteDataBox();
-    [[nodiscard]] bool AppendSlice(const MImageBuffer16& source, int low, int high, float position, bool skip);
+    [[nodiscard]] bool AppendSlice(const MImageBuffer16& source, int low, int high, float position,
+                                   bool skip);
     [[nodiscard]] bool ReadHeader();
     [[nodiscard]] bool ReadDataBox();
     void ReadLabels();
