@@ -1,0 +1,55 @@
+#include "meshes/isosurface/MReducedStlFile.h"
+
+#include "core/feedback/MProgressMonitor.h"
+#include "core/feedback/Messages.h"
+#include "meshes/MTriangleMesh.h"
+#include "meshes/editing/MTriangleReduction.h"
+#include "meshes/files/StlFormat.h"
+
+namespace {
+
+bool CheckWritten(bool written)
+{
+    if (!written)
+        Warnf("Cannot write stl file.");
+    return written;
+}
+
+} // namespace
+
+MReducedStlFile::MReducedStlFile(bool flip)
+    : m_chunkFile(".stl")
+    , m_flip(flip)
+    , m_writer(m_chunkFile.GetPath(), flip)
+{
+}
+
+bool MReducedStlFile::Create(const MPathName& path)
+{
+    m_triangleCount = 0;
+    return m_writer.IsOpen() && m_output.OpenWrite(path) && WriteStlHeader(m_output, 0);
+}
+
+bool MReducedStlFile::ReduceAndAppendSTL(const Reduction& reduction)
+{
+    if (!m_writer.Reset())
+        return false;
+    MTriangleMesh mesh;
+    if (!mesh.ReadBinarySTL(m_chunkFile.GetPath())) {
+        Warnf("Cannot read temporary stl file.");
+        return false;
+    }
+    {
+        const MProgressPass pass(0, reduction.passCount, "Triangle Reduction");
+        MTriangleReduction::Run(mesh, reduction.tolerance, reduction.passCount, reduction.angle);
+    }
+    const std::optional<uint32_t> appended = mesh.WriteBinarySTL(m_output, false);
+    m_triangleCount += appended.value_or(0);
+    return CheckWritten(appended && m_writer.Reopen(m_chunkFile.GetPath(), m_flip));
+}
+
+bool MReducedStlFile::Close()
+{
+    return CheckWritten(m_output.Seek(kStlCountOffset) && m_output.WriteValues(m_triangleCount)
+                        && m_output.Close());
+}
