@@ -192,8 +192,10 @@ void MLabelEntry::SetOutline(int unitsPerStep, double margin)
     outlineLayer = {};
     if (textLayer.contours.IsEmpty())
         return;
-    const Vec2i min = TruncatedPoint(textLayer.extents.min.As<double>() / unitsPerStep - Vec2d{margin, margin});
-    const Vec2i max = TruncatedPoint(textLayer.extents.max.As<double>() / unitsPerStep + Vec2d{margin, margin});
+    const Vec2i min =
+        TruncatedPoint(textLayer.extents.min.As<double>() / unitsPerStep - Vec2d{margin, margin});
+    const Vec2i max =
+        TruncatedPoint(textLayer.extents.max.As<double>() / unitsPerStep + Vec2d{margin, margin});
     outlineLayer.contours.Append({{min, {max.x, min.y}, max, {min.x, max.y}}, Closure::Closed});
     outlineLayer.UpdateExtents();
 }

@@ -76,8 +76,8 @@ bool ReadLabelBlock(MLabelTable& table, MFileStream& stream, bool buildLayers)
 {
     table.Clear();
     int32_t count = 0;
-    if (!ReadLine(stream, "VERSION").value_or("").starts_with("1.") || ReadLine(stream, "FILE_TYPE") != kFileType
-        || !stream.ReadValues(count))
+    if (!ReadLine(stream, "VERSION").value_or("").starts_with("1.")
+        || ReadLine(stream, "FILE_TYPE") != kFileType || !stream.ReadValues(count))
         return false;
     for (int slot = 0; slot < std::min(count, MLabelTable::kSlotCount); ++slot) {
         MLabelEntry label;

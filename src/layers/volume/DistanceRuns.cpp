@@ -94,7 +94,8 @@ std::optional<Bytes> EncodeDistanceRuns(const MImageBuffer16& source, int low, i
             checksum += bytes.back();
             bytes.push_back(static_cast<uint8_t>(start));
             for (int x = start; x < end; ++x)
-                bytes.push_back(static_cast<uint8_t>(row[x] == 0 && isOutside(x + 1, y) ? kZeroBeforeOutside : row[x]));
+                bytes.push_back(
+                    static_cast<uint8_t>(row[x] == 0 && isOutside(x + 1, y) ? kZeroBeforeOutside : row[x]));
         }
     }
     for (int shift = 0; shift < 32; shift += 8)

@@ -140,8 +140,9 @@ bool M3ddFile::WriteSlice(const MImageBuffer16& source, int low, int high, float
 bool M3ddFile::AppendSlice(const MImageBuffer16& source, int low, int high, float position, bool skip)
 {
     const int64_t offset = GetLength();
-    if (offset > UINT32_MAX || !SeekTableEntry(m_slicesWritten++) || !WriteValues(static_cast<uint32_t>(offset))
-        || !Seek(offset) || !WriteValues(TruncateTo<int32_t>(position * kHeightsPerMillimetre)))
+    if (offset > UINT32_MAX || !SeekTableEntry(m_slicesWritten++)
+        || !WriteValues(static_cast<uint32_t>(offset)) || !Seek(offset)
+        || !WriteValues(TruncateTo<int32_t>(position * kHeightsPerMillimetre)))
         return false;
     if (skip)
         return true;
@@ -162,7 +163,8 @@ bool M3ddFile::Open(const MPathName& path)
     m_placement = {};
     m_writeFailed = false;
     if (!OpenRead(path) || !ReadHeader()) {
-        Warnf("Incompatible file version : %2.2f (current %2.2f)\n", IsOpen() ? GetFileVersion() : 0, kVersion);
+        Warnf("Incompatible file version : %2.2f (current %2.2f)\n", IsOpen() ? GetFileVersion() : 0,
+              kVersion);
         Close();
         return false;
     }
@@ -222,7 +224,8 @@ void M3ddFile::ReadLabels()
         label.SetOutline(kLabelUnitsPerVoxel, kLabelMargin / pixelSize);
         const auto [min, max] = label.GetVoxelBox(pixelSize);
         for (const Vec2i corner : {min, max})
-            m_dataBox.Add(Vec3i{TruncateTo<uint16_t>(corner.x), TruncateTo<uint16_t>(corner.y), m_dataBox.min.z});
+            m_dataBox.Add(
+                Vec3i{TruncateTo<uint16_t>(corner.x), TruncateTo<uint16_t>(corner.y), m_dataBox.min.z});
     }
     if (m_labels.HasLabels())
         m_placement.CreateImage(m_size.y, m_size.x);

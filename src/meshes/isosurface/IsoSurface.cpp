@@ -57,8 +57,8 @@ private:
             std::memcpy(&word, &first, sizeof word);
             return word;
         };
-        return static_cast<Word>(load(m_near[column]) | load(m_near[column + 1]) << 1 | load(m_far[column]) << 2
-                                 | load(m_far[column + 1]) << 3);
+        return static_cast<Word>(load(m_near[column]) | load(m_near[column + 1]) << 1
+                                 | load(m_far[column]) << 2 | load(m_far[column + 1]) << 3);
     }
 
     void ReadFarNodes(int row)
@@ -160,7 +160,8 @@ uint32_t ExtractIsoSurface(MStlStreamWriter& writer, const MImageBuffer16& lower
         for (int group = 0; group < cubeCount; group += MIsoCubeCorners::kGroupSize) {
             if (corners.IsGroupUniform(group))
                 continue;
-            for (int column = group; column < std::min(group + MIsoCubeCorners::kGroupSize, cubeCount); ++column)
+            for (int column = group; column < std::min(group + MIsoCubeCorners::kGroupSize, cubeCount);
+                 ++column)
                 IsoEmitTriangles(writer, vertices, {column, row}, cases[corners.GetCase(column)]);
         }
     }

@@ -96,7 +96,8 @@ float MIsoEdgeSampler::ParamAlong(const MImageBuffer16& image, Vec2i pixel, Vec2
     const ValueRange range = IsoWindowRange(image, before);
     if (range.IsFlat())
         return kMiddle;
-    const float share = CrossingShare(m_level, image.At(before.x, before.y), image.At(after.x, after.y), range, 1);
+    const float share =
+        CrossingShare(m_level, image.At(before.x, before.y), image.At(after.x, after.y), range, 1);
     return std::clamp((static_cast<float>(offset) + share) / static_cast<float>(m_step), kLeastParam,
                       kGreatestParam);
 }
