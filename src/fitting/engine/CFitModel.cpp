@@ -7,6 +7,9 @@ namespace {
 constexpr int kMostPointsFittedDirectly = 5000;
 constexpr int kSubsampleStride = 100;
 constexpr int kIterationLimit = 1000;
+/// The directions lose their conjugacy as the fit moves on. Without a fresh start now and then, a cone creeps
+/// along the valley between its apex and its angle until the iterations run out.
+constexpr int kRestartInterval = 2 * CFitVector::kSize;
 constexpr double kStalledStep = 3e-08;
 /// The root of a third of the largest float.
 constexpr double kAbandonThreshold = 1.0650232339226671e19;
@@ -42,7 +45,7 @@ double CFitModel::LeastSquaresFit(const CPointList& points, double tolerance, Fi
             return kFitFailed;
 
         direction = ConstrainDirection(gradient + direction * gamma);
-        if (Norm(direction) <= tolerance)
+        if (Norm(direction) <= tolerance || (i + 1) % kRestartInterval == 0)
             direction = gradient;
     }
     return RmsError(points);
