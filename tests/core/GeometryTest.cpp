@@ -25,9 +25,10 @@ TEST(Geometry, NearASegmentMeansBesideIt)
         Vec2f point;
         bool near;
     } cases[] = {
-        {{9, 8}, {9, 8}, true},   {{9, 8}, {9.4f, 8.3f}, false}, {{9, 8}, {2, 9}, true}, {{9, 8}, {1.4f, 9.8f}, false},
-        {{9, 2}, {4, 7}, true},   {{9, 2}, {9.1f, 2}, false},    {{1, -6}, {6, -6}, true}, {{1, -6}, {6.1f, 0}, false},
-        {{1, 2}, {4, 2}, true},   {{1, 2}, {1, 3}, false},
+        {{9, 8}, {9, 8}, true},        {{9, 8}, {9.4f, 8.3f}, false}, {{9, 8}, {2, 9}, true},
+        {{9, 8}, {1.4f, 9.8f}, false}, {{9, 2}, {4, 7}, true},        {{9, 2}, {9.1f, 2}, false},
+        {{1, -6}, {6, -6}, true},      {{1, -6}, {6.1f, 0}, false},   {{1, 2}, {4, 2}, true},
+        {{1, 2}, {1, 3}, false},
     };
     for (const auto& [end, point, near] : cases)
         EXPECT_EQ(IsPointNearSegment2D({1, 2}, end, point, 5), near) << point.x << ", " << point.y;
@@ -68,7 +69,8 @@ TEST(Geometry, RunningSumsRecoverATiltedArc)
     const Vec3d centre{12, -7, 30};
     std::vector<Vec3f> arc;
     for (int i = 0; i < 9; ++i)
-        arc.push_back((centre + std::cos(i * 0.3) * Vec3d{2, 3, 6} + std::sin(i * 0.3) * Vec3d{3, -6, 2}).As<float>());
+        arc.push_back(
+            (centre + std::cos(i * 0.3) * Vec3d{2, 3, 6} + std::sin(i * 0.3) * Vec3d{3, -6, 2}).As<float>());
 
     MPlaneFitSums planeSums;
     const MPlaneCoeffs plane = FitPlaneToPoints(planeSums, arc);
@@ -113,7 +115,8 @@ TEST(Geometry, MatchingFindsWhereAShiftedOutlineBegins)
     for (const int count : {12, 31, 200, 1600}) {
         std::vector<Vec2i> outline;
         for (int i = 0; i < count; ++i)
-            outline.push_back(Vec2d{9e4 * std::cos(2 * kPi * i / count), 5e4 * std::sin(2 * kPi * i / count)}.As<int32_t>());
+            outline.push_back(Vec2d{9e4 * std::cos(2 * kPi * i / count), 5e4 * std::sin(2 * kPi * i / count)}
+                                  .As<int32_t>());
         for (const int shift : {0, count / 3, count * 7 / 8, count - 1}) {
             std::vector<Vec2i> moved(count);
             for (int i = 0; i < count; ++i)

@@ -19,7 +19,8 @@ std::vector<Vec3d> Rings(int count)
     for (int ring = 0; ring < count; ++ring) {
         for (int i = 0; i < kRingSize; ++i) {
             const double angle = 2 * kPi * i / (kRingSize - 1);
-            points.push_back({kCentre.x + 10 * std::cos(angle), kCentre.y + 10 * std::sin(angle), 2.0 * ring});
+            points.push_back(
+                {kCentre.x + 10 * std::cos(angle), kCentre.y + 10 * std::sin(angle), 2.0 * ring});
         }
     }
     return points;
@@ -27,7 +28,13 @@ std::vector<Vec3d> Rings(int count)
 
 NurbsSurfaceData TubeRequest()
 {
-    return {.aux_a = 7, .close_status_u = CloseStatus::Open, .close_status_v = CloseStatus::Closed, .order_u = 3, .n_ctrl_u = 5, .order_v = 4, .n_ctrl_v = 23};
+    return {.aux_a = 7,
+            .close_status_u = CloseStatus::Open,
+            .close_status_v = CloseStatus::Closed,
+            .order_u = 3,
+            .n_ctrl_u = 5,
+            .order_v = 4,
+            .n_ctrl_v = 23};
 }
 
 TEST(NurbsFit, ASurfaceThroughCirclesIsATube)
@@ -76,7 +83,8 @@ TEST(NurbsFit, ImpossibleRequestsAreRefusedSilently)
     for (NurbsCurveData curve : requests)
         EXPECT_FALSE(FitCurveFromPoints(Rings(1), curve) || curve.IsComplete());
 
-    for (const std::vector<int>& sizes : {std::vector(4, kRingSize), std::vector(6, kRingSize), {61, 61, 22, 61, 61}, {}}) {
+    for (const std::vector<int>& sizes :
+         {std::vector(4, kRingSize), std::vector(6, kRingSize), {61, 61, 22, 61, 61}, {}}) {
         NurbsSurfaceData surface = TubeRequest();
         EXPECT_FALSE(FitSurfaceFromSections(sizes, Rings(5), surface));
     }

@@ -95,7 +95,8 @@ TEST(PrimitiveFit, FindsAConeThatOpensEitherWay)
     const CPointList points = WindPoints(120, 20, [](double height) { return 2 + height / 4; });
     for (const double sign : {1, -1}) {
         MCone cone({}, sign * kTilted.LeaningAxis(10));
-        EXPECT_LT(cone.Fit(points, kDefaultFitTolerance), kMicron);
+        // The error hardly changes as the apex slides, so it takes the tolerance of the mesh fits to pin it.
+        EXPECT_LT(cone.Fit(points, 2.5e-06), kMicron);
         EXPECT_LT(Distance3D(cone.GetApex(), kTilted.AtPolar(0, 0, -8)), kMicron);
         EXPECT_LT(SineToAxis(cone.GetAxis()), 1e-5);
         EXPECT_NEAR(cone.GetHalfAngle(), std::atan(0.25), 1e-5);
@@ -120,7 +121,7 @@ TEST(PrimitiveFit, GradientsMatchCentralDifferences)
             unit[i] = parameters[i] == 0 ? 0 : 1;
             const CFitVector direction = model.ConstrainDirection(unit);
             const auto errorAt = [&](double t) {
- auto moved = model;
+                auto moved = model;
                 moved.SetStep(parameters, direction, t);
                 return moved.MeanSquaredError(points);
             };
@@ -160,7 +161,8 @@ TEST(PrimitiveFit, FailsOnPointsThatDefineNoShape)
     EXPECT_EQ(CPlane().Fit(collinear, kDefaultFitTolerance), kFitFailed);
     EXPECT_EQ(CCircle3().Fit(collinear, kDefaultFitTolerance), kFitFailed);
     EXPECT_EQ(CLine3().Fit(coincident, kDefaultFitTolerance), kFitFailed);
-    const CPointList tube{{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0}, {2, 0, 9}, {0, 2, 9}, {-2, 0, 9}, {0, -2, 9}};
+    const CPointList tube{{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0},
+                          {2, 0, 9}, {0, 2, 9}, {-2, 0, 9}, {0, -2, 9}};
     EXPECT_EQ(MCone().Fit(tube, kDefaultFitTolerance), kFitFailed);
 
     const auto check = [](auto model) {
@@ -169,7 +171,8 @@ TEST(PrimitiveFit, FailsOnPointsThatDefineNoShape)
         inputs[3].Add({1e200, 0, 0});
         for (const CPointList& points : inputs) {
             for (const FitStart start : {FitStart::Estimate, FitStart::Continue})
-                EXPECT_EQ(decltype(model)(model).Fit(points, kDefaultFitTolerance, start), kFitFailed) << typeid(model).name();
+                EXPECT_EQ(decltype(model)(model).Fit(points, kDefaultFitTolerance, start), kFitFailed)
+                    << typeid(model).name();
         }
     };
     check(CLine3());
@@ -205,7 +208,8 @@ TEST(FitValues, ArchivesHoldBareDoublesAndOmitACylindersAxis)
 TEST(FitValues, LengthsSaturateAndEmptyListsSaySo)
 {
     EXPECT_EQ(CPoint3(1e154, 0, 0).Length(), kLargestDouble);
-    EXPECT_EQ(CPoint3::Cross({0, 1, 0}, {1e154, 0, 0}), CPoint3(kLargestDouble, kLargestDouble, kLargestDouble));
+    EXPECT_EQ(CPoint3::Cross({0, 1, 0}, {1e154, 0, 0}),
+              CPoint3(kLargestDouble, kLargestDouble, kLargestDouble));
     EXPECT_EQ(CPointList().MeanDistance({}), -1);
     EXPECT_EQ(CPointList().DiameterFromFirst(), -2);
     EXPECT_EQ((CPointList{{1, 1, 1}, {4, 5, 1}, {1, 1, 2}}).DiameterFromFirst(), 10);

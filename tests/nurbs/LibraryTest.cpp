@@ -23,15 +23,19 @@ TEST_P(AgreesWithScipy, ThroughTheCInterface)
     EXPECT_EQ(result.status, 0) << result.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(NurbsLibrary, AgreesWithScipy, testing::Values("quarter_circle", "editing", "curve_derivatives", "surface_derivatives", "fits"),
+INSTANTIATE_TEST_SUITE_P(NurbsLibrary, AgreesWithScipy,
+                         testing::Values("quarter_circle", "editing", "curve_derivatives",
+                                         "surface_derivatives", "fits"),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST(NurbsLibrary, ExportsItsTenNamesAndNoOthers)
 {
-    EXPECT_EQ(RunTool("env", {"LC_ALL=C", "nm", "--dynamic", "--defined-only", "--just-symbols", BinPath(kLibrary)}).output,
-              "KVTLIB_GET_VERSION_KvtNurbs\nKVTLIB_KvtNurbs01\nNURBS_ERROR_HANDLING\nload_knots_unif\n"
-              "nurbs_curv_elevate\nnurbs_curv_eval\nnurbs_curv_insert_knot\nnurbs_curv_split\nnurbs_surf_eval\n"
-              "spd_create_curve\n");
+    EXPECT_EQ(
+        RunTool("env", {"LC_ALL=C", "nm", "--dynamic", "--defined-only", "--just-symbols", BinPath(kLibrary)})
+            .output,
+        "KVTLIB_GET_VERSION_KvtNurbs\nKVTLIB_KvtNurbs01\nNURBS_ERROR_HANDLING\nload_knots_unif\n"
+        "nurbs_curv_elevate\nnurbs_curv_eval\nnurbs_curv_insert_knot\nnurbs_curv_split\nnurbs_surf_eval\n"
+        "spd_create_curve\n");
 }
 
 TEST(NurbsLibrary, TheHighestWarningGivesTheTextButOnlyErrorsCount)
@@ -81,7 +85,10 @@ struct OwnedCurve {
     }
 
     int Insert(double u, int times) { return nurbs_curv_insert_knot(order, &count, &knots, &ctrl, u, times); }
-    int Split(double u, OwnedCurve& rest) { return nurbs_curv_split(u, order, &count, &knots, &ctrl, &rest.count, &rest.knots, &rest.ctrl); }
+    int Split(double u, OwnedCurve& rest)
+    {
+        return nurbs_curv_split(u, order, &count, &knots, &ctrl, &rest.count, &rest.knots, &rest.ctrl);
+    }
 
     int order = 3;
     int count = 5;
@@ -103,8 +110,10 @@ TEST(NurbsLibrary, RefusedEditsChangeNothing)
     EXPECT_EQ(empty.Insert(0, 1), 16);
     // Among the knots but before the range: inserting there would put the knots out of order.
     EXPECT_EQ(unclamped.Insert(0.5, 1), 6);
-    EXPECT_EQ(nurbs_curv_elevate(&unclamped.order, &unclamped.count, &unclamped.knots, &unclamped.ctrl, 1), 6);
-    EXPECT_THAT((std::array{clamped.count, unclamped.count, empty.count, unclamped.order}), ElementsAre(5, 5, 5, 3));
+    EXPECT_EQ(nurbs_curv_elevate(&unclamped.order, &unclamped.count, &unclamped.knots, &unclamped.ctrl, 1),
+              6);
+    EXPECT_THAT((std::array{clamped.count, unclamped.count, empty.count, unclamped.order}),
+                ElementsAre(5, 5, 5, 3));
 
     EXPECT_EQ(clamped.Insert(1, 1), 0);
     EXPECT_EQ(unclamped.Split(3.5, empty), 0);
@@ -130,7 +139,8 @@ std::array<int, 3> Fit(FitCase request, std::vector<double> points = {})
     NURBS_FIT_PARAMS params{.param_exponent = request.exponent, .close_status = request.closeStatus};
     NURBS_CURVE curve{request.order, request.count, knots.data(), 0, 0, ctrl.data()};
     NURBS_FIT_LIMITS limits{0, request.workLimit};
-    return {spd_create_curve(request.pointCount, points.data(), &params, &curve, &limits), curve.order, curve.n_ctrl};
+    return {spd_create_curve(request.pointCount, points.data(), &params, &curve, &limits), curve.order,
+            curve.n_ctrl};
 }
 
 TEST(NurbsLibrary, TheFitReplacesUnusableSettingsAndSaysSo)
@@ -160,7 +170,8 @@ TEST(NurbsLibrary, TheFitReportsAnErrorAlone)
 TEST(NurbsLibrary, TwoPointsFailWithoutLapackEndingTheProcess)
 {
     // LAPACK would exit with status 0, which looks like a pass from outside.
-    EXPECT_EXIT(std::_Exit(Fit({.pointCount = 2, .order = 2, .count = 2})[0]), testing::ExitedWithCode(16), "");
+    EXPECT_EXIT(std::_Exit(Fit({.pointCount = 2, .order = 2, .count = 2})[0]), testing::ExitedWithCode(16),
+                "");
 }
 
 } // namespace
