@@ -1,0 +1,144 @@
+#include "controls/MCtrlDirTree.h"
+
+#include "controls/Icons.h"
+#include "controls/QtValues.h"
+
+#include <QDir>
+#include <QHeaderView>
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr QDir::SortFlags kByName = QDir::Name | QDir::IgnoreCase;
+
+QString PathOf(const QTreeWidgetItem& item)
+{
+    return item.data(0, kPathRole).toString();
+}
+
+QTreeWidgetItem* AddFolder(QTreeWidgetItem& parent, const QString& name)
+{
+    static const QIcon folderIcon = LoadIcon("folder");
+    auto* item = new QTreeWidgetItem(&parent, {name});
+    item->setData(0, kPathRole, QDir(PathOf(parent)).filePath(name));
+    item->setIcon(0, folderIcon);
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return item;
+}
+
+/// Hidden folders are listed only on the way to a path that is asked for.
+QTreeWidgetItem* FindOrAddChild(QTreeWidgetItem& parent, const QString& name)
+{
+    for (int i = 0; i < parent.childCount(); ++i) {
+        if (parent.child(i)->text(0) == name)
+            return parent.child(i);
+    }
+    return QFileInfo(QDir(PathOf(parent)), name).isDir() ? AddFolder(parent, name) : nullptr;
+}
+
+} // namespace
+
+MCtrlFileList::MCtrlFileList()
+{
+    setSelectionMode(ExtendedSelection);
+    setUniformItemSizes(true);
+}
+
+void MCtrlFileList::SetFilter(const std::string& extensionPattern)
+{
+    m_filter = extensionPattern;
+    ShowFolder(m_folder);
+}
+
+void MCtrlFileList::ShowFolder(const MPathName& folder)
+{
+    m_folder = folder;
+    clear();
+    if (folder.IsEmpty())
+        return;
+    const QIcon fileIcon = LoadIcon("file");
+    const bool wildcard = m_filter.find_first_of("*?") != std::string::npos;
+    for (const QString& name : QDir(ToQString(folder.GetDirectory())).entryList(QDir::Files, kByName)) {
+        const MPathName path(name.toStdString());
+        if (wildcard ? path.MatchExtension(m_filter) : path.HasExtension(m_filter))
+            new QListWidgetItem(fileIcon, name, this);
+    }
+}
+
+MPathName MCtrlFileList::GetItemPath(int row) const
+{
+    return item(row) ? MPathName(m_folder.GetDirectory() + item(row)->text().toStdString()) : MPathName();
+}
+
+MPathArray MCtrlFileList::GetSelectedPaths() const
+{
+    MPathArray paths;
+    for (int row = 0; row < count(); ++row) {
+        if (item(row)->isSelected())
+            paths.Add(GetItemPath(row));
+    }
+    return paths;
+}
+
+MCtrlDirTree::MCtrlDirTree()
+{
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { ReadChildren(*item); });
+    connect(this, &QTreeWidget::currentItemChanged, this, &MCtrlDirTree::OnCurrentChanged);
+    Fill();
+}
+
+void MCtrlDirTree::Fill()
+{
+    clear();
+    AddFolder(*invisibleRootItem(), "/")->setExpanded(true);
+}
+
+void MCtrlDirTree::ReadChildren(QTreeWidgetItem& item)
+{
+    if (item.childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
+        return;
+    item.setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    for (const QString& name : QDir(PathOf(item)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, kByName))
+        AddFolder(item, name);
+}
+
+bool MCtrlDirTree::SelectPath(const MPathName& folder)
+{
+    if (folder.IsEmpty())
+        return false;
+    const MWaitCursor wait;
+    const QString path = QDir::cleanPath(QDir(ToQString(folder.GetDirectory())).absolutePath());
+    QTreeWidgetItem* item = topLevelItem(0);
+    for (const QString& name : path.split('/', Qt::SkipEmptyParts)) {
+        ReadChildren(*item);
+        QTreeWidgetItem* child = FindOrAddChild(*item, name);
+        if (!child)
+            break;
+        item->setExpanded(true);
+        item = child;
+    }
+    if (item->parent() || path == "/")
+        setCurrentItem(item);
+    item->setExpanded(true);
+    return PathOf(*item) == path;
+}
+
+void MCtrlDirTree::showEvent(QShowEvent* event)
+{
+    QTreeWidget::showEvent(event);
+    scrollToItem(currentItem(), PositionAtCenter);
+}
+
+void MCtrlDirTree::OnCurrentChanged(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    m_path = MPathName::Directory(PathOf(*item).toStdString());
+    if (m_fileList)
+        m_fileList->ShowFolder(m_path);
+    emit PathChanged();
+}

@@ -1,0 +1,167 @@
+#include "controls/dialogs/MDesktopServices.h"
+
+#include "controls/Icons.h"
+#include "controls/dialogs/MDialog.h"
+#include "core/system/Directories.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <clocale>
+
+namespace {
+
+constexpr QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon, QMessageBox::Information, QMessageBox::Question,
+                                        QMessageBox::Warning, QMessageBox::Critical};
+/// In the order of Answer.
+constexpr QMessageBox::StandardButton kButtons[] = {
+    QMessageBox::Ok,    QMessageBox::Cancel, QMessageBox::Yes,   QMessageBox::No,
+    QMessageBox::Retry, QMessageBox::Abort,  QMessageBox::Ignore};
+
+std::vector<Answer> AnswersOf(MessageButtons buttons)
+{
+    using enum Answer;
+    const std::vector<Answer> answers[] = {
+        {Ok}, {Ok, Cancel}, {Yes, No}, {Yes, No, Cancel}, {Retry, Cancel}, {Abort, Retry, Ignore}};
+    return answers[static_cast<int>(buttons)];
+}
+
+/// Qt takes the patterns from the brackets at the end of each text, and ignores case.
+QStringList NameFilters(const std::string& filter)
+{
+    QStringList filters;
+    const QStringList fields = ToQString(filter).split('|');
+    for (int i = 0; i + 1 < fields.size() && !fields[i].isEmpty(); i += 2) {
+        const QString patterns = QString(fields[i + 1]).replace("*.*", "*").replace(';', ' ');
+        filters << QString("%1 (%2)").arg(fields[i].left(fields[i].lastIndexOf(" (")), patterns);
+    }
+    return filters;
+}
+
+void Prepare(QFileDialog& dialog, const MFileRequest& request)
+{
+    const std::string folder = request.start.GetDirectory();
+    dialog.setDirectory(ToQString(folder.empty() ? GetWorkingDirectory().GetDirectory() : folder));
+    dialog.setNameFilters(NameFilters(request.filter));
+    dialog.setDefaultSuffix(ToQString(request.defaultExtension));
+    if (request.start.HasFileName())
+        dialog.selectFile(ToQString(request.start.GetFileName()));
+    if (!request.title.empty())
+        dialog.setWindowTitle(ToQString(request.title));
+}
+
+/// Qt lets Escape and the close button answer No, which to "Save changes?" would throw work away.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+    bool dismissable = true;
+
+private:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (dismissable || !event->matches(QKeySequence::Cancel))
+            QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (dismissable || clickedButton())
+            QMessageBox::closeEvent(event);
+        else
+            event->ignore();
+    }
+};
+
+/// A question may be asked while the wait cursor is shown.
+int RunWithArrowCursor(QDialog& dialog)
+{
+    const bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int result = dialog.exec();
+    if (waiting)
+        QApplication::restoreOverrideCursor();
+    return result;
+}
+
+} // namespace
+
+MDesktopServices::MDesktopServices()
+    : m_previousHost(SetMessageHost(this))
+{
+}
+
+MDesktopServices::~MDesktopServices()
+{
+    SetMessageHost(m_previousHost);
+}
+
+Answer MDesktopServices::ShowMessage(const std::string& text, MMessageStyle style)
+{
+    MessageBox box(kIcons[static_cast<int>(style.icon)], QApplication::applicationName(), ToQString(text),
+                   QMessageBox::NoButton, GetFrontWindow());
+    box.setTextFormat(Qt::PlainText);
+    const std::vector<Answer> answers = AnswersOf(style.buttons);
+    for (int i = 0; i < std::ssize(answers); ++i) {
+        QPushButton* button = box.addButton(kButtons[static_cast<int>(answers[i])]);
+        if (i == style.defaultButton)
+            box.setDefaultButton(button);
+    }
+    box.dismissable = style.buttons != MessageButtons::YesNo;
+
+    const int pressed = RunWithArrowCursor(box);
+    const auto isPressed = [&](Answer answer) { return kButtons[static_cast<int>(answer)] == pressed; };
+    return *std::find_if(answers.begin(), answers.end() - 1, isPressed);
+}
+
+void MDesktopServices::PumpMessages()
+{
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void MDesktopServices::Beep()
+{
+    QApplication::beep();
+}
+
+MPathArray MDesktopServices::ChooseToOpen(const MFileRequest& request, bool several)
+{
+    QFileDialog dialog(GetFrontWindow());
+    dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    Prepare(dialog, request);
+
+    MPathArray paths;
+    if (RunWithArrowCursor(dialog) == QDialog::Accepted) {
+        for (const QString& name : dialog.selectedFiles())
+            paths.Add(name.toStdString());
+    }
+    return paths;
+}
+
+std::optional<MChosenFile> MDesktopServices::ChooseToSave(const MFileRequest& request)
+{
+    QFileDialog dialog(GetFrontWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    Prepare(dialog, request);
+    if (RunWithArrowCursor(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    const auto filter = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter()));
+    return MChosenFile{dialog.selectedFiles().value(0).toStdString(), std::max(filter, 0)};
+}
+
+std::optional<QColor> ChooseColor(const QColor& initial)
+{
+    const QColor color = QColorDialog::getColor(initial, GetFrontWindow(), "Color");
+    return color.isValid() ? std::optional(color) : std::nullopt;
+}
+
+void PrepareApplication(const QString& title)
+{
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(title);
+    QApplication::setWindowIcon(LoadIcon("application"));
+}

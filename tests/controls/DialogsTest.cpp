@@ -1,0 +1,122 @@
+#include "controls/MCtrlDlgContainer.h"
+#include "controls/dialogs/CBrowseDirDlg.h"
+#include "controls/dialogs/CProgressDlg.h"
+#include "controls/dialogs/MDesktopServices.h"
+#include "controls/support/DialogDriver.h"
+#include "support/Sandbox.h"
+
+#include <QFileDialog>
+
+using testing::ElementsAre;
+
+namespace {
+
+TEST(DialogContainer, MakesRoomByClosingPanelsThatAreNotPinned)
+{
+    MCtrlDlgContainer container;
+    std::vector<MResizableDialog*> pages;
+    for (const char* title : {"A", "B", "C", "D"}) {
+        pages.push_back(new MResizableDialog(title));
+        pages.back()->setMinimumHeight(100);
+        container.AddPanel(pages.back());
+    }
+    container.resize(200, 400);
+    container.show();
+    const auto shown = [&] {
+        QString titles;
+        for (const MResizableDialog* page : pages)
+            titles += page->isVisible() ? page->windowTitle() : "";
+        return titles;
+    };
+
+    for (const char* title : {"A", "B", "C", "D"})
+        Click(container, title);
+    EXPECT_EQ(shown(), "BD");
+    EXPECT_EQ(pages[1]->height(), pages[3]->height());
+
+    Click(container, "Keep open");
+    Click(container, "B");
+    Click(container, "D");
+    EXPECT_EQ(shown(), "B");
+    container.resize(200, 200);
+    EXPECT_FALSE(container.ExpandPanel(pages[0]));
+    EXPECT_EQ(shown(), "B");
+}
+
+TEST(FolderTree, MatchesWholeComponentsAndDrivesTheFileList)
+{
+    for (const char* name : {"scan/a.3DD", "scan/b.3d", "scan/noextension", "Scan/x", "scan2/y"})
+        WriteText(TempPath(name), "x");
+    MCtrlDirTree tree;
+    MCtrlFileList files;
+    tree.SetFileList(&files);
+
+    ASSERT_TRUE(tree.SelectPath(TempPath("scan/")));
+    EXPECT_EQ(files.count(), 3);
+    files.SetFilter(".3dd");
+    files.selectAll();
+    EXPECT_THAT(files.GetSelectedPaths(), ElementsAre(TempPath("scan/a.3DD")));
+    EXPECT_FALSE(tree.SelectPath(TempPath("sca/")));
+}
+
+TEST(BrowseDialog, CreatesAndSelectsAFolder)
+{
+    DialogDriver dialogs;
+    dialogs.Expect("Browse", [](QDialog& dialog) {
+        Click(dialog, "Create Dir");
+        Click(dialog, "OK");
+    });
+    dialogs.Expect("Create New Directory",
+                   [](QDialog& dialog) { Type(Find<QLineEdit>(dialog), "Scans v1.2\n"); });
+    CBrowseDirDlg dialog(TempPath(), true);
+    ASSERT_TRUE(dialog.DoModal());
+    EXPECT_EQ(dialog.GetFolder().GetDirectory(), TempPath("Scans v1.2/"));
+    EXPECT_TRUE(dialog.GetFolder().Exists());
+}
+
+TEST(ProgressDialog, AbortOnlySetsTheFlag)
+{
+    const DialogDriver dialogs;
+    CProgressDlg dialog(2);
+    dialog.Show({});
+    dialog.SetProgress(0, 50, "Slicing");
+    dialog.AddMessage(1, "too low a level");
+    dialog.AddMessage(2, "Layer 1");
+    Click(dialog, "Show");
+    SaveScreenshot(dialog, "dialogs/Processing");
+    EXPECT_EQ(Find<QProgressBar>(dialog).text(), "Slicing : 50%");
+    EXPECT_EQ(Find<QListWidget>(dialog).count(), 1);
+
+    Click(dialog, "Abort");
+    EXPECT_TRUE(dialog.IsAborted() && dialog.isVisible());
+}
+
+TEST(DesktopServices, EscapeDoesNotAnswerAYesNoQuestion)
+{
+    DialogDriver dialogs;
+    const MDesktopServices services;
+    dialogs.onUnexpected = [](QDialog& box) {
+        QTest::keyClick(&box, Qt::Key_Escape);
+        box.close();
+        Click(box, "Yes");
+    };
+    EXPECT_EQ(MessageBoxf(kAskYesNo, "Save?"), Answer::Yes);
+}
+
+TEST(DesktopServices, FileDialogAddsTheExtensionAndTellsTheFilter)
+{
+    DialogDriver dialogs;
+    const MDesktopServices services;
+    dialogs.Expect("Export", [](QDialog& dialog) {
+        auto& chooser = dynamic_cast<QFileDialog&>(dialog);
+        EXPECT_THAT(chooser.nameFilters(), ElementsAre("STL Files (*.stl)", "All Files (*)"));
+        chooser.selectNameFilter("All Files (*)");
+        Type(Find(dialog, "fileNameEdit"), "jaw\n");
+    });
+    const auto chosen = ChooseFileToSave({"Export", "STL Files (*.stl)|*.stl|All Files (*.*)|*.*||", ".stl"});
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->path.GetFullPath(), TempPath("jaw.stl"));
+    EXPECT_EQ(chosen->filterIndex, 1);
+}
+
+} // namespace

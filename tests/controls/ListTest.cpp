@@ -1,0 +1,93 @@
+#include "controls/MCtrlList.h"
+#include "controls/support/Widgets.h"
+
+#include <QHeaderView>
+
+using testing::ElementsAre;
+
+namespace {
+
+class List : public testing::Test {
+protected:
+    enum { kName, kSize, kVisible };
+
+    List()
+    {
+        list.AddTextColumn("Name", 80, true);
+        list.AddTextColumn("Size", 60).sort = ListSort::Decimal;
+        list.AddCheckColumn("Visible", 60);
+        Fill();
+        list.resize(400, 300);
+        list.show();
+        Settle();
+    }
+
+    void Fill()
+    {
+        list.Refill([this] {
+            for (int i = 0; i < 3; ++i) {
+                MCtrlListRow& row = list.AddRow(i);
+                row.AddCell(names[i]);
+                row.AddCell(QStringList{"10", "9", "9.5"}[i]);
+                row.AddCheckCell(visible[i]);
+            }
+        });
+    }
+
+    void ClickHeader(int column)
+    {
+        QTest::mouseClick(list.header()->viewport(), Qt::LeftButton, {},
+                          {list.header()->sectionPosition(column) + 20, 5});
+    }
+
+    QStringList names{"a", "B", "c"};
+    std::array<bool, 3> visible{};
+    MCtrlList list;
+};
+
+TEST_F(List, SortsByTheRuleOfTheClickedColumnAndKeepsTheSelection)
+{
+    ClickCell(list, 0, kSize);
+    ClickHeader(kName);
+    EXPECT_THAT(ColumnTexts(list, kName), ElementsAre("c", "a", "B"));
+    ClickHeader(kSize);
+    EXPECT_THAT(ColumnTexts(list, kSize), ElementsAre("9", "9.5", "10"));
+    EXPECT_THAT(list.GetSelectedData(), ElementsAre(0));
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, {20, 250});
+    EXPECT_EQ(list.GetSingleSelection(), 2);
+}
+
+TEST_F(List, TogglesAllSelectedRowsThatAreNotRefusedEvenWhileBeingRefilled)
+{
+    std::vector<std::pair<int, bool>> told;
+    list.mayChange = [](const MCtrlListChange& change) { return change.data.number != 2; };
+    QObject::connect(&list, &MCtrlList::Changed, [&](const MCtrlListChange& change) {
+        told.emplace_back(change.data.number, change.isLast);
+        visible[change.data.number] = change.cell.checked;
+        Fill();
+    });
+    list.selectAll();
+    ClickCell(list, 1, kVisible);
+
+    EXPECT_THAT(told, ElementsAre(std::pair(0, false), std::pair(1, true)));
+    EXPECT_THAT(visible, ElementsAre(true, true, false));
+    EXPECT_THAT(list.GetSelectedIndices(), ElementsAre(0, 1, 2));
+}
+
+TEST_F(List, EditsOnTheSecondClickUnlessRefused)
+{
+    list.mayChange = [](const MCtrlListChange& change) { return !change.cell.text.isEmpty(); };
+    QObject::connect(&list, &MCtrlList::Changed, [&](const MCtrlListChange& change) {
+        names[change.data.number] = change.cell.text;
+        Fill();
+    });
+    ClickCell(list, 1, kName);
+    EXPECT_FALSE(list.findChild<QLineEdit*>());
+
+    EditCell(list, 1, kName, "R&D");
+    EditCell(list, 2, kName, "");
+    EXPECT_THAT(ColumnTexts(list, kName), ElementsAre("a", "R&D", "c"));
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "controls/support/Widgets.h"
+#include "core/MServiceSlot.h"
+#include "framework/MFileChooser.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <deque>
+#include <functional>
+
+/// Answers the modal dialogs that open while it lives. Say what is coming, then cause it:
+///
+///     dialogs.Expect("Preferences", [](QDialog& dialog) { Click(dialog, "OK"); });
+///     Menu("Options > Preferences...");
+///
+/// A dialog that nobody expects, one that its handler leaves open, and one that never comes all fail the
+/// test. Progress dialogs are left alone, and message boxes go to the Sandbox. Each dialog that is shown
+/// leaves its picture in build/PRESET/artifacts/dialogs.
+class DialogDriver : public QObject, private MFileChooser {
+public:
+    using Handler = std::function<void(QDialog&)>;
+
+    DialogDriver();
+    ~DialogDriver() override;
+
+    void Expect(const QString& title, Handler handler);
+    /// Only presses that button.
+    void Expect(const QString& title, const char* button);
+
+    /// What the coming file dialogs give; with none left, the user cancels.
+    std::deque<MChosenFile> files;
+    void ChooseFile(const MPathName& path, int filterIndex = 0) { files.push_back({path, filterIndex}); }
+    /// What they were asked.
+    std::vector<MFileRequest> fileRequests;
+
+    /// When set, it gets the dialogs that nobody expects.
+    Handler onUnexpected;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void Answer(const QPointer<QDialog>& dialog);
+    MPathArray ChooseToOpen(const MFileRequest& request, bool several) override;
+    std::optional<MChosenFile> ChooseToSave(const MFileRequest& request) override;
+
+    std::deque<std::pair<QString, Handler>> m_expected;
+    MServiceSlot<MFileChooser> m_chooser{this};
+};
