@@ -81,6 +81,16 @@ public:
         return (WriteField(values) && ...);
     }
 
+    /// One byte, of which anything but 0 is true.
+    [[nodiscard]] bool ReadFlag(bool& flag)
+    {
+        uint8_t stored = 0;
+        if (!ReadValues(stored))
+            return false;
+        flag = stored != 0;
+        return true;
+    }
+
     /// All the numbers of a vector, array or span; no count is stored.
     template <class Numbers>
     [[nodiscard]] bool ReadArray(Numbers&& numbers)

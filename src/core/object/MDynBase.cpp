@@ -3,13 +3,6 @@
 #include "core/io/MChunkFile.h"
 #include "core/object/MUID.h"
 
-namespace {
-
-/// Class chunks up to this version byte hold their fields directly, without sub-chunks.
-constexpr uint8_t kLastFlatVersion = 1;
-
-} // namespace
-
 const MDynClassDesc& MDynBase::Class()
 {
     static const MDynClassDesc root("MDynBase", nullptr, {}, {});
@@ -48,6 +41,17 @@ bool MDynBase::ReadExtraChunks(MFileStream&, const MChunkIndex&)
     return true;
 }
 
+bool MDynBase::WriteBehindData(MFileStream& stream, const MDynClassDesc& chunkClass) const
+{
+    return &chunkClass != &GetDynClass() || WriteExtraChunks(stream);
+}
+
+bool MDynBase::ReadBehindData(MFileStream& stream, const MDynClassDesc& chunkClass,
+                              const MChunkIndex& subChunks, const MChunkHeader*)
+{
+    return &chunkClass != &GetDynClass() || ReadExtraChunks(stream, subChunks);
+}
+
 bool MDynBase::Write(MFileStream& stream) const
 {
     return WriteClassChunk(stream, GetDynClass());
@@ -68,13 +72,23 @@ bool MDynBase::WriteClassChunk(MFileStream& stream, const MDynClassDesc& chunkCl
         }
         return WriteChunk(stream, {kDataTag, storage.version},
                           [&] { return storage.writeData(*this, stream); })
-               && (&chunkClass != &GetDynClass() || WriteExtraChunks(stream));
+               && WriteBehindData(stream, chunkClass);
     });
 }
 
 bool MDynBase::Read(MFileStream& stream)
 {
     return !GetDynClass().IsPersistent() || ReadClassChunk(stream, GetDynClass());
+}
+
+bool MDynBase::ReadOrSkipFlatChunk(MFileStream& stream)
+{
+    MChunkHeader header;
+    if (!header.Read(stream))
+        return false;
+    if (header.GetVersion() <= kLastFlatVersion)
+        return stream.Seek(header.GetEnd());
+    return stream.Seek(header.GetStart()) && MDynBase::Read(stream);
 }
 
 bool MDynBase::ReadIfOwnChunk(MFileStream& stream)
@@ -94,7 +108,8 @@ bool MDynBase::ReadClassChunk(MFileStream& stream, const MDynClassDesc& chunkCla
     const bool read = header.GetVersion() > kLastFlatVersion
                           ? ReadSubChunks(stream, chunkClass, header)
                           : header.GetVersion() == storage.version.version
-                                && storage.readData(*this, stream, header.GetVersions());
+                                && storage.readData(*this, stream, header.GetVersions())
+ && ReadBehindData(stream, chunkClass, {}, &header);
     return read && stream.Tell() <= header.GetEnd() && stream.Seek(header.GetEnd());
 }
 
@@ -115,7 +130,7 @@ bool MDynBase::ReadSubChunks(MFileStream& stream, const MDynClassDesc& chunkClas
     const MChunkHeader* data = subChunks.FindNext(stream, {kDataTag, storage.version});
     if (data && !(storage.readData(*this, stream, data->GetVersions()) && stream.Tell() <= data->GetEnd()))
         return false;
-    return &chunkClass != &GetDynClass() || ReadExtraChunks(stream, subChunks);
+    return ReadBehindData(stream, chunkClass, subChunks, data);
 }
 
 MDynBase* MDynHandle::CreateByName(std::string_view name)

@@ -59,13 +59,27 @@ public:
     [[nodiscard]] MDynHandle MakeHandle();
 
 protected:
+    /// Class chunks up to this version byte hold their fields directly, without sub-chunks.
+    static constexpr uint8_t kLastFlatVersion = 1;
+
     /// Further sub-chunks behind "DATA" in the object's own class chunk. Older readers pass over them.
     [[nodiscard]] virtual bool WriteExtraChunks(MFileStream& stream) const;
     [[nodiscard]] virtual bool ReadExtraChunks(MFileStream& stream, const MChunkIndex& subChunks);
 
+    /// For a base class that keeps sub-chunks of its own: these are called for every class chunk of the
+    /// object, and an override passes on those of other classes. `data` is the header of the chunk that held
+    /// the class's fields, or null when there was none.
+    [[nodiscard]] virtual bool WriteBehindData(MFileStream& stream, const MDynClassDesc& chunkClass) const;
+    [[nodiscard]] virtual bool ReadBehindData(MFileStream& stream, const MDynClassDesc& chunkClass,
+                                              const MChunkIndex& subChunks, const MChunkHeader* data);
+
+    /// The Read() of a class without fields, which accepts an old flat chunk and takes nothing from it.
+    [[nodiscard]] bool ReadOrSkipFlatChunk(MFileStream& stream);
+    /// Reads the chunk of the object's class, or of one of its bases, at the stream's position.
+    [[nodiscard]] bool ReadClassChunk(MFileStream& stream, const MDynClassDesc& chunkClass);
+
 private:
     bool WriteClassChunk(MFileStream& stream, const MDynClassDesc& chunkClass) const;
-    bool ReadClassChunk(MFileStream& stream, const MDynClassDesc& chunkClass);
     bool ReadSubChunks(MFileStream& stream, const MDynClassDesc& chunkClass, const MChunkHeader& header);
 };
 
