@@ -109,7 +109,7 @@ bool MDynBase::ReadClassChunk(MFileStream& stream, const MDynClassDesc& chunkCla
                           ? ReadSubChunks(stream, chunkClass, header)
                           : header.GetVersion() == storage.version.version
                                 && storage.readData(*this, stream, header.GetVersions())
- && ReadBehindData(stream, chunkClass, {}, &header);
+                                && ReadBehindData(stream, chunkClass, {}, &header);
     return read && stream.Tell() <= header.GetEnd() && stream.Seek(header.GetEnd());
 }
 

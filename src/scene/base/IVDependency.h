@@ -20,6 +20,9 @@ class IVDependency : public virtual IVObjectMouse, public MDependency {
 protected:
     // Points, curves and simple solids share one popup menu and one cursor; their overrides call these.
 
+    /// How near a click must come, in millimetres.
+    static constexpr float kHitDistance = 1;
+
     /// The title, "Delete" and "Properties"; nothing, and false, for a miss.
     static bool AddShapePopupItems(MPopupMenu& menu, int hitCode, std::string_view title);
     bool OnShapeCommand(PopupCommand command, const IVEngine& engine);

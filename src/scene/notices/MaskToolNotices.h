@@ -2,7 +2,7 @@
 
 #include "scene/notices/MUpdateMouse.h"
 
-class MMaskInfo;
+struct MMaskInfo;
 
 // The notices that select a segmentation tool, with the settings that its bar starts from. The masks that
 // they point to are only borrowed.

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/IVColor.h"
+#include "render/context/MPen.h"
 
 /// How lines or point markers are drawn.
 struct MStroke {
     IVColor colour;
-    int32_t penStyle = 0;
-    int32_t rasterOp = 13;
+    PenStyle penStyle = PenStyle::Solid;
+    RasterOp rasterOp = RasterOp::Copy;
     /// The width of a line, or the size of a marker, in pixels.
     int32_t size = 1;
 
