@@ -80,6 +80,11 @@ public:
     bool PropagateFillGap(int x0, int x1, int xMin, int xMax, MaskBits wall, MaskBits fill, int& position);
 
 private:
+    /// Stretches a run over the columns, as far as the run behind it allows.
+    void Widen(int index, int x0, int x1);
+    bool RelabelWhere(MaskBits wanted, MaskBits cleared, MaskBits added);
+    void RemoveEmptyRuns();
+
     std::vector<MMaskRun> m_runs;
 };
 

@@ -61,11 +61,12 @@ public:
     /// Shares the image volume's index, which planes need.
     void SetSliceIndex(MSliceIndexRef index);
     /// Shares the image volume's table and moves the rows as it does. Voxels that are shifted out of the
-    /// volume are lost. Moves nothing when the table is for another number of slices.
+    /// volume are lost. A table for another number of slices is ignored.
     void SetTiltState(MTiltTableRef table, TiltState state);
 
     [[nodiscard]] Vec3i GetExtent() const { return m_extent; }
     [[nodiscard]] Vec3i GetLogicalExtent() const;
+    [[nodiscard]] MMaskBox GetWholeBox() const { return {{}, m_extent - Vec3i{1, 1, 1}}; }
     [[nodiscard]] Vec3i GetOrigin() const { return m_origin; }
     [[nodiscard]] TiltState GetTiltState() const { return m_tiltState; }
     // These handles are never empty.
@@ -146,13 +147,16 @@ private:
     /// No rows outside the volume.
     [[nodiscard]] std::span<MMaskRow> EditSlice(int z);
     [[nodiscard]] const MMaskRow& GetLogicalRow(int y, int logicalSlice) const;
-    /// The part of the box that lies in the volume.
+    /// The part of the box that lies in the volume, with its corners in order.
     [[nodiscard]] MMaskBox Clip(const MMaskBox& box) const;
+    /// Calls `change(pixel, bits)` for every pixel of the view whose voxel is in some mask.
     template <class Change>
     void ChangeMaskedPixels(const MStridedView& view, const MSlicePlane& plane, Change change) const;
+    void StoreColumnChanges(int x, int z, std::span<const uint8_t> before, std::span<const uint8_t> after,
+                            MaskBits bits);
     void Adopt(Vec3i extent, Vec3i origin, bool recalculated, std::vector<MMaskRow> rows);
     bool WriteRuns(MFileStream& stream) const;
-    bool ReadRuns(MFileStream& stream, uint32_t length);
+    bool ReadRuns(MFileStream& stream, int64_t end);
 
     Vec3i m_extent;
     Vec3i m_origin;

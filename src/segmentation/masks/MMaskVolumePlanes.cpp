@@ -1,0 +1,136 @@
+#include "imaging/pixels/MImageBuffer.h"
+#include "imaging/pixels/MStridedView.h"
+#include "segmentation/masks/MMaskVolume.h"
+
+#include <bit>
+
+namespace {
+
+MSlicePlane ToSlicePlane(MaskPlane plane, int index)
+{
+    if (plane == MaskPlane::Sagittal)
+        return MSlicePlane::Sagittal(index);
+    return plane == MaskPlane::Coronal ? MSlicePlane::Coronal(index) : MSlicePlane::Axial(index);
+}
+
+/// `pixels` shows the row from `firstColumn` on.
+template <class Change>
+void ChangeAlongRow(const MMaskRow& row, int firstColumn, std::span<uint8_t> pixels, Change change)
+{
+    for (const MMaskRun& run : row.GetRuns()) {
+        const int end = std::min(run.x1 + 1 - firstColumn, static_cast<int>(pixels.size()));
+        for (int u = std::max(run.x0 - firstColumn, 0); u < end; ++u)
+            change(pixels[u], run.bits);
+    }
+}
+
+/// Gives the row the pixels in which `after` differs from `before`, and leaves it with the longest runs.
+void StoreRowChanges(MMaskRow& row, std::span<const uint8_t> before, std::span<const uint8_t> after,
+                     int columns, MaskBits bits)
+{
+    std::vector<uint8_t> pixels(columns);
+    ChangeAlongRow(row, 0, pixels,
+                   [bits](uint8_t& pixel, MaskBits present) { pixel = (present & bits) == bits; });
+    for (size_t x = 0; x < std::min(after.size(), pixels.size()); ++x) {
+        if ((after[x] != 0) != (before[x] != 0))
+            pixels[x] = after[x];
+    }
+
+    std::vector<MMaskRun> runs;
+    FindRunsInRange(pixels, 1, UINT8_MAX, bits, runs);
+    row.ClearBits(bits);
+    row.MergeOr(runs);
+}
+
+} // namespace
+
+template <class Change>
+void MMaskVolume::ChangeMaskedPixels(const MStridedView& view, const MSlicePlane& plane, Change change) const
+{
+    const auto sampling = MPlaneSampling::For(plane, GetLogicalExtent());
+    if (!sampling || sampling->columns.empty())
+        return;
+    const int width = std::min(view.GetWidth(), static_cast<int>(sampling->columns.size()));
+    const int height = std::min(view.GetHeight(), static_cast<int>(sampling->rows.size()));
+
+    for (int v = 0; v < height; ++v) {
+        const std::span<uint8_t> pixels = view.GetRow(v).first(width);
+        if (sampling->followsVolumeRows) {
+            const Vec3i first = sampling->rows[v] + sampling->columns.front();
+            ChangeAlongRow(GetLogicalRow(first.y, first.z), first.x, pixels, change);
+            continue;
+        }
+        for (int u = 0; u < width; ++u) {
+            const Vec3i voxel = sampling->rows[v] + sampling->columns[u];
+            if (const MaskBits bits = GetLogicalRow(voxel.y, voxel.z).BitsAt(voxel.x))
+                change(pixels[u], bits);
+        }
+    }
+}
+
+void MMaskVolume::ExtractMaskPlane(MMaskImage8& image, MaskPlane plane, int index, MaskBits bits) const
+{
+    image.Fill(0);
+    ChangeMaskedPixels(image, ToSlicePlane(plane, index),
+                       [bits](uint8_t& pixel, MaskBits present) { pixel = (present & bits) == bits; });
+}
+
+void MMaskVolume::StoreMaskPlane(const MMaskImage8& image, MaskPlane plane, int index, MaskBits bits)
+{
+    if (index < 0 || index >= GetLogicalExtent()[static_cast<int>(plane)])
+        return;
+    m_modified = true;
+    MMaskImage8 before(image.GetRows(), image.GetColumns());
+    ExtractMaskPlane(before, plane, index, bits);
+
+    for (int v = 0; v < image.GetRows(); ++v) {
+        const int logicalSlice = plane == MaskPlane::Axial ? index : v;
+        const int z = m_sliceIndex->ToPhysical(logicalSlice);
+        if (!m_sliceIndex->HasLogical(logicalSlice) || std::ranges::equal(before.GetRow(v), image.GetRow(v)))
+            continue;
+        if (plane == MaskPlane::Sagittal)
+            StoreColumnChanges(index, z, before.GetRow(v), image.GetRow(v), bits);
+        else if (const int y = plane == MaskPlane::Axial ? v : index; HasRow(y, z))
+            StoreRowChanges(EditRow(y, z), before.GetRow(v), image.GetRow(v), m_extent.x, bits);
+    }
+}
+
+void MMaskVolume::StoreColumnChanges(int x, int z, std::span<const uint8_t> before,
+                                     std::span<const uint8_t> after, MaskBits bits)
+{
+    for (int y = 0; y < std::ssize(after) && HasRow(y, z); ++y) {
+        if (after[y] != 0 && before[y] == 0)
+            EditRow(y, z).AddRun(x, x, bits);
+        else if (after[y] == 0 && before[y] != 0)
+            EditRow(y, z).ClearBitsInRange(bits, x, x);
+    }
+}
+
+void MMaskVolume::RenderMasksOnPlane(const MStridedView& view, const MMaskPaint& paint,
+                                     const MSlicePlane& plane) const
+{
+    const MaskBits visible = GetVisibleBits() & (paint.showOthers ? kAllMasks : paint.highlight);
+    if (visible == 0)
+        return;
+    ChangeMaskedPixels(view, plane, [visible, paint](uint8_t& pixel, MaskBits present) {
+        const MaskBits shown = present & visible;
+        if (shown & paint.highlight)
+            pixel += paint.highlightOffset;
+        else if (shown != 0)
+            pixel = static_cast<uint8_t>(paint.firstColor + std::countr_zero(shown));
+    });
+}
+
+MMaskImage8 MMaskVolume::ReducedSliceImage(int z, int factor) const
+{
+    if (factor < 1)
+        return {};
+    MMaskImage8 image(m_extent.y / factor, m_extent.x / factor);
+    for (int y = 0; y < image.GetRows() * factor; ++y) {
+        for (const MMaskRun& run : GetRow(y, z).GetRuns()) {
+            for (int x = run.x0 / factor; x <= std::min(run.x1 / factor, image.GetColumns() - 1); ++x)
+                image.At(x, y / factor) = 1;
+        }
+    }
+    return image;
+}
