@@ -22,7 +22,8 @@ constexpr Vec3d kCentre{101.3, 31.7, 19.2};
 struct Model {
     explicit Model(const TestScan& scan, MThresholds thresholds = {1250, 4095})
         : project(scan.MakeProjectInfo(TempPath()))
-        , settings(MModelQuality(QualityPreset::High).MakeSettings(scan.pixelSize, scan.positions[1] - scan.positions[0]))
+        , settings(MModelQuality(QualityPreset::High)
+                       .MakeSettings(scan.pixelSize, scan.positions[1] - scan.positions[0]))
         , masks(MakeEmptyMasks(*project.volume))
     {
         ApplyThresholds(*project.volume, {}, *masks, kMask, thresholds);
@@ -43,13 +44,17 @@ struct Model {
 
 TestScan BallScan()
 {
-    return {.columns = 300, .rows = 200, .positions = TestScan::EvenPositions(70, 0.5F, 3), .grey = TestScan::Ball(kCentre, 10)};
+    return {.columns = 300,
+            .rows = 200,
+            .positions = TestScan::EvenPositions(70, 0.5F, 3),
+            .grey = TestScan::Ball(kCentre, 10)};
 }
 
 /// A bar through all slices, 8 mm by 6 mm.
 TestScan BarScan()
 {
-    return {.grey = TestScan::Solid([](Vec3d p) { return std::min(4 - std::abs(p.x - 9), 3 - std::abs(p.y - 7)); })};
+    return {.grey = TestScan::Solid(
+                [](Vec3d p) { return std::min(4 - std::abs(p.x - 9), 3 - std::abs(p.y - 7)); })};
 }
 
 struct BallCase {
@@ -61,7 +66,7 @@ struct BallCase {
     bool packed = true;
 };
 
-class MaskSurfaceOfBall : public testing::TestWithParam<BallCase> { };
+class MaskSurfaceOfBall : public testing::TestWithParam<BallCase> {};
 
 TEST_P(MaskSurfaceOfBall, IsClosedAndLiesWhereTheImagesShowIt)
 {
@@ -87,7 +92,8 @@ TEST_P(MaskSurfaceOfBall, IsClosedAndLiesWhereTheImagesShowIt)
 INSTANTIATE_TEST_SUITE_P(Scans, MaskSurfaceOfBall,
                          testing::Values(BallCase{"Plain"}, BallCase{.name = "Unpacked", .packed = false},
                                          BallCase{"TiltedUp", 15}, BallCase{"TiltedDown", -15},
-                                         BallCase{"LeftHanded", 0, "RAT"}, BallCase{"LeftHandedTilted", 15, "RAT"},
+                                         BallCase{"LeftHanded", 0, "RAT"},
+                                         BallCase{"LeftHandedTilted", 15, "RAT"},
                                          BallCase{.name = "Coarse", .xyResolution = 1.5F},
                                          BallCase{.name = "EverySecondSlice", .zResolution = 1},
                                          BallCase{.name = "EveryThirdSlice", .zResolution = 1.5F}),
@@ -181,9 +187,9 @@ TEST(ModelQuality, KeepsItsPresetsInTheConfigurationFile)
 
     ASSERT_TRUE(MModelQuality(QualityPreset::Low).Save());
     EXPECT_THAT(OpenConfiguration().GetLines("LowQuality"),
-                ElementsAre("UseReduction=FALSE", "ReductionAngle=45", "ReductionBufferSize=16", "ReductionIterations=15",
-                            "ReductionTolerance=1.500000", "xyResolution=3", "zResolution=1", "SmoothingCnt=3",
-                            "UseMaximum=FALSE"));
+                ElementsAre("UseReduction=FALSE", "ReductionAngle=45", "ReductionBufferSize=16",
+                            "ReductionIterations=15", "ReductionTolerance=1.500000", "xyResolution=3",
+                            "zResolution=1", "SmoothingCnt=3", "UseMaximum=FALSE"));
     EXPECT_FALSE(MModelQuality(static_cast<QualityPreset>(3)).Save());
 }
 

@@ -29,8 +29,8 @@ int SamplesPerStep(double resolution, double spacing)
 /// Walks through the slices of one mask and writes the surface between each two of them.
 class SlabWalk {
 public:
-    SlabWalk(const MMaskVolume& masks, int maskIndex, const MMaskBox& bounds, const MPeloryProjectInfo& project,
-             const MLyfStlParams& settings)
+    SlabWalk(const MMaskVolume& masks, int maskIndex, const MMaskBox& bounds,
+             const MPeloryProjectInfo& project, const MLyfStlParams& settings)
         : m_masks(masks)
         , m_bit(masks.GetMaskBit(maskIndex))
         , m_thresholds(masks.GetMask(maskIndex).thresholds[0])
@@ -88,7 +88,8 @@ private:
         const int last = std::min(bounds.max.z + 1, sliceCount - 1);
         const float length =
             m_project.volume->GetPhysicalPosition(last) - m_project.volume->GetPhysicalPosition(first);
-        const int stride = SamplesPerStep(zResolution, length / static_cast<float>(std::max(last - first, 1)));
+        const int stride =
+            SamplesPerStep(zResolution, length / static_cast<float>(std::max(last - first, 1)));
         m_falling = length < 0;
 
         if (bounds.min.z == 0)
@@ -126,7 +127,8 @@ private:
         const std::optional<float> position = m_project.LoadSliceImage(slice, level.image);
         const Vec2i size{level.image.GetColumns(), level.image.GetRows()};
         if (!position || size != m_imageSize.value_or(size)) {
-            const MPathName file = slice < std::ssize(m_project.imageFiles) ? m_project.imageFiles[slice] : MPathName();
+            const MPathName file =
+                slice < std::ssize(m_project.imageFiles) ? m_project.imageFiles[slice] : MPathName();
             Warnf("Cannot read image file %s", file.GetFullPath().c_str());
             return false;
         }
@@ -178,10 +180,11 @@ bool WriteReducedSurface(SlabWalk& walk, const MPathName& path, const MLyfStlPar
     const int64_t capacity = settings.reductionBuffer * kMegabyte / kStlFacetSize;
     MReducedStlFile file(walk.NeedsFlip());
     const auto reduceWhenFull = [&] {
-        return file.GetWriter().GetTriangleCount() + kSlabReserve < capacity || file.ReduceAndAppendSTL(reduction);
+        return file.GetWriter().GetTriangleCount() + kSlabReserve < capacity
+               || file.ReduceAndAppendSTL(reduction);
     };
-    return file.Create(path) && walk.Run(file.GetWriter(), reduceWhenFull) && file.ReduceAndAppendSTL(reduction)
-           && file.Close();
+    return file.Create(path) && walk.Run(file.GetWriter(), reduceWhenFull)
+           && file.ReduceAndAppendSTL(reduction) && file.Close();
 }
 
 } // namespace
