@@ -1,0 +1,7 @@
+#include "scene/image/MaskDisplay.h"
+
+MMaskDisplay& GetMaskDisplay()
+{
+    static MMaskDisplay display;
+    return display;
+}
