@@ -34,6 +34,7 @@ struct IVColor {
     void SetColorRef(ColorRef color);
     /// From three bytes in the order of a bitmap's colour table.
     void SetBGR(const uint8_t* bgr) { Set(bgr[2], bgr[1], bgr[0]); }
+    /// A channel that grows beyond 255 wraps round.
     void SetScaled(IVColor other, float factor);
 
     [[nodiscard]] Kind GetKind() const { return static_cast<Kind>(kind & kKindBits); }
