@@ -27,7 +27,9 @@ ColorRef IVColor::GetColorRef() const
 
 void IVColor::SetScaled(IVColor other, float factor)
 {
-    const auto scaled = [&](uint8_t component) { return static_cast<uint8_t>(TruncateTo(factor * static_cast<float>(component))); };
+    const auto scaled = [&](uint8_t component) {
+        return static_cast<uint8_t>(TruncateTo(factor * static_cast<float>(component)));
+    };
     Set(scaled(other.red), scaled(other.green), scaled(other.blue), other.kind);
 }
 

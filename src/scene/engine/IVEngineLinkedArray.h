@@ -52,7 +52,10 @@ public:
     [[nodiscard]] int GetColumns() const { return m_columns; }
     [[nodiscard]] int GetRows() const { return m_rows; }
     [[nodiscard]] IVEngineLinked& GetEngine(int index) const { return *m_engines[index]; }
-    [[nodiscard]] IVEngineLinked& GetEngineAt(int column, int row) const { return GetEngine(row * m_columns + column); }
+    [[nodiscard]] IVEngineLinked& GetEngineAt(int column, int row) const
+    {
+        return GetEngine(row * m_columns + column);
+    }
     [[nodiscard]] std::span<const MRefHandle<IVEngineLinked>> GetEngines() const { return m_engines; }
     /// Null in an empty grid.
     [[nodiscard]] IVEngineLinked* GetCentreEngine() const;

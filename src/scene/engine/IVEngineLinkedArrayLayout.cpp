@@ -93,7 +93,8 @@ void IVEngineLinkedArray::LayoutRow()
         // A strip gets room for the padding of its rows too, so that the strips meet without a seam.
         const int width = panoramic ? PanelWidth(extent, (extent.size.width + 3) / 4 * 4, height) : advance;
         m_used.right = left + width - 1;
-        engine->SetViewport(width > 0 ? MViewRect{left, m_used.top, m_used.right, m_used.bottom} : kParkedPanel,
+        engine->SetViewport(width > 0 ? MViewRect{left, m_used.top, m_used.right, m_used.bottom}
+                                      : kParkedPanel,
                             extent.spacing.pixelAspect);
         left += advance;
     }

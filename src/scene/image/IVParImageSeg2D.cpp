@@ -73,7 +73,8 @@ void IVParImageSeg2D::SetMaskRamps(IVColor colour, MMaskDisplay display)
     m_palette->SetRamp(GetMaskRampStart(), m_rampLength, darkest, colour);
 }
 
-void IVParImageSeg2D::SetThresholdPreviewRamp(MThresholds thresholds, const MGreyTable& greyTable, IVColor colour)
+void IVParImageSeg2D::SetThresholdPreviewRamp(MThresholds thresholds, const MGreyTable& greyTable,
+                                              IVColor colour)
 {
     m_palette->SetRamp(m_greyStart, m_rampLength, IVColor::Black, IVColor::White);
     const int low = std::min<int>(thresholds.low, kMaxGreyValue);

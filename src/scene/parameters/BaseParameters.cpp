@@ -74,16 +74,6 @@ bool IVParClip::ReadData(MFileStream& stream, MChunkVersion)
     return stream.ReadValues(clip.normal, clip.point) && stream.ReadFlag(clip.enabled);
 }
 
-bool MDepthRamp::WriteTo(MFileStream& stream) const
-{
-    return stream.WriteValues(upperBound, uint8_t{shaded});
-}
-
-bool MDepthRamp::ReadFrom(MFileStream& stream)
-{
-    return stream.ReadValues(upperBound) && stream.ReadFlag(shaded);
-}
-
 bool IVParDepth::WriteData(MFileStream& stream) const
 {
     return stream.WriteValues(static_cast<uint32_t>(ramps.size())) && stream.WriteRecordArray(ramps)
