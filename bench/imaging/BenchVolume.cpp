@@ -9,7 +9,8 @@ const TestScan& GetBenchTestScan()
         .columns = scan.columns,
         .rows = scan.rows,
         .pixelSize = static_cast<float>(scan.pixelSize),
-        .positions = TestScan::EvenPositions(static_cast<int>(scan.slices.size()), static_cast<float>(scan.sliceDistance)),
+        .positions = TestScan::EvenPositions(static_cast<int>(scan.slices.size()),
+                                             static_cast<float>(scan.sliceDistance)),
         .hounsfieldSlice = [&scan](int slice) { return scan.slices[slice]; },
     };
     return converted;

@@ -36,7 +36,8 @@ std::vector<Bytes> MakeSeeds()
 
 std::vector<Bytes> MakeOldSeeds()
 {
-    return {MakeOldSegmentationFile(*MakeSeedMasks(), false), MakeOldSegmentationFile(*MakeSeedMasks(), true)};
+    return {MakeOldSegmentationFile(*MakeSeedMasks(), false),
+            MakeOldSegmentationFile(*MakeSeedMasks(), true)};
 }
 
 const FuzzTarget g_current("segmentation", ReadAndUse<&MMaskVolume::ReadFile>, MakeSeeds);

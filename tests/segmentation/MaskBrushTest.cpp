@@ -22,10 +22,16 @@ std::vector<std::string> Painted(const MMaskBrush& brush, MPoint centre, int wid
 
 /// Ten device pixels for each slice pixel, with y running upwards.
 struct RecordingCanvas : MBrushCanvas {
-    MRect ToDevice(const MRect& r) const override { return {r.left * 10, 100 - r.top * 10, r.right * 10, 100 - r.bottom * 10}; }
+    MRect ToDevice(const MRect& r) const override
+    {
+        return {r.left * 10, 100 - r.top * 10, r.right * 10, 100 - r.bottom * 10};
+    }
     void FillShape(BrushShape, const MRect& r, IVColor) override { Record("fill", r); }
     void InvertOutline(BrushShape, const MRect& r) override { Record("invert", r); }
-    void Record(const char* what, const MRect& r) { calls.push_back(Sprintf("%s %d %d %d %d", what, r.left, r.top, r.right, r.bottom)); }
+    void Record(const char* what, const MRect& r)
+    {
+        calls.push_back(Sprintf("%s %d %d %d %d", what, r.left, r.top, r.right, r.bottom));
+    }
 
     std::vector<std::string> calls;
 };
@@ -36,7 +42,8 @@ TEST(MaskBrush, PaintsItsShapeWhollyInsideAnImageOfAnyWidth)
 {
     MMaskBrush brush;
     brush.SetShape(6, 1, BrushShape::Circle);
-    EXPECT_THAT(Painted(brush, {99, -3}, 7, 6), ElementsAre("...###.", "..#####", "..#####", "..#####", "...###.", "......."));
+    EXPECT_THAT(Painted(brush, {99, -3}, 7, 6),
+                ElementsAre("...###.", "..#####", "..#####", "..#####", "...###.", "......."));
     EXPECT_THAT(Painted(brush, {0, 0}, 3, 2), ElementsAre("###", "###"));
 
     brush.SetSameWidthAndHeight(false);
@@ -73,5 +80,6 @@ TEST(MaskBrush, MovingTheOutlineRemovesTheLastOneFirst)
     RecordingCanvas canvas;
     brush.DrawOutline(canvas, {1, 1}, true);
     brush.DrawOutline(canvas, {5, 1}, true, IVColor::Green);
-    EXPECT_THAT(canvas.calls, ElementsAre("invert -1 69 31 101", "invert -1 69 31 101", "fill 39 69 71 101", "invert 39 69 71 101"));
+    EXPECT_THAT(canvas.calls, ElementsAre("invert -1 69 31 101", "invert -1 69 31 101", "fill 39 69 71 101",
+                                          "invert 39 69 71 101"));
 }

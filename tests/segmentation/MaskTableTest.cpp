@@ -10,11 +10,13 @@ TEST(MaskTable, TheFirstPairOfThresholdsDerivesTheOthers)
     MMaskInfo mask;
     mask.SetThresholds(7, 8, 2);
     EXPECT_FALSE(mask.thresholded);
-    EXPECT_THAT(mask.thresholds, ElementsAre(MThresholds{1250, 4095}, MThresholds{1187, 4095}, MThresholds{7, 8}));
+    EXPECT_THAT(mask.thresholds,
+                ElementsAre(MThresholds{1250, 4095}, MThresholds{1187, 4095}, MThresholds{7, 8}));
 
     mask.SetThresholds(1000, 3000);
     EXPECT_TRUE(mask.thresholded);
-    EXPECT_THAT(mask.thresholds, ElementsAre(MThresholds{1000, 3000}, MThresholds{949, 3000}, MThresholds{1100, 3000}));
+    EXPECT_THAT(mask.thresholds,
+                ElementsAre(MThresholds{1000, 3000}, MThresholds{949, 3000}, MThresholds{1100, 3000}));
 }
 
 TEST(MaskTable, SlotsAreHandedOutInOrderAndComeBackWithTheirDefaults)

@@ -23,7 +23,10 @@ protected:
     MaskBits PickMask() { return 1U << Pick(3); }
     Vec3i PickVoxel() { return {Pick(kExtent.x), Pick(kExtent.y), Pick(kExtent.z)}; }
     MaskBits& At(Vec3i voxel) { return m_voxels[(voxel.z * kExtent.y + voxel.y) * kExtent.x + voxel.x]; }
-    void Set(Vec3i voxel, MaskBits bits, bool inside) { At(voxel) = inside ? At(voxel) | bits : At(voxel) & ~bits; }
+    void Set(Vec3i voxel, MaskBits bits, bool inside)
+    {
+        At(voxel) = inside ? At(voxel) | bits : At(voxel) & ~bits;
+    }
 
     void Threshold()
     {
@@ -32,7 +35,8 @@ protected:
         const int high = std::max(low + Pick(140) - 4, 0);
         MImageBuffer8 image(kExtent.y, kExtent.x);
         for (int z = Pick(3); z < kExtent.z; ++z) {
-            std::ranges::generate(image.GetData(), [&, value = 0]() mutable { return value = Pick(3) ? value : Pick(256); });
+            std::ranges::generate(image.GetData(),
+                                  [&, value = 0]() mutable { return value = Pick(3) ? value : Pick(256); });
             ThresholdSliceToMask8(image, *m_masks, z, low, high, bits);
             for (int y = 0; y < kExtent.y; ++y) {
                 for (int x = 0; x < kExtent.x; ++x)
@@ -72,7 +76,8 @@ protected:
             return enters;
         });
         const MMaskBox reversed{box.max, box.min};
-        EXPECT_EQ(grow ? m_masks->RegionGrow(seed, source, target, reversed) : m_masks->FillCavity(seed, source, target, reversed),
+        EXPECT_EQ(grow ? m_masks->RegionGrow(seed, source, target, reversed)
+                       : m_masks->FillCavity(seed, source, target, reversed),
                   ran ? FloodResult::Done : FloodResult::NotRun);
     }
 
@@ -178,13 +183,15 @@ TEST(MaskVolume, WholeMaskOperationsLeaveOtherMasksAlone)
     masks->ClearBitsInRange(4, {{-5, 0, 0}, {3, 99, 99}});
     EXPECT_EQ(masks->GetMaskBounds(4), (MMaskBox{{4, 1, 0}, {7, 2, 1}}));
     masks->CutRunsAt({{5, 1, 0}, {6, 1, 0}});
-    EXPECT_THAT(masks->GetRow(1, 0).GetRuns(), testing::ElementsAreArray<MMaskRun>({{4, 4, 4}, {5, 6, 4}, {7, 7, 4}}));
+    EXPECT_THAT(masks->GetRow(1, 0).GetRuns(),
+                testing::ElementsAreArray<MMaskRun>({{4, 4, 4}, {5, 6, 4}, {7, 7, 4}}));
 }
 
 TEST(MaskVolume, MasksCoverExactlyTheirImagePixelsInEveryPlane)
 {
-    const TestScan scan{.positions = {0, 1, 2, 4, 5, 6, 7, 8}, .gantryTilt = -15,
-                        .grey = [](Vec3d point) { return std::sin(point.x * 3 + point.y * point.z) > 0 ? 3000 : 0; }};
+    const TestScan scan{.positions = {0, 1, 2, 4, 5, 6, 7, 8}, .gantryTilt = -15, .grey = [](Vec3d point) {
+                            return std::sin(point.x * 3 + point.y * point.z) > 0 ? 3000 : 0;
+                        }};
     const MImageVolumeRef images = scan.MakeVolume();
     const MMaskVolumeRef masks = MakeThresholdedMasks(*images);
     const MSlicePlane planes[] = {
@@ -213,7 +220,8 @@ TEST(MaskVolume, TheHighlightedMaskKeepsItsShadeAndOthersAreFlat)
     masks->GetMaskForEdit(5);
     const auto render = [&](MaskBits highlight, bool showOthers) {
         std::vector<uint8_t> pixels(5, 30);
-        masks->RenderMasksOnPlane({pixels.data(), 5, 1}, {highlight, 100, showOthers, 10}, MSlicePlane::Axial(0));
+        masks->RenderMasksOnPlane({pixels.data(), 5, 1}, {highlight, 100, showOthers, 10},
+                                  MSlicePlane::Axial(0));
         return pixels;
     };
     EXPECT_THAT(render(0b1000, true), ElementsAre(30, 12, 15, 30, 12));
@@ -234,7 +242,8 @@ TEST(MaskVolume, AStrokeOnARepeatedSliceIsNotUndoneByItsRepeats)
         image.At(8, 1) = 1;
         image.At(9, 2) = 1;
         masks->StoreMaskPlane(image, plane, 5, 1);
-        EXPECT_EQ(masks->GetMaskBounds(1), plane == MaskPlane::Coronal ? (MMaskBox{{8, 5, 1}, {9, 5, 1}}) : (MMaskBox{{5, 8, 1}, {5, 9, 1}}));
+        EXPECT_EQ(masks->GetMaskBounds(1), plane == MaskPlane::Coronal ? (MMaskBox{{8, 5, 1}, {9, 5, 1}})
+                                                                       : (MMaskBox{{5, 8, 1}, {5, 9, 1}}));
     }
 }
 
@@ -246,8 +255,10 @@ TEST(FloodTools, AClickGrowsIntoANewMaskWithinTheChosenLayers)
     AddBox(*masks, {{2, 3, 0}, {6, 8, 2}}, 1);
     masks->SetGrowInMultipleLayers(false);
 
-    EXPECT_EQ(FloodAtClick(*masks, FloodTool::RegionGrowing, {2, 3, 0}, MaskPlane::Sagittal).result, FloodResult::NotRun);
-    EXPECT_THAT(TakeMessages(), ElementsAre("Single layer region growing in this orientation is currently not supported."));
+    EXPECT_EQ(FloodAtClick(*masks, FloodTool::RegionGrowing, {2, 3, 0}, MaskPlane::Sagittal).result,
+              FloodResult::NotRun);
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre("Single layer region growing in this orientation is currently not supported."));
 
     EXPECT_EQ(FloodAtClick(*masks, FloodTool::RegionGrowing, {1.6F, 3, 3.7F}, MaskPlane::Axial).newMask, 1);
     EXPECT_EQ(masks->GetMaskBounds(2), (MMaskBox{{2, 3, 2}, {6, 8, 2}}));
@@ -278,7 +289,10 @@ TEST(Thresholding, LevelImagesPartTheMaskFromEverythingElse)
         function(image, *masks, 0, 1000, high, 2, LevelRows::AsInVolume);
         return image.Detach();
     };
-    EXPECT_THAT(map(MaskToLevelImage16Centered, 3000), ElementsAre(2048, 2048, 3048, 2048, 2048, 1548, 2047, 2047, 1548, 0));
-    EXPECT_THAT(map(MaskToLevelImage16, 3000), ElementsAre(1000, 1000, 2000, 3000, 3000, 500, 999, 999, 3500, 6000));
-    EXPECT_THAT(map(MaskToLevelImage16, kNoUpperThreshold), ElementsAre(1000, 1000, 2000, 3000, 3500, 500, 999, 999, 999, 999));
+    EXPECT_THAT(map(MaskToLevelImage16Centered, 3000),
+                ElementsAre(2048, 2048, 3048, 2048, 2048, 1548, 2047, 2047, 1548, 0));
+    EXPECT_THAT(map(MaskToLevelImage16, 3000),
+                ElementsAre(1000, 1000, 2000, 3000, 3000, 500, 999, 999, 3500, 6000));
+    EXPECT_THAT(map(MaskToLevelImage16, kNoUpperThreshold),
+                ElementsAre(1000, 1000, 2000, 3000, 3500, 500, 999, 999, 999, 999));
 }

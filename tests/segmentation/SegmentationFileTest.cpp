@@ -38,10 +38,12 @@ TEST(SegmentationFile, HasTheStoredLayout)
     const Bytes bytes = SavedBytes(*masks);
 
     const Bytes start{'K', 'V', 'T', 'C', 'O', 'M', 2, 1, 0, 0, 0, 0, 'M', 'M', 'A', 'S', 'K', 'S', 1, 2};
-    const Bytes firstMask{16, 0, 0, 0, 0xE2, 4, 0xFF, 15, 0xA3, 4, 0xFF, 15, 0x5F, 5, 0xFF, 15, 0, 1, 5, 0, 'G', 'r', 'e', 'e', 'n', 128, 255, 128, 0};
+    const Bytes firstMask{16, 0, 0, 0, 0xE2, 4,   0xFF, 15,  0xA3, 4,   0xFF, 15,  0x5F, 5, 0xFF,
+                          15, 0, 1, 5, 0,    'G', 'r',  'e', 'e',  'n', 128,  255, 128,  0};
     Bytes tableEnd{9, 0, 0, 0, 0, 0, 1, 2, 0, 0};
     tableEnd.resize(tableEnd.size() + 24);
-    const Bytes runs{'M', 'S', 'G', 'M', 'N', 'T', 1, 0, 33, 0, 0, 0, 44, 1, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 2, 0, 1, 0x80, 0, 0, 3, 0, 4, 1, 2, 0, 0, 0, 0, 0};
+    const Bytes runs{'M', 'S', 'G', 'M', 'N', 'T', 1, 0, 33, 0,    0, 0, 44, 1, 2, 0, 1, 0, 0, 0, 0, 0, 0,
+                     0,   0,   2,   0,   1,   0,   2, 0, 1,  0x80, 0, 0, 3,  0, 4, 1, 2, 0, 0, 0, 0, 0};
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 20), start);
     EXPECT_EQ(Bytes(bytes.begin() + 24, bytes.begin() + 53), firstMask);
     EXPECT_EQ(Bytes(bytes.end() - kRunsChunkSize - 34, bytes.end() - kRunsChunkSize), tableEnd);
@@ -100,14 +102,10 @@ TEST(SegmentationFile, DamagedRunsAreRefusedAndChangeNoVoxel)
         int offsetInChunk;
         uint8_t value;
     } cases[] = {
-        {"a chunk that ends inside the runs", 8, 30},
-        {"more columns than a run can count", 13, 0xFF},
-        {"more rows than the file holds", 15, 0xFF},
-        {"a negative column", 28, 0xFF},
-        {"a run that ends before it starts", 29, 0},
-        {"overlapping runs", 35, 2},
-        {"a run behind the last column", 38, 2},
-        {"more runs than the file holds", 43, 1},
+        {"a chunk that ends inside the runs", 8, 30}, {"more columns than a run can count", 13, 0xFF},
+        {"more rows than the file holds", 15, 0xFF},  {"a negative column", 28, 0xFF},
+        {"a run that ends before it starts", 29, 0},  {"overlapping runs", 35, 2},
+        {"a run behind the last column", 38, 2},      {"more runs than the file holds", 43, 1},
     };
     const MMaskVolumeRef masks = MakeEmptyMasks({3, 3, 3});
     for (const auto& [damage, offset, value] : cases) {

@@ -6,8 +6,10 @@
 #include "segmentation/masks/MMaskRow.h"
 
 class MImageBuffer8;
+class MLabelTable;
 class MPathName;
 class MStridedView;
+struct MPeloryProjectInfo;
 
 /// One mask in one plane, a byte for each pixel: 0 outside the mask.
 using MMaskImage8 = MImageBuffer8;
@@ -43,6 +45,16 @@ struct MMaskPaint {
     /// Whether the other visible masks are drawn, mask m in the flat colour `firstColor` + m.
     bool showOthers = true;
     uint8_t firstColor = 0;
+};
+
+/// See MMaskVolume::Export3DD().
+struct M3ddOptions {
+    /// The file gets the volume's row order, in which labels are placed; otherwise that of the image files.
+    bool flip = true;
+    /// The project's labels; those of the mask go into the file.
+    const MLabelTable* labels = nullptr;
+    /// The slices have their positions, but nothing in them.
+    bool labelsOnly = false;
 };
 
 /// The voxels of all sixteen masks, as runs. It has the columns, rows and physical slices of the image
@@ -140,6 +152,10 @@ public:
     [[nodiscard]] bool ReadFile(const MPathName& path);
     /// Reads a ".seg" file, which has runs but no table.
     [[nodiscard]] bool ReadOldSegmentationFile(const MPathName& path);
+    /// Writes a mask as a distance volume (docs/formats/3dd.md), with its border placed by the grey values of
+    /// the image files. Works in any tilt state. False, and no file, for an empty mask or any failure.
+    [[nodiscard]] bool Export3DD(int index, const MPathName& path, const MPeloryProjectInfo& project,
+                                 const M3ddOptions& options = {}) const;
 
 private:
     [[nodiscard]] bool HasRow(int y, int z) const;
