@@ -1,4 +1,4 @@
-#include "bench/BenchScan.h"
+#include "bench/imaging/BenchVolume.h"
 #include "layers/jobs/MLyfStlParams.h"
 #include "meshes/files/StlFormat.h"
 #include "segmentation/model/MModelQuality.h"
@@ -12,14 +12,8 @@ namespace {
 
 void Calculate3D(benchmark::State& state)
 {
-    const BenchScan& bench = BenchScan::Get();
-    const auto sliceDistance = static_cast<float>(bench.sliceDistance);
-    const TestScan scan{.columns = bench.columns,
-                        .rows = bench.rows,
-                        .pixelSize = static_cast<float>(bench.pixelSize),
-                        .positions =
-                            TestScan::EvenPositions(static_cast<int>(bench.slices.size()), sliceDistance),
-                        .hounsfieldSlice = [&](int slice) { return bench.slices[slice]; }};
+    const TestScan& scan = GetBenchTestScan();
+    const float sliceDistance = scan.positions[1] - scan.positions[0];
     const MPeloryProjectInfo project = scan.MakeProjectInfo(TempPath());
     const MMaskVolumeRef masks = MakeThresholdedMasks(*project.volume);
     MLyfStlParams settings = MModelQuality(QualityPreset::High).MakeSettings(scan.pixelSize, sliceDistance);
