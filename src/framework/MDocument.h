@@ -12,7 +12,7 @@ public:
     ~MDocument() override;
 
     [[nodiscard]] bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    virtual void SetModifiedFlag(bool modified = true) { m_modified = modified; }
     [[nodiscard]] const MPathName& GetPathName() const { return m_path; }
     void SetPathName(const MPathName& path) { m_path = path; }
 

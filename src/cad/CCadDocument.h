@@ -1,0 +1,54 @@
+#pragma once
+
+#include "imaging/MScanGeometry.h"
+#include "scene/base/IVAxisOrient.h"
+#include "scene/picking/MPickManager.h"
+
+class MLayerdBaseGlobal;
+
+/// The objects of the open project, by kind. The document keeps it up to date, and hands it round in
+/// NoticeCode::ProjectOpened. Unlike those of the base class, its own lists take an object as often as it is
+/// added.
+class CCadDocument : public MPickManager {
+public:
+    bool Add(const MDynHandle& object) override;
+    /// Always true.
+    bool Remove(const MDynHandle& object) override;
+
+    /// The placement of the project's objects.
+    [[nodiscard]] const IVAxisOrient& GetAxis() const { return m_axis; }
+    void SetAxis(const IVAxisOrient& axis) { m_axis.Copy(axis); }
+
+    /// Null until the project's database has been added.
+    [[nodiscard]] MLayerdBaseGlobal* GetPolylineDatabase() const;
+    /// Lets the database, if there is one, share the project's scan geometry.
+    void AddPolylineSet(const MScanGeometryRef& geometry);
+
+    /// IVNurbsCurve.
+    [[nodiscard]] const MPickList& GetFreeformCurves() const { return m_freeformCurves; }
+    /// IVNurbsSurface.
+    [[nodiscard]] const MPickList& GetFreeformSurfaces() const { return m_freeformSurfaces; }
+    /// IVCylImplant.
+    [[nodiscard]] const MPickList& GetImplants() const { return m_implants; }
+    /// IVDentalPolyline.
+    [[nodiscard]] const MPickList& GetPanoramicCurves() const { return m_panoramicCurves; }
+    /// Every kind of IVResliceSet.
+    [[nodiscard]] const MPickList& GetResliceSets() const { return m_resliceSets; }
+    /// IVSrf: the 3D models of masks.
+    [[nodiscard]] const MPickList& GetModels() const { return m_models; }
+    /// Every kind of IVSTLBased, also those that are in another list.
+    [[nodiscard]] const MPickList& GetSolids() const { return m_solids; }
+
+private:
+    [[nodiscard]] MPickList* FindOwnList(const MDynBase& object);
+
+    IVAxisOrient m_axis;
+    MPickList m_freeformCurves;
+    MPickList m_freeformSurfaces;
+    MPickList m_implants;
+    MPickList m_panoramicCurves;
+    MPickList m_resliceSets;
+    MPickList m_models;
+    MPickList m_solids;
+    MDynHandle m_polylineDatabase;
+};

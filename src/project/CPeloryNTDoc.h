@@ -1,0 +1,178 @@
+#pragma once
+
+#include "cad/CCadDocument.h"
+#include "core/notices/NoticeCode.h"
+#include "framework/MDocument.h"
+#include "project/MProject.h"
+#include "project/document/MDocumentAxes.h"
+#include "scene/base/IVObject.h"
+#include "segmentation/editing/FloodTools.h"
+#include "segmentation/model/MModelQuality.h"
+
+class IVImageSeg3D;
+class IVParImageSeg3D;
+class MLabelTable;
+class MUpdateDeleteTreeItem;
+class MUpdateInfo;
+class MUpdateSTLBased;
+struct MLyfStlParams;
+
+/// The preference that frees the images while a 3D view is open or a 3D model is calculated.
+extern bool g_Unload2D;
+
+/// A scene object of the project, with the display parameter that all views share. That may be empty.
+struct MDocumentObject {
+    MRefHandle<IVObject> object;
+    MRefHandle<IVPar> par;
+};
+
+enum class ProjectFormat { Current, Old };
+
+/// The open project, as the views and the commands see it. Only one may exist at a time.
+///
+/// The application opens it with OnOpenDocument(), makes the views, and calls FinishOpening(). It closes it
+/// with SaveModified() and OnCloseDocument(), and then destroys the views and the document.
+/// An operation that fails has told the user why.
+///
+/// Its commands are Save Project, Load STL File and Mirror Axial View.
+class CPeloryNTDoc : public MDocument {
+public:
+    CPeloryNTDoc();
+    ~CPeloryNTDoc() override;
+
+    /// The document of the main frame; null when no project is open.
+    [[nodiscard]] static CPeloryNTDoc* GetActive();
+
+    // Opening, saving and closing.
+
+    /// Refuses: projects are made from images.
+    bool OnNewDocument();
+    /// Reads everything and sends no notice. An old project is converted, so GetPathName() may differ from
+    /// the path. After a failure the document is good for nothing.
+    [[nodiscard]] bool OnOpenDocument(const MPathName& path, ProjectFormat format);
+    /// The extension tells the format.
+    [[nodiscard]] bool OnOpenDocument(const MPathName& path);
+    /// Once the views exist: SendOpenedNotices(), then the questions about a gantry tilt and read-only files.
+    void FinishOpening();
+    /// Tells views, bars and tabs what the project holds, and leaves the modified flag as it is. Also for
+    /// after a refused close, when they have let go of the project.
+    void SendOpenedNotices();
+
+    bool DoFileSave() { return OnSaveDocument(GetPathName()); }
+    bool OnSaveDocument(const MPathName& path);
+    /// Sends NoticeCode::ProjectClosing and offers to save. False only when that save has failed.
+    [[nodiscard]] bool SaveModified();
+    /// Takes the planning objects out of the views and the tabs. Changes nothing on the disk.
+    void OnCloseDocument();
+
+    void SetModifiedFlag(bool modified = true) override;
+    /// "Modified", or empty.
+    [[nodiscard]] std::string GetTitle() const;
+    /// Is called whenever the title changes.
+    void SetTitleObserver(std::function<void()> observer) { m_titleObserver = std::move(observer); }
+
+    // What the views show.
+
+    [[nodiscard]] MProject& GetProject() { return m_project; }
+    [[nodiscard]] const MProject& GetProject() const { return m_project; }
+    [[nodiscard]] MMaskVolume& GetMasks() const { return *m_project.GetMaskVolume(); }
+    [[nodiscard]] CCadDocument& GetCadDocument() const { return *m_cadDocument; }
+
+    [[nodiscard]] const IVAxisOrient& GetImageAxis() const { return m_axes.image; }
+    /// That of every new object.
+    [[nodiscard]] const IVAxisOrient& GetObjectAxis() const { return m_axes.object; }
+    [[nodiscard]] const IVAxisOrient& GetViewAxis() const { return m_axes.view; }
+    [[nodiscard]] const IVAxisOrient& GetProfileAxis() const { return m_axes.image; }
+    [[nodiscard]] const IVAxisOrient& GetPolylineAxis() const { return m_axes.polyline; }
+
+    /// Empty until the project is open.
+    [[nodiscard]] const MRefHandle<IVImageSeg3D>& GetImageObject() const { return m_imageObject; }
+    /// Axial, coronal and sagittal.
+    [[nodiscard]] const std::vector<MRefHandle<IVParImageSeg3D>>& GetImageParameters() const
+    {
+        return m_imageParameters;
+    }
+    [[nodiscard]] const MDocumentObject& GetCoordSystem() const { return m_coordSystem; }
+    /// Objects join with NoticeCode::ObjectAdded, and leave with ObjectDeleted or an MUpdateDeleteTreeItem.
+    [[nodiscard]] const std::vector<MDocumentObject>& GetObjects() const { return m_objects; }
+
+    // Operations for dialogs and bars. A mask is an index or kCurrentMask.
+
+    /// False, with a warning, until the user has said how the patient lies.
+    [[nodiscard]] bool CheckOrientation() const;
+    /// Shows the statistics of the mask's grey values (see MMaskHistogramDialog).
+    bool CalcMaskHistogram(int mask);
+    /// Asks for the file; true when the user cancels.
+    bool OnExport3dd(int mask);
+    /// A placeholder has the header and the labels, but empty slices.
+    bool Export3dd(int mask, const MPathName& path, bool placeholder);
+    [[nodiscard]] bool CheckMaskForSurface(int mask) const;
+    /// Adds a 3D model of the mask to the project.
+    bool MaskToSurface(int mask, QualityPreset quality);
+    /// Writes the mask's surface to the first output of the settings. With `addObject` that file becomes a 3D
+    /// model and is deleted.
+    bool AddSurfaceObject(int mask, const MLyfStlParams& settings, bool addObject,
+                          QualityPreset quality = QualityPreset::Low);
+    void CalcPolylines(int mask);
+    /// Brings the mask's polylines on one slice up to date, or offers to make them all.
+    void EnsurePolylines(int mask, int slice);
+    /// Offers to read the images again with the contrast window as their load window.
+    void ReloadWithContrast();
+
+protected:
+    void OnUpdateNotice(MUpdateBase& notice) override;
+
+private:
+    [[nodiscard]] bool ReadProjectFiles(const MPathName& path);
+    [[nodiscard]] bool ConvertOldProject(const MPathName& path);
+    void SetupAxes();
+    void SetupTilt(float gantryTilt);
+    void SetLabelLimits(Vec3i voxels) const;
+    void BuildImageParameters();
+    void BuildObjectScenes();
+    [[nodiscard]] MRefHandle<IVPar> PrepareStoredObject(IVObject& object) const;
+    void ThresholdUnsetMasks();
+    void ThresholdWithDefaults(int mask);
+    void SendGreyWindow(MGreyRange window);
+    void SendLoadWindow();
+
+    void OnLoadStl();
+    void OnMirrorAxialView();
+
+    void OnInfoNotice(const MUpdateInfo& notice);
+    void OnObjectLoadNotice(const MUpdateSTLBased& notice);
+    void OnDeleteTreeItemNotice(const MUpdateDeleteTreeItem& notice);
+    void OnObjectChanged(const MUpdateInfo& notice);
+    void InsertObject(const MUpdateInfo& notice);
+    bool RemoveObject(const MDynHandle& object);
+    void DeleteProfiles();
+    void OnOrientationChanged();
+
+    void ApplyThreshold(const MUpdateInfo& notice);
+    void OnMaskTableNotice(const MUpdateInfo& notice);
+    void NewMask(bool withDefaultThresholds);
+    void DeleteMask(int mask);
+    void RegionGrow(const MUpdateInfo& notice) { Flood(FloodTool::RegionGrowing, notice); }
+    void CavityFill(const MUpdateInfo& notice) { Flood(FloodTool::CavityFill, notice); }
+    void Flood(FloodTool tool, const MUpdateInfo& notice);
+    void SendMaskChange(MaskChange change, int parameter);
+
+    [[nodiscard]] bool CheckMaskHasVoxels(int mask) const;
+    void CollectMaskLabels(MLabelTable& labels, int mask) const;
+    [[nodiscard]] bool AddModel(int mask, const MLyfStlParams& settings, QualityPreset quality);
+    void SendPolylinesChanged();
+
+    MProject m_project;
+    MDocumentAxes m_axes;
+    MRefHandle<CCadDocument> m_cadDocument;
+    MRefHandle<IVImageSeg3D> m_imageObject;
+    std::vector<MRefHandle<IVParImageSeg3D>> m_imageParameters;
+    MDocumentObject m_coordSystem;
+    std::vector<MDocumentObject> m_objects;
+    std::function<void()> m_titleObserver;
+    /// The scan is tilted, and the user has not yet confirmed which way.
+    bool m_tiltUnconfirmed = false;
+};
+
+/// Once there is such a curve, the orientation of the images is fixed.
+[[nodiscard]] bool ActiveDocumentHasPanoramicCurve();

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "imaging/pixels/MGreyTable.h"
+#include "imaging/volume/MImageVolume.h"
+#include "project/files/MProjectFile.h"
+#include "project/files/MProjectObjectEntry.h"
+#include "segmentation/masks/MMaskVolume.h"
+
+class MImageFile;
+struct MPeloryProjectInfo;
+
+inline constexpr char kProjectExtension[] = ".vpj";
+inline constexpr char kOldProjectExtension[] = ".pel";
+
+/// The data of one project: the files in its folder, and the volumes that views and tools share.
+///
+/// To open one: Read(), ReadImages(), ReadSegmentation(), LoadPolylines(). To make one: SetPath(),
+/// AddImageFile() for each image, Write(). Every name in a list is that of a file beside the project file.
+/// An operation that fails has told the user why, unless it says otherwise.
+class MProject {
+public:
+    /// In place of an index into a list of side files.
+    static constexpr int kActiveFile = -2;
+
+    MProject();
+    MProject(const MProject&) = delete;
+    MProject& operator=(const MProject&) = delete;
+
+    /// Empties the lists, but still deletes at the next save what has been dropped so far.
+    void ClearContents();
+    void Clear();
+    /// Takes the other's path, names, windows and a copy of its geometry, and lets go of both volumes.
+    void CopyImageSettingsFrom(const MProject& other, bool withImageList);
+
+    [[nodiscard]] const MPathName& GetPath() const { return m_path; }
+    void SetPath(const MPathName& path) { m_path = path; }
+    /// Reading has changed something that ought to be saved. The user's edits count in the document.
+    [[nodiscard]] bool IsModified() const { return m_modified; }
+
+    [[nodiscard]] const MText& GetPatientName() const { return m_header.patientName; }
+    [[nodiscard]] const MText& GetInstituteName() const { return m_header.instituteName; }
+    /// The lowest and highest grey value of the images.
+    [[nodiscard]] MGreyRange GetValueRange() const { return m_header.valueRange; }
+    void SetValueRange(MGreyRange range) { m_header.valueRange = m_foundRange = range; }
+    /// The window of the grey table.
+    [[nodiscard]] MGreyRange GetLoadWindow() const { return m_header.loadWindow; }
+    [[nodiscard]] MGreyRange GetContrastWindow() const { return m_header.contrastWindow; }
+    void SetContrastWindow(MGreyRange window) { m_header.contrastWindow = window; }
+    [[nodiscard]] bool IsAxialMirrored() const { return m_header.axialMirrored; }
+    void SetAxialMirrored(bool mirrored) { m_header.axialMirrored = mirrored; }
+    /// SetupTiltTables() has been called, now or before the project was saved.
+    [[nodiscard]] bool IsTiltSetUp() const { return m_header.tiltSetUp; }
+
+    // These handles are never empty, and keep their bodies while the project is open.
+    [[nodiscard]] const MScanGeometryRef& GetScanGeometry() const { return m_geometry; }
+    [[nodiscard]] const MGreyTableRef& GetGreyTable() const { return m_greyTable; }
+    [[nodiscard]] const MImageVolumeRef& GetImageVolume() const { return m_images; }
+    [[nodiscard]] const MMaskVolumeRef& GetMaskVolume() const { return m_masks; }
+
+    /// Takes the tilt, in degrees, and shifts the rows of the images and the masks to undo it.
+    void SetupTiltTables(float gantryTilt);
+    /// Makes the voxels from display level `low` to `high` the only ones with these bits, in every slice
+    /// whose skip flag is not 1. Unloaded images are loaded for it; when that fails, the masks stay as they
+    /// are.
+    void ThresholdMask(uint8_t low, uint8_t high, MaskBits bits, std::span<const uint8_t> skipFlags = {});
+    void FillProjectInfo(MPeloryProjectInfo& info) const;
+
+    // The project file.
+
+    /// Reads the lists and the objects. A damaged file gives false without a message.
+    [[nodiscard]] bool Read(const MPathName& path);
+    /// Writes the side files, then the project file, and only then deletes the files that were dropped.
+    [[nodiscard]] bool Write();
+    [[nodiscard]] bool SaveAs(const MPathName& path);
+    /// Writes the project under another name, and keeps its own. False, silently, for its own name.
+    [[nodiscard]] bool SaveCopyAs(const MPathName& path);
+    /// What the backup dialog proposes.
+    [[nodiscard]] std::string GetDefaultBackupName() const;
+    /// Saves a copy beside the project file, under a name that the user has typed.
+    [[nodiscard]] bool SaveBackup(std::string_view name);
+    /// Fills the project from the files of a ".pel" project and reads its images. The path becomes that of a
+    /// project file that does not exist yet; the caller writes it.
+    [[nodiscard]] bool ConvertOldProject(const MPathName& oldPath);
+
+    /// True when the user may not write the project file or a side file. Image files do not count.
+    [[nodiscard]] bool CheckReadOnly() const;
+    /// Makes those files writable. Shows no message.
+    [[nodiscard]] bool ResetReadOnly() const;
+
+    // Image files, in the order of their slice positions.
+
+    [[nodiscard]] const MTextArray& GetImageFiles() const { return m_imageFiles; }
+    [[nodiscard]] MPathName GetImagePath(int slice) const { return m_path.WithFileName(m_imageFiles[slice]); }
+    /// In millimetres along the table, one for each image file.
+    [[nodiscard]] const MArray<float>& GetSlicePositions() const { return m_slicePositions; }
+    /// Copies a file from another folder first. `replace` drops the images that have the same position.
+    /// Returns the new index; nothing, and no message, when the file cannot be read or copied.
+    std::optional<int> AddImageFile(const MPathName& path, bool replace);
+    bool AddImageFileByName(const MPathName& path) { return AddImageFile(path, false).has_value(); }
+    /// The file stays on the disk. False, silently, when its name is not listed.
+    bool RemoveImageFile(const MPathName& path);
+    /// Drops the images that do not go with the first, and those whose position is taken, and shows them.
+    [[nodiscard]] bool VerifyImages();
+    [[nodiscard]] bool ReadImages();
+    /// Reads the images again through another load window.
+    [[nodiscard]] bool ReloadImages(MGreyRange window);
+    /// Frees the pixels; everything else about the volume stays.
+    void UnloadImages();
+    /// After a failure the images stay unloaded.
+    bool EnsureImagesLoaded();
+    [[nodiscard]] bool AreImagesUnloaded() const { return m_imagesUnloaded; }
+
+    // Segmentation, polyline and external files.
+
+    [[nodiscard]] const MFileList& GetSegmentationFiles() const { return m_segmentationFiles; }
+    [[nodiscard]] const MFileList& GetPolylineFiles() const { return m_polylineFiles; }
+    [[nodiscard]] const MFileList& GetExternalFiles() const { return m_externalFiles; }
+    /// Both make the file the active one. A project that has none gets a new one.
+    [[nodiscard]] bool ReadSegmentation(int index = kActiveFile);
+    void LoadPolylines(int index = kActiveFile);
+
+    // Object files.
+
+    [[nodiscard]] const MProjectObjectArray& GetObjectEntries() const { return m_objects; }
+    /// Without a name the object gets a new one, and a model is written at once.
+    void AddObjectEntry(const MDynHandle& object, std::string_view fileName = {}, bool external = false);
+    /// The file is deleted by the next save, if at all. False when there is no such entry.
+    bool RemoveObjectEntry(int index, bool deleteFile);
+    bool RemoveObject(const MDynHandle& object, bool deleteFile);
+    /// -1 when there is none.
+    [[nodiscard]] int FindObjectEntryByName(std::string_view fileName) const;
+    /// Both are false for an object that is no listed model.
+    bool LoadObjectMesh(const MDynHandle& object);
+    bool UnloadObjectMesh(const MDynHandle& object);
+
+private:
+    [[nodiscard]] std::string MakeFileName(std::string_view prefix, std::string_view extension,
+                                           int start) const;
+    [[nodiscard]] std::vector<MPathName> GetWrittenFiles() const;
+
+    [[nodiscard]] bool ReadLists(MProjectFile& file, MTextArray& missing);
+    void KeepPresentFiles(MFileList& list, MTextArray& missing) const;
+    void LoadObjects(const MTextArray& fileNames);
+    [[nodiscard]] bool WriteBlocks(MProjectFile& file) const;
+    [[nodiscard]] bool WriteSegmentationFiles();
+    [[nodiscard]] bool WritePolylineFiles();
+    [[nodiscard]] bool WriteExternalFiles() const;
+    [[nodiscard]] bool WriteObjectFiles();
+    void DeleteDroppedFiles();
+
+    void TakeSettingsFrom(const MImageFile& firstImage);
+    int MakeRoomForImage(float position, bool replace);
+    [[nodiscard]] bool FillVolume(int width, int rows, MGreyRange& range);
+    [[nodiscard]] bool IndexVolume();
+    void AdoptValueRange(MGreyRange range);
+
+    void NewSegmentationFile();
+    void NewPolylineFile();
+    [[nodiscard]] bool FitsImages(const MMaskVolume& masks) const;
+    [[nodiscard]] int FindObjectEntry(const MDynHandle& object) const;
+
+    [[nodiscard]] bool ConvertOldSegmentation(const MPathName& oldFile, MFileStream& maskSection);
+    void ReadOldMaskInfo(MFileStream& maskSection);
+
+    MPathName m_path;
+    MProjectHeader m_header;
+    /// Of the images that have been added or read; it becomes the header's range.
+    MGreyRange m_foundRange = kFullGreyRange;
+    bool m_modified = false;
+    bool m_imagesUnloaded = false;
+
+    MTextArray m_imageFiles;
+    MArray<float> m_slicePositions;
+    MFileList m_segmentationFiles;
+    MFileList m_polylineFiles;
+    MFileList m_externalFiles;
+    MProjectObjectArray m_objects;
+    MTextArray m_deletionQueue;
+
+    MScanGeometryRef m_geometry;
+    MGreyTableRef m_greyTable;
+    MImageVolumeRef m_images;
+    MMaskVolumeRef m_masks;
+};

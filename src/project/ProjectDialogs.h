@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/text/MText.h"
+
+#include <span>
+
+// The dialogs that a project needs. The shell offers each through an MServiceSlot.
+
+/// Without it, a project with missing files is not opened.
+class MMissingFilesDialog {
+public:
+    virtual ~MMissingFilesDialog() = default;
+    /// True to open the project without these files.
+    virtual bool ConfirmMissingFiles(const MTextArray& fileNames) = 0;
+};
+
+/// An image that does not belong in the volume. It has left the project, but not the disk.
+struct MDroppedImage {
+    enum class Reason { SamePosition = 1, Incompatible = 2 };
+
+    std::string fileName;
+    /// In millimetres.
+    float slicePosition = 0;
+    Reason reason = Reason::SamePosition;
+};
+
+class MDroppedImagesDialog {
+public:
+    virtual ~MDroppedImagesDialog() = default;
+    virtual void ShowDroppedImages(std::span<const MDroppedImage> images) = 0;
+};
+
+/// Of the grey values that the image files hold inside a mask.
+struct MMaskStatistics {
+    int64_t count = 0;
+    uint16_t minimum = 0;
+    uint16_t maximum = 0;
+    double mean = 0;
+    double deviation = 0;
+};
+
+class MMaskHistogramDialog {
+public:
+    virtual ~MMaskHistogramDialog() = default;
+    virtual void ShowMaskHistogram(const std::string& maskName, const MMaskStatistics& statistics) = 0;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/io/MChunkFile.h"
+#include "core/text/MText.h"
+#include "imaging/MScanGeometry.h"
+#include "imaging/pixels/GreyValues.h"
+
+inline constexpr MGreyRange kFullGreyRange{0, kMaxGreyValue};
+
+/// What the project file says besides the scan geometry and the names of the side files.
+struct MProjectHeader {
+    MText patientName;
+    MText instituteName;
+    /// The lowest and highest grey value of all images.
+    MGreyRange valueRange = kFullGreyRange;
+    /// The grey values that are spread over the display levels of the image volume.
+    MGreyRange loadWindow = kFullGreyRange;
+    /// The grey values that the user has spread from black to white.
+    MGreyRange contrastWindow = kFullGreyRange;
+    /// The user has been asked about the gantry tilt.
+    bool tiltSetUp = false;
+    bool axialMirrored = false;
+    // These are only carried from file to file.
+    bool spareFlagA = false;
+    bool spareFlagB = false;
+    uint16_t setting = 10;
+
+    /// Brings the range within 12 bits and the windows within the range. True when the ends of the load
+    /// window had to be swapped.
+    bool Repair();
+};
+
+/// Side files of one kind, of which one may be loaded.
+struct MFileList {
+    static constexpr int32_t kNone = -1;
+
+    MTextArray names;
+    /// kNone or an index into the names.
+    int32_t active = kNone;
+
+    [[nodiscard]] bool HasIndex(int index) const { return index >= 0 && index < names.GetCount(); }
+    /// The active index follows its entry; when that is the one removed, it moves to the entry before.
+    void RemoveAt(int index);
+};
+
+/// The blocks of a ".vpj" file (docs/formats/project.md). The names are given as they are stored. Only the
+/// header and the image list must be there; any other list is left empty when the file lacks it.
+class MProjectFile : public MChunkFile {
+public:
+    [[nodiscard]] bool HasHeader();
+    [[nodiscard]] bool ReadHeader(MProjectHeader& header, MScanGeometry& geometry);
+    [[nodiscard]] bool ReadImageList(MTextArray& names);
+    [[nodiscard]] bool ReadSegmentationList(MFileList& list);
+    [[nodiscard]] bool ReadObjectList(MTextArray& names);
+    [[nodiscard]] bool ReadExternalList(MFileList& list);
+    [[nodiscard]] bool ReadPolylineList(MFileList& list);
+
+    [[nodiscard]] bool WriteHeader(const MProjectHeader& header, const MScanGeometry& geometry);
+    [[nodiscard]] bool WriteImageList(const MTextArray& names);
+    [[nodiscard]] bool WriteSegmentationList(const MFileList& list);
+    [[nodiscard]] bool WriteObjectList(const MTextArray& names);
+    [[nodiscard]] bool WriteExternalList(const MFileList& list);
+    [[nodiscard]] bool WritePolylineList(const MFileList& list);
+};

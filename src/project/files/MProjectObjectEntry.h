@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/io/MMemoryStream.h"
+#include "core/object/MDynBase.h"
+#include "core/text/MText.h"
+
+class IVSTLBased;
+
+/// A scene object that is saved with the project, and the file that holds it.
+class MProjectObjectEntry {
+public:
+    MProjectObjectEntry(MDynHandle sceneObject, MText name);
+
+    /// Writes the file beside the project file, and tells the user when that fails. A model that is unloaded
+    /// is written only when it has changed.
+    [[nodiscard]] bool Save(const MPathName& projectPath);
+    /// Notes that the file holds the object as it is now.
+    void MarkSaved();
+    [[nodiscard]] bool HasFile() const { return m_hasFile; }
+
+    /// The object, when it is a 3D model or an imported mesh: one whose triangles may stay in its file.
+    [[nodiscard]] IVSTLBased* GetModel() const;
+    /// False for the polyline database, which has a list of its own, for profiles and for external objects.
+    [[nodiscard]] bool IsInObjectList() const;
+
+    MDynHandle object;
+    MText fileName;
+    /// The object is never written.
+    bool skip = false;
+    /// The object belongs to the active external file.
+    bool external = false;
+
+private:
+    [[nodiscard]] bool WriteFile(const MPathName& path) const;
+
+    bool m_hasFile = false;
+    /// Of a model: its fields, without the triangles, as its file has them.
+    Bytes m_savedFields;
+};
+
+using MProjectObjectArray = MArray<MProjectObjectEntry>;
