@@ -9,11 +9,11 @@ class MLayerdBaseGlobal;
 /// The objects of the open project, by kind. The document keeps it up to date, and hands it round in
 /// NoticeCode::ProjectOpened. Unlike those of the base class, its own lists take an object as often as it is
 /// added.
-class CCadDocument : public MPickManager {
+class CCadDocument : public MRefObject, public MPickManager {
 public:
-    bool Add(const MDynHandle& object) override;
+    bool Add(const MDynHandle& object);
     /// Always true.
-    bool Remove(const MDynHandle& object) override;
+    bool Remove(const MDynHandle& object);
 
     /// The placement of the project's objects.
     [[nodiscard]] const IVAxisOrient& GetAxis() const { return m_axis; }
