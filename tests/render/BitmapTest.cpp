@@ -60,7 +60,8 @@ TEST(Bitmap, RowOrderAndTheSignOfTheHeightDecideWhichWayUpItShows)
     EXPECT_THAT(show(RowOrder::BottomUp, {1, 0, 6, 4}), atBottom);
     EXPECT_THAT(show(RowOrder::TopDown, {1, 0, 6, 4}), atTop);
     EXPECT_THAT(show(RowOrder::BottomUp, {1, 3, 6, -4}), atTop);
-    EXPECT_THAT(show(RowOrder::TopDown, {6, 3, -6, -4}), ElementsAre(".......", ".......", ".....##", ".....##"));
+    EXPECT_THAT(show(RowOrder::TopDown, {6, 3, -6, -4}),
+                ElementsAre(".......", ".......", ".....##", ".....##"));
 }
 
 TEST(Bitmap, ShowsNeitherItsPaddingNorItsFourthByte)
@@ -90,7 +91,8 @@ TEST(Bitmap, DrawingReachesThePixelsOnlyOfASection)
         bitmap.StretchDraw(dc, {0, 0, 2, 2}, {1, 0, 2, 2});
         EXPECT_THAT(Sketch(dc), ElementsAre(".#", ".."));
         bitmap.ReleaseDC();
-        EXPECT_THAT(bitmap.GetPixels(), ElementsAre(255, 0, 0, 0, 0, 0, kind == DibKind::Section ? 100 : 0, 0));
+        EXPECT_THAT(bitmap.GetPixels(),
+                    ElementsAre(255, 0, 0, 0, 0, 0, kind == DibKind::Section ? 100 : 0, 0));
     }
 }
 

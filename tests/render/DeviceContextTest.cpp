@@ -24,7 +24,8 @@ TEST(DeviceContext, LinesAndShapesLeaveOutTheirLastPixel)
     dc.LineTo({3, 0});
     dc.DrawLine({4, 4}, {0, 2});
     dc.Rectangle({10, 4, 6, 0});
-    EXPECT_THAT(Sketch(dc), ElementsAre("###...####..", "......#..#..", ".#....#..#..", "..##..####..", "....#......."));
+    EXPECT_THAT(Sketch(dc),
+                ElementsAre("###...####..", "......#..#..", ".#....#..#..", "..##..####..", "....#......."));
 }
 
 TEST(DeviceContext, ABorrowedPainterGivesTheSameStraightLines)
@@ -151,7 +152,8 @@ TEST(DeviceContext, TextInARectangleWrapsOrIsCutOff)
 {
     MMemoryDC dc({200, 100});
     const int line = dc.GetTextMetrics().height;
-    EXPECT_NEAR(dc.DrawText("implant in the lower jaw", {10, 10, 70, 90}, {}, TextOverflow::Wrap), 3 * line, 3);
+    EXPECT_NEAR(dc.DrawText("implant in the lower jaw", {10, 10, 70, 90}, {}, TextOverflow::Wrap), 3 * line,
+                3);
     EXPECT_NEAR(dc.DrawText("implant in the lower jaw", {100, 10, 160, 90}), line, 1);
     EXPECT_EQ(BoundsOfDrawing(dc).right, 160);
 }
@@ -182,7 +184,8 @@ TEST(DeviceContext, PrintsTextThatAReaderFindsWhereItWasPut)
         dc.TextOut({1200, 600}, "Zähne");
     }
     const ToolResult words = RunTool("pdftotext", {"-bbox", "page.pdf", "-"});
-    EXPECT_THAT(words.output, testing::ContainsRegex("xMin=\"14[34][.][0-9]*\" yMin=\"7[12][.].*yMax=\"8[45][.].*Zähne"));
+    EXPECT_THAT(words.output,
+                testing::ContainsRegex("xMin=\"14[34][.][0-9]*\" yMin=\"7[12][.].*yMax=\"8[45][.].*Zähne"));
 }
 
 TEST(DeviceContextExtension, ColoursFollowTheKindOfDevice)

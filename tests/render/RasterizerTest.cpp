@@ -28,7 +28,8 @@ struct Canvas : MRasterizer {
     [[nodiscard]] uint32_t At(int x, int y) const
     {
         const int index = y * width + x;
-        return GetMode() == RasterMode::Indexed ? reinterpret_cast<const uint8_t*>(words.data())[index] : words[index];
+        return GetMode() == RasterMode::Indexed ? reinterpret_cast<const uint8_t*>(words.data())[index]
+                                                : words[index];
     }
 
     /// Covers the buffer with the plane z = depth + slope * x.
@@ -109,7 +110,8 @@ TEST(Rasterizer, AMeshHasNoCracksAndEqualsItsSingleTriangles)
     std::vector<Vec3f> vertices;
     std::vector<MRasterizer::Corners> triangles{{0, 1, 9999}};
     for (uint32_t i = 0; i < kSide * kSide; ++i) {
-        vertices.push_back({i % kSide * 5.0f - 4 + jitter(random), i / kSide * 5.0f - 4 + jitter(random), jitter(random)});
+        vertices.push_back(
+            {i % kSide * 5.0f - 4 + jitter(random), i / kSide * 5.0f - 4 + jitter(random), jitter(random)});
         if (i % kSide > 0 && i >= kSide)
             triangles.insert(triangles.end(), {{i - kSide - 1, i - kSide, i}, {i - kSide - 1, i, i - 1}});
     }
@@ -134,8 +136,12 @@ TEST(Rasterizer, TheClipPlaneKeepsWhatLiesBehindIt)
         MDepthPlane plane;
         float slope;
         const char* row;
-    } cases[] = {{{3.5f, 0, 0}, 1, "###....."}, {{-3.5f, 0, 0}, -1, "...#####"}, {{1, 0, 0}, 0, "########"},
-                 {{-1, 0, 0}, 0, "........"},   {{900, 0, 0}, 1, "########"},    {{-900, 0, 0}, -1, "........"},
+    } cases[] = {{{3.5f, 0, 0}, 1, "###....."},
+                 {{-3.5f, 0, 0}, -1, "...#####"},
+                 {{1, 0, 0}, 0, "########"},
+                 {{-1, 0, 0}, 0, "........"},
+                 {{900, 0, 0}, 1, "########"},
+                 {{-900, 0, 0}, -1, "........"},
                  {{}, 0, "........"}};
     for (const auto& c : cases) {
         Canvas canvas(8, 1);
@@ -150,7 +156,8 @@ TEST(Rasterizer, TheClipPlaneKeepsWhatLiesBehindIt)
     canvas.RasterLine({9, 2, 9}, {0, 2, 0}, IVColor::Red);
     EXPECT_TRUE(canvas.RasterPoint({8, 4, 5}, IVColor::Red, 0));
     EXPECT_FALSE(canvas.RasterPoint({6, 4, 5.1f}, IVColor::Red, 0));
-    EXPECT_THAT(canvas.Sketch(), ElementsAre("##........", "..........", ".####.....", "..........", "........#."));
+    EXPECT_THAT(canvas.Sketch(),
+                ElementsAre("##........", "..........", ".####.....", "..........", "........#."));
 }
 
 TEST(Rasterizer, LinesStayOffTheBorder)
@@ -161,8 +168,9 @@ TEST(Rasterizer, LinesStayOffTheBorder)
         canvas.RasterLine({7, 3, 0}, {1, 5, 0}, IVColor::Blue);
         canvas.RasterLine({8, 2, 0}, {12, 10, 0}, IVColor::Blue);
         EXPECT_FALSE(canvas.RasterLine({0, 0, 0}, {11, 0.5f, 0}, IVColor::Blue));
-        EXPECT_THAT(canvas.Sketch(), ElementsAre("............", ".#########..", "........#...", "....###.#...",
-                                                 ".###.....#..", "............", "............"));
+        EXPECT_THAT(canvas.Sketch(),
+                    ElementsAre("............", ".#########..", "........#...", "....###.#...",
+                                ".###.....#..", "............", "............"));
     }
 }
 
@@ -234,14 +242,16 @@ TEST(Rasterizer, TransparencyBlendsTheNearestFragmentsInAnyOrder)
     };
     // 255 / 1.4 and 255 * 0.4 / 1.4
     EXPECT_EQ(blend({{1, IVColor::Blue}, {2, IVColor::Red}}), 0xB60048);
-    EXPECT_EQ(blend({{2, IVColor::Red}, {0, IVColor::Green}, {1, IVColor::Blue}, {-1, IVColor::White}}), 0xB60048);
+    EXPECT_EQ(blend({{2, IVColor::Red}, {0, IVColor::Green}, {1, IVColor::Blue}, {-1, IVColor::White}}),
+              0xB60048);
     EXPECT_EQ(blend({{1, IVColor::Blue}, {2, {255, 0, 0, 0xF8}}}), 0xFF0000);
 }
 
 TEST(Rasterizer, NoCoordinateReachesOutsideTheBuffer)
 {
     constexpr int kGuard = 64;
-    const float values[] = {-kLargestFloat, -3e9f, -1, -0.5f, 0, 1e-30f, 2.5f, 7, 7.99f, 8, 3e9f, kLargestFloat, NAN, INFINITY};
+    const float values[] = {-kLargestFloat, -3e9f, -1,   -0.5f,         0,   1e-30f,  2.5f, 7,
+                            7.99f,          8,     3e9f, kLargestFloat, NAN, INFINITY};
     std::mt19937 random(2);
     const auto any = [&] { return values[random() % std::size(values)]; };
     const auto point = [&] { return Vec3f{any(), any(), any()}; };

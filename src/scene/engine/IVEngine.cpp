@@ -42,7 +42,10 @@ struct PixelRange {
     {
         // A window that was made from a range must give that range again, or the picture would creep.
         constexpr float kRounding = 1e-3f;
-        return {TruncateTo(from / spacing + kRounding), TruncateTo(to / spacing + kRounding)};
+        const auto pixel = [spacing](float at) {
+            return TruncateTo(at / spacing + std::copysign(kRounding, at));
+        };
+        return {pixel(from), pixel(to)};
     }
 
     /// Keeps its length where the image is large enough.

@@ -109,8 +109,13 @@ void IVEngineLinkedArray::Draw()
         for (const auto& engine : m_engines)
             engine->Draw();
     }
-    if (m_flags & kFillBackground)
-        GetEngine(0).FillBackground(m_used);
+    if (m_flags & kFillBackground) {
+        // No separator follows the last panel, so nothing else would paint the gap behind it.
+        MViewRect drawn = m_used;
+        if (m_kind != GridKind::Plain && m_rows == 1 && m_engines.back()->GetOutputRect() != kParkedPanel)
+            drawn.right = std::min(drawn.right, m_engines.back()->GetOutputRect().right);
+        GetEngine(0).FillBackground(drawn);
+    }
     if (hasRoom && (m_flags & kSeparators) && m_kind == GridKind::Reformat && m_rows == 1)
         DrawSeparators();
 }

@@ -26,7 +26,7 @@ struct MHotSpot {
     bool HitTest(MPoint point);
     /// On the context's background colour. A side that is not known is red.
     void Draw(MDeviceContext& dc) const;
-    /// On a hit, fills the menu that the caller is to show at the pointer.
+    /// On a hit, fills the menu that the caller hands to the MPopupPresenter once all spots have been tested.
     bool OnClick(MPoint point, MPopupMenu& menu);
     /// Cursor::Unchanged on a miss.
     [[nodiscard]] Cursor OnSetCursor(MPoint point);

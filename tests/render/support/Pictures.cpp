@@ -44,7 +44,8 @@ MRect BoundsOfDrawing(const MMemoryDC& picture, IVColor background)
     for (int y = 0; y < size.height; ++y) {
         for (int x = 0; x < size.width; ++x) {
             if (!Is(picture, x, y, background))
-                bounds = {std::min(bounds.left, x), std::min(bounds.top, y), std::max(bounds.right, x + 1), y + 1};
+                bounds = {std::min(bounds.left, x), std::min(bounds.top, y), std::max(bounds.right, x + 1),
+                          y + 1};
         }
     }
     return bounds.IsEmpty() ? MRect() : bounds;
