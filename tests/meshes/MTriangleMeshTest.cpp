@@ -1,0 +1,139 @@
+#include "core/geometry/MTransform.h"
+#include "meshes/support/MeshShapes.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+TEST(TriangleMesh, MergesEqualPositionsOnlyAndOrdersThemByZThenXThenY)
+{
+    MTriangleMesh mesh;
+    for (const Vec3i point : {Vec3i{0, 0, 1}, {5, -1, 0}, {-5, 7, 0}, {5, -2, 0}, {0, 0, 1}, {9, 9, -3}})
+        mesh.FindOrAddVertexAt(point);
+    EXPECT_THAT(mesh.GetVertexOrder(), ElementsAre(4, 2, 3, 1, 0));
+    EXPECT_EQ(mesh.AddTriangle(1, 1, 2), kNoTriangle);
+    EXPECT_TRUE(mesh.IsEmpty());
+
+    EXPECT_FALSE(mesh.Translate({}));
+    EXPECT_TRUE(mesh.Translate({10, 0, 0}));
+    EXPECT_EQ(mesh.FindOrAddVertex(15, -1, 0), 1u);
+}
+
+TEST(TriangleMesh, NeighboursStayRightWhenRemovedTrianglesAreDropped)
+{
+    MTriangleMesh mesh;
+    AddSheet(mesh, {}, {10, 0, 0}, {0, 10, 0}, 3, 1);
+    const VertexTriple last = mesh.GetTriangle(5).GetVertices();
+    for (const TriangleId triangle : {0, 1, 2})
+        mesh.RemoveTriangle(triangle, MTriangleMesh::Removal::KeepAlternating);
+    mesh.DropRemovedTriangles();
+
+    ASSERT_EQ(mesh.GetTriangles().size(), 3u);
+    EXPECT_EQ(mesh.FindTriangleByVertices(last[1], last[0], last[2]), 2u);
+    EXPECT_EQ(mesh.FindAdjacent(2, 0), 1u);
+    EXPECT_EQ(mesh.FindAdjacent(2, 1), kNoTriangle);
+    const auto removed = mesh.GetRemovedTriangles();
+    EXPECT_EQ((Vec3i{removed[0].visitMark, removed[1].visitMark, removed[2].visitMark}), (Vec3i{0, 1, 0}));
+}
+
+TEST(TriangleMesh, EveryEditGivesARevisionThatNoMeshHasHad)
+{
+    MTriangleMesh mesh;
+    std::set<uint64_t> seen{mesh.GetRevision(), MTriangleMesh().GetRevision()};
+    const std::function<void()> edits[] = {
+        [&] { AddBox(mesh, {}, {10, 20, 30}); },
+        [&] { mesh.Translate({1, 0, 0}); },
+        [&] { mesh.Transform(MTransform::Translation({0, 5, 0})); },
+        [&] { mesh.MoveVertex(0, {-9, -9, -9}); },
+        [&] { mesh.ComputeNormals(); },
+        [&] { mesh.RemoveTriangle(3); },
+        [&] { mesh.Clear(); },
+    };
+    for (const auto& edit : edits) {
+        edit();
+        EXPECT_TRUE(seen.insert(mesh.GetRevision()).second);
+        EXPECT_TRUE(seen.contains(mesh.GetRevision()));
+    }
+}
+
+TEST(TriangleMesh, TransformTruncatesAndTurnsNormalsBoundsAndCorners)
+{
+    MTriangleMesh mesh;
+    mesh.AddTriangleAt({10, 0, 0}, {40, 0, 0}, {10, 21, 0});
+    mesh.ComputeBounds();
+    mesh.UpdateCorners();
+    EXPECT_EQ(mesh.GetCorners()[1], (Vec3i{10, 21, 0}));
+
+    mesh.Transform(MTransform(Mat3f{{{{2, 0, 0}, {0, 0, -2}, {0, 2, 0}}}}, {0.9f, -5.9f, 0}));
+    EXPECT_EQ(mesh.GetBounds(), (Box3i{{20, -5, 0}, {80, -5, 42}}));
+    EXPECT_EQ(mesh.GetTriangle(0).GetNormal(), (Vec3f{0, -1, 0}));
+    EXPECT_EQ(mesh.GetCorners()[1], (Vec3i{20, -5, 42}));
+    EXPECT_EQ(mesh.GetCentre(), (Vec3i{51, -6, 20}));
+}
+
+TEST(TriangleMesh, AMirroredSolidIsNotInsideOut)
+{
+    MTriangleMesh mesh;
+    AddBox(mesh, {10000, 0, 0}, {20000, 20000, 30000});
+    mesh.Transform(MTransform(Mat3f{{{{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}}));
+    EXPECT_DOUBLE_EQ(EnclosedVolume(mesh), 6);
+
+    const Vec3f turned = mesh.GetTriangle(0).GetNormal();
+    mesh.ComputeNormals();
+    EXPECT_EQ(mesh.GetTriangle(0).GetNormal(), turned);
+}
+
+TEST(TriangleMesh, VerticesThatMeetAreMovedApart)
+{
+    MTriangleMesh mesh;
+    mesh.AddTriangleAt({0, 0, 0}, {1, 0, 0}, {500, 500, 0});
+    mesh.Transform(MTransform(Mat3f{{{{0.1f, 0, 0}, {0, 0.1f, 0}, {0, 0, 0.1f}}}}));
+    EXPECT_EQ(Length((mesh.GetPosition(1) - mesh.GetPosition(0)).As<double>()), 2);
+
+    MTriangleMesh crowd;
+    AddTorus(crowd, 20, 10);
+    for (VertexId vertex = 0; vertex < 200; ++vertex)
+        crowd.MoveVertex(vertex, {INT32_MAX, 0, 0});
+    crowd.ResortVertices();
+    for (VertexId vertex = 0; vertex < 200; ++vertex) {
+        ASSERT_EQ(crowd.FindOrAddVertexAt(crowd.GetPosition(vertex)), vertex);
+        ASSERT_GT(crowd.GetPosition(vertex).x, 0);
+    }
+}
+
+TEST(TriangleMesh, ClearKeepsNameAndBoundsAndTransferMovesTheContent)
+{
+    MTriangleMesh source;
+    MTriangleMesh target;
+    AddBox(source, {}, {10, 20, 30});
+    source.BuildTopology();
+    target.SetName("tube");
+    source.TransferTo(target);
+    EXPECT_EQ(source.GetVertexCount(), 0u);
+    EXPECT_EQ(target.GetTriangleCount(), 12u);
+
+    target.Clear();
+    EXPECT_TRUE(target.GetFeatureGroups().empty());
+    EXPECT_EQ(target.GetName(), "tube");
+    EXPECT_EQ(target.GetBounds().max, (Vec3i{10, 20, 30}));
+    target.ComputeBounds();
+    EXPECT_EQ(target.GetBounds(), (Box3i{{}, {10000, 10000, 10000}}));
+}
+
+TEST(TriangleMesh, AFlatTriangleIsFlippedWithItsNeighbourOrRemoved)
+{
+    MTriangleMesh mesh;
+    const Vec3i a{0, 0, 0}, middle{30, 0, 0}, b{100, 0, 0}, far{50, 80, 0};
+    mesh.AddTriangleAt(a, middle, b);
+    mesh.AddTriangleAt(a, b, far);
+    mesh.AddTriangleAt({0, 0, 50}, {10, 10, 50}, {20, 20, 50});
+    mesh.RepairZeroTriangles();
+
+    MTriangleMesh expected;
+    expected.AddTriangleAt(a, middle, far);
+    expected.AddTriangleAt(middle, b, far);
+    EXPECT_EQ(OrientedTriangles(mesh), OrientedTriangles(expected));
+    for (const MMeshTriangle& triangle : mesh.GetTriangles())
+        EXPECT_EQ(triangle.GetNormal(), (Vec3f{0, 0, 1}));
+    EXPECT_EQ(mesh.GetBorderLoops().size(), 1u);
+}
