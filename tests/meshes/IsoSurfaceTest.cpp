@@ -2,9 +2,11 @@
 
 #include "contours/tracing/ImaImages.h"
 #include "imaging/pixels/MImageBuffer.h"
+#include "meshes/files/MMeshCoder.h"
 #include "meshes/isosurface/CubeCases.h"
 #include "meshes/isosurface/MIsoEdgeSampler.h"
 #include "meshes/isosurface/MReducedStlFile.h"
+#include "meshes/support/MeshShapes.h"
 #include "meshes/support/StlSurvey.h"
 #include "support/Sandbox.h"
 
@@ -102,6 +104,21 @@ TEST(IsoSurface, OfNoiseIsAClosedManifoldUnderAnyTransform)
         EXPECT_TRUE(surface.closed);
         EXPECT_GT(surface.volume, 0);
     }
+}
+
+TEST(IsoSurface, OfNoiseSurvivesBeingStored)
+{
+    std::mt19937 random(7);
+    MStlStreamWriter writer(TempPath("noise.stl"), true);
+    ExtractField(writer, [&](Vec3d) { return random() % 4096; }, {18, 15, 14}, 1);
+    MTriangleMesh mesh;
+    ASSERT_TRUE(writer.Close() && mesh.ReadBinarySTL(TempPath("noise.stl")));
+
+    MMemoryStream stream;
+    MTriangleMesh decoded;
+    ASSERT_TRUE(EncodeMesh(mesh, stream) && stream.Reopen(FileMode::Read) && DecodeMesh(decoded, stream));
+    EXPECT_GT(decoded.GetTriangleCount(), 5000u);
+    EXPECT_TRUE(OrientedTriangles(decoded) == OrientedTriangles(mesh));
 }
 
 TEST(IsoSurface, OfABallHasItsVolumeAndPlace)

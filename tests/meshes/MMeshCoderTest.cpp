@@ -122,6 +122,16 @@ TEST(MeshCoder, AnIndependentDecoderFollowsSplitsAndMerges)
     ExpectRoundTrip(mesh);
 }
 
+TEST(MeshCoder, AMeshWithManyBordersAndTunnelsStaysSmall)
+{
+    MTriangleMesh mesh;
+    AddRandomCells(mesh, 20, 1);
+    mesh.BuildTopology();
+    ASSERT_FALSE(mesh.GetBorderGroups().empty());
+    EXPECT_LT(Encode(mesh).size(), 16 * mesh.GetTriangleCount());
+    ExpectRoundTrip(mesh);
+}
+
 TEST(MeshCoder, RefusesDamagedStreamsAndLeavesTheMeshEmpty)
 {
     const Bytes damaged[] = {

@@ -23,8 +23,8 @@ MTriangleMesh MakeFrame()
 std::vector<size_t> LoopSizes(const MMeshTraversal& traversal)
 {
     std::vector<size_t> sizes;
-    for (size_t i = 0; i < traversal.GetLoops().size(); ++i)
-        sizes.push_back(traversal.GetLoops()[i].GetVertices().size());
+    for (const MMeshLoop& loop : traversal.GetLoops())
+        sizes.push_back(loop.GetVertices().size());
     return sizes;
 }
 

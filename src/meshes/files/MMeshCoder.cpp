@@ -18,6 +18,14 @@ constexpr uint32_t kNegativeBits[] = {0x80, 0x40, 0x20};
 /// At this width a new vertex is stored by its coordinates, not by its distance from the gate.
 constexpr int kAbsoluteWidth = 4;
 
+// How many gates without a triangle a component may pass: a fixed number, and some for each triangle.
+constexpr int64_t kIdleGateAllowance = 4096;
+constexpr int64_t kIdleGatesPerTriangle = 4;
+
+/// A mesh that reaches this size is likely to fill the rest of its stream, at about so many bytes a triangle.
+constexpr size_t kLargeMesh = 65536;
+constexpr int64_t kBytesPerTriangle = 4;
+
 } // namespace
 
 MMeshCoder::MMeshCoder(MTriangleMesh& mesh)
@@ -58,7 +66,7 @@ bool MMeshCoder::EncodeComponent(TriangleId start)
     m_traversal.StartComponent(start);
     if (!WriteOp(StepType::Start))
         return false;
-    while (m_traversal.HasGate()) {
+    for (int64_t allowance = kIdleGateAllowance; m_traversal.HasGate() && allowance > 0;) {
         const bool canStep = m_traversal.CanStep(GateSide::Outer);
         if (!WriteOp(canStep ? m_traversal.GetStepType() : StepType::None))
             return false;
@@ -66,6 +74,13 @@ bool MMeshCoder::EncodeComponent(TriangleId start)
             m_traversal.ApplyStep();
         else
             m_traversal.NextGate();
+        allowance += canStep ? kIdleGatesPerTriangle : -1;
+    }
+    // Each loop that closes sends the gate along all the borders found so far, which on a large mesh with holes
+    // takes gigabytes. The rest is then left to new components, for which these vertices must count as new.
+    if (m_traversal.HasGate()) {
+        for (const MMeshGate gate : m_traversal.GetAllGates())
+            m_mesh.GetVertex(gate.element->vertex).mark = 0;
     }
     return true;
 }
@@ -182,6 +197,8 @@ bool MMeshCoder::ReadStep(StepType type, uint32_t operation)
     const TriangleId triangle = m_mesh.AddTriangle(gate.element->next->vertex, gate.element->vertex, tip);
     if (triangle == kNoTriangle)
         return false;
+    if (m_mesh.GetTriangleCount() == kLargeMesh)
+        m_mesh.Reserve(m_bits->GetStream().GetRemaining() / kBytesPerTriangle);
     m_traversal.SetStep(type, triangle, tip, found);
     return m_traversal.ApplyStep();
 }

@@ -7,8 +7,8 @@ namespace {
 /// Follows the outlines of the patches into which sharp and irregular edges cut a mesh.
 class MGroupTracer {
 public:
-    /// Normals with a smaller dot product than the limit make an edge sharp.
-    MGroupTracer(const MTriangleMesh& mesh, double limit)
+    /// Normals with a smaller dot product than the limit make an edge sharp; without a limit none is.
+    MGroupTracer(const MTriangleMesh& mesh, std::optional<double> limit)
         : m_mesh(mesh)
         , m_limit(limit)
         , m_handled(mesh.GetTriangles().size())
@@ -23,6 +23,9 @@ public:
                 continue;
             for (int corner = 0; corner < 3; ++corner) {
                 const Edge edge{triangle, corner};
+                // All edges at a closed fan are regular.
+                if (!m_limit && m_mesh.GetVertex(StartOf(edge)).fanClass == FanClass::Interior)
+                    continue;
                 if (!IsHandled(edge) && !CrossIfSmooth(edge))
                     groups.push_back(Trace(edge));
             }
@@ -54,7 +57,7 @@ private:
         if (!sides.IsRegular())
             return {};
         const MMeshTriangle& beyond = m_mesh.GetTriangle(sides.backward.triangle);
-        if (Dot(m_mesh.GetTriangle(edge.triangle).GetNormal(), beyond.GetNormal()) < m_limit)
+        if (m_limit && Dot(m_mesh.GetTriangle(edge.triangle).GetNormal(), beyond.GetNormal()) < *m_limit)
             return {};
         const Edge twin{sides.backward.triangle, beyond.FindVertexIndex(end)};
         SetHandled(twin);
@@ -73,7 +76,7 @@ private:
     }
 
     const MTriangleMesh& m_mesh;
-    double m_limit;
+    std::optional<double> m_limit;
     /// One bit for each edge of each triangle.
     std::vector<uint8_t> m_handled;
 };
@@ -87,5 +90,5 @@ void MEdgeGroupList::BuildFeatureGroups(const MTriangleMesh& mesh, double angle)
 
 void MEdgeGroupList::BuildBorderGroups(const MTriangleMesh& mesh)
 {
-    m_groups = MGroupTracer(mesh, -std::numeric_limits<double>::infinity()).TraceAll();
+    m_groups = MGroupTracer(mesh, std::nullopt).TraceAll();
 }

@@ -71,9 +71,11 @@ MEdgeGroup FollowBorder(MTriangleMesh& mesh, VertexId start)
 
 void MTriangleMesh::BuildTopology(double featureAngle)
 {
-    BuildBorderLoops(true);
+    DividePoints(true);
     m_featureGroups.BuildFeatureGroups(*this, featureAngle);
     m_borderGroups.BuildBorderGroups(*this);
+    // Last, because it calls a border vertex interior when no loop leads on from it.
+    BuildBorderLoops(false);
 }
 
 void MTriangleMesh::DividePoints(bool reclassify)
@@ -96,6 +98,8 @@ void MTriangleMesh::DividePoints(bool reclassify)
             irregular.push_back(vertex);
     }
 
+    if (irregular.empty())
+        return;
     SortVertices(irregular);
     MVertexDivider divider(*this);
     for (const VertexId vertex : irregular)

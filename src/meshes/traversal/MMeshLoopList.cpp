@@ -1,6 +1,6 @@
 #include "meshes/traversal/MMeshLoopList.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -10,14 +10,9 @@ void Link(MMeshLoopElement* first, MMeshLoopElement* second)
     second->previous = first;
 }
 
-MMeshGate FindFrom(MMeshGate start, VertexId vertex)
+MMeshGate HeadOf(const MMeshLoop& loop)
 {
-    MMeshLoopElement* element = start.element;
-    for (size_t i = 0; i < start.loop->count; ++i, element = element->next) {
-        if (element->vertex == vertex)
-            return {start.loop, element};
-    }
-    return {};
+    return {&*loop.place, loop.head};
 }
 
 } // namespace
@@ -32,52 +27,52 @@ std::vector<VertexId> MMeshLoop::GetVertices() const
 
 MMeshGate MMeshLoopList::GetFirst() const
 {
-    return empty() ? MMeshGate{} : MMeshGate{m_loops.front().get(), m_loops.front()->head};
+    return empty() ? MMeshGate{} : HeadOf(m_loops.front());
 }
 
 MMeshGate MMeshLoopList::GetHeadAfter(const MMeshLoop& loop) const
 {
-    MMeshLoop* next = m_loops[(PlaceOf(loop) + 1) % size()].get();
-    return {next, next->head};
+    return &loop == &m_loops.back() ? GetFirst() : HeadOf(*std::next(loop.place));
 }
 
 uint32_t MMeshLoopList::IndexOf(MMeshGate gate) const
 {
-    size_t index = 0;
-    for (size_t place = 0; m_loops[place].get() != gate.loop; ++place)
-        index += m_loops[place]->count;
-    for (const MMeshLoopElement* element = gate.loop->head; element != gate.element; element = element->next)
-        ++index;
-    return static_cast<uint32_t>(index);
+    return m_sequence.IndexOf(gate.element);
 }
 
 MMeshGate MMeshLoopList::At(uint32_t index) const
 {
-    for (const auto& loop : m_loops) {
-        if (index < loop->count) {
-            MMeshLoopElement* element = loop->head;
-            for (; index > 0; --index)
-                element = element->next;
-            return {loop.get(), element};
-        }
-        index -= loop->count;
-    }
-    return {};
+    MMeshLoopElement* element = m_sequence.At(index);
+    return element ? MMeshGate{m_sequence.LoopOf(element), element} : MMeshGate{};
 }
 
 MMeshGate MMeshLoopList::Find(VertexId vertex, MMeshGate start) const
 {
-    MMeshGate found = FindFrom(start, vertex);
-    for (size_t place = 0; !found && place < size(); ++place) {
-        if (m_loops[place].get() != start.loop)
-            found = FindFrom({m_loops[place].get(), m_loops[place]->head}, vertex);
+    MMeshLoopElement* best = vertex < m_elementOfVertex.size() ? m_elementOfVertex[vertex] : nullptr;
+    if (!best)
+        return {};
+    if (best->m_namesake) {
+        const size_t count = start.loop->count;
+        const size_t first = m_sequence.IndexOf(start.loop->head);
+        const size_t from = m_sequence.IndexOf(start.element);
+        const auto searchOrder = [&](MMeshLoopElement* element) {
+            const size_t index = m_sequence.IndexOf(element);
+            return index >= first && index < first + count ? (index + count - from) % count : count + index;
+        };
+        for (MMeshLoopElement* other = best->m_namesake; other; other = other->m_namesake) {
+            if (searchOrder(other) < searchOrder(best))
+                best = other;
+        }
     }
-    return found;
+    return {m_sequence.LoopOf(best), best};
 }
 
 void MMeshLoopList::Clear()
 {
+    for (const MMeshLoopElement& element : m_elements)
+        m_elementOfVertex[element.vertex] = nullptr;
     m_loops.clear();
+    m_sequence.Clear();
     m_elements.clear();
     m_freeElements.clear();
 }
@@ -86,20 +81,24 @@ MMeshGate MMeshLoopList::AddLoop(VertexId vertex)
 {
     MMeshLoopElement* head = NewElement(vertex);
     Link(head, head);
-    m_loops.push_back(std::make_unique<MMeshLoop>(MMeshLoop{head, 1}));
-    return {m_loops.back().get(), head};
+    const auto loop = m_loops.emplace(m_loops.end());
+    *loop = {head, 1, loop};
+    m_sequence.Append(head);
+    m_sequence.SetHeadOf(head, &*loop);
+    return HeadOf(*loop);
 }
 
 void MMeshLoopList::DeleteLoop(MMeshLoop& loop)
 {
     for (; loop.count > 0; --loop.count, loop.head = loop.head->next)
-        m_freeElements.push_back(loop.head);
-    m_loops.erase(m_loops.begin() + static_cast<ptrdiff_t>(PlaceOf(loop)));
+        FreeElement(loop.head);
+    m_loops.erase(loop.place);
 }
 
 MMeshGate MMeshLoopList::InsertAfter(MMeshGate gate, VertexId vertex)
 {
     MMeshLoopElement* element = NewElement(vertex);
+    m_sequence.InsertAfter(gate.element, element);
     Link(element, gate.element->next);
     Link(gate.element, element);
     ++gate.loop->count;
@@ -109,21 +108,22 @@ MMeshGate MMeshLoopList::InsertAfter(MMeshGate gate, VertexId vertex)
 void MMeshLoopList::Remove(MMeshGate gate)
 {
     if (gate.loop->head == gate.element)
-        gate.loop->head = gate.element->next;
+        SetHead(*gate.loop, gate.element->next);
     Link(gate.element->previous, gate.element->next);
     --gate.loop->count;
-    m_freeElements.push_back(gate.element);
+    FreeElement(gate.element);
 }
 
 MMeshGate MMeshLoopList::Split(MMeshGate gate, MMeshLoopElement* end)
 {
+    const bool headLeaves = m_sequence.IndexOf(end) < m_sequence.IndexOf(gate.element);
     const MMeshGate head = AddLoop(end->vertex);
-    for (const MMeshLoopElement* element = gate.element->next; element != end; element = element->next) {
-        --gate.loop->count;
-        ++head.loop->count;
-        if (element == gate.loop->head)
-            gate.loop->head = end;
-    }
+    MoveRun(head.element, {gate.loop, gate.element->next}, end->previous);
+    if (headLeaves)
+        SetHead(*gate.loop, end);
+    head.loop->count = m_sequence.GetSize() - m_sequence.IndexOf(head.element);
+    gate.loop->count -= head.loop->count - 1;
+
     Link(head.element, gate.element->next);
     Link(end->previous, head.element);
     Link(gate.element, end);
@@ -133,29 +133,54 @@ MMeshGate MMeshLoopList::Split(MMeshGate gate, MMeshLoopElement* end)
 MMeshGate MMeshLoopList::Merge(MMeshGate gate, MMeshGate other)
 {
     MMeshLoopElement* last = other.element->previous;
+    MoveRun(gate.element, other, last);
+    m_sequence.SetHeadOf(other.loop->head, nullptr);
     Link(last, gate.element->next);
     Link(gate.element, other.element);
     gate.loop->count += other.loop->count;
-    other.loop->count = 0;
-    DeleteLoop(*other.loop);
+    m_loops.erase(other.loop->place);
     return {gate.loop, last};
-}
-
-size_t MMeshLoopList::PlaceOf(const MMeshLoop& loop) const
-{
-    return std::find_if(m_loops.begin(), m_loops.end(),
-                        [&](const auto& other) { return other.get() == &loop; })
-           - m_loops.begin();
 }
 
 MMeshLoopElement* MMeshLoopList::NewElement(VertexId vertex)
 {
     if (m_freeElements.empty())
-        return &m_elements.emplace_back(MMeshLoopElement{vertex});
+        m_freeElements.push_back(&m_elements.emplace_back());
     MMeshLoopElement* element = m_freeElements.back();
     m_freeElements.pop_back();
-    *element = {vertex};
+
+    if (vertex >= m_elementOfVertex.size())
+        m_elementOfVertex.resize(vertex + 1);
+    *element = {};
+    element->vertex = vertex;
+    element->m_namesake = std::exchange(m_elementOfVertex[vertex], element);
     return element;
+}
+
+void MMeshLoopList::FreeElement(MMeshLoopElement* element)
+{
+    MMeshLoopElement** link = &m_elementOfVertex[element->vertex];
+    while (*link != element)
+        link = &(*link)->m_namesake;
+    *link = element->m_namesake;
+    m_sequence.Erase(element);
+    m_freeElements.push_back(element);
+}
+
+void MMeshLoopList::SetHead(MMeshLoop& loop, MMeshLoopElement* head)
+{
+    m_sequence.SetHeadOf(loop.head, nullptr);
+    m_sequence.SetHeadOf(head, &loop);
+    loop.head = head;
+}
+
+void MMeshLoopList::MoveRun(MMeshLoopElement* anchor, MMeshGate first, MMeshLoopElement* last)
+{
+    if (m_sequence.IndexOf(first.element) > m_sequence.IndexOf(last)) {
+        m_sequence.MoveAfter(anchor, first.loop->head, last);
+        last = first.loop->head->previous;
+    }
+    m_sequence.MoveAfter(anchor, first.element, last);
 }
 
 void RemoveSpikes(std::vector<VertexId>& loop)

@@ -1,24 +1,17 @@
 #pragma once
 
-#include "meshes/kernel/MeshIds.h"
+#include "meshes/traversal/MLoopSequence.h"
 
 #include <deque>
-#include <memory>
+#include <list>
 #include <vector>
-
-/// A corner of a loop. Its edge runs from its vertex to that of the next element.
-struct MMeshLoopElement {
-    VertexId vertex = kNoVertex;
-    /// No triangle lies beyond the edge.
-    bool done = false;
-    MMeshLoopElement* next = nullptr;
-    MMeshLoopElement* previous = nullptr;
-};
 
 /// A ring of elements. When the head leaves, the next element that remains becomes the head.
 struct MMeshLoop {
     MMeshLoopElement* head = nullptr;
     size_t count = 0;
+    /// Its own place in the list.
+    std::list<MMeshLoop>::iterator place;
 
     /// From the head on.
     [[nodiscard]] std::vector<VertexId> GetVertices() const;
@@ -38,7 +31,8 @@ class MMeshLoopList {
 public:
     [[nodiscard]] size_t size() const { return m_loops.size(); }
     [[nodiscard]] bool empty() const { return m_loops.empty(); }
-    [[nodiscard]] const MMeshLoop& operator[](size_t index) const { return *m_loops[index]; }
+    [[nodiscard]] auto begin() const { return m_loops.begin(); }
+    [[nodiscard]] auto end() const { return m_loops.end(); }
 
     /// The head of the first loop; empty when there is none.
     [[nodiscard]] MMeshGate GetFirst() const;
@@ -64,10 +58,16 @@ public:
     MMeshGate Merge(MMeshGate gate, MMeshGate other);
 
 private:
-    [[nodiscard]] size_t PlaceOf(const MMeshLoop& loop) const;
     MMeshLoopElement* NewElement(VertexId vertex);
+    void FreeElement(MMeshLoopElement* element);
+    void SetHead(MMeshLoop& loop, MMeshLoopElement* head);
+    /// Moves a part of a loop, which may pass its head, within the sequence; the rings stay as they are.
+    void MoveRun(MMeshLoopElement* anchor, MMeshGate first, MMeshLoopElement* last);
 
-    std::vector<std::unique_ptr<MMeshLoop>> m_loops;
+    std::list<MMeshLoop> m_loops;
+    mutable MLoopSequence m_sequence;
+    /// For each vertex, the first of its elements.
+    std::vector<MMeshLoopElement*> m_elementOfVertex;
     std::deque<MMeshLoopElement> m_elements;
     std::vector<MMeshLoopElement*> m_freeElements;
 };

@@ -39,8 +39,8 @@ void MMeshTraversal::GrowAll()
         // Only the vertices on the loops are still marked; clearing them all each time would be quadratic.
         for (const MMeshGate gate : GetAllGates())
             m_mesh->GetVertex(gate.element->vertex).mark = 0;
-        for (size_t loop = 0; loop < m_loops.size(); ++loop)
-            RemoveSpikes(borders.emplace_back(m_loops[loop].GetVertices()));
+        for (const MMeshLoop& loop : m_loops)
+            RemoveSpikes(borders.emplace_back(loop.GetVertices()));
     }
 
     m_loops.Clear();
