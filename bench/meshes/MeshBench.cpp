@@ -65,7 +65,8 @@ void SmoothMesh(benchmark::State& state)
 
 void ReduceMesh(benchmark::State& state)
 {
-    Measure(state, Bone(), [](MTriangleMesh& mesh) { return MTriangleReduction::Run(mesh, 2000, 7, 45) > 0; });
+    Measure(state, Bone(),
+            [](MTriangleMesh& mesh) { return MTriangleReduction::Run(mesh, 2000, 7, 45) > 0; });
 }
 
 void SectionMesh(benchmark::State& state)

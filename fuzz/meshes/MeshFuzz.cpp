@@ -77,8 +77,9 @@ bool ReadBlock(MTriangleMesh& mesh, MFileStream& stream)
 std::vector<Bytes> MakeBlockSeeds()
 {
     MMemoryStream stream;
-    (void)(stream.WriteValues(Vec3i{}, Vec3i{9, 9, 0}, 4) && stream.WriteArray(Bytes{0, 0, 0, 9, 0, 0, 9, 9, 0, 0, 9, 0})
-           && stream.WriteValues(2) && stream.WriteArray(Bytes{0, 1, 2, 0, 2, 3}));
+    (void)(stream.WriteValues(Vec3i{}, Vec3i{9, 9, 0}, 4)
+           && stream.WriteArray(Bytes{0, 0, 0, 9, 0, 0, 9, 9, 0, 0, 9, 0}) && stream.WriteValues(2)
+           && stream.WriteArray(Bytes{0, 1, 2, 0, 2, 3}));
     return {stream.CopyBytes()};
 }
 

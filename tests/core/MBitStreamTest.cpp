@@ -1,4 +1,5 @@
 #include "core/io/MBitStream.h"
+
 #include "core/io/MMemoryStream.h"
 
 #include <gtest/gtest.h>

@@ -110,7 +110,8 @@ TEST(IsoSurface, OfNoiseSurvivesBeingStored)
 {
     std::mt19937 random(7);
     MStlStreamWriter writer(TempPath("noise.stl"), true);
-    ExtractField(writer, [&](Vec3d) { return random() % 4096; }, {18, 15, 14}, 1);
+    ExtractField(
+        writer, [&](Vec3d) { return random() % 4096; }, {18, 15, 14}, 1);
     MTriangleMesh mesh;
     ASSERT_TRUE(writer.Close() && mesh.ReadBinarySTL(TempPath("noise.stl")));
 

@@ -1,5 +1,6 @@
-#include "core/io/MBitStream.h"
 #include "meshes/files/MMeshCoder.h"
+
+#include "core/io/MBitStream.h"
 #include "meshes/support/MeshShapes.h"
 #include "support/Sandbox.h"
 
@@ -67,7 +68,8 @@ TEST(MeshCoder, WritesTheBytesOfTheFormat)
 TEST(MeshCoder, CountsElementsFromTheSuccessorOfAHeadThatHasLeft)
 {
     // Four new vertices make the loop A D E F G B C. At gate C, code 3 takes A away, so element 3 is G.
-    const Bytes bytes = AfterStart({2, 0, 0, 1, 2, 1, 0, 1, 2, 0, 1, 1, 2, 1, 1, 1, 0, 0, 3, 5, 3, 0, 0, 0, 255});
+    const Bytes bytes =
+        AfterStart({2, 0, 0, 1, 2, 1, 0, 1, 2, 0, 1, 1, 2, 1, 1, 1, 0, 0, 3, 5, 3, 0, 0, 0, 255});
     MTriangleMesh mesh;
     ASSERT_TRUE(Decode(mesh, bytes));
     const Vec3i d{0, 0, 1}, e{1, 0, 2}, g{2, 2, 4};
@@ -136,13 +138,13 @@ TEST(MeshCoder, RefusesDamagedStreamsAndLeavesTheMeshEmpty)
 {
     const Bytes damaged[] = {
         {},
-        {3, 255}, // no gate
-        AfterStart({0, 0}), // no end
-        AfterStart({0, 0, 0, 0, 255}), // a gate too many
-        AfterStart({2, 0, 0, 0, 255}), // the tip is the gate
+        {3, 255},                         // no gate
+        AfterStart({0, 0}),               // no end
+        AfterStart({0, 0, 0, 0, 255}),    // a gate too many
+        AfterStart({2, 0, 0, 0, 255}),    // the tip is the gate
         AfterStart({5, 3, 0, 0, 0, 255}), // no such element
         AfterStart({6, 2, 0, 0, 0, 255}), // a loop merges with itself
-        AfterStart({3, 3, 255}), // the loop shrinks to nothing
+        AfterStart({3, 3, 255}),          // the loop shrinks to nothing
     };
     for (const Bytes& bytes : damaged) {
         MTriangleMesh mesh;

@@ -41,10 +41,18 @@ TEST(TriangleMesh, EveryEditGivesARevisionThatNoMeshHasHad)
     MTriangleMesh mesh;
     std::set<uint64_t> seen{mesh.GetRevision(), MTriangleMesh().GetRevision()};
     const std::function<void()> edits[] = {
-        [&] { AddBox(mesh, {}, {10, 20, 30}); },
-        [&] { mesh.Translate({1, 0, 0}); },
-        [&] { mesh.Transform(MTransform::Translation({0, 5, 0})); },
-        [&] { mesh.MoveVertex(0, {-9, -9, -9}); },
+        [&] {
+            AddBox(mesh, {}, {10, 20, 30});
+        },
+        [&] {
+            mesh.Translate({1, 0, 0});
+        },
+        [&] {
+            mesh.Transform(MTransform::Translation({0, 5, 0}));
+        },
+        [&] {
+            mesh.MoveVertex(0, {-9, -9, -9});
+        },
         [&] { mesh.ComputeNormals(); },
         [&] { mesh.RemoveTriangle(3); },
         [&] { mesh.Clear(); },

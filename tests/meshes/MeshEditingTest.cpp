@@ -17,7 +17,8 @@ MTriangleMesh MakeTent(Vec3i tip, const std::vector<Vec3i>& ring)
     return mesh;
 }
 
-const std::vector<Vec3i> kSquare{{10000, 0, 50000}, {0, 10000, 50000}, {-10000, 0, 50000}, {0, -10000, 50000}};
+const std::vector<Vec3i> kSquare{
+    {10000, 0, 50000}, {0, 10000, 50000}, {-10000, 0, 50000}, {0, -10000, 50000}};
 
 } // namespace
 
@@ -98,7 +99,8 @@ TEST(TriangleReduction, ABallKeepsItsVolume)
 
 TEST(TriangulateRing, CoversAConcaveLoopWithoutOverlapFromAnyStart)
 {
-    const std::vector<Vec2d> comb{{0, 0}, {0, 5}, {1, 5}, {1, 1}, {2, 1}, {2, 5}, {3, 5}, {3, 2}, {3, 0}, {2, 0}};
+    const std::vector<Vec2d> comb{{0, 0}, {0, 5}, {1, 5}, {1, 1}, {2, 1},
+                                  {2, 5}, {3, 5}, {3, 2}, {3, 0}, {2, 0}};
     for (size_t start = 0; start < comb.size(); ++start) {
         std::vector<MLoopNode> loop;
         for (size_t i = start; i < start + comb.size(); ++i)

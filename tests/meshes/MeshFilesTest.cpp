@@ -49,8 +49,9 @@ TEST(Stl, AnIndependentToolFindsAWrittenCylinderSound)
     ASSERT_TRUE(mesh.SaveBinarySTL(TempPath("cylinder.stl")));
 
     const std::string report = RunTool("admesh", {TempPath("cylinder.stl")}).output;
-    for (const char* line : {"Number of facets +: +256 ", "Total disconnected facets +: +0 ", "Number of parts +: +1 ",
-                             "Facets reversed +: +0\n", "Normals fixed +: +0\n", "Volume +: +1568\\.2"})
+    for (const char* line :
+         {"Number of facets +: +256 ", "Total disconnected facets +: +0 ", "Number of parts +: +1 ",
+          "Facets reversed +: +0\n", "Normals fixed +: +0\n", "Volume +: +1568\\.2"})
         EXPECT_THAT(report, ContainsRegex(line));
 
     MTriangleMesh again;
@@ -100,10 +101,12 @@ TEST(Stl, TakesTheNormalOfTheFileOnlyWhenItIsOneAndIsWanted)
 
 TEST(Stl, RefusesTextAndWildCoordinatesWithoutTouchingTheMesh)
 {
-    const std::string text = "solid a\r\n facet normal 0 0 1\r\n\touter loop\r\n vertex 0 0 0\r\n vertex 1 0 0\r\n"
-                             " vertex 0 1 0\r\n endloop\r\n endfacet\r\nendsolid a\r\n";
-    for (const Bytes& bytes : {Bytes(text.begin(), text.end()), Bytes(40), MakeStl(2, {FacetAt(1), FacetAt(NAN)}),
-                               MakeStl(2, {FacetAt(1), FacetAt(-3e5f)})}) {
+    const std::string text =
+        "solid a\r\n facet normal 0 0 1\r\n\touter loop\r\n vertex 0 0 0\r\n vertex 1 0 0\r\n"
+        " vertex 0 1 0\r\n endloop\r\n endfacet\r\nendsolid a\r\n";
+    for (const Bytes& bytes :
+         {Bytes(text.begin(), text.end()), Bytes(40), MakeStl(2, {FacetAt(1), FacetAt(NAN)}),
+          MakeStl(2, {FacetAt(1), FacetAt(-3e5f)})}) {
         MTriangleMesh mesh;
         EXPECT_FALSE(Read(mesh, bytes));
         EXPECT_EQ(mesh.GetVertexCount(), 0u);
@@ -125,7 +128,8 @@ TEST(Stl, CountsOnlyTheFacetsThatAreWritten)
     stream.Reopen(FileMode::Read);
     ASSERT_TRUE(stream.ReadString(header, 80) && stream.ReadValues(count) && stream.ReadArray(facet)
                 && stream.ReadValues(attribute));
-    EXPECT_EQ(std::tuple(header, count, facet, attribute), std::tuple(std::string(80, ' '), 1, FacetAt(0), 0));
+    EXPECT_EQ(std::tuple(header, count, facet, attribute),
+              std::tuple(std::string(80, ' '), 1, FacetAt(0), 0));
     EXPECT_EQ(stream.GetRemaining(), 0);
 }
 

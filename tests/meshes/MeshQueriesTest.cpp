@@ -57,9 +57,13 @@ TEST(MeshSection, AnOpenContourRunsFromBorderToBorder)
 TEST(ClosestTriangle, MeasuresToTheFaceAnEdgeOrACorner)
 {
     const std::array<Vec3i, 3> corners{{{0, 0, 0}, {100, 0, 0}, {0, 100, 0}}};
-    const std::pair<Vec3d, double> cases[]
-        = {{{20, 30, -7}, 7},    {{130, -40, 0}, 50},  {{-3, 50, 4}, 5},  {{50, -3, 4}, 5},
-           {{30, 140, 0}, 50}, {{140, 30, 0}, 50}, {{75, 75, 0}, std::hypot(25, 25)}};
+    const std::pair<Vec3d, double> cases[] = {{{20, 30, -7}, 7},
+                                              {{130, -40, 0}, 50},
+                                              {{-3, 50, 4}, 5},
+                                              {{50, -3, 4}, 5},
+                                              {{30, 140, 0}, 50},
+                                              {{140, 30, 0}, 50},
+                                              {{75, 75, 0}, std::hypot(25, 25)}};
     for (const auto& [point, distance] : cases)
         EXPECT_NEAR(PointTriangleDistance(corners, point), distance, 1e-9);
 
@@ -95,7 +99,8 @@ TEST(ParamMesh, MergesOnlyPointsThatAreHeldAlike)
     MParamMesh mesh;
     const MRationalPoint* quarter = mesh.InsertVertexSorted(MRationalPoint::Fraction(1, 2, 4));
     EXPECT_NE(mesh.InsertVertexSorted(MRationalPoint::Fraction(2, 4, 8)), quarter);
-    EXPECT_EQ(mesh.InsertVertexSorted({0.25, 0.5}), mesh.InsertVertexSorted({quarter->GetX(), quarter->GetY()}));
+    EXPECT_EQ(mesh.InsertVertexSorted({0.25, 0.5}),
+              mesh.InsertVertexSorted({quarter->GetX(), quarter->GetY()}));
     EXPECT_EQ(mesh.GetVertexCount(), 3u);
 }
 

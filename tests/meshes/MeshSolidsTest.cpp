@@ -1,6 +1,7 @@
+#include "meshes/solids/MeshSolids.h"
+
 #include "meshes/queries/MMeshSection.h"
 #include "meshes/solids/MSweepMesher.h"
-#include "meshes/solids/MeshSolids.h"
 #include "meshes/support/MeshShapes.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,8 @@ TEST(MeshSolids, AConeLosesItsCollapsedTrianglesAndATinyOneIsNotBuilt)
 
 TEST(SweepMesher, AStraightTubeHasItsRadiusInEveryDirection)
 {
-    for (const Vec3d way : {Vec3d{1, 0, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0.3, -0.7, 0.1}, {0.1, 0.1, 0.3}}) {
+    for (const Vec3d way :
+         {Vec3d{1, 0, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0.3, -0.7, 0.1}, {0.1, 0.1, 0.3}}) {
         const Vec3d start{3.1, -2.2, 7.3};
         const Vec3d axis = Normalized(way);
         const MTriangleMesh mesh = MakeTube(MakeMesher({start, start + axis * 3.3, start + axis * 10.0}));
@@ -87,7 +89,8 @@ TEST(SweepMesher, AStraightTubeHasItsRadiusInEveryDirection)
 TEST(SweepMesher, MitredJointsKeepTheCrossSection)
 {
     // The repeated points are dropped.
-    const std::initializer_list<Vec3d> path{{0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {10, 8, 0}, {10, 8, 6}, {0, 0, 0}};
+    const std::initializer_list<Vec3d> path{{0, 0, 0},  {10, 0, 0}, {10, 0, 0},
+                                            {10, 8, 0}, {10, 8, 6}, {0, 0, 0}};
     const MTriangleMesh bent = MakeTube(MakeMesher(path));
     EXPECT_TRUE(IsClosedSurface(bent));
     EXPECT_NEAR(EnclosedVolume(bent), 24 * kRingArea, 0.01);

@@ -117,7 +117,8 @@ TEST(MeshTraversal, StaysInsideMarkedRegions)
 TEST(MeshTraversal, ChecksRefuseWhatFoldsOrCrossesInTheProjection)
 {
     const auto countTaken = [](MTriangleMesh mesh, MMeshTraversal::CheckMode mode) {
-        MMeshTraversal traversal({.collectTriangles = true, .checkMode = mode, .frame = MAxisFrame(MAxisFrame::Type::YXZ)});
+        MMeshTraversal traversal(
+            {.collectTriangles = true, .checkMode = mode, .frame = MAxisFrame(MAxisFrame::Type::YXZ)});
         traversal.SetMesh(&mesh);
         traversal.Run(0);
         return traversal.GetCollectedTriangles().size();
@@ -134,7 +135,8 @@ TEST(MeshTraversal, ChecksRefuseWhatFoldsOrCrossesInTheProjection)
     MTriangleMesh ramp;
     const auto point = [](int step, double radius) {
         const double angle = step * kPi / 6.3;
-        return TruncatePoint({(radius + 10 * step) * std::cos(angle), (radius + 10 * step) * std::sin(angle), 50.0 * step});
+        return TruncatePoint(
+            {(radius + 10 * step) * std::cos(angle), (radius + 10 * step) * std::sin(angle), 50.0 * step});
     };
     for (int step = 0; step < 18; ++step)
         AddQuad(ramp, point(step, 1000), point(step, 2000), point(step + 1, 2000), point(step + 1, 1000));

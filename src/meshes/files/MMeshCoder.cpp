@@ -76,8 +76,9 @@ bool MMeshCoder::EncodeComponent(TriangleId start)
             m_traversal.NextGate();
         allowance += canStep ? kIdleGatesPerTriangle : -1;
     }
-    // Each loop that closes sends the gate along all the borders found so far, which on a large mesh with holes
-    // takes gigabytes. The rest is then left to new components, for which these vertices must count as new.
+    // Each loop that closes sends the gate along all the borders found so far, which on a large mesh with
+    // holes takes gigabytes. The rest is then left to new components, for which these vertices must count as
+    // new.
     if (m_traversal.HasGate()) {
         for (const MMeshGate gate : m_traversal.GetAllGates())
             m_mesh.GetVertex(gate.element->vertex).mark = 0;

@@ -107,7 +107,9 @@ void MLoopSequence::RotateUp(Element* node)
 
 Element* MLoopSequence::Splay(Element* node)
 {
-    const auto isRightChild = [](const Element* child) { return child->m_parent->m_children[kRight] == child; };
+    const auto isRightChild = [](const Element* child) {
+        return child->m_parent->m_children[kRight] == child;
+    };
     while (Element* parent = node->m_parent) {
         if (parent->m_parent)
             RotateUp(isRightChild(node) == isRightChild(parent) ? parent : node);

@@ -12,7 +12,8 @@ void AddWall(MTriangleMesh& mesh, const Box3i& box, int axis, bool upper)
     int v = 1 << (axis + 2) % 3;
     if (!upper)
         std::swap(u, v);
-    AddQuad(mesh, box.GetCorner(base), box.GetCorner(base + u), box.GetCorner(base + u + v), box.GetCorner(base + v));
+    AddQuad(mesh, box.GetCorner(base), box.GetCorner(base + u), box.GetCorner(base + u + v),
+            box.GetCorner(base + v));
 }
 
 } // namespace
@@ -45,7 +46,8 @@ void AddTorus(MTriangleMesh& mesh, int ringCount, int ringSize)
         const double around = 2 * kPi * (ring % ringCount) / ringCount;
         const double across = 2 * kPi * (k % ringSize) / ringSize;
         const double radius = 50000 + 20000 * std::cos(across);
-        return TruncatePoint({radius * std::cos(around), radius * std::sin(around), 20000 * std::sin(across)});
+        return TruncatePoint(
+            {radius * std::cos(around), radius * std::sin(around), 20000 * std::sin(across)});
     };
     for (int ring = 0; ring < ringCount; ++ring) {
         for (int k = 0; k < ringSize; ++k)
@@ -107,5 +109,7 @@ bool IsClosedSurface(const MTriangleMesh& mesh)
                 return false;
         }
     }
-    return std::all_of(edges.begin(), edges.end(), [&](auto edge) { return edges.contains({edge.second, edge.first}); });
+    return std::all_of(edges.begin(), edges.end(), [&](auto edge) {
+        return edges.contains({edge.second, edge.first});
+    });
 }
