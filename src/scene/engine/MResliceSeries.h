@@ -3,6 +3,9 @@
 #include "core/object/MRefObject.h"
 #include "scene/image/MSliceSource.h"
 
+#include <optional>
+#include <string>
+
 class IVObject;
 
 /// What the engines of a grid show, which decides how they are laid out.
@@ -31,6 +34,13 @@ public:
     [[nodiscard]] virtual MRefHandle<IVParImageSeg3D> TakeParameterForSlot(int slot, int slotCount) = 0;
 };
 
+/// What is written on the picture of a cross-section.
+struct MResliceLabels {
+    std::string name;
+    /// Whether it runs from the cheek to the tongue, as all but the free cross-sections do.
+    bool buccalToLingual = false;
+};
+
 /// The other base of an image parameter that shows a reslice.
 class MResliceParameter {
 public:
@@ -38,6 +48,8 @@ public:
 
     /// Null when the reslice belongs to no set.
     [[nodiscard]] virtual MResliceSeries* GetResliceSeries() = 0;
+    /// Nothing while no reslice is attached.
+    [[nodiscard]] virtual std::optional<MResliceLabels> GetResliceLabels() const = 0;
     /// An engine stops showing the reslice.
     virtual void ReleaseSlot() = 0;
     /// Takes the reslice from the objects that it depends on, because its entry has left the scene.

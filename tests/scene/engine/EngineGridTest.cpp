@@ -41,6 +41,7 @@ struct Member : IVParImageSeg3D, MResliceParameter {
     MResliceSeries* GetResliceSeries() override;
     void ReleaseSlot() override { --shown; }
     void DetachReslice() override;
+    std::optional<MResliceLabels> GetResliceLabels() const override { return {}; }
 
     Series* series = nullptr;
     int shown = 0;
