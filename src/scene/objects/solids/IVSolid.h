@@ -1,0 +1,36 @@
+#pragma once
+
+#include "scene/objects/meshes/IVSTLBased.h"
+
+/// What the planes, spheres, cones and cylinders share: a mesh that is made about the origin and then put in
+/// its place. It is no registered class, so it adds nothing to their chunks.
+class IVSolid : public IVSTLBased {
+public:
+    /// The solid was fitted on its one supplier, and is never computed from it again.
+    static constexpr int32_t kAttachedMode = 1;
+
+    /// Does nothing to a solid that is not free.
+    void AttachSource(const MDynHandle& source) { AttachIfFree(source, kAttachedMode); }
+
+    [[nodiscard]] Cursor SetCursor(const MMouseEvent& event) override { return GetShapeCursor(event); }
+    bool OnCommand(PopupCommand command, IVPar*, IVEngine& engine) override
+    {
+        return OnShapeCommand(command, engine);
+    }
+
+protected:
+    [[nodiscard]] static int32_t ToMeshUnits(float millimetres)
+    {
+        return TruncateTo(millimetres * kUnitsPerMillimetre);
+    }
+    /// By how much a rotation or a uniform scaling changes lengths.
+    [[nodiscard]] static float GetScale(const MTransform& transform)
+    {
+        return Length(transform.GetLinear().GetColumn(0));
+    }
+
+    /// The first step of a rebuild.
+    MTriangleMesh& BeginMesh();
+    /// Turns the mesh's z axis onto the direction, and moves its origin to the point.
+    void PlaceMesh(Vec3f direction, Vec3f point);
+};

@@ -1,0 +1,85 @@
+#include "scene/objects/solids/IVSphere.h"
+
+#include "core/io/MFileStream.h"
+#include "meshes/solids/MeshSolids.h"
+#include "scene/engine/IVEngine.h"
+#include "scene/interaction/MShapeDialogs.h"
+
+M_REGISTER_PERSISTENT(IVParSphere, "PSPHER", 2, 0, IVParSTLBased);
+M_REGISTER_PERSISTENT(IVSphere, "SPHERE", 1, 0, IVSTLBased);
+
+bool IVParSphere::WriteData(MFileStream&) const
+{
+    return true;
+}
+
+bool IVParSphere::ReadData(MFileStream&, MChunkVersion)
+{
+    return true;
+}
+
+IVSphere::IVSphere()
+{
+    static unsigned long created = 0;
+    SetName(Sprintf("Sphere %lu", ++created));
+    SetKindMask(DrawPass::Raster | DrawPass::Overlay);
+}
+
+void IVSphere::SetGeometry(Vec3f centre, float radius)
+{
+    m_centre = centre;
+    m_radius = radius;
+}
+
+void IVSphere::Rebuild(float accuracy)
+{
+    MeshMakeSphere(BeginMesh(), ToMeshUnits(m_radius), ToMeshUnits(accuracy));
+    PlaceMesh({0, 0, 1}, m_centre);
+}
+
+bool IVSphere::EditProperties()
+{
+    const auto edited = EditShape(MSphereValues{m_centre, m_radius});
+    if (!edited)
+        return false;
+    SetGeometry(edited->centre, edited->radius);
+    Rebuild(kDisplayAccuracy);
+    return true;
+}
+
+void IVSphere::CopyFrom(const MDynBase& source)
+{
+    IVSolid::CopyFrom(source);
+    if (const auto* other = source.DynCast<IVSphere>())
+        SetGeometry(other->m_centre, other->m_radius);
+}
+
+Box3f IVSphere::GetBox3D() const
+{
+    const Vec3f reach{m_radius, m_radius, m_radius};
+    return {m_centre - reach, m_centre + reach};
+}
+
+void IVSphere::ApplyTransform(const MTransform& transform)
+{
+    SetGeometry(transform.Apply(m_centre), m_radius * GetScale(transform));
+    IVSolid::ApplyTransform(transform);
+}
+
+int IVSphere::HitTest(const MMouseEvent& event)
+{
+    if (!event.HasDepth())
+        return kMiss;
+    const float fromCentre = Length(event.engine.DeviceToWorld(event.point) - m_centre);
+    return std::abs(fromCentre - m_radius) < kHitDistance ? kHit : kMiss;
+}
+
+bool IVSphere::WriteData(MFileStream& stream) const
+{
+    return stream.WriteValues(m_centre, m_radius);
+}
+
+bool IVSphere::ReadData(MFileStream& stream, MChunkVersion)
+{
+    return stream.ReadValues(m_centre, m_radius) && IsFinite(m_centre) && std::isfinite(m_radius);
+}
