@@ -124,8 +124,13 @@ MPlaneSampling SampleWholeSlice(const MSlicePlane& plane, const WholeSlice& slic
 
 std::optional<MPlaneSampling> MPlaneSampling::For(const MSlicePlane& plane, Vec3i extent)
 {
-    const auto* family = std::ranges::find_if(
-        kFamilies, [&](const Family& candidate) { return plane.normal[candidate.contained] == 0; });
+    const auto isContained = [&](const Family& candidate) { return plane.normal[candidate.contained] == 0; };
+    // Of two contained axes, the one counts that the plane is drawn out along.
+    const auto* family = std::ranges::find_if(kFamilies, [&](const Family& candidate) {
+        return isContained(candidate) && plane.size[candidate.contained] != 0;
+    });
+    if (family == std::end(kFamilies))
+        family = std::ranges::find_if(kFamilies, isContained);
     if (family == std::end(kFamilies) || !IsWithinReach(plane.origin) || !IsWithinReach(plane.direction)
         || !IsWithinReach(plane.size))
         return std::nullopt;
