@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/pixels/MGreyTable.h"
+#include "imaging/pixels/MImageBuffer.h"
 #include "imaging/volume/MImageVolume.h"
 #include "scene/base/IVObjectMouse.h"
 #include "scene/image/MSliceSource.h"

@@ -1,0 +1,3 @@
+#include "scene/polylines/IVLayerdBaseGlobalPar.h"
+
+M_REGISTER_CLASS(IVLayerdBaseGlobalPar, IVPar);
