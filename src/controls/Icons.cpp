@@ -35,13 +35,3 @@ QIcon MakeSwatchIcon(const QColor& color, const QIcon& icon)
     swatch.addPixmap(pixmap, QIcon::Selected);
     return swatch;
 }
-
-MWaitCursor::MWaitCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-MWaitCursor::~MWaitCursor()
-{
-    QApplication::restoreOverrideCursor();
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/MWaitCursor.h"
+
 #include <QCursor>
 #include <QIcon>
 
@@ -9,12 +11,3 @@
 [[nodiscard]] QCursor LoadCursor(const QString& name, QPoint hotSpot);
 /// A patch of colour, with the icon on top when one is given.
 [[nodiscard]] QIcon MakeSwatchIcon(const QColor& color, const QIcon& icon = {});
-
-/// Shows the wait cursor while it lives.
-class MWaitCursor {
-public:
-    MWaitCursor();
-    MWaitCursor(const MWaitCursor&) = delete;
-    MWaitCursor& operator=(const MWaitCursor&) = delete;
-    ~MWaitCursor();
-};
