@@ -23,3 +23,11 @@ std::optional<std::string> MVersionInfo::GetString(std::string_view entry)
         return Sprintf("%d.%d.%d.%d", kVersion[0], kVersion[1], kVersion[2], kVersion[3]);
     return std::nullopt;
 }
+
+MVersionInfo::StoredVersion MVersionInfo::GetStoredVersion()
+{
+    StoredVersion version;
+    for (int index = 0; index < std::ssize(version); ++index)
+        version[index] = static_cast<uint8_t>(GetProductVersionPart(index));
+    return version;
+}
