@@ -1,0 +1,64 @@
+#include "cad/CCadDocument.h"
+
+#include "scene/objects/meshes/IVSTLBased.h"
+#include "scene/polylines/MLayerdBaseGlobal.h"
+
+MPickList* CCadDocument::FindOwnList(const MDynBase& object)
+{
+    static constexpr std::pair<std::string_view, MPickList CCadDocument::*> kExactClasses[] = {
+        {"IVNurbsCurve", &CCadDocument::m_freeformCurves},
+        {"IVNurbsSurface", &CCadDocument::m_freeformSurfaces},
+        {"IVCylImplant", &CCadDocument::m_implants},
+        {"IVDentalPolyline", &CCadDocument::m_panoramicCurves},
+        {"IVSrf", &CCadDocument::m_models},
+    };
+    for (const auto& [className, list] : kExactClasses) {
+        if (object.GetDynClass().GetName() == className)
+            return &(this->*list);
+    }
+    return object.IsKindOfName("IVResliceSet") ? &m_resliceSets : nullptr;
+}
+
+bool CCadDocument::Add(const MDynHandle& object)
+{
+    if (!object)
+        return false;
+    const bool isSolid = object->IsKindOf<IVSTLBased>();
+    if (isSolid)
+        m_solids.Add(object);
+
+    if (MPickManager::Add(object))
+        return true;
+    if (MPickList* list = FindOwnList(*object))
+        list->Add(object);
+    else if (object->IsKindOf<MLayerdBaseGlobal>())
+        m_polylineDatabase = object;
+    else
+        return isSolid;
+    return true;
+}
+
+bool CCadDocument::Remove(const MDynHandle& object)
+{
+    // The argument may be an entry of one of the lists.
+    const MDynHandle leaving = object;
+    if (leaving && !MPickManager::Remove(leaving)) {
+        if (MPickList* list = FindOwnList(*leaving))
+            list->RemoveObject(leaving);
+        else if (leaving->IsKindOf<MLayerdBaseGlobal>())
+            m_polylineDatabase.Release();
+    }
+    m_solids.RemoveObject(leaving);
+    return true;
+}
+
+MLayerdBaseGlobal* CCadDocument::GetPolylineDatabase() const
+{
+    return m_polylineDatabase.As<MLayerdBaseGlobal>();
+}
+
+void CCadDocument::AddPolylineSet(const MScanGeometryRef& geometry)
+{
+    if (MLayerdBaseGlobal* database = GetPolylineDatabase())
+        database->SetScanGeometry(geometry);
+}
