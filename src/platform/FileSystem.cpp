@@ -28,6 +28,18 @@ bool IsWritableFolder(const std::string& path)
     return IsFolder(path) && access(path.c_str(), W_OK | X_OK) == 0;
 }
 
+bool IsReadOnlyFile(const std::string& path)
+{
+    return IsFile(path) && access(path.c_str(), W_OK) != 0;
+}
+
+bool MakeFileWritable(const std::string& path)
+{
+    std::error_code error;
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, error);
+    return access(path.c_str(), W_OK) == 0;
+}
+
 bool IsSameFile(const std::string& first, const std::string& second)
 {
     std::error_code error;

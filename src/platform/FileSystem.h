@@ -11,6 +11,10 @@
 [[nodiscard]] bool IsFile(const std::string& path);
 [[nodiscard]] bool IsFolder(const std::string& path);
 [[nodiscard]] bool IsWritableFolder(const std::string& path);
+/// True for a file that exists and that this user may not write.
+[[nodiscard]] bool IsReadOnlyFile(const std::string& path);
+/// Gives the owner the right to write. True when this user may write the file afterwards.
+[[nodiscard]] bool MakeFileWritable(const std::string& path);
 /// True when both names exist and lead to one file.
 [[nodiscard]] bool IsSameFile(const std::string& first, const std::string& second);
 

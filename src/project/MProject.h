@@ -25,6 +25,7 @@ public:
     MProject();
     MProject(const MProject&) = delete;
     MProject& operator=(const MProject&) = delete;
+    ~MProject();
 
     /// Empties the lists, but still deletes at the next save what has been dropped so far.
     void ClearContents();
@@ -34,6 +35,9 @@ public:
 
     [[nodiscard]] const MPathName& GetPath() const { return m_path; }
     void SetPath(const MPathName& path) { m_path = path; }
+    /// A path in the project folder that is not taken: the prefix, a number from `start` on, and the extension.
+    [[nodiscard]] MPathName MakeFreePath(std::string_view prefix, std::string_view extension,
+                                         int start = MPathName::kSharedCounter) const;
     /// Reading has changed something that ought to be saved. The user's edits count in the document.
     [[nodiscard]] bool IsModified() const { return m_modified; }
 
@@ -41,7 +45,8 @@ public:
     [[nodiscard]] const MText& GetInstituteName() const { return m_header.instituteName; }
     /// The lowest and highest grey value of the images.
     [[nodiscard]] MGreyRange GetValueRange() const { return m_header.valueRange; }
-    void SetValueRange(MGreyRange range) { m_header.valueRange = m_foundRange = range; }
+    /// Holds until the next save, which stores the range that was found.
+    void SetValueRange(MGreyRange range) { m_header.valueRange = range; }
     /// The window of the grey table.
     [[nodiscard]] MGreyRange GetLoadWindow() const { return m_header.loadWindow; }
     [[nodiscard]] MGreyRange GetContrastWindow() const { return m_header.contrastWindow; }
@@ -134,12 +139,12 @@ public:
     bool UnloadObjectMesh(const MDynHandle& object);
 
 private:
-    [[nodiscard]] std::string MakeFileName(std::string_view prefix, std::string_view extension,
-                                           int start) const;
+    [[nodiscard]] bool CheckHasImages() const;
     [[nodiscard]] std::vector<MPathName> GetWrittenFiles() const;
 
     [[nodiscard]] bool ReadLists(MProjectFile& file, MTextArray& missing);
     void KeepPresentFiles(MFileList& list, MTextArray& missing) const;
+    void KeepPresentFiles(MTextArray& names, MTextArray& missing) const;
     void LoadObjects(const MTextArray& fileNames);
     [[nodiscard]] bool WriteBlocks(MProjectFile& file) const;
     [[nodiscard]] bool WriteSegmentationFiles();
@@ -152,15 +157,17 @@ private:
     int MakeRoomForImage(float position, bool replace);
     [[nodiscard]] bool FillVolume(int width, int rows, MGreyRange& range);
     [[nodiscard]] bool IndexVolume();
+    [[nodiscard]] int RewriteSlices(int count);
     void AdoptValueRange(MGreyRange range);
 
     void NewSegmentationFile();
     void NewPolylineFile();
-    [[nodiscard]] bool FitsImages(const MMaskVolume& masks) const;
+    [[nodiscard]] Vec3i GetUntiltedExtent() const;
     [[nodiscard]] int FindObjectEntry(const MDynHandle& object) const;
 
-    [[nodiscard]] bool ConvertOldSegmentation(const MPathName& oldFile, MFileStream& maskSection);
-    void ReadOldMaskInfo(MFileStream& maskSection);
+    void ListOldImages(const MPathName& oldPath, int first, int last);
+    [[nodiscard]] bool ConvertOldSegmentation(std::string_view maskSection);
+    void ReadOldMaskInfo(std::string_view maskSection);
 
     MPathName m_path;
     MProjectHeader m_header;

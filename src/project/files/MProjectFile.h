@@ -28,6 +28,7 @@ struct MProjectHeader {
     /// Brings the range within 12 bits and the windows within the range. True when the ends of the load
     /// window had to be swapped.
     bool Repair();
+    void NarrowToValueRange(MGreyRange& window) const;
 };
 
 /// Side files of one kind, of which one may be loaded.
@@ -62,3 +63,9 @@ public:
     [[nodiscard]] bool WriteExternalList(const MFileList& list);
     [[nodiscard]] bool WritePolylineList(const MFileList& list);
 };
+
+/// Any other stored name could lead out of the project folder.
+[[nodiscard]] inline bool IsPlainFileName(std::string_view name)
+{
+    return !name.empty() && LastPathComponent(name) == name && name.find('\0') == std::string_view::npos;
+}

@@ -1,0 +1,136 @@
+#include "project/MProject.h"
+
+#include "imaging/files/MPeloryProjectInfo.h"
+#include "platform/FileSystem.h"
+#include "scene/base/MDependency.h"
+#include "segmentation/masks/Thresholding.h"
+
+namespace {
+
+/// Linked objects keep each other alive, and so do a set and its members, which have no entries.
+void Unlink(MDynHandle object)
+{
+    for (MDynHandleArray open{std::move(object)}; !open.empty();) {
+        const MDynHandle next = std::move(open.back());
+        open.pop_back();
+        if (auto* node = next.As<MDependency>()) {
+            std::ranges::copy(node->GetDependants(), std::back_inserter(open));
+            node->RemoveFromSuppliers();
+        }
+    }
+}
+
+} // namespace
+
+MProject::MProject()
+{
+    m_geometry.New();
+    m_greyTable.New();
+    m_images.New().SetScanGeometry(m_geometry);
+    m_masks.New();
+}
+
+MProject::~MProject()
+{
+    ClearContents();
+}
+
+void MProject::ClearContents()
+{
+    for (const MProjectObjectEntry& entry : m_objects)
+        Unlink(entry.object);
+    m_objects.clear();
+    m_segmentationFiles = {};
+    m_polylineFiles = {};
+    m_externalFiles = {};
+    m_imageFiles.clear();
+    m_slicePositions.clear();
+    m_modified = true;
+}
+
+void MProject::Clear()
+{
+    ClearContents();
+    m_deletionQueue.clear();
+}
+
+void MProject::CopyImageSettingsFrom(const MProject& other, bool withImageList)
+{
+    m_path = other.m_path;
+    m_foundRange = other.m_foundRange;
+    const MProjectHeader own = std::exchange(m_header, other.m_header);
+    m_header.axialMirrored = own.axialMirrored;
+    m_header.spareFlagA = own.spareFlagA;
+    m_header.spareFlagB = own.spareFlagB;
+
+    m_geometry.New() = *other.m_geometry;
+    m_greyTable.New().Assign(*other.m_greyTable);
+    m_images.New().SetScanGeometry(m_geometry);
+    m_masks.New();
+    m_imagesUnloaded = false;
+    if (withImageList) {
+        m_imageFiles = other.m_imageFiles;
+        m_slicePositions = other.m_slicePositions;
+    }
+}
+
+MPathName MProject::MakeFreePath(std::string_view prefix, std::string_view extension, int start) const
+{
+    // An empty folder would mean the scratch folder.
+    const std::string folder = m_path.GetDirectory();
+    MPathName path;
+    path.MakeTemporary(folder.empty() ? "./" : folder, prefix, extension, start);
+    return path;
+}
+
+void MProject::SetupTiltTables(float gantryTilt)
+{
+    m_header.tiltSetUp = true;
+    m_geometry->gantryTilt = gantryTilt;
+    m_images->SetTiltState(TiltStateFor(gantryTilt));
+    m_masks->SetTiltState(m_images->GetTiltTable(), TiltStateFor(gantryTilt));
+}
+
+void MProject::ThresholdMask(uint8_t low, uint8_t high, MaskBits bits, std::span<const uint8_t> skipFlags)
+{
+    if (EnsureImagesLoaded())
+        ThresholdVolumeToMask(*m_images, *m_masks, low, high, bits, skipFlags);
+}
+
+void MProject::FillProjectInfo(MPeloryProjectInfo& info) const
+{
+    info.Describe(m_images);
+    info.patientName = m_header.patientName;
+    info.instituteName = m_header.instituteName;
+    info.imageFiles.clear();
+    for (int slice = 0; slice < m_imageFiles.GetCount(); ++slice)
+        info.imageFiles.push_back(GetImagePath(slice));
+}
+
+std::vector<MPathName> MProject::GetWrittenFiles() const
+{
+    std::vector<MPathName> paths{m_path};
+    for (const MProjectObjectEntry& entry : m_objects)
+        paths.push_back(m_path.WithFileName(entry.fileName));
+    for (const MFileList* list : {&m_polylineFiles, &m_segmentationFiles, &m_externalFiles}) {
+        for (const MText& name : list->names)
+            paths.push_back(m_path.WithFileName(name));
+    }
+    return paths;
+}
+
+bool MProject::CheckReadOnly() const
+{
+    return std::ranges::any_of(GetWrittenFiles(),
+                               [](const MPathName& path) { return IsReadOnlyFile(path.GetFullPath()); });
+}
+
+bool MProject::ResetReadOnly() const
+{
+    bool allWritable = true;
+    for (const MPathName& path : GetWrittenFiles()) {
+        if (IsReadOnlyFile(path.GetFullPath()) && !MakeFileWritable(path.GetFullPath()))
+            allWritable = false;
+    }
+    return allWritable;
+}

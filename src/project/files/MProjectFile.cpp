@@ -1,0 +1,217 @@
+#include "project/files/MProjectFile.h"
+
+#include "core/system/MVersionInfo.h"
+
+namespace {
+
+struct Block {
+    MChunkTag tag;
+    /// That of its "DATA" chunk, as it is written.
+    MChunkVersion version;
+};
+
+constexpr Block kHeaderBlock{"PELORY", {1, 2}};
+constexpr Block kImageBlock{"MIMAFL", {1, 0}};
+constexpr Block kSegmentationBlock{"MSEGFL", {1, 1}};
+constexpr Block kObjectBlock{"MIVOFL", {1, 1}};
+constexpr Block kExternalBlock{"MEXTFL", {1, 0}};
+constexpr Block kPolylineBlock{"MPOLFL", {1, 0}};
+
+constexpr int kReservedHeaderBytes = 28;
+/// From bit 0 of the header's flag word on.
+constexpr bool MProjectHeader::*kFlags[] = {&MProjectHeader::tiltSetUp, &MProjectHeader::spareFlagB,
+                                            &MProjectHeader::spareFlagA, &MProjectHeader::axialMirrored};
+
+uint32_t PackFlags(const MProjectHeader& header)
+{
+    uint32_t word = 0;
+    for (size_t bit = 0; bit < std::size(kFlags); ++bit)
+        word |= uint32_t{header.*kFlags[bit]} << bit;
+    return word;
+}
+
+void UnpackFlags(MProjectHeader& header, uint32_t word)
+{
+    for (size_t bit = 0; bit < std::size(kFlags); ++bit)
+        header.*kFlags[bit] = (word >> bit & 1) != 0;
+}
+
+template <class WriteBody>
+bool WriteBlock(MChunkFile& file, const Block& block, WriteBody writeBody)
+{
+    MChunkHeader header(block.tag);
+    return file.BeginChunk(header) && WriteChunk(file, {kDataTag, block.version}, writeBody)
+           && file.EndChunk(header);
+}
+
+/// Gives `readBody` the version of the block's first chunk, whatever its tag.
+template <class ReadBody>
+bool ReadBlock(MChunkFile& file, const Block& block, ReadBody readBody)
+{
+    const MChunkHeader* header = file.FindChunk(block.tag);
+    MChunkHeader data;
+    return header && data.Read(file) && readBody(data.GetVersions()) && file.Tell() <= header->GetEnd();
+}
+
+template <class ReadBody>
+bool ReadOptionalBlock(MChunkFile& file, const Block& block, ReadBody readBody)
+{
+    // In a file that has been cut short, a list that is not found has been lost rather than left out.
+    return file.FindChunk(block.tag) ? ReadBlock(file, block, readBody) : !file.GetDirectory().IsDamaged();
+}
+
+bool WriteNames(MChunkFile& file, const Block& block, const MTextArray& names)
+{
+    return WriteBlock(file, block, [&] {
+        return file.WriteValues(static_cast<uint32_t>(names.size())) && file.WriteRecordArray(names);
+    });
+}
+
+bool WriteList(MChunkFile& file, const Block& block, const MFileList& list)
+{
+    return WriteBlock(file, block, [&] {
+        return file.WriteValues(static_cast<uint32_t>(list.names.size()), list.active)
+               && file.WriteRecordArray(list.names);
+    });
+}
+
+bool ReadList(MChunkFile& file, MFileList& list, bool hasActiveIndex)
+{
+    uint32_t count = 0;
+    list.active = 0;
+    const bool isRead = file.ReadValues(count) && (!hasActiveIndex || file.ReadValues(list.active))
+                        && file.ReadRecordArray(list.names, count);
+    if (!list.HasIndex(list.active))
+        list.active = MFileList::kNone;
+    return isRead;
+}
+
+} // namespace
+
+bool MProjectHeader::Repair()
+{
+    if (valueRange.IsEmpty())
+        std::swap(valueRange.low, valueRange.high);
+    if (valueRange.high == 0 || valueRange.high > kMaxGreyValue)
+        valueRange.high = kMaxGreyValue;
+    if (valueRange.IsEmpty())
+        valueRange.low = 0;
+
+    const bool isSwapped = loadWindow.IsEmpty();
+    if (isSwapped)
+        std::swap(loadWindow.low, loadWindow.high);
+    if (loadWindow.high == 0)
+        loadWindow.high = valueRange.high;
+    NarrowToValueRange(loadWindow);
+    NarrowToValueRange(contrastWindow);
+    return isSwapped;
+}
+
+void MProjectHeader::NarrowToValueRange(MGreyRange& window) const
+{
+    window = {std::max(window.low, valueRange.low), std::min(window.high, valueRange.high)};
+}
+
+void MFileList::RemoveAt(int index)
+{
+    if (names.RemoveAt(index) && index <= active)
+        --active;
+}
+
+bool MProjectFile::HasHeader()
+{
+    return FindChunk(kHeaderBlock.tag) != nullptr;
+}
+
+bool MProjectFile::ReadHeader(MProjectHeader& header, MScanGeometry& geometry)
+{
+    return ReadBlock(*this, kHeaderBlock, [&](MChunkVersion stored) {
+        float originalSliceDistance = 0;
+        uint32_t flags = 0;
+        if (!ReadValues(header.patientName, header.instituteName, header.contrastWindow.low,
+                        header.contrastWindow.high, geometry.orientation, geometry.pixelSize,
+                        originalSliceDistance, geometry.gantryTilt, header.setting, header.valueRange.low,
+                        header.valueRange.high, flags))
+            return false;
+        geometry.SetOriginalSliceDistance(originalSliceDistance);
+        UnpackFlags(header, flags);
+        header.loadWindow = header.valueRange;
+        return stored.subversion == 0 || ReadValues(header.loadWindow.low, header.loadWindow.high);
+    });
+}
+
+bool MProjectFile::ReadImageList(MTextArray& names)
+{
+    return ReadBlock(*this, kImageBlock, [&](MChunkVersion) {
+        uint32_t count = 0;
+        return ReadValues(count) && ReadRecordArray(names, count);
+    });
+}
+
+bool MProjectFile::ReadSegmentationList(MFileList& list)
+{
+    return ReadOptionalBlock(*this, kSegmentationBlock, [&](MChunkVersion stored) {
+        return ReadList(*this, list, stored.version >= 1 && stored.subversion >= 1);
+    });
+}
+
+bool MProjectFile::ReadObjectList(MTextArray& names)
+{
+    return ReadOptionalBlock(*this, kObjectBlock, [&](MChunkVersion stored) {
+        uint32_t count = 0;
+        if (!ReadValues(count))
+            return false;
+        for (MText unused; count > 0; --count) {
+            if ((stored.subversion == 0 && !ReadValues(unused)) || !ReadValues(names.emplace_back()))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool MProjectFile::ReadExternalList(MFileList& list)
+{
+    return ReadOptionalBlock(*this, kExternalBlock, [&](MChunkVersion) { return ReadList(*this, list, true); });
+}
+
+bool MProjectFile::ReadPolylineList(MFileList& list)
+{
+    return ReadOptionalBlock(*this, kPolylineBlock, [&](MChunkVersion) { return ReadList(*this, list, true); });
+}
+
+bool MProjectFile::WriteHeader(const MProjectHeader& header, const MScanGeometry& geometry)
+{
+    return WriteBlock(*this, kHeaderBlock, [&] {
+        return WriteValues(header.patientName, header.instituteName, header.contrastWindow.low,
+                           header.contrastWindow.high, geometry.orientation, geometry.pixelSize,
+                           geometry.originalSliceDistance, geometry.gantryTilt, header.setting,
+                           header.valueRange.low, header.valueRange.high, PackFlags(header),
+                           header.loadWindow.low, header.loadWindow.high)
+               && WriteArray(MVersionInfo::GetStoredVersion()) && WriteZeros(kReservedHeaderBytes);
+    });
+}
+
+bool MProjectFile::WriteImageList(const MTextArray& names)
+{
+    return WriteNames(*this, kImageBlock, names);
+}
+
+bool MProjectFile::WriteSegmentationList(const MFileList& list)
+{
+    return WriteList(*this, kSegmentationBlock, list);
+}
+
+bool MProjectFile::WriteObjectList(const MTextArray& names)
+{
+    return WriteNames(*this, kObjectBlock, names);
+}
+
+bool MProjectFile::WriteExternalList(const MFileList& list)
+{
+    return WriteList(*this, kExternalBlock, list);
+}
+
+bool MProjectFile::WritePolylineList(const MFileList& list)
+{
+    return WriteList(*this, kPolylineBlock, list);
+}

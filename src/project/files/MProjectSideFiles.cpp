@@ -1,0 +1,242 @@
+// The operations of MProject on its segmentation, polyline, external and object files.
+
+#include "core/feedback/MProgressMonitor.h"
+#include "platform/FileSystem.h"
+#include "project/MProject.h"
+#include "project/ObjectKinds.h"
+#include "project/ProjectMessages.h"
+#include "scene/objects/meshes/IVSTLBased.h"
+#include "scene/polylines/MLayerdBaseGlobal.h"
+
+namespace {
+
+constexpr int kFirstFileNumber = 1;
+
+/// When the active file has gone missing, the first that is left takes its place.
+int ResolveIndex(const MFileList& list, int index)
+{
+    return index == MProject::kActiveFile ? std::max(list.active, 0) : index;
+}
+
+bool HoldsPolylines(const MProjectObjectEntry& entry)
+{
+    return IsPolylineDatabase(*entry.object);
+}
+
+const char* ExtensionFor(const MDynBase& object)
+{
+    return IsPolylineDatabase(object) ? ".mcp" : IsMaskModel(object) ? ".srs" : ".miv";
+}
+
+/// Cross-sections whose panoramic curve has been deleted.
+bool IsOrphanedReformat(const MDynBase& object)
+{
+    const auto* node = object.DynCast<MDependency>();
+    return node && node->GetSuppliers().empty() && object.IsKindOfName("IVResliceSetReformat");
+}
+
+} // namespace
+
+void MProject::NewSegmentationFile()
+{
+    m_masks->Allocate(GetUntiltedExtent());
+    m_masks->FindFreeMask();
+    m_segmentationFiles.names.Add(MakeFreePath("Segment", ".sgd", kFirstFileNumber).GetFileName());
+}
+
+Vec3i MProject::GetUntiltedExtent() const
+{
+    return {m_images->GetWidth(), m_images->GetTiltTable()->GetRowCount(TiltState::Untilted),
+            m_images->GetSliceCount()};
+}
+
+bool MProject::ReadSegmentation(int index)
+{
+    MFileList& list = m_segmentationFiles;
+    if (list.HasIndex(index) && index == list.active)
+        return true;
+
+    if (list.names.empty()) {
+        NewSegmentationFile();
+        index = 0;
+    } else {
+        index = ResolveIndex(list, index);
+        if (!list.HasIndex(index))
+            return false;
+        const MPathName path = m_path.WithFileName(list.names[index]);
+        MMaskVolume masks;
+        if (!masks.ReadFile(path) || masks.GetExtent() != GetUntiltedExtent())
+            return ReportUnreadableFile(path, MessageIcon::Error);
+        *m_masks = std::move(masks);
+    }
+    list.active = index;
+    m_masks->SetSliceIndex(m_images->GetSliceIndex());
+    m_masks->SetTiltState(m_images->GetTiltTable(), m_images->GetTiltState());
+    return true;
+}
+
+bool MProject::WriteSegmentationFiles()
+{
+    // Masks that were never read must not take the place of those in the file.
+    const MFileList& list = m_segmentationFiles;
+    return !list.HasIndex(list.active) || m_masks->GetExtent().z == 0
+           || m_masks->WriteFile(m_path.WithFileName(list.names[list.active]));
+}
+
+void MProject::NewPolylineFile()
+{
+    const MText name = MakeFreePath("Polyline", ".mcp", kFirstFileNumber).GetFileName();
+    m_polylineFiles.names.Add(name);
+    m_objects.emplace_back(MakeRef<MLayerdBaseGlobal>(), name);
+}
+
+void MProject::LoadPolylines(int index)
+{
+    MFileList& list = m_polylineFiles;
+    if (list.HasIndex(index) && index == list.active)
+        return;
+    std::erase_if(m_objects, HoldsPolylines);
+
+    index = ResolveIndex(list, index);
+    if (list.HasIndex(index)) {
+        const MPathName path = m_path.WithFileName(list.names[index]);
+        const MIdScope ownIds;
+        if (MDynHandle database; LoadPersistentObject(database, path) && IsPolylineDatabase(*database)) {
+            m_objects.emplace_back(database, list.names[index]);
+            list.active = index;
+            return;
+        }
+        Errorf("Could not load the '%s' polyline file.\nThe file will be removed from the project.",
+               path.GetFullPath().c_str());
+        list.RemoveAt(index);
+    }
+    NewPolylineFile();
+    list.active = list.names.GetCount() - 1;
+}
+
+bool MProject::WritePolylineFiles()
+{
+    const auto entry = std::ranges::find_if(m_objects, HoldsPolylines);
+    return m_polylineFiles.active == MFileList::kNone || (entry != m_objects.end() && entry->Save(m_path));
+}
+
+bool MProject::WriteExternalFiles() const
+{
+    if (!m_externalFiles.HasIndex(m_externalFiles.active))
+        return true;
+    const MPathName path = m_path.WithFileName(m_externalFiles.names[m_externalFiles.active]);
+
+    // Rewriting carries over whole chunks only, so it would destroy a file of any other kind.
+    MChunkFile file;
+    MChunkHeader marker;
+    if (file.OpenRead(path) && (!marker.Read(file) || marker.GetTag() != kContainerTag
+                                || marker.GetVersion() != MChunkVersion{}.version || file.GetDirectory().IsDamaged()))
+        return true;
+    return file.OpenWrite(path) && file.Close();
+}
+
+void MProject::LoadObjects(const MTextArray& fileNames)
+{
+    const MProgressPass pass(0, fileNames.GetCount(), "Reading Objects");
+    {
+        const MIdScope ownIds;
+        for (const MText& name : fileNames) {
+            const MPathName path = m_path.WithFileName(name);
+            MDynHandle object;
+            if (!LoadPersistentObject(object, path))
+                Errorf("Could not read object file '%s'", path.GetFullPath().c_str());
+            else if (IsOrphanedReformat(*object))
+                m_deletionQueue.Add(name);
+            else if (FindObjectEntry(object) < 0 && FindObjectEntryByName(name) < 0)
+                m_objects.emplace_back(object, name);
+            pass.Step();
+        }
+    }
+
+    for (MProjectObjectEntry& entry : m_objects) {
+        // A model that comes with its triangles has the old layout, from which they cannot be read later.
+        const bool hasOldLayout = IsMaskModel(*entry.object) && entry.GetModel()->IsMeshLoaded();
+        if (!hasOldLayout)
+            entry.MarkSaved();
+        else if (IsWritableFolder(m_path.GetDirectory()) && !CheckReadOnly())
+            UnloadObjectMesh(entry.object);
+    }
+}
+
+bool MProject::WriteObjectFiles()
+{
+    return std::ranges::all_of(
+        m_objects, [this](MProjectObjectEntry& entry) { return !entry.IsInObjectList() || entry.Save(m_path); });
+}
+
+void MProject::AddObjectEntry(const MDynHandle& object, std::string_view fileName, bool external)
+{
+    if (!object || !object->GetDynClass().IsPersistent() || FindObjectEntry(object) >= 0)
+        return;
+
+    if (external && m_externalFiles.HasIndex(m_externalFiles.active)) {
+        m_objects.emplace_back(object, m_externalFiles.names[m_externalFiles.active]).external = true;
+    } else if (IsPlainFileName(fileName) && FindObjectEntryByName(fileName) < 0) {
+        m_objects.emplace_back(object, fileName);
+    } else {
+        const MPathName path = MakeFreePath(object->GetDynClass().GetTag().GetText(), ExtensionFor(*object));
+        MProjectObjectEntry& entry = m_objects.emplace_back(object, path.GetFileName());
+        // After a failure the model keeps its triangles, and the next save tries again.
+        if (entry.GetModel())
+            std::ignore = entry.Save(m_path);
+    }
+}
+
+bool MProject::RemoveObjectEntry(int index, bool deleteFile)
+{
+    if (index < 0 || index >= m_objects.GetCount())
+        return false;
+    if (deleteFile)
+        m_deletionQueue.Add(m_objects[index].fileName);
+    return m_objects.RemoveAt(index);
+}
+
+bool MProject::RemoveObject(const MDynHandle& object, bool deleteFile)
+{
+    return RemoveObjectEntry(FindObjectEntry(object), deleteFile);
+}
+
+int MProject::FindObjectEntry(const MDynHandle& object) const
+{
+    const auto found = std::ranges::find_if(m_objects, [&](const auto& entry) { return entry.object == object; });
+    return found == m_objects.end() ? -1 : static_cast<int>(found - m_objects.begin());
+}
+
+int MProject::FindObjectEntryByName(std::string_view fileName) const
+{
+    const auto found = std::ranges::find_if(m_objects, [&](const auto& entry) { return entry.fileName == fileName; });
+    return found == m_objects.end() ? -1 : static_cast<int>(found - m_objects.begin());
+}
+
+bool MProject::LoadObjectMesh(const MDynHandle& object)
+{
+    const int index = FindObjectEntry(object);
+    IVSTLBased* model = index < 0 ? nullptr : m_objects[index].GetModel();
+    if (!model || model->IsMeshLoaded())
+        return model != nullptr;
+
+    const MPathName path = m_path.WithFileName(m_objects[index].fileName);
+    MFileStream file;
+    if (!file.OpenRead(path))
+        RemoveObjectEntry(index, false);
+    return (file.IsOpen() && model->LoadStoredMesh(file)) || ReportUnreadableFile(path);
+}
+
+bool MProject::UnloadObjectMesh(const MDynHandle& object)
+{
+    const int index = FindObjectEntry(object);
+    if (index < 0 || !m_objects[index].GetModel())
+        return false;
+
+    // Triangles that are in no file must stay in memory.
+    MProjectObjectEntry& entry = m_objects[index];
+    if (!entry.HasFile() && !(entry.Save(m_path) && entry.HasFile()))
+        return false;
+    entry.GetModel()->FreeMesh();
+    return true;
+}
