@@ -1,11 +1,13 @@
 #pragma once
 
 #include "cad/CCadDocument.h"
+#include "core/MServiceSlot.h"
 #include "core/notices/NoticeCode.h"
 #include "framework/MDocument.h"
 #include "project/MProject.h"
 #include "project/document/MDocumentAxes.h"
 #include "scene/base/IVObject.h"
+#include "scene/image/MPanoramicCurveQuery.h"
 #include "segmentation/editing/FloodTools.h"
 #include "segmentation/model/MModelQuality.h"
 
@@ -35,7 +37,7 @@ enum class ProjectFormat { Current, Old };
 /// An operation that fails has told the user why.
 ///
 /// Its commands are Save Project, Load STL File and Mirror Axial View.
-class CPeloryNTDoc : public MDocument {
+class CPeloryNTDoc : public MDocument, public MPanoramicCurveQuery {
 public:
     CPeloryNTDoc();
     ~CPeloryNTDoc() override;
@@ -77,6 +79,7 @@ public:
     [[nodiscard]] const MProject& GetProject() const { return m_project; }
     [[nodiscard]] MMaskVolume& GetMasks() const { return *m_project.GetMaskVolume(); }
     [[nodiscard]] CCadDocument& GetCadDocument() const { return *m_cadDocument; }
+    [[nodiscard]] bool HasPanoramicCurve() const override;
 
     [[nodiscard]] const IVAxisOrient& GetImageAxis() const { return m_axes.image; }
     /// That of every new object.
@@ -95,6 +98,9 @@ public:
     [[nodiscard]] const MDocumentObject& GetCoordSystem() const { return m_coordSystem; }
     /// Objects join with NoticeCode::ObjectAdded, and leave with ObjectDeleted or an MUpdateDeleteTreeItem.
     [[nodiscard]] const std::vector<MDocumentObject>& GetObjects() const { return m_objects; }
+
+    /// Gives the object the axis of its kind and its default display parameter, and announces it.
+    void AddNewObject(IVObject& object);
 
     // Operations for dialogs and bars. A mask is an index or kCurrentMask.
 
@@ -131,10 +137,11 @@ private:
     void BuildImageParameters();
     void BuildObjectScenes();
     [[nodiscard]] MRefHandle<IVPar> PrepareStoredObject(IVObject& object) const;
+    void PlaceObject(IVObject& object) const;
     void ThresholdUnsetMasks();
     void ThresholdWithDefaults(int mask);
     void SendGreyWindow(MGreyRange window);
-    void SendLoadWindow();
+    void SendGreyRange(NoticeCode code, MGreyRange range);
 
     void OnLoadStl();
     void OnMirrorAxialView();
@@ -146,6 +153,8 @@ private:
     void InsertObject(const MUpdateInfo& notice);
     bool RemoveObject(const MDynHandle& object);
     void DeleteProfiles();
+    void OnGantryTilt(const MUpdateInfo& notice);
+    void OnGreyWindow(const MUpdateInfo& notice);
     void OnOrientationChanged();
 
     void ApplyThreshold(const MUpdateInfo& notice);
@@ -158,6 +167,7 @@ private:
     void SendMaskChange(MaskChange change, int parameter);
 
     [[nodiscard]] bool CheckMaskHasVoxels(int mask) const;
+    [[nodiscard]] bool CalculateSurface(int mask, const MLyfStlParams& settings);
     void CollectMaskLabels(MLabelTable& labels, int mask) const;
     [[nodiscard]] bool AddModel(int mask, const MLyfStlParams& settings, QualityPreset quality);
     void SendPolylinesChanged();
@@ -170,6 +180,7 @@ private:
     MDocumentObject m_coordSystem;
     std::vector<MDocumentObject> m_objects;
     std::function<void()> m_titleObserver;
+    std::optional<MServiceSlot<MPanoramicCurveQuery>> m_curveQuery;
     /// The scan is tilted, and the user has not yet confirmed which way.
     bool m_tiltUnconfirmed = false;
 };

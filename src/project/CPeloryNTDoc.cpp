@@ -1,0 +1,253 @@
+// Opening, saving and closing. The notices and the operations on masks are in the files under document/.
+
+#include "project/CPeloryNTDoc.h"
+
+#include "core/feedback/MProgressMonitor.h"
+#include "core/notices/MUpdateInfo.h"
+#include "core/system/Directories.h"
+#include "project/ProjectMessages.h"
+#include "project/files/OldProject.h"
+#include "render/MWaitCursor.h"
+#include "scene/image/IVImageSeg3D.h"
+#include "scene/image/IVParImageSeg3D.h"
+#include "scene/notices/ObjectNotices.h"
+#include "scene/objects/IVCoordSystem.h"
+
+bool g_Unload2D = true;
+
+namespace {
+
+int g_documentCount = 0;
+
+MPathName MakeAbsolute(const MPathName& path)
+{
+    MPathName absolute;
+    absolute.SetToCurrentDirectory();
+    absolute.Combine(path);
+    return absolute;
+}
+
+/// True when all files can be written afterwards. `advice` follows the message about a failure.
+bool OfferToMakeWritable(const MProject& project, const char* advice)
+{
+    if (!project.CheckReadOnly())
+        return true;
+    if (MessageBoxf({MessageIcon::Question, MessageButtons::YesNo, 1},
+                    "One of the project files is marked as read-only.\nDo you want to change the read-only flag "
+                    "so you can save the project file ?")
+        != Answer::Yes)
+        return false;
+    if (project.ResetReadOnly())
+        return true;
+    Errorf("Could not reset the read-only flag of one of the project files.\n%s", advice);
+    return false;
+}
+
+} // namespace
+
+CPeloryNTDoc::CPeloryNTDoc()
+    : m_cadDocument(MakeRef<CCadDocument>())
+{
+    m_coordSystem.object = MakeRef<IVCoordSystem>();
+    m_coordSystem.par = m_coordSystem.object->CreateDefaultPar();
+    ++g_documentCount;
+
+    AddCommand(Command::SaveProject, [this] { DoFileSave(); });
+    AddCommand(Command::LoadStlFile, [this] { OnLoadStl(); });
+    AddCommand(
+        Command::MirrorAxialView, [this] { OnMirrorAxialView(); },
+        [this] { return MCommandState{.checked = m_project.IsAxialMirrored()}; });
+}
+
+CPeloryNTDoc::~CPeloryNTDoc()
+{
+    --g_documentCount;
+    // A document that was refused must leave the working directory to the one that is open.
+    if (!m_imageObject)
+        return;
+
+    const MProgressTask task("Cleaning up memory...");
+    m_project.UnloadImages();
+    SetWorkingDirectory();
+}
+
+CPeloryNTDoc* CPeloryNTDoc::GetActive()
+{
+    const MNoticeFrame* frame = GetNoticeFrame();
+    return frame ? dynamic_cast<CPeloryNTDoc*>(frame->GetActiveDoc()) : nullptr;
+}
+
+bool ActiveDocumentHasPanoramicCurve()
+{
+    const CPeloryNTDoc* document = CPeloryNTDoc::GetActive();
+    return document && document->HasPanoramicCurve();
+}
+
+bool CPeloryNTDoc::HasPanoramicCurve() const
+{
+    return !m_cadDocument->GetPanoramicCurves().empty();
+}
+
+void CPeloryNTDoc::SetModifiedFlag(bool modified)
+{
+    if (modified == IsModified())
+        return;
+    MDocument::SetModifiedFlag(modified);
+    if (m_titleObserver)
+        m_titleObserver();
+}
+
+std::string CPeloryNTDoc::GetTitle() const
+{
+    return IsModified() ? "Modified" : "";
+}
+
+bool CPeloryNTDoc::OnNewDocument()
+{
+    Informf("Sorry, this function has not yet been implemented.");
+    return false;
+}
+
+bool CPeloryNTDoc::OnOpenDocument(const MPathName& path)
+{
+    return OnOpenDocument(path, path.HasExtension(kOldProjectExtension) ? ProjectFormat::Old : ProjectFormat::Current);
+}
+
+bool CPeloryNTDoc::OnOpenDocument(const MPathName& path, ProjectFormat format)
+{
+    if (g_documentCount != 1) {
+        Informf("Sorry, All documents have to be closed first !");
+        return false;
+    }
+    if (!path.Exists())
+        return ReportUnreadableFile(path);
+    {
+        const MProgressTask task("Opening Pelory project.");
+        const MPathName absolute = MakeAbsolute(path);
+        if (!(format == ProjectFormat::Old ? ConvertOldProject(absolute) : ReadProjectFiles(absolute)))
+            return false;
+    }
+    m_curveQuery.emplace(this);
+    SetPathName(m_project.GetPath());
+    SetWorkingDirectory(GetPathName().GetDirectory());
+
+    m_imageObject = MakeRef<IVImageSeg3D>();
+    m_imageObject->SetImageVolume(m_project.GetImageVolume());
+    m_imageObject->SetMaskVolume(m_project.GetMaskVolume());
+    m_imageObject->SetGreyTable(m_project.GetGreyTable());
+
+    if (const float tilt = m_project.GetScanGeometry()->gantryTilt; tilt != 0) {
+        m_tiltUnconfirmed = !m_project.IsTiltSetUp();
+        SetupTilt(tilt);
+    }
+    SetupAxes();
+    BuildImageParameters();
+    BuildObjectScenes();
+    ThresholdUnsetMasks();
+    SetModifiedFlag(m_project.IsModified());
+    return true;
+}
+
+bool CPeloryNTDoc::ReadProjectFiles(const MPathName& path)
+{
+    if (!m_project.Read(path) || !m_project.ReadImages() || !m_project.ReadSegmentation())
+        return false;
+    m_project.LoadPolylines();
+    return true;
+}
+
+bool CPeloryNTDoc::ConvertOldProject(const MPathName& path)
+{
+    if (MessageBoxf(kAskYesNo, "This file is from a previous version of Pelory. The file needs to be converted to "
+                               "the new file format.\nAre you sure you want to convert the file ? ")
+        != Answer::Yes)
+        return false;
+    const auto patientName = ReadOldPatientName(path);
+    if (!patientName)
+        return ReportUnreadableFile(GetOldInformationPath(path), MessageIcon::Information);
+
+    if (!m_project.ConvertOldProject(GetOldProjectPath(path, *patientName)) || !m_project.Write()
+        || !m_project.ReadSegmentation())
+        return false;
+    m_project.SetValueRange(kFullGreyRange);
+    m_project.LoadPolylines();
+    return true;
+}
+
+void CPeloryNTDoc::FinishOpening()
+{
+    SendOpenedNotices();
+    if (std::exchange(m_tiltUnconfirmed, false)) {
+        Beep();
+        MUpdateInfo(this, this, NoticeCode::GantryTilt)
+            .SetSubCode(GantryTiltStep::ShowDialog)
+            .SetParamFloat(0, m_project.GetScanGeometry()->gantryTilt)
+            .Send();
+    }
+    OfferToMakeWritable(m_project,
+                        "If you are working on a CD-ROM, copy the project to a writable disk in order to make changes.");
+}
+
+void CPeloryNTDoc::SendOpenedNotices()
+{
+    // The document hears these too, and would take some of them for edits.
+    const bool wasModified = IsModified();
+    MUpdateInfo(this, this, NoticeCode::ProjectOpened).SetParamObject(0, m_cadDocument.Get()).Send();
+    SendGreyRange(NoticeCode::ProjectDataRange, m_project.GetValueRange());
+    SendGreyRange(NoticeCode::GreyRangeChanged, m_project.GetLoadWindow());
+    SendGreyWindow(m_project.GetContrastWindow());
+    SendMaskChange(MaskChange::DisplayChanged, 0);
+    MUpdateInfo(this, this, NoticeCode::DisplayModes2D)
+        .SetSubCode(DisplayModeChange::Both)
+        .SetParamInt(0, static_cast<int>(GetMaskDisplay().shades))
+        .SetParamInt(1, static_cast<int>(GetMaskDisplay().masks))
+        .Send();
+    SetModifiedFlag(wasModified);
+}
+
+void CPeloryNTDoc::SendGreyRange(NoticeCode code, MGreyRange range)
+{
+    MUpdateInfo(this, this, code).SetParamInt(0, range.low).SetParamInt(1, range.high).Send();
+}
+
+void CPeloryNTDoc::SendGreyWindow(MGreyRange window)
+{
+    MUpdateInfo(this, this, NoticeCode::GreyWindowChanged)
+        .SetParamInt(0, 1)
+        .SetParamInt(1, window.low)
+        .SetParamInt(2, window.high)
+        .Send();
+}
+
+bool CPeloryNTDoc::OnSaveDocument(const MPathName& path)
+{
+    if (!OfferToMakeWritable(m_project, "Is it possible that you are working on a CD-ROM drive ?\nSorry, unable to "
+                                        "save the project."))
+        return false;
+
+    const MWaitCursor waiting;
+    const bool isSaved = m_project.SaveAs(path);
+    SetPathName(m_project.GetPath());
+    if (isSaved)
+        SetModifiedFlag(false);
+    else
+        Warnf("Error saving the project file !");
+    return isSaved;
+}
+
+bool CPeloryNTDoc::SaveModified()
+{
+    MUpdateInfo(this, this, NoticeCode::ProjectClosing).Send();
+    return !IsModified()
+           || MessageBoxf(kAskYesNo, "Save changes to %s ?", GetPathName().GetFileName().c_str()) != Answer::Yes
+           || DoFileSave();
+}
+
+void CPeloryNTDoc::OnCloseDocument()
+{
+    // The notices come back to the document, which takes their objects out of these lists.
+    for (const MPickList* list : {&m_cadDocument->GetPanoramicCurves(), &m_cadDocument->GetResliceSets()}) {
+        while (!list->empty())
+            MUpdateDeleteTreeItem(this, this, list->front()).Send();
+    }
+}

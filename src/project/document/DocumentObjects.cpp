@@ -1,0 +1,230 @@
+// The operations of CPeloryNTDoc that keep its scene objects: their lists, their axes and their meshes.
+
+#include "core/feedback/MProgressMonitor.h"
+#include "core/notices/MUpdateInfo.h"
+#include "core/system/Directories.h"
+#include "framework/MFileChooser.h"
+#include "project/CPeloryNTDoc.h"
+#include "project/ObjectKinds.h"
+#include "render/MWaitCursor.h"
+#include "scene/image/IVImageSeg3D.h"
+#include "scene/image/IVParImageSeg3D.h"
+#include "scene/notices/ObjectNotices.h"
+#include "scene/objects/IVLabel.h"
+#include "scene/objects/IVPoint.h"
+#include "scene/objects/curves/IVCurveBased.h"
+#include "scene/objects/meshes/IVSTLLink.h"
+
+namespace {
+
+/// Such an object is in right-handed millimetres, whichever way the axes of the volume run.
+bool UsesObjectAxis(const IVObject& object)
+{
+    return !object.IsKindOf<IVLabel>() && !IsPolylineDatabase(object) && !IsProfile(object);
+}
+
+void ColourLikeMask(IVPar& labelPar, const IVParImageSeg2D& imagePar, int mask)
+{
+    auto* look = labelPar.DynCast<IVParSTLData>();
+    if (!look || mask < 0 || mask >= kMaskCount)
+        return;
+    const IVColor colour = imagePar.GetPalette()->GetEntry(IVParImageSeg2D::kFirstMaskColour + mask);
+    look->line.colour = colour;
+    look->faces.frontBright = colour;
+    look->faces.frontDark = IVColor::Black;
+}
+
+} // namespace
+
+void CPeloryNTDoc::SetupAxes()
+{
+    m_axes = MDocumentAxes(*m_project.GetImageVolume());
+    m_imageObject->SetAxis(m_axes.image);
+    m_coordSystem.object->SetAxis(m_axes.object);
+    m_cadDocument->SetAxis(m_axes.object);
+}
+
+void CPeloryNTDoc::SetupTilt(float gantryTilt)
+{
+    m_project.SetupTiltTables(gantryTilt);
+    SetLabelLimits(m_project.GetImageVolume()->GetLogicalExtent() - Vec3i{1, 1, 0});
+}
+
+void CPeloryNTDoc::SetLabelLimits(Vec3i voxels) const
+{
+    const MScanGeometry& scan = *m_project.GetScanGeometry();
+    const Vec3f counts = voxels.As<float>();
+    const int scannedRows = m_project.GetImageVolume()->GetTiltTable()->GetRowCount(TiltState::Untilted);
+    IVLabel::SetVolumeLimits({
+        .extent = {counts.x * scan.pixelSize, counts.y * scan.pixelSize, counts.z * scan.sliceDistance},
+        .gantryTilt = scan.gantryTilt,
+        .tiltedSpan = static_cast<float>(scannedRows) * scan.pixelSize,
+    });
+}
+
+void CPeloryNTDoc::BuildImageParameters()
+{
+    GetMaskDisplay() = {};
+    const MGreyTable& greyTable = *m_project.GetGreyTable();
+    const MGreyRange contrast = m_project.GetContrastWindow();
+    const Vec3f middle = m_project.GetImageVolume()->GetLogicalExtent().As<float>() * 0.5F;
+    const std::pair<SliceKind, float> slices[] = {
+        {SliceKind::Axial, middle.z}, {SliceKind::Coronal, middle.y}, {SliceKind::Sagittal, middle.x}};
+
+    for (const auto& [kind, position] : slices) {
+        const auto parameter = MakeRef<IVParImageSeg3D>();
+        parameter->GetByteTable().SetRamp(greyTable.ToDisplay(contrast.low), greyTable.ToDisplay(contrast.high));
+        parameter->UpdateMaskColours(GetMasks(), greyTable);
+        parameter->SetOrientation(kind, position);
+        m_imageParameters.push_back(parameter);
+    }
+}
+
+void CPeloryNTDoc::BuildObjectScenes()
+{
+    SetLabelLimits(m_project.GetImageVolume()->GetLogicalExtent() + Vec3i{0, 0, 1});
+    for (const MProjectObjectEntry& entry : m_project.GetObjectEntries()) {
+        if (auto* object = entry.object.As<IVObject>())
+            m_objects.push_back({object, PrepareStoredObject(*object)});
+        if (!entry.object->IsKindOfName("IVResliceSetMultiPanoramic"))
+            m_cadDocument->Add(entry.object);
+    }
+    m_cadDocument->AddPolylineSet(m_project.GetScanGeometry());
+}
+
+/// Files hold neither an object's axis nor what it draws. Returns its display parameter.
+MRefHandle<IVPar> CPeloryNTDoc::PrepareStoredObject(IVObject& object) const
+{
+    PlaceObject(object);
+    if (auto* curve = object.DynCast<IVCurveBased>())
+        curve->Sample(IVCurveBased::kSampleTolerance);
+
+    MRefHandle<IVPar> par = object.CreateDefaultPar();
+    if (const auto* label = object.DynCast<IVLabel>(); label && par)
+        ColourLikeMask(*par, *m_imageParameters.front(), label->GetMaskIndex());
+    return par;
+}
+
+/// Gives the object the axis of its kind; a solid then makes its mesh again.
+void CPeloryNTDoc::PlaceObject(IVObject& object) const
+{
+    if (auto* label = object.DynCast<IVLabel>()) {
+        label->SetAxis(m_axes.view);
+        label->UpdateLayout();
+    } else if (IsPolylineDatabase(object)) {
+        object.SetAxis(m_axes.polyline);
+    } else if (IsProfile(object)) {
+        object.SetAxis(GetProfileAxis());
+    } else {
+        object.SetAxis(m_axes.object);
+    }
+}
+
+void CPeloryNTDoc::OnOrientationChanged()
+{
+    SetModifiedFlag();
+    const bool wasRightHanded = IsRightHandedOrientation(m_axes.image.GetOrientation());
+    SetupAxes();
+    const bool mustMirror = IsRightHandedOrientation(m_axes.image.GetOrientation()) != wasRightHanded;
+
+    // The y of the objects now runs the other way against the rows, and they are to stay on their voxels.
+    const MImageVolume& volume = *m_project.GetImageVolume();
+    MTransform mirror;
+    mirror.SetScaleAbout({1, -1, 1});
+    mirror.SetTranslation({0, volume.GetPixelPosition(volume.GetRows()), 0});
+
+    for (const MDocumentObject& entry : m_objects) {
+        IVObject& object = *entry.object;
+        if (entry.object == m_imageObject || (UsesObjectAxis(object) && !object.GetAxisOrient()))
+            continue;
+        if (mustMirror && UsesObjectAxis(object))
+            object.TransformRelative(mirror, object.GetMatrix());
+        PlaceObject(object);
+    }
+}
+
+void CPeloryNTDoc::InsertObject(const MUpdateInfo& notice)
+{
+    auto* object = notice.GetParamObject<IVObject>(0);
+    if (!object)
+        return;
+    const MDynHandle handle = object->MakeHandle();
+    if (std::ranges::none_of(m_objects, [&](const MDocumentObject& entry) { return entry.object == handle; }))
+        m_objects.push_back({object, notice.GetParamObject<IVPar>(1)});
+    m_cadDocument->Add(handle);
+
+    if (object->IsKindOf<IVSTLBased>() || object->IsKindOf<IVCurveBased>() || object->IsKindOf<IVPoint>())
+        object->ReplaceAxis(m_axes.object);
+    if (object->IsKindOf<IVImageSeg3D>() || IsProfile(*object))
+        return;
+    const auto* fileName = notice.GetParamData<std::string>(2);
+    m_project.AddObjectEntry(handle, fileName ? *fileName : std::string());
+    SetModifiedFlag();
+}
+
+bool CPeloryNTDoc::RemoveObject(const MDynHandle& object)
+{
+    const bool wasListed =
+        std::erase_if(m_objects, [&](const MDocumentObject& entry) { return entry.object == object; }) > 0;
+    m_project.RemoveObject(object, true);
+    m_cadDocument->Remove(object);
+    if (wasListed && !IsProfile(*object))
+        SetModifiedFlag();
+    return wasListed;
+}
+
+void CPeloryNTDoc::DeleteProfiles()
+{
+    for (const MDocumentObject& entry : std::vector(m_objects)) {
+        if (IsProfile(*entry.object))
+            MUpdateInfo(this, this, NoticeCode::ObjectDeleted).SetParamObject(0, entry.object.Get()).Send();
+    }
+}
+
+void CPeloryNTDoc::OnDeleteTreeItemNotice(const MUpdateDeleteTreeItem& notice)
+{
+    if (notice.GetItem().As<IVObject>())
+        RemoveObject(notice.GetItem());
+}
+
+void CPeloryNTDoc::OnObjectChanged(const MUpdateInfo&)
+{
+    SetModifiedFlag();
+}
+
+void CPeloryNTDoc::OnObjectLoadNotice(const MUpdateSTLBased& notice)
+{
+    if (notice.GetTarget() != this)
+        return;
+    if (notice.kind == MUpdateSTLBased::Kind::LoadOrUnload && notice.object && IsModel(*notice.object)) {
+        if (notice.load) {
+            const MProgressTask task("Loading Object");
+            if (m_project.LoadObjectMesh(notice.object))
+                PlaceObject(*notice.object.As<IVObject>());
+        } else {
+            m_project.UnloadObjectMesh(notice.object);
+        }
+    }
+    SetModifiedFlag();
+}
+
+void CPeloryNTDoc::OnLoadStl()
+{
+    const MPathArray paths = ChooseFilesToOpen({.title = "Import STL-files",
+                                                .filter = "STL Files (*.stl)|*.stl||",
+                                                .defaultExtension = ".stl",
+                                                .start = GetWorkingDirectory()});
+    const MWaitCursor waiting;
+    for (const MPathName& path : paths) {
+        const MProgressTask task("Loading STL file '%s'", path.GetFullPath().c_str());
+        if (const auto mesh = MakeRef<IVSTLLink>(); mesh->LoadFile(path))
+            AddNewObject(*mesh);
+    }
+}
+
+void CPeloryNTDoc::AddNewObject(IVObject& object)
+{
+    PlaceObject(object);
+    const MRefHandle<IVPar> par = object.CreateDefaultPar();
+    MUpdateInfo(this, this, NoticeCode::ObjectAdded).SetParamObject(0, &object).SetParamObject(1, par.Get()).Send();
+}
