@@ -32,9 +32,10 @@ bool OfferToMakeWritable(const MProject& project, const char* advice)
 {
     if (!project.CheckReadOnly())
         return true;
-    if (MessageBoxf({MessageIcon::Question, MessageButtons::YesNo, 1},
-                    "One of the project files is marked as read-only.\nDo you want to change the read-only flag "
-                    "so you can save the project file ?")
+    if (MessageBoxf(
+            {MessageIcon::Question, MessageButtons::YesNo, 1},
+            "One of the project files is marked as read-only.\nDo you want to change the read-only flag "
+            "so you can save the project file ?")
         != Answer::Yes)
         return false;
     if (project.ResetReadOnly())
@@ -110,7 +111,8 @@ bool CPeloryNTDoc::OnNewDocument()
 
 bool CPeloryNTDoc::OnOpenDocument(const MPathName& path)
 {
-    return OnOpenDocument(path, path.HasExtension(kOldProjectExtension) ? ProjectFormat::Old : ProjectFormat::Current);
+    return OnOpenDocument(path, path.HasExtension(kOldProjectExtension) ? ProjectFormat::Old
+                                                                        : ProjectFormat::Current);
 }
 
 bool CPeloryNTDoc::OnOpenDocument(const MPathName& path, ProjectFormat format)
@@ -158,8 +160,9 @@ bool CPeloryNTDoc::ReadProjectFiles(const MPathName& path)
 
 bool CPeloryNTDoc::ConvertOldProject(const MPathName& path)
 {
-    if (MessageBoxf(kAskYesNo, "This file is from a previous version of Pelory. The file needs to be converted to "
-                               "the new file format.\nAre you sure you want to convert the file ? ")
+    if (MessageBoxf(kAskYesNo,
+                    "This file is from a previous version of Pelory. The file needs to be converted to "
+                    "the new file format.\nAre you sure you want to convert the file ? ")
         != Answer::Yes)
         return false;
     const auto patientName = ReadOldPatientName(path);
@@ -184,8 +187,9 @@ void CPeloryNTDoc::FinishOpening()
             .SetParamFloat(0, m_project.GetScanGeometry()->gantryTilt)
             .Send();
     }
-    OfferToMakeWritable(m_project,
-                        "If you are working on a CD-ROM, copy the project to a writable disk in order to make changes.");
+    OfferToMakeWritable(
+        m_project,
+        "If you are working on a CD-ROM, copy the project to a writable disk in order to make changes.");
 }
 
 void CPeloryNTDoc::SendOpenedNotices()
@@ -221,8 +225,9 @@ void CPeloryNTDoc::SendGreyWindow(MGreyRange window)
 
 bool CPeloryNTDoc::OnSaveDocument(const MPathName& path)
 {
-    if (!OfferToMakeWritable(m_project, "Is it possible that you are working on a CD-ROM drive ?\nSorry, unable to "
-                                        "save the project."))
+    if (!OfferToMakeWritable(m_project,
+                             "Is it possible that you are working on a CD-ROM drive ?\nSorry, unable to "
+                             "save the project."))
         return false;
 
     const MWaitCursor waiting;
@@ -239,7 +244,8 @@ bool CPeloryNTDoc::SaveModified()
 {
     MUpdateInfo(this, this, NoticeCode::ProjectClosing).Send();
     return !IsModified()
-           || MessageBoxf(kAskYesNo, "Save changes to %s ?", GetPathName().GetFileName().c_str()) != Answer::Yes
+           || MessageBoxf(kAskYesNo, "Save changes to %s ?", GetPathName().GetFileName().c_str())
+                  != Answer::Yes
            || DoFileSave();
 }
 

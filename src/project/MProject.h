@@ -35,7 +35,8 @@ public:
 
     [[nodiscard]] const MPathName& GetPath() const { return m_path; }
     void SetPath(const MPathName& path) { m_path = path; }
-    /// A path in the project folder that is not taken: the prefix, a number from `start` on, and the extension.
+    /// A path in the project folder that is not taken: the prefix, a number from `start` on, and the
+    /// extension.
     [[nodiscard]] MPathName MakeFreePath(std::string_view prefix, std::string_view extension,
                                          int start = MPathName::kSharedCounter) const;
     /// Reading has changed something that ought to be saved. The user's edits count in the document.

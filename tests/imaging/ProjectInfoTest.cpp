@@ -34,8 +34,8 @@ TEST(ProjectInfo, IsStoredFieldByFieldAndReadWithOrWithoutTheVersion)
 {
     const auto shorts = [](auto... numbers) { return (LittleEndian(static_cast<uint16_t>(numbers)) + ...); };
     const auto floats = [](auto... numbers) { return (LittleEndian(static_cast<float>(numbers)) + ...); };
-    const std::string body = shorts(3) + "Doe" + shorts(0) + floats(0.5, 2, 2) + "RAB" + floats(0) + LittleEndian(0)
-                             + shorts(48, 32, 2, 48, 32, 2) + floats(7, 9);
+    const std::string body = shorts(3) + "Doe" + shorts(0) + floats(0.5, 2, 2) + "RAB" + floats(0)
+                             + LittleEndian(0) + shorts(48, 32, 2, 48, 32, 2) + floats(7, 9);
     const std::string current = ChunkBytes("PELINF", 2, 1, ChunkBytes("DATA", 1, 1, body + "\1\2\3\4"));
 
     MPeloryProjectInfo info = Describe({7, 9});
@@ -50,7 +50,8 @@ TEST(ProjectInfo, IsStoredFieldByFieldAndReadWithOrWithoutTheVersion)
         MPeloryProjectInfo read;
         ASSERT_TRUE(read.Read(stream));
         EXPECT_TRUE(info.Compare(read));
-        EXPECT_EQ(read.programVersion, stored == current ? info.programVersion : MVersionInfo::GetStoredVersion());
+        EXPECT_EQ(read.programVersion,
+                  stored == current ? info.programVersion : MVersionInfo::GetStoredVersion());
     }
 }
 

@@ -36,8 +36,8 @@ std::string ToText(Vec3i extent)
     return Sprintf("%d x %d x %d", extent.x, extent.y, extent.z);
 }
 
-void AddUnmatchedSlices(Differences& rows, const std::vector<float>& positions, const std::vector<float>& others,
-                        const char* verdict)
+void AddUnmatchedSlices(Differences& rows, const std::vector<float>& positions,
+                        const std::vector<float>& others, const char* verdict)
 {
     for (const float position : positions) {
         if (std::ranges::find(others, position) == others.end())

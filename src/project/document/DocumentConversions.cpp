@@ -37,7 +37,8 @@ bool CPeloryNTDoc::CheckOrientation() const
     MOrientationCode code = m_project.GetScanGeometry()->orientation;
     if (ValidateOrientation(code))
         return true;
-    Warnf("The orientation parameters for this data set have not been set. \nPlease change the parameters at the "
+    Warnf("The orientation parameters for this data set have not been set. \nPlease change the parameters at "
+          "the "
           "sides of the images until they fit the description of the dataset.");
     return false;
 }
@@ -120,7 +121,8 @@ void CPeloryNTDoc::CollectMaskLabels(MLabelTable& labels, int mask) const
 bool CPeloryNTDoc::CheckMaskForSurface(int mask) const
 {
     if (const int slices = m_project.GetImageVolume()->GetSliceCount(); slices < kFewestSlicesForSurface) {
-        Informf("This image set only contains %d slice(s).\nThis operation can only be performed on image sets of "
+        Informf("This image set only contains %d slice(s).\nThis operation can only be performed on image "
+                "sets of "
                 "at least 3 slices.",
                 slices);
         return false;
@@ -151,7 +153,8 @@ bool CPeloryNTDoc::MaskToSurface(int mask, QualityPreset quality)
     return AddSurfaceObject(mask, settings, true, quality);
 }
 
-bool CPeloryNTDoc::AddSurfaceObject(int mask, const MLyfStlParams& settings, bool addObject, QualityPreset quality)
+bool CPeloryNTDoc::AddSurfaceObject(int mask, const MLyfStlParams& settings, bool addObject,
+                                    QualityPreset quality)
 {
     if (settings.outputs.empty() || !CheckMaskForSurface(mask))
         return false;
@@ -216,7 +219,8 @@ void CPeloryNTDoc::EnsurePolylines(int mask, int slice)
         return;
     mask = GetMasks().ResolveMask(mask);
     if (!database->IsSetUsed(mask)) {
-        if (MessageBoxf(kAskYesNo, "No polylines created yet for active mask.\nDo you want to create them now?")
+        if (MessageBoxf(kAskYesNo,
+                        "No polylines created yet for active mask.\nDo you want to create them now?")
             == Answer::Yes)
             CalcPolylines(mask);
         return;
@@ -231,5 +235,7 @@ void CPeloryNTDoc::EnsurePolylines(int mask, int slice)
 
 void CPeloryNTDoc::SendPolylinesChanged()
 {
-    MUpdateInfo(this, this, NoticeCode::ObjectChanged).SetParamObject(0, m_cadDocument->GetPolylineDatabase()).Send();
+    MUpdateInfo(this, this, NoticeCode::ObjectChanged)
+        .SetParamObject(0, m_cadDocument->GetPolylineDatabase())
+        .Send();
 }

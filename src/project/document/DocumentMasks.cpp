@@ -75,7 +75,8 @@ void CPeloryNTDoc::OnMaskTableNotice(const MUpdateInfo& notice)
 void CPeloryNTDoc::NewMask(bool withDefaultThresholds)
 {
     if (withDefaultThresholds && m_project.AreImagesUnloaded()) {
-        Informf("Impossible to create a new mask while the image files have been unloaed.\nPlease de-activate all "
+        Informf("Impossible to create a new mask while the image files have been unloaed.\nPlease "
+                "de-activate all "
                 "3D views.");
         return;
     }

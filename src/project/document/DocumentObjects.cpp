@@ -73,7 +73,8 @@ void CPeloryNTDoc::BuildImageParameters()
 
     for (const auto& [kind, position] : slices) {
         const auto parameter = MakeRef<IVParImageSeg3D>();
-        parameter->GetByteTable().SetRamp(greyTable.ToDisplay(contrast.low), greyTable.ToDisplay(contrast.high));
+        parameter->GetByteTable().SetRamp(greyTable.ToDisplay(contrast.low),
+                                          greyTable.ToDisplay(contrast.high));
         parameter->UpdateMaskColours(GetMasks(), greyTable);
         parameter->SetOrientation(kind, position);
         m_imageParameters.push_back(parameter);
@@ -226,5 +227,8 @@ void CPeloryNTDoc::AddNewObject(IVObject& object)
 {
     PlaceObject(object);
     const MRefHandle<IVPar> par = object.CreateDefaultPar();
-    MUpdateInfo(this, this, NoticeCode::ObjectAdded).SetParamObject(0, &object).SetParamObject(1, par.Get()).Send();
+    MUpdateInfo(this, this, NoticeCode::ObjectAdded)
+        .SetParamObject(0, &object)
+        .SetParamObject(1, par.Get())
+        .Send();
 }

@@ -32,9 +32,11 @@ MDocumentAxes::MDocumentAxes(const MImageVolume& volume)
     if (!MakeOrientationRightHanded(objectCode))
         objectCode = kReferenceOrientation;
 
-    const Vec3f voxelSize{UsableScale(scan.pixelSize), UsableScale(scan.pixelSize), UsableScale(scan.sliceDistance)};
+    const Vec3f voxelSize{UsableScale(scan.pixelSize), UsableScale(scan.pixelSize),
+                          UsableScale(scan.sliceDistance)};
     const Vec3f voxelCentre = volume.GetLogicalExtent().As<float>() * 0.5F;
-    const Vec3f halfSize{voxelCentre.x * voxelSize.x, voxelCentre.y * voxelSize.y, voxelCentre.z * voxelSize.z};
+    const Vec3f halfSize{voxelCentre.x * voxelSize.x, voxelCentre.y * voxelSize.y,
+                         voxelCentre.z * voxelSize.z};
     const Vec3f centre = halfSize + Vec3f{0, 0, volume.GetSlicePosition(0)};
 
     Vec3f documentCentre;

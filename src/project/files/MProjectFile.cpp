@@ -171,12 +171,14 @@ bool MProjectFile::ReadObjectList(MTextArray& names)
 
 bool MProjectFile::ReadExternalList(MFileList& list)
 {
-    return ReadOptionalBlock(*this, kExternalBlock, [&](MChunkVersion) { return ReadList(*this, list, true); });
+    return ReadOptionalBlock(*this, kExternalBlock,
+                             [&](MChunkVersion) { return ReadList(*this, list, true); });
 }
 
 bool MProjectFile::ReadPolylineList(MFileList& list)
 {
-    return ReadOptionalBlock(*this, kPolylineBlock, [&](MChunkVersion) { return ReadList(*this, list, true); });
+    return ReadOptionalBlock(*this, kPolylineBlock,
+                             [&](MChunkVersion) { return ReadList(*this, list, true); });
 }
 
 bool MProjectFile::WriteHeader(const MProjectHeader& header, const MScanGeometry& geometry)

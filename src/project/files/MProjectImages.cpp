@@ -132,7 +132,8 @@ bool MProject::ReadImages()
 
     const auto first = ReadImageInfo(GetImagePath(0));
     MGreyRange range;
-    if (!first || !FillVolume((first->width + kWidthStep - 1) / kWidthStep * kWidthStep, first->height, range))
+    if (!first
+        || !FillVolume((first->width + kWidthStep - 1) / kWidthStep * kWidthStep, first->height, range))
         return false;
     AdoptValueRange(range);
     m_imagesUnloaded = false;
@@ -145,7 +146,8 @@ bool MProject::FillVolume(int width, int rows, MGreyRange& range)
     const MProgressPass pass(0, m_imageFiles.GetCount(), "Reading image files");
     MCompressedImage image;
     for (int slice = 0; slice < m_imageFiles.GetCount(); ++slice) {
-        if (!MImageFile().Load(GetImagePath(slice), image) || !m_images->SetSlice(slice, image, *m_greyTable, range))
+        if (!MImageFile().Load(GetImagePath(slice), image)
+            || !m_images->SetSlice(slice, image, *m_greyTable, range))
             return ReportUnreadableFile(GetImagePath(slice));
         pass.Step();
     }
@@ -205,7 +207,8 @@ int MProject::RewriteSlices(int count)
     MCompressedImage image;
     int slice = 0;
     for (; slice < count; ++slice) {
-        if (!MImageFile().Load(GetImagePath(slice), image) || !m_images->RewriteSlice(slice, image, *m_greyTable))
+        if (!MImageFile().Load(GetImagePath(slice), image)
+            || !m_images->RewriteSlice(slice, image, *m_greyTable))
             break;
         pass.Step();
     }

@@ -105,8 +105,8 @@ bool MProject::Write()
 {
     MProjectFile file;
     if (!m_path.CreateDirectories() || !file.OpenWrite(m_path)) {
-        MessageBoxf({MessageIcon::Warning, MessageButtons::YesNo}, "Could not open the pelory project file '%s' !",
-                    m_path.GetFullPath().c_str());
+        MessageBoxf({MessageIcon::Warning, MessageButtons::YesNo},
+                    "Could not open the pelory project file '%s' !", m_path.GetFullPath().c_str());
         return false;
     }
     m_header.valueRange = m_foundRange;

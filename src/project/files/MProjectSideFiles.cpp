@@ -129,8 +129,9 @@ bool MProject::WriteExternalFiles() const
     // Rewriting carries over whole chunks only, so it would destroy a file of any other kind.
     MChunkFile file;
     MChunkHeader marker;
-    if (file.OpenRead(path) && (!marker.Read(file) || marker.GetTag() != kContainerTag
-                                || marker.GetVersion() != MChunkVersion{}.version || file.GetDirectory().IsDamaged()))
+    if (file.OpenRead(path)
+        && (!marker.Read(file) || marker.GetTag() != kContainerTag
+            || marker.GetVersion() != MChunkVersion{}.version || file.GetDirectory().IsDamaged()))
         return true;
     return file.OpenWrite(path) && file.Close();
 }
@@ -165,8 +166,9 @@ void MProject::LoadObjects(const MTextArray& fileNames)
 
 bool MProject::WriteObjectFiles()
 {
-    return std::ranges::all_of(
-        m_objects, [this](MProjectObjectEntry& entry) { return !entry.IsInObjectList() || entry.Save(m_path); });
+    return std::ranges::all_of(m_objects, [this](MProjectObjectEntry& entry) {
+        return !entry.IsInObjectList() || entry.Save(m_path);
+    });
 }
 
 void MProject::AddObjectEntry(const MDynHandle& object, std::string_view fileName, bool external)
@@ -203,13 +205,15 @@ bool MProject::RemoveObject(const MDynHandle& object, bool deleteFile)
 
 int MProject::FindObjectEntry(const MDynHandle& object) const
 {
-    const auto found = std::ranges::find_if(m_objects, [&](const auto& entry) { return entry.object == object; });
+    const auto found =
+        std::ranges::find_if(m_objects, [&](const auto& entry) { return entry.object == object; });
     return found == m_objects.end() ? -1 : static_cast<int>(found - m_objects.begin());
 }
 
 int MProject::FindObjectEntryByName(std::string_view fileName) const
 {
-    const auto found = std::ranges::find_if(m_objects, [&](const auto& entry) { return entry.fileName == fileName; });
+    const auto found =
+        std::ranges::find_if(m_objects, [&](const auto& entry) { return entry.fileName == fileName; });
     return found == m_objects.end() ? -1 : static_cast<int>(found - m_objects.begin());
 }
 

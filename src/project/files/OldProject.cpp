@@ -33,7 +33,14 @@ constexpr const char* kHeaderWords[] = {
     "ulong  : Display Mask.",
 };
 /// The places of the words that are used.
-enum HeaderWord : size_t { kFirstSlice = 2, kLastSlice, kPixelSize, kSliceDistance, kOrientation, kGantryTilt };
+enum HeaderWord : size_t {
+    kFirstSlice = 2,
+    kLastSlice,
+    kPixelSize,
+    kSliceDistance,
+    kOrientation,
+    kGantryTilt
+};
 
 struct OldMaskEntry {
     /// The masks that share the thresholds.
@@ -50,8 +57,9 @@ std::optional<MThresholds> FindCommonest(const std::vector<MThresholds>& pairs)
     std::map<std::pair<int, int>, int> counts;
     for (const MThresholds pair : pairs)
         ++counts[{pair.low, pair.high}];
-    const auto found =
-        std::ranges::max_element(pairs, {}, [&](MThresholds pair) { return counts[{pair.low, pair.high}]; });
+    const auto found = std::ranges::max_element(pairs, {}, [&](MThresholds pair) {
+        return counts[{pair.low, pair.high}];
+    });
     return found == pairs.end() ? std::nullopt : std::optional(*found);
 }
 
@@ -83,10 +91,12 @@ std::optional<OldMaskEntry> TakeMaskEntry(std::string_view& text)
 /// An earlier conversion may have been worked on since, so its files are never written over.
 MPathName FindFreeProjectPath(const MPathName& oldPath)
 {
-    const auto withSuffix = [&](const std::string& suffix) { return oldPath.WithFileName(oldPath.GetName() + suffix); };
+    const auto withSuffix = [&](const std::string& suffix) {
+        return oldPath.WithFileName(oldPath.GetName() + suffix);
+    };
     std::string number;
-    for (int next = 1;
-         withSuffix(number + kProjectExtension).Exists() || withSuffix(number + kSegmentationExtension).Exists();
+    for (int next = 1; withSuffix(number + kProjectExtension).Exists()
+                       || withSuffix(number + kSegmentationExtension).Exists();
          ++next)
         number = std::to_string(next);
     return withSuffix(number + kProjectExtension);
@@ -136,7 +146,8 @@ bool MProject::ConvertOldProject(const MPathName& oldPath)
     MFileStream file;
     MTypedFieldList words(kHeaderWords);
     std::string maskSection;
-    if (!file.OpenRead(oldPath) || !words.ReadValues(file) || !file.ReadString(maskSection, file.GetRemaining()))
+    if (!file.OpenRead(oldPath) || !words.ReadValues(file)
+        || !file.ReadString(maskSection, file.GetRemaining()))
         return ReportUnreadableFile(oldPath);
     m_geometry->pixelSize = words[kPixelSize].GetFloat().value_or(0);
     m_geometry->orientation = std::string_view(words[kOrientation].GetString().value_or(""));
@@ -155,7 +166,8 @@ bool MProject::ConvertOldProject(const MPathName& oldPath)
                != Answer::Yes)
         return false;
 
-    ListOldImages(oldPath, words[kFirstSlice].GetUShort().value_or(0), words[kLastSlice].GetUShort().value_or(0));
+    ListOldImages(oldPath, words[kFirstSlice].GetUShort().value_or(0),
+                  words[kLastSlice].GetUShort().value_or(0));
     if (!CheckHasImages() || !ReadImages())
         return false;
     if (hasMasks && m_masks->GetExtent() != GetUntiltedExtent())

@@ -1,0 +1,252 @@
+#include "framework/MFileChooser.h"
+#include "layers/volume/M3ddFile.h"
+#include "meshes/support/MeshShapes.h"
+#include "project/DocumentFixture.h"
+#include "scene/image/IVImageProfile.h"
+#include "scene/notices/ObjectNotices.h"
+#include "scene/objects/IVLabel.h"
+#include "scene/objects/IVPoint.h"
+#include "scene/objects/meshes/IVSTLLink.h"
+#include "scene/objects/meshes/IVSrf.h"
+#include "scene/polylines/MLayerdBaseGlobal.h"
+
+using namespace testing;
+
+namespace {
+
+struct FileChooser : MFileChooser {
+    MPathArray ChooseToOpen(const MFileRequest&, bool) override { return paths; }
+    std::optional<MChosenFile> ChooseToSave(const MFileRequest&) override { return {}; }
+
+    MPathArray paths;
+    MServiceSlot<MFileChooser> slot{this};
+};
+
+class DocumentObjects : public DocumentFixture {
+protected:
+    void Load(IVObject& model, bool load = true) const
+    {
+        MUpdateSTLBased notice(this, m_document.get(), MUpdateSTLBased::Kind::LoadOrUnload,
+                               model.MakeHandle());
+        notice.load = load;
+        notice.Send();
+    }
+
+    /// From an object's millimetres into the coordinates in which the slices are drawn.
+    [[nodiscard]] Vec3f ToVoxel(const IVObject& object, Vec3f point) const
+    {
+        return object.GetRelativeMatrix(m_document->GetImageAxis()).Apply(point);
+    }
+
+    void ExpectModelOnBall(const BallScan& scan) const
+    {
+        auto* model = Find<IVSrf>();
+        ASSERT_TRUE(model);
+        Load(*model);
+        ASSERT_TRUE(model->IsMeshLoaded());
+        EXPECT_NEAR(EnclosedVolume(model->GetMesh()), 4.19 * 27, 15);
+
+        const Box3f box = model->GetBox3D();
+        const Vec3f centre = ToVoxel(*model, (box.min + box.max) / 2.0F);
+        const Vec3d expected = scan.ToVoxel(BallScan::kCentre);
+        EXPECT_NEAR(centre.x, expected.x, 0.06);
+        // Tilted slices move by whole rows, and the model by the exact shear.
+        EXPECT_NEAR(centre.y, expected.y, scan.gantryTilt == 0 ? 0.06 : 1);
+        EXPECT_NEAR(centre.z, expected.z, 0.06);
+    }
+};
+
+TEST_F(DocumentObjects, AModelLiesOnItsMaskWhateverTheHandednessAndTheTilt)
+{
+    const std::pair<const char*, float> cases[] = {
+        {"RAB", 0}, {"RAT", 0}, {"TLP", 0}, {"RAB", 10}, {"LAB", -10}};
+    for (const auto& [code, tilt] : cases) {
+        SCOPED_TRACE(Sprintf("%s %g", code, tilt));
+        BallScan scan;
+        scan.orientation = code;
+        scan.gantryTilt = tilt;
+        scan.positions = TestScan::EvenPositions(24, 0.5F, -2);
+        Open(scan);
+        WriteText(m_path.WithFileName(Masks().GetMask(0).name + ".stl"), "the user's");
+
+        ASSERT_TRUE(m_document->MaskToSurface(kCurrentMask, QualityPreset::High));
+        EXPECT_TRUE(m_document->GetProject().GetImageVolume()->IsLoaded());
+        SaveAndReopen();
+        EXPECT_FALSE(Find<IVSrf>()->IsMeshLoaded());
+        EXPECT_EQ(Find<IVSrf>()->GetName(), Masks().GetMask(0).name);
+        ExpectModelOnBall(scan);
+        EXPECT_EQ(ReadText(m_path.WithFileName(Masks().GetMask(0).name + ".stl")), "the user's");
+    }
+}
+
+TEST_F(DocumentObjects, TheDocumentsAxesRunFromRightBottomAndBack)
+{
+    Open(BallScan());
+    const MTransform image = m_document->GetImageAxis().GetMatrix();
+    // Columns run to the left, volume rows to the front, slices to the top.
+    EXPECT_EQ(image.Apply({10, 4, 6}), (Vec3f{5, 3, 2}));
+    EXPECT_EQ(m_document->GetObjectAxis().GetMatrix().Apply({5, 16 - 2, 3}), (Vec3f{5, 3, 2}));
+    EXPECT_LT(Length(m_document->GetPolylineAxis().GetMatrix().Apply({5e4, 2e4, 3e4}) - Vec3f{5, 3, 2}),
+              1e-4);
+}
+
+TEST_F(DocumentObjects, EvenAnUnloadedModelStaysOnItsVoxelsWhenTheOrientationChanges)
+{
+    const BallScan scan;
+    Open(scan);
+    ASSERT_TRUE(m_document->MaskToSurface(0, QualityPreset::High));
+    const auto point = MakeRef<IVPoint>();
+    point->SetPosition({3, 4, 5});
+    m_document->AddNewObject(*point);
+    const Vec3f voxel = ToVoxel(*point, point->GetPosition());
+    SaveAndReopen();
+
+    m_document->GetProject().GetScanGeometry()->orientation = "LAB";
+    Notice(NoticeCode::OrientationChanged).Send();
+    SaveAndReopen();
+    ExpectModelOnBall(scan);
+    EXPECT_LT(Length(ToVoxel(*Find<IVPoint>(), Find<IVPoint>()->GetPosition()) - voxel), 1e-4);
+}
+
+TEST_F(DocumentObjects, AnUnloadedModelIsWrittenAgainOnlyWhenItHasChanged)
+{
+    const BallScan scan;
+    Open(scan);
+    ASSERT_TRUE(m_document->MaskToSurface(0, QualityPreset::High));
+    SaveAndReopen();
+    Find<IVSrf>()->SetName("Jaw");
+    SaveAndReopen();
+    EXPECT_EQ(Find<IVSrf>()->GetName(), "Jaw");
+    ExpectModelOnBall(scan);
+
+    Load(*Find<IVSrf>(), false);
+    const MPathName file = m_path.WithFileName(m_document->GetProject().GetObjectEntries().front().fileName);
+    EXPECT_THAT(file.GetFileName(), MatchesRegex("ISRFST[0-9]+\\.srs"));
+    WriteText(file, "damaged");
+    EXPECT_TRUE(m_document->DoFileSave());
+    Load(*Find<IVSrf>());
+    EXPECT_FALSE(Find<IVSrf>()->IsMeshLoaded());
+    EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr(".srs cannot be opened")));
+}
+
+TEST_F(DocumentObjects, AMeshThatCouldNotBeWrittenIsNotUnloaded)
+{
+    Open(BallScan());
+    const auto mesh = MakeRef<IVSTLLink>();
+    AddBox(mesh->GetMesh(), {}, {1000, 2000, 3000});
+    {
+        const FileSizeLimit fullDisk(20);
+        m_document->AddNewObject(*mesh);
+        Load(*mesh, false);
+    }
+    SaveAndReopen();
+    Load(*Find<IVSTLLink>());
+    EXPECT_EQ(Find<IVSTLLink>()->GetMesh().GetTriangleCount(), 12U);
+}
+
+TEST_F(DocumentObjects, OnlyASaveDeletesTheFileOfADeletedObject)
+{
+    Open(BallScan());
+    m_document->AddNewObject(*MakeRef<IVPoint>());
+    SaveAndReopen();
+    const MPathName file = m_path.WithFileName(m_document->GetProject().GetObjectEntries().front().fileName);
+
+    MUpdateDeleteTreeItem(this, m_document.get(), Find<IVPoint>()->MakeHandle()).Send();
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_THAT(m_document->GetCadDocument().GetList(PickKind::Point), IsEmpty());
+    Reopen();
+
+    ASSERT_TRUE(Find<IVPoint>());
+    Notice(NoticeCode::ObjectDeleted).SetParamObject(0, Find<IVPoint>()).Send();
+    EXPECT_TRUE(file.Exists());
+    SaveAndReopen();
+    EXPECT_FALSE(file.Exists());
+    EXPECT_FALSE(Find<IVPoint>());
+}
+
+TEST_F(DocumentObjects, ANewObjectKeepsItsPlaceAndIsListedOnce)
+{
+    Open(BallScan());
+    const auto point = MakeRef<IVPoint>();
+    point->SetAxis(m_document->GetImageAxis());
+    point->SetPosition({10, 4, 6});
+    for (int time = 0; time < 2; ++time)
+        Notice(NoticeCode::ObjectAdded)
+            .SetParamObject(0, point.Get())
+            .SetParamData(2, std::string("own.miv"))
+            .Send();
+
+    EXPECT_LT(Length(point->GetPosition() - Vec3f{5, 14, 3}), 1e-5);
+    EXPECT_THAT(m_document->GetObjects(), SizeIs(2));
+    EXPECT_EQ(m_document->GetProject().FindObjectEntryByName("own.miv"), 1);
+}
+
+TEST_F(DocumentObjects, LoadingStlFilesPassesOverADamagedOne)
+{
+    Open(BallScan());
+    IVSTLLink box;
+    AddBox(box.GetMesh(), {}, {1000, 2000, 3000});
+    FileChooser chooser;
+    chooser.paths = {TempPath("a.stl"), TempPath("b.stl"), TempPath("c.stl")};
+    ASSERT_TRUE(box.SaveSTL(chooser.paths[0]) && box.SaveSTL(chooser.paths[2]));
+    WriteText(chooser.paths[1], "damaged");
+
+    m_document->HandleCommand(Command::LoadStlFile);
+    SaveAndReopen();
+    EXPECT_THAT(m_document->GetCadDocument().GetSolids(), SizeIs(2));
+}
+
+TEST_F(DocumentObjects, LabelsTakeTheirMasksColourAndSixteenOfThemAreExported)
+{
+    Open(BallScan());
+    for (int count = 0; count < 17; ++count) {
+        const auto label = MakeRef<IVLabel>();
+        label->SetValues({.text = "L"});
+        m_document->AddNewObject(*label);
+    }
+    SaveAndReopen();
+    const MDocumentObject& first = m_document->GetObjects().front();
+    EXPECT_FALSE(Find<IVLabel>()->GetMesh().IsEmpty());
+    EXPECT_EQ(first.par.As<IVParSTLData>()->faces.frontBright.GetBGRValue(),
+              Masks().GetMask(0).color.GetBGRValue());
+
+    ASSERT_TRUE(m_document->Export3dd(0, TempPath("mask.3dd"), true));
+    M3ddFile file;
+    ASSERT_TRUE(file.Open(TempPath("mask.3dd")));
+    EXPECT_EQ(file.GetLabels().GetSlot(15).text, "L");
+}
+
+TEST_F(DocumentObjects, PolylinesAreMadeOnRequestUpdatedAndSaved)
+{
+    Open(BallScan());
+    const auto countPoints = [&] {
+        return m_document->GetCadDocument().GetPolylineDatabase()->GetActiveSetPoints().points.size();
+    };
+    Sandbox::Current().answers = {Answer::No, Answer::Yes};
+    m_document->EnsurePolylines(0, 8);
+    EXPECT_FALSE(m_document->IsModified());
+    m_document->EnsurePolylines(0, 8);
+    const auto wholeBall = countPoints();
+    EXPECT_TRUE(m_document->IsModified());
+
+    Masks().ClearBits(1);
+    m_document->EnsurePolylines(kCurrentMask, 8);
+    EXPECT_THAT(TakeMessages(), SizeIs(2));
+    SaveAndReopen();
+    EXPECT_THAT(countPoints(), AllOf(Lt(wholeBall), Gt(wholeBall / 2)));
+}
+
+TEST_F(DocumentObjects, ProfilesAreNoEditsAndGoWithTheirWindow)
+{
+    Open(BallScan());
+    m_document->AddNewObject(*MakeRef<IVImageProfile>());
+    m_document->AddNewObject(*MakeRef<IVImageProfile>());
+    EXPECT_THAT(m_document->GetProject().GetObjectEntries(), SizeIs(1));
+
+    Notice(NoticeCode::ProfileDialog).SetSubCode(ProfileDialogStep::Closed).Send();
+    EXPECT_FALSE(Find<IVImageProfile>());
+    EXPECT_THAT(m_log.notices, Contains(Pair(18, 0)).Times(2));
+    EXPECT_FALSE(m_document->IsModified());
+}
+
+} // namespace

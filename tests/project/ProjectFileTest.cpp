@@ -1,0 +1,203 @@
+#include "core/support/ChunkBytes.h"
+#include "core/system/MVersionInfo.h"
+#include "project/support/TestProject.h"
+#include "support/Sandbox.h"
+
+#include <gmock/gmock.h>
+
+using namespace testing;
+
+namespace {
+
+std::string Text(const std::string& text)
+{
+    return LittleEndian(static_cast<uint16_t>(text.size())) + text;
+}
+
+std::string Range(uint16_t low, uint16_t high)
+{
+    return LittleEndian(low) + LittleEndian(high);
+}
+
+std::string Block(const std::string& tag, int subversion, const std::string& body)
+{
+    return ChunkBytes(tag, 2, 1, ChunkBytes("DATA", 1, subversion, body));
+}
+
+std::string List(const std::vector<std::string>& names, std::optional<int32_t> active = {})
+{
+    std::string bytes =
+        LittleEndian(static_cast<uint32_t>(names.size())) + (active ? LittleEndian(*active) : "");
+    for (const std::string& name : names)
+        bytes += Text(name);
+    return bytes;
+}
+
+/// The header up to its flags.
+std::string HeaderStart(const std::string& contrast, const std::string& range, uint32_t flags = 0)
+{
+    return Text("Doe") + Text("Clinic") + contrast + "RAB" + LittleEndian(0.5F) + LittleEndian(2.0F)
+           + LittleEndian(60.0F) + LittleEndian(uint16_t{10}) + range + LittleEndian(flags);
+}
+
+const std::string kMarker = ChunkBytes("KVTCOM", 2, 1);
+const std::string kHeader = Block("PELORY", 0, HeaderStart(Range(0, 4095), Range(0, 4095)) + '\0');
+const std::string kOneImage = Block("MIMAFL", 0, List({"a.img"}));
+
+class ProjectFile : public Test {
+protected:
+    ProjectFile() { WriteText(TempPath("a.img"), ""); }
+
+    bool Read(const std::string& bytes)
+    {
+        WriteText(m_path, bytes);
+        return m_project.Read(m_path);
+    }
+
+    const MPathName m_path = TempPath("plan.vpj");
+    ProjectDialogRecorder m_dialogs;
+    MProject m_project;
+};
+
+TEST_F(ProjectFile, IsRewrittenByteForByteWithForeignBlocksBehind)
+{
+    std::string version;
+    for (int part = 0; part < 4; ++part)
+        version += static_cast<char>(MVersionInfo::GetProductVersionPart(part));
+    const std::string header = HeaderStart(Range(100, 2000), Range(24, 3000), 0b1101) + Range(50, 2500)
+                               + version + std::string(28, '\0');
+    const std::string own = Block("PELORY", 2, header) + kOneImage + Block("MSEGFL", 1, List({}, -1))
+                            + Block("MIVOFL", 1, List({})) + Block("MEXTFL", 0, List({}, -1))
+                            + Block("MPOLFL", 0, List({}, -1));
+    const std::string foreign = Block("LATER", 0, "news");
+
+    ASSERT_TRUE(Read(kMarker + foreign + own));
+    EXPECT_EQ(m_project.GetInstituteName(), "Clinic");
+    EXPECT_TRUE(m_project.IsTiltSetUp() && m_project.IsAxialMirrored());
+    EXPECT_NEAR(m_project.GetScanGeometry()->sliceDistance, 1, 1e-6);
+    EXPECT_EQ(m_project.GetGreyTable()->GetHigh(), 2500);
+    EXPECT_FALSE(m_project.IsModified());
+
+    ASSERT_TRUE(m_project.Write());
+    EXPECT_EQ(ReadText(m_path), kMarker + own + foreign);
+    EXPECT_EQ(ReadText(TempPath("plan.bak")), kMarker + foreign + own);
+}
+
+TEST_F(ProjectFile, RepairsRangesAndWindows)
+{
+    const struct {
+        std::string range, load;
+        MGreyRange expectedRange, expectedLoad, expectedContrast;
+        bool isModified;
+    } cases[] = {
+        {Range(5000, 6000), Range(0, 0), {0, 4095}, {0, 4095}, {10, 4000}, false},
+        {Range(3000, 20), Range(0, 4095), {20, 3000}, {20, 3000}, {20, 3000}, false},
+        {Range(0, 4095), Range(3000, 1000), {0, 4095}, {1000, 3000}, {10, 4000}, true},
+        {Range(30, 900), "", {30, 900}, {30, 900}, {30, 900}, false},
+    };
+    for (const auto& c : cases) {
+        const std::string body = HeaderStart(Range(10, 4000), c.range) + c.load + std::string(28, '\0');
+        ASSERT_TRUE(Read(kMarker + Block("PELORY", c.load.empty() ? 0 : 1, body) + kOneImage));
+        EXPECT_EQ(m_project.GetValueRange(), c.expectedRange);
+        EXPECT_EQ(m_project.GetLoadWindow(), c.expectedLoad);
+        EXPECT_EQ(m_project.GetContrastWindow(), c.expectedContrast);
+        EXPECT_EQ(m_project.IsModified(), c.isModified);
+    }
+}
+
+TEST_F(ProjectFile, ReadsTheOldContainerAndItsLists)
+{
+    WriteText(TempPath("s.sgd"), "");
+    ASSERT_TRUE(Read(
+        ChunkBytes("KVTCOM", 1, 0) + ChunkBytes("PELORY", 1, 0, HeaderStart(Range(0, 9), Range(0, 9)) + '\0')
+        + ChunkBytes("MIMAFL", 1, 0, List({"A.IMG"})) + ChunkBytes("MSEGFL", 1, 0, List({"s.sgd"}))
+        + ChunkBytes("MIVOFL", 1, 0, LittleEndian(1) + Text("kind") + Text("gone.miv"))));
+    EXPECT_THAT(m_project.GetImageFiles(), ElementsAre("a.img"));
+    EXPECT_EQ(m_project.GetSegmentationFiles().active, 0);
+    EXPECT_THAT(m_dialogs.missingFiles, ElementsAre("gone.miv"));
+    EXPECT_TRUE(m_project.IsModified());
+}
+
+TEST_F(ProjectFile, NamesThatLeaveTheFolderAreMissing)
+{
+    WriteText(TempPath("a+b.img"), "");
+    const std::vector<std::string> bad{"", ".", "..", "./a.img", "x\\a.img", TempPath("a.img")};
+    std::vector<std::string> names = bad;
+    names.emplace_back("a+b.img");
+    const std::string bytes =
+        kMarker + kHeader + Block("MIMAFL", 0, List(names)) + Block("MSEGFL", 1, List({"a.img"}, 0));
+
+    ASSERT_TRUE(Read(bytes));
+    EXPECT_EQ(m_dialogs.missingFiles, bad);
+    EXPECT_THAT(m_project.GetImageFiles(), ElementsAre("a+b.img"));
+    EXPECT_THAT(m_project.GetSegmentationFiles().names, IsEmpty());
+
+    m_dialogs.acceptsMissingFiles = false;
+    EXPECT_FALSE(Read(bytes));
+}
+
+TEST_F(ProjectFile, TheActiveIndexFollowsItsEntry)
+{
+    WriteText(TempPath("x"), "");
+    WriteText(TempPath("y"), "");
+    const struct {
+        std::vector<std::string> names;
+        int stored, expected;
+    } cases[] = {
+        {{"gone", "x", "y"}, 2, 1},
+        {{"x", "gone", "y"}, 1, 0},
+        {{"gone", "x"}, 0, -1},
+        {{"x", "y", "gone"}, 1, 1},
+        {{"x"}, 7, -1},
+        {{"x"}, -9, -1},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Read(kMarker + kHeader + kOneImage + Block("MPOLFL", 0, List(c.names, c.stored))));
+        EXPECT_EQ(m_project.GetPolylineFiles().active, c.expected) << PrintToString(c.names);
+    }
+}
+
+TEST_F(ProjectFile, RefusesWhatIsNoWholeProject)
+{
+    EXPECT_FALSE(m_project.Read(m_path));
+    EXPECT_FALSE(Read(kMarker + kOneImage));
+    EXPECT_FALSE(Read(kMarker + kHeader + Block("MIMAFL", 0, List({}))));
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(HasSubstr("plan.vpj cannot be opened"), HasSubstr("valid project file"),
+                            HasSubstr("does not contain any images")));
+
+    const std::string withMasks = kMarker + kHeader + kOneImage + Block("MSEGFL", 1, List({"a.img"}, 0));
+    EXPECT_FALSE(Read(withMasks.substr(0, withMasks.size() - 1)));
+    EXPECT_FALSE(Read(kMarker + kHeader));
+    EXPECT_FALSE(Read(kMarker + kHeader + Block("MIMAFL", 0, LittleEndian(UINT32_MAX))));
+    EXPECT_FALSE(Read(ChunkBytes("KVTCOM", 3, 0) + kHeader + kOneImage));
+}
+
+TEST_F(ProjectFile, SavingHarmsNoFileThatItsListsName)
+{
+    WriteText(TempPath("notes.txt"), "not an object");
+    ASSERT_TRUE(Read(kMarker + kHeader + kOneImage + Block("MIVOFL", 1, List({"notes.txt"}))
+                     + Block("MEXTFL", 0, List({"notes.txt"}, 0))
+                     + Block("MPOLFL", 0, List({"notes.txt"}, 0))));
+    m_project.LoadPolylines();
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(HasSubstr("Could not read object file"), HasSubstr("polyline file")));
+
+    ASSERT_TRUE(m_project.Write());
+    EXPECT_EQ(ReadText(TempPath("notes.txt")), "not an object");
+    EXPECT_THAT(m_project.GetPolylineFiles().names, ElementsAre("Polyline1.mcp"));
+}
+
+TEST_F(ProjectFile, ABackupGetsTheExtensionAndNeverTheOwnName)
+{
+    ASSERT_TRUE(Read(kMarker + kHeader + kOneImage));
+    EXPECT_TRUE(m_project.SaveBackup(m_project.GetDefaultBackupName() + ".txt"));
+    EXPECT_EQ(m_project.GetPath(), m_path);
+    EXPECT_TRUE(MProject().Read(TempPath("Backup of plan.vpj")));
+
+    EXPECT_FALSE(m_project.SaveBackup("plan"));
+    EXPECT_FALSE(m_project.SaveBackup(""));
+    EXPECT_THAT(TakeMessages(), AllOf(SizeIs(2), Each(StartsWith("Could not make a backup"))));
+}
+
+} // namespace
