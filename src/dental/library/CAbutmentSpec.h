@@ -1,0 +1,28 @@
+#pragma once
+
+#include "dental/library/CImplantSpec.h"
+
+/// The post on top of a fixture. The angulation is how far it leans from the axis of the fixture.
+class CAbutmentSpec : public CImplantSpec {
+public:
+    static constexpr Kind kKind{"Abutments", "Abutment", 3};
+
+    CAbutmentSpec()
+        : CAbutmentSpec("Branemark", "Standard", 3.75f, 5.5f, 0)
+    {
+    }
+    CAbutmentSpec(MText brand, MText type, float diameter, float length, float angulation)
+        : CImplantSpec(kKind, std::move(brand), std::move(type), {diameter, length, angulation})
+    {
+    }
+
+    [[nodiscard]] float GetDiameter() const { return GetNumber(kDiameter); }
+    void SetDiameter(float value) { SetNumber(kDiameter, value); }
+    [[nodiscard]] float GetLength() const { return GetNumber(kLength); }
+    void SetLength(float value) { SetNumber(kLength, value); }
+    [[nodiscard]] float GetAngulation() const { return GetNumber(kAngulation); }
+    void SetAngulation(float value) { SetNumber(kAngulation, value); }
+
+private:
+    enum Field : size_t { kDiameter, kLength, kAngulation };
+};
