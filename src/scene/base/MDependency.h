@@ -55,6 +55,16 @@ class MDependency : public virtual MUID {
     {
         return index >= 0 && index < m_suppliers.GetCount() ? m_suppliers[index].As<T>() : nullptr;
     }
+    /// The first dependant from `index` on that is a T, or null. The index moves on behind it.
+    template <class T>
+    [[nodiscard]] T* FindNextDependant(int& index) const
+    {
+        while (index < m_dependants.GetCount()) {
+            if (T* dependant = m_dependants[index++].As<T>())
+                return dependant;
+        }
+        return nullptr;
+    }
     /// -1 when absent.
     [[nodiscard]] int IndexOfDependant(const MDynHandle& dependant) const;
 

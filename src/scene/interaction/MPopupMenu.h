@@ -16,6 +16,7 @@ enum class PopupCommand : int {
     AddPoint = 16390,
     Active = 16391,
     Visible = 16392,
+    Activate = 16393,
     LookAtNx1 = 16395,
     DeleteSet = 16396,
     MirrorAroundAP = 16399,
