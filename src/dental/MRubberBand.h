@@ -9,32 +9,33 @@
 /// object stays whole until it takes the result on release, and a drag that never ends does no harm.
 class MRubberBand {
 public:
-    /// The points are in the coordinates of the engine's current object.
-    void Begin(const MMouseEvent& press, std::span<const Vec3f> points);
-    [[nodiscard]] bool IsActive() const { return !m_points.empty(); }
+    static constexpr int kAllPoints = -1;
 
-    // In device coordinates. Each move draws the band anew.
-    [[nodiscard]] Vec3f GetPoint(int index) const { return m_points[index]; }
-    /// The point keeps its depth.
-    void MovePointTo(int index, Vec2f position, const IVEngine& engine);
+    /// Takes hold of one point, which is shown joined to its neighbours, or of all. They are in the
+    /// coordinates of the engine's current object.
+    void Begin(const MMouseEvent& press, std::span<const Vec3f> points, int held);
+    [[nodiscard]] bool IsActive() const { return !m_start.empty(); }
+    [[nodiscard]] int GetHeldPoint() const { return m_held; }
+
     /// As far as the mouse has come since the press, in depth too.
-    void FollowWithPoint(int index, const MMouseEvent& event);
-    void FollowWithAll(const MMouseEvent& event);
-    /// The same, but parallel to the screen.
-    void SlideAll(const MMouseEvent& event);
+    void Follow(const MMouseEvent& event);
+    /// Parallel to the screen: one point goes to that place, and all go as far as it is from the press.
+    void SlideTo(Vec2f place, const IVEngine& engine);
 
-    /// Takes the band away, and answers how far a point has come in the object's coordinates.
-    [[nodiscard]] Vec3f End(int index, const MMouseEvent& release);
+    /// Takes the band away and moves the held ones of the object's points. Answers by how much.
+    Vec3f End(const MMouseEvent& release, std::span<Vec3f> points);
     /// The engine has painted over whatever was inverted.
     void OnRedrawn(const IVEngine& engine);
 
 private:
-    void Shift(size_t first, size_t end, Vec3f offset, const IVEngine& engine);
+    [[nodiscard]] bool Holds(int index) const { return m_held == kAllPoints || index == m_held; }
+    void SetOffset(Vec3f offset, const IVEngine& engine);
     void Show(const IVEngine& engine, bool shown);
 
     std::vector<Vec3f> m_start;
-    std::vector<Vec3f> m_points;
+    int m_held = kAllPoints;
     Vec3f m_press;
+    Vec3f m_offset;
     /// Only compared.
     const IVEngine* m_shownIn = nullptr;
 };

@@ -51,6 +51,7 @@ void ReformatSettings::Load()
 bool ReformatSettings::Save() const
 {
     MProfileFile file = OpenConfiguration(FileAccess::Write);
-    VisitSettings(*this, [&](const char* key, auto value, auto) { WriteProfileValue(file, kSection, key, value); });
+    VisitSettings(*this,
+                  [&](const char* key, auto value, auto) { WriteProfileValue(file, kSection, key, value); });
     return file.Save();
 }

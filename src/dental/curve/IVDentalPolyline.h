@@ -181,7 +181,7 @@ class IVDentalPolyline : public IVDependency {
 private:
     /// Works out the arc lengths and the direction flag from the points.
     void Rebuild();
-    void SetParabola(Vec2f apex, float step, float rise, const IVAxis& axis);
+    void SetParabola(Vec2f apex, float halfSpan, float rise, const IVAxis& axis);
     /// Of unit length and towards the start of the curve: that of the first segment with a length, looking
     /// from `segment` on in steps of +1 or -1.
     [[nodiscard]] std::optional<Vec2f> FindDirection(int segment, int step) const;
@@ -190,8 +190,7 @@ private:
     [[nodiscard]] MPlannedImplant PlaceImplantAt(MCurvePosition position, const IVCylImplant& model,
                                                  MImplantModelling modelling) const;
 
-    void CommitPointDrag(const MMouseEvent& event);
-    void CommitCurveDrag(const MMouseEvent& event);
+    void CommitDrag(const MMouseEvent& event);
     void AddCrossSectionInPoint(const IVEngine& engine);
     bool AddPoint(const IVEngine& engine);
 

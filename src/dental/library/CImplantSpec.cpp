@@ -33,8 +33,8 @@ std::string_view TakeField(std::string_view& text)
 /// In quotes where the bare text would not read back as one field.
 std::string ToField(std::string text, bool isFirst)
 {
-    const bool readsBack = text.empty() ? !isFirst
-                                        : text.find(',') == std::string::npos && text[0] != '"' && text[0] != ' ';
+    const bool readsBack =
+        text.empty() ? !isFirst : text.find(',') == std::string::npos && text[0] != '"' && text[0] != ' ';
     if (readsBack)
         return text;
     // The format has no way to put a quote between quotes.
@@ -54,7 +54,8 @@ CImplantSpec::CImplantSpec(const Kind& kind, MText brand, MText type, Numbers nu
 
 bool CImplantSpec::Matches(const CImplantSpec& other) const
 {
-    return m_numbers == other.m_numbers && TextsMatch(m_brand, other.m_brand) && TextsMatch(m_type, other.m_type);
+    return m_numbers == other.m_numbers && TextsMatch(m_brand, other.m_brand)
+           && TextsMatch(m_type, other.m_type);
 }
 
 std::string CImplantSpec::GetText() const
@@ -84,7 +85,8 @@ void CImplantSpec::SetField(size_t index, std::string_view text)
         (index == 0 ? m_brand : m_type) = text;
     } else if (index - kFirstNumberField < m_kind->numberCount) {
         const double number = LeadingDouble(text);
-        m_numbers[index - kFirstNumberField] = std::abs(number) <= kLargestFloat ? static_cast<float>(number) : 0;
+        m_numbers[index - kFirstNumberField] =
+            std::abs(number) <= kLargestFloat ? static_cast<float>(number) : 0;
     }
 }
 
@@ -105,6 +107,7 @@ bool CImplantSpec::WriteTo(MFileStream& stream) const
 
 bool CImplantSpec::ReadFrom(MFileStream& stream)
 {
-    return stream.ReadValues(m_brand, m_type) && stream.ReadArray(std::span(m_numbers).first(m_kind->numberCount))
+    return stream.ReadValues(m_brand, m_type)
+           && stream.ReadArray(std::span(m_numbers).first(m_kind->numberCount))
            && std::ranges::all_of(m_numbers, [](float number) { return std::isfinite(number); });
 }

@@ -17,7 +17,8 @@ std::string EntryKey(const CImplantSpec::Kind& kind, int index)
 template <class Spec>
 int MSpecList<Spec>::Find(const Spec& spec) const
 {
-    const auto found = std::ranges::find_if(m_entries, [&](const Spec& entry) { return entry.Matches(spec); });
+    const auto found =
+        std::ranges::find_if(m_entries, [&](const Spec& entry) { return entry.Matches(spec); });
     return found == m_entries.end() ? -1 : static_cast<int>(found - m_entries.begin());
 }
 

@@ -33,6 +33,7 @@ class IVParImageSeg3DReslice : public IVParImageSeg3D, public MDependency, publi
     IVReslice* StepReslice(bool add);
 
     [[nodiscard]] MResliceSeries* GetResliceSeries() override;
+    [[nodiscard]] std::optional<MResliceLabels> GetResliceLabels() const override;
     void ReleaseSlot() override { StepReslice(false); }
     void DetachReslice() override;
 
