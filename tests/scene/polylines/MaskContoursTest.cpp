@@ -1,0 +1,160 @@
+#include "render/support/Pictures.h"
+#include "scene/polylines/MLayerdBaseGlobal.h"
+#include "scene/polylines/MaskContours.h"
+#include "scene/support/SlicePane.h"
+#include "scene/support/TestPolylines.h"
+#include "segmentation/support/TestMasks.h"
+#include "support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<int> CountPerLayer(const MPolylineSet& set)
+{
+    std::vector<int> counts;
+    for (const MSetPolyLine2D& layer : set.GetLayers())
+        counts.push_back(layer.GetCount());
+    return counts;
+}
+
+/// Two posts of bone through slices 1 to 4 of 6, around the columns 12 and 34 of volume row 21.
+struct PolylineSelection : testing::Test {
+    static TestScan MakeScan()
+    {
+        const auto depth = [](Vec3d p) {
+            const double fromAxis = std::min(Length(p.XY() - Vec2d{6, 5}), Length(p.XY() - Vec2d{17, 5}));
+            return p.z > 50.5 && p.z < 54.5 ? 2 - fromAxis : -9;
+        };
+        return {.positions = TestScan::EvenPositions(6, 1, 50), .grey = TestScan::Solid(depth)};
+    }
+
+    PolylineSelection()
+    {
+        MPolylineSet contours;
+        ExtractMaskContours(contours, *pane.image->GetImageVolume(), pane.GetMasks(), 0, {});
+        database.SetTargetSlot(0);
+        database.StoreSet(contours);
+        database.SetSetColor(IVColor::Magenta, 0);
+        database.SetTargetSlot(MLayerdBaseGlobal::kChooseSlot);
+        pane.Draw();
+    }
+    void Select(Vec3f from, Vec3f to)
+    {
+        EXPECT_TRUE(pane.Drag(MouseToolId::PolylineGrow, {pane.GetPixelOf(from), {1, 1}, pane.GetPixelOf(to)}));
+    }
+
+    SlicePane pane{MakeScan(), {480, 320}};
+    MLayerdBaseGlobal& database = pane.AddPolylineDatabase();
+};
+
+} // namespace
+
+TEST(MaskContours, OfABallAreCirclesWithinHalfAPixel)
+{
+    constexpr double kRadius = 4;
+    const Vec3d centre{14.2, 6.1, -15.3};
+    const TestScan scan{.positions = TestScan::EvenPositions(20, 0.5, -20), .grey = TestScan::Ball(centre, kRadius)};
+    const MImageVolumeRef images = scan.MakeVolume();
+    MPolylineSet set;
+    ExtractMaskContours(set, *images, *MakeThresholdedMasks(*images), 0, {});
+
+    ASSERT_EQ(set.GetLayerCount(), 20);
+    const Vec2d inVolume{centre.x, (scan.rows - 1) * 0.5 - centre.y};
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(set.GetLayer(i).GetHeight(), -200000 + 5000 * i);
+        const double z = scan.positions[i] - centre.z;
+        ASSERT_EQ(set.GetLayer(i).GetCount(), std::abs(z) < kRadius ? 1 : 0) << i;
+        if (const auto contour = set.GetLayerPoints(i)) {
+            EXPECT_TRUE(set.GetLayer(i).GetPolylines()[0]->IsClosed());
+            for (const Vec3d point : contour->points)
+                ASSERT_NEAR(Length(point.XY() - inVolume), std::sqrt(kRadius * kRadius - z * z), 0.25);
+        }
+    }
+}
+
+TEST(MaskContours, AnUpdateReplacesTheLayerOfOneImage)
+{
+    // Logical slice 4 shows image 2.
+    const MImageVolumeRef images = TestScan{.positions = {0, 1, 4, 5}}.MakeVolume();
+    const MMaskVolumeRef masks = MakeEmptyMasks(*images);
+    AddBox(*masks, {{0, 0, 1}, {20, 20, 2}}, 1);
+    MPolylineSet set;
+    UpdateMaskContours(set, *images, *masks, 0, 1, {});
+    EXPECT_EQ(CountPerLayer(set), (std::vector{0, 1, 0, 0}));
+
+    masks->ClearBitsInRange(1, {{5, 5, 0}, {9, 9, 3}});
+    UpdateMaskContours(set, *images, *masks, 0, 4, {});
+    EXPECT_EQ(CountPerLayer(set), (std::vector{0, 1, 2, 0}));
+    EXPECT_EQ(set.GetLayer(2).GetHeight(), 40000);
+
+    masks->ClearBits(1);
+    UpdateMaskContours(set, *images, *masks, 0, 4, {});
+    EXPECT_EQ(CountPerLayer(set), (std::vector{0, 1, 0, 0}));
+}
+
+TEST(PolylineSet, FollowsAContourFromSliceToSliceUntilItJumps)
+{
+    // Steps of 3 mm are just within the default threshold, and the step to layer 4 is not.
+    MPolylineSet source;
+    for (const auto& [layer, x] : {std::pair{0, -3}, {1, 0}, {2, 3}, {3, 6}, {4, 10}, {5, 10}})
+        AddSquare(source, layer, {x, 0}, 20);
+    AddSquare(source, 0, {3, 0}, 20);
+
+    MPolylineSet target;
+    EXPECT_EQ(target.SelectFrom(source, 1, 7, 9), 0);
+    EXPECT_EQ(target.SelectFrom(source, 1, 0, 9), 4);
+    EXPECT_EQ(CountPerLayer(target), (std::vector{1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(CountPerLayer(source), (std::vector{1, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(target.GetLayer(0).GetBounds().min.x, 30000) << "of two equal matches, the later";
+}
+
+TEST_F(PolylineSelection, ContoursShowAroundTheBoneOfTheirSliceAndAllTogetherIn3D)
+{
+    // Each circle has a radius of 40 pixels, and lies on the edge of its post.
+    EXPECT_NEAR(CountPixels(pane.dc, IVColor::Magenta), 2 * 4 * std::sqrt(2) * 40, 30);
+    const MPoint edge = pane.GetPixelOf({16, 21, 3});
+    EXPECT_TRUE(std::ranges::any_of(std::array{-2, -1, 0, 1, 2}, [&](int dx) {
+        return pane.dc.GetPixel({edge.x + dx, edge.y}) == IVColor::Magenta;
+    }));
+    pane.image->SetSliceIndex(*pane.axial, 5);
+    pane.Draw();
+    EXPECT_EQ(CountPixels(pane.dc, IVColor::Magenta), 0);
+
+    IVParEngine settings;
+    settings.renderMode = RenderMode::TrueColour;
+    IVEngine engine;
+    engine.SetParameters(settings);
+    engine.SetScene(&pane.scene);
+    engine.SetDC(&pane.dc);
+    engine.Resize(480, 320);
+    engine.SetViewport(MViewRect::OfSize(480, 320));
+    pane.scene.SetRotation({-60, 0, 20});
+    pane.scene.FitViewToObjects();
+    engine.Draw();
+    SavePicture(pane.dc, "polylines-3d");
+    EXPECT_GT(CountPixels(pane.dc, IVColor::Magenta), 600);
+}
+
+TEST_F(PolylineSelection, ABandMovesOneStructureThroughAllItsSlices)
+{
+    Select({44, 28, 3}, {27, 12, 3});
+    EXPECT_EQ(CountPerLayer(database.GetSet(16)), (std::vector{0, 1, 1, 1, 1, 0}));
+    EXPECT_EQ(CountPerLayer(database.GetSet(0)), (std::vector{0, 1, 1, 1, 1, 0}));
+    EXPECT_NEAR(database.GetSet(16).GetBounds().GetCentre().x, 170000, 1000);
+    EXPECT_TRUE(database.IsSetUsed(16));
+    EXPECT_EQ(pane.notices.back().code, NoticeCode::ObjectChanged);
+
+    database.SetAutoMultiSelect(false);
+    Select({4, 12, 3}, {20, 28, 3});
+    EXPECT_EQ(CountPerLayer(database.GetSet(0)), (std::vector{0, 1, 1, 0, 1, 0}));
+}
+
+TEST_F(PolylineSelection, ABandMustHoldAVertexOfExactlyOneContour)
+{
+    Select({4, 12, 3}, {44, 28, 3});
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"More than one polyline selected"});
+    Select({11, 20, 3}, {13, 22, 3});
+    EXPECT_FALSE(database.GetSet(16).HasPolylines());
+    EXPECT_EQ(pane.notices.size(), 2U);
+}
