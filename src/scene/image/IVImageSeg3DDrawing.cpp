@@ -29,11 +29,11 @@ bool IsPanelOfReformatRow(const IVEngine& engine, MResliceParameter* reslice)
 void FollowSlice(IVViewPoint& viewPoint, const IVViewPoint& fitted, bool keepsWindowWhenTurned)
 {
     const bool turned = viewPoint.GetRotation() != fitted.GetRotation();
+    if (viewPoint.GetWindow().IsEmpty() || (turned && !keepsWindowWhenTurned))
+        return viewPoint.IVViewPoint::CopyFrom(fitted);
     viewPoint.SetRotation(fitted.GetRotation());
     // A reslice can move within its own plane, and what is drawn over it must move along.
-    viewPoint.SetCenterAndTarget(fitted.GetCenter(), fitted.GetTarget());
-    if (viewPoint.GetWindow().IsEmpty() || (turned && !keepsWindowWhenTurned))
-        viewPoint.SetWindow(fitted.GetWindow());
+    viewPoint.SetCenterAndTarget(fitted.GetCenter(), viewPoint.GetTarget());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "support/Sandbox.h"
 
 #include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,6 +198,7 @@ TEST_F(ImageMouse, ACutLineMakesTheSliceThroughIt)
         pane.otherNotices.clear();
         ASSERT_TRUE(Drag(MouseToolId::PickVolumePoint, {from, to, {99, 99, 99}}));
         EXPECT_EQ(pane.otherNotices, std::vector<std::string>{"MUpdateLookAt"});
+        GetLastSlice().displayFlags = 0;
         pane.Show(&GetLastSlice());
         EXPECT_GT(pane.GetColourAt({37.5, 32.5, 14.5}).green, 100);
         EXPECT_LT(pane.GetColourAt((from + to) / 2).green, 10);

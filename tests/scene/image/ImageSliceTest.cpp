@@ -106,7 +106,10 @@ TEST(ImageSlice, ObjectsLandOnTheirVoxelsInEveryResampledPlane)
         pane.Show(plane);
         const MRect bone = FindBone(pane, *plane);
         ASSERT_FALSE(bone.IsEmpty());
-        EXPECT_LT(Length((pane.GetPixelOf({37.5, 32.5, 14.5}) - bone.GetCentre()).As<double>()), 14);
+        // A plane shows whole voxels, so it can be off by one, diagonally at worst, along its line.
+        const Vec3f seen = pane.GetEngine().GetSceneToOutput().ApplyInverse(
+            Vec3i{bone.GetCentre().x, bone.GetCentre().y, 0}.As<float>());
+        EXPECT_LT(Length(seen - Vec3f{37.5, 32.5, 14.5}), std::sqrt(2));
     }
 }
 
@@ -154,7 +157,8 @@ TEST(ImageSlice, OverlaysFollowAResliceThatMovesWithoutTurning)
     const auto reslice = MakePlane({4, 32, 0}, {40, 0, 0}, {0, 0, 20}, MakeRef<Reslice>());
     pane.Show(reslice);
     reslice->plane.origin.x = 7;
-    EXPECT_NEAR(FindBone(pane, *reslice).GetCentre().x, pane.GetPixelOf({37.5, 32, 14}).x, 2);
+    const MRect bone = FindBone(pane, *reslice);
+    EXPECT_NEAR(bone.GetCentre().x, pane.GetPixelOf({37.5, 32, 14}).x, 2);
 }
 
 TEST(ImageSlice, NamesACrossSectionAndItsSides)
@@ -162,21 +166,23 @@ TEST(ImageSlice, NamesACrossSectionAndItsSides)
     SlicePane pane(MakeBlockScan());
     const auto reslice = MakeRef<Reslice>();
     pane.Show(MakePlane({4, 2, 0}, {40, 5, 0}, {0, 0, 20}, reslice));
-    const auto countYellow = [&](std::optional<MResliceLabels> labels) {
+    reslice->displayFlags &= ~IVParImageSeg3D::kShowIndicators;
+    // At the top left corner, and in the middle of both sides.
+    const auto countTexts = [&](std::optional<MResliceLabels> labels) {
         reslice->labels = std::move(labels);
-        reslice->displayFlags &= ~IVParImageSeg3D::kShowIndicators;
         pane.Draw();
-        return std::ranges::count_if(std::array{MPoint{0, 0}, MPoint{0, 190}, MPoint{380, 190}}, [&](MPoint at) {
-            for (int i = 0; i < 20 * 30; ++i) {
-                if (pane.dc.GetPixel(at + MPoint{i % 20, i / 20}).red > 128)
-                    return true;
-            }
-            return false;
-        });
+        return std::ranges::count_if(std::array{MPoint{0, 0}, MPoint{0, 190}, MPoint{380, 190}},
+                                     [&](MPoint at) {
+                                         for (int i = 0; i < 20 * 30; ++i) {
+                                             if (pane.dc.GetPixel(at + MPoint{i % 20, i / 20}).red > 128)
+                                                 return true;
+                                         }
+                                         return false;
+                                     });
     };
-    EXPECT_EQ(countYellow({}), 0);
-    EXPECT_EQ(countYellow(MResliceLabels{"F1", false}), 1);
-    EXPECT_EQ(countYellow(MResliceLabels{"P1", true}), 3);
+    EXPECT_EQ(countTexts({}), 0);
+    EXPECT_EQ(countTexts(MResliceLabels{"F1", false}), 1);
+    EXPECT_EQ(countTexts(MResliceLabels{"P1", true}), 3);
 }
 
 TEST(ImageSlice, DrawsMasksAsTheDisplayModesSay)
@@ -235,10 +241,11 @@ TEST(ImageSlice, ShowsTheJaw)
     database.SetSetColor(IVColor::Magenta, 0);
     pane.image->SetSliceIndex(*pane.axial, 35);
 
-    for (const auto& [name, parameter] : {std::pair{"slice-axial", pane.axial},
-                                          {"slice-coronal", pane.coronal},
-                                          {"slice-sagittal", pane.sagittal},
-                                          {"slice-oblique", MakePlane({20, 40, 0}, {70, 70, 0}, {0, 0, 100})}}) {
+    for (const auto& [name, parameter] :
+         {std::pair{"slice-axial", pane.axial},
+          {"slice-coronal", pane.coronal},
+          {"slice-sagittal", pane.sagittal},
+          {"slice-oblique", MakePlane({20, 40, 0}, {70, 70, 0}, {0, 0, 100})}}) {
         pane.Show(parameter);
         SavePicture(pane.dc, name);
         EXPECT_GT(CountPixels(pane.dc, IVColor::White), 300) << "no indicator in " << name;

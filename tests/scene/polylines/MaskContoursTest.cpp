@@ -1,6 +1,7 @@
+#include "scene/polylines/MaskContours.h"
+
 #include "render/support/Pictures.h"
 #include "scene/polylines/MLayerdBaseGlobal.h"
-#include "scene/polylines/MaskContours.h"
 #include "scene/support/SlicePane.h"
 #include "scene/support/TestPolylines.h"
 #include "segmentation/support/TestMasks.h"
@@ -41,7 +42,8 @@ struct PolylineSelection : testing::Test {
     }
     void Select(Vec3f from, Vec3f to)
     {
-        EXPECT_TRUE(pane.Drag(MouseToolId::PolylineGrow, {pane.GetPixelOf(from), {1, 1}, pane.GetPixelOf(to)}));
+        EXPECT_TRUE(
+            pane.Drag(MouseToolId::PolylineGrow, {pane.GetPixelOf(from), {1, 1}, pane.GetPixelOf(to)}));
     }
 
     SlicePane pane{MakeScan(), {480, 320}};
@@ -54,7 +56,8 @@ TEST(MaskContours, OfABallAreCirclesWithinHalfAPixel)
 {
     constexpr double kRadius = 4;
     const Vec3d centre{14.2, 6.1, -15.3};
-    const TestScan scan{.positions = TestScan::EvenPositions(20, 0.5, -20), .grey = TestScan::Ball(centre, kRadius)};
+    const TestScan scan{.positions = TestScan::EvenPositions(20, 0.5, -20),
+                        .grey = TestScan::Ball(centre, kRadius)};
     const MImageVolumeRef images = scan.MakeVolume();
     MPolylineSet set;
     ExtractMaskContours(set, *images, *MakeThresholdedMasks(*images), 0, {});

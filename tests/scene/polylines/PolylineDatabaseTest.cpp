@@ -17,7 +17,8 @@ std::string Longs(std::initializer_list<int32_t> values)
 }
 
 /// An open polyline from (1, 2) to (3, 8) that claims height 5, in a layer at 70.
-const std::string kLayer = Longs({1, 70, 1, 3, 2, 8}) + Longs({5}) + '\0' + Longs({1, 3, 2, 8, 2, 1, 2, 3, 8});
+const std::string kLayer =
+    Longs({1, 70, 1, 3, 2, 8}) + Longs({5}) + '\0' + Longs({1, 3, 2, 8, 2, 1, 2, 3, 8});
 const std::string kEmptyLayer = Longs({0, 40, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN});
 /// One slot of two layers, hidden and used.
 const std::string kSets = Longs({1, 2}) + std::string("\0\1\3\0Jaw\x0A\x14\x1E\0", 11) + kEmptyLayer + kLayer;
@@ -105,7 +106,8 @@ TEST(PolylineDatabase, ReadsTheStoredLayoutAndWritesItBack)
 TEST(PolylineDatabase, PacksTheSetsOfVersionOneIntoTheFirstSlots)
 {
     MLayerdBaseGlobal database;
-    ASSERT_TRUE(ReadFrom(database, ChunkBytes("POLYDB", 1, 0, Longs({3, 1}) + kEmptyLayer + kLayer + kLayer)));
+    ASSERT_TRUE(
+        ReadFrom(database, ChunkBytes("POLYDB", 1, 0, Longs({3, 1}) + kEmptyLayer + kLayer + kLayer)));
     EXPECT_EQ(database.FindFreeSlot(0), 2);
     EXPECT_TRUE(database.IsSetUsed(1) && !database.IsSetUsed(2));
 }

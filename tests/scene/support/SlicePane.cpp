@@ -89,7 +89,8 @@ MMouseEvent SlicePane::PointAt(int entry, MPoint pixel, MouseToolId tool, MMouse
     IVEngine& engine = GetEngine();
     engine.SetObjectTransform(scene.GetEntryMatrix(entry), MappingMode::Pixel);
     const Vec2f point = pixel.As<float>();
-    return {engine, scene.GetPar(entry), {point.x, point.y, engine.GetDepthAtOutput(point)}, tool, keys, hitCode};
+    return {engine, scene.GetPar(entry), {point.x, point.y, engine.GetDepthAtOutput(point)}, tool, keys,
+            hitCode};
 }
 
 MMouseEvent SlicePane::Hit(MPoint pixel, MouseToolId tool, MMouseKeys keys)

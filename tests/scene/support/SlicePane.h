@@ -54,7 +54,8 @@ public:
     std::vector<std::string> otherNotices;
 
 private:
-    [[nodiscard]] MMouseEvent PointAt(int entry, MPoint pixel, MouseToolId tool, MMouseKeys keys, int hitCode);
+    [[nodiscard]] MMouseEvent PointAt(int entry, MPoint pixel, MouseToolId tool, MMouseKeys keys,
+                                      int hitCode);
     void SendUpdate(MUpdateBase& notice) override;
 
     /// The entry that took the last Hit().

@@ -103,11 +103,13 @@ void MProfileLineDrag::Move(const MMouseEvent& event, IVParImageSeg3D& parameter
 
 void MProfileLineDrag::End(const MMouseEvent& event, IVParImageSeg3D& parameter)
 {
-    const IVEngine& engine = event.engine;
-    m_line.Invert(engine);
-    if (m_line.GetStart() == m_line.GetEnd())
-        return;
+    m_line.Invert(event.engine);
+    if (m_line.GetStart() != m_line.GetEnd())
+        CreateProfile(event.engine, parameter);
+}
 
+void MProfileLineDrag::CreateProfile(const IVEngine& engine, IVParImageSeg3D& parameter)
+{
     const auto profile = MakeRef<IVImageProfile>();
     profile->CopyAxisFrom(m_image);
     profile->SetLine(m_start, m_end, m_line.GetStart(), m_line.GetEnd());

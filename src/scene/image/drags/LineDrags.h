@@ -47,6 +47,8 @@ public:
     void End(const MMouseEvent& event, IVParImageSeg3D& parameter) override;
 
 private:
+    void CreateProfile(const IVEngine& engine, IVParImageSeg3D& parameter);
+
     MRubberLine m_line;
     // In pixels of the slice.
     Vec3f m_start;
