@@ -82,6 +82,11 @@ QWidget* MakeCaption(const QString& title, QWidget* pin, QWidget* close)
 
 void MCtrlDlgContainer::AddPanel(MResizableDialog* page, bool expanded)
 {
+    InsertPanel(static_cast<int>(m_panels.size()), page, expanded);
+}
+
+void MCtrlDlgContainer::InsertPanel(int index, MResizableDialog* page, bool expanded)
+{
     QAbstractButton* pin = MakeCaptionButton("pin", "Keep open", [] {});
     pin->setCheckable(true);
     QAbstractButton* close = MakeCaptionButton("close", "Close", [this, page] { ExpandPanel(page, false); });
@@ -93,7 +98,9 @@ void MCtrlDlgContainer::AddPanel(MResizableDialog* page, bool expanded)
 
     auto* header = new MCtrlDlgContainerButton(page->windowTitle(), this);
     connect(header, &QAbstractButton::clicked, this, [this, page] { ExpandPanel(page, !IsExpanded(page)); });
-    m_panels.push_back({page, frame, header, pin, expanded});
+    m_panels.insert(m_panels.begin() + index, {page, frame, header, pin, expanded});
+    for (int& open : m_expansionOrder)
+        open += open >= index;
     LayOutPanels();
     updateGeometry();
 }

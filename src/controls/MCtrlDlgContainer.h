@@ -12,6 +12,7 @@ class MCtrlDlgContainer : public QWidget {
 public:
     /// Takes the page over. A panel that is open from the start is never closed to make room.
     void AddPanel(MResizableDialog* page, bool expanded = false);
+    void InsertPanel(int index, MResizableDialog* page, bool expanded = false);
     /// False, with a beep, when there is no room or when a pinned panel is to close.
     bool ExpandPanel(const MResizableDialog* page, bool expand = true, bool pin = false);
     [[nodiscard]] bool IsExpanded(const MResizableDialog* page) const;

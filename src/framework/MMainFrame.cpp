@@ -24,3 +24,8 @@ MDocument* MMainFrame::GetActiveDoc() const
 }
 
 void MMainFrame::OnUpdateNotice(MUpdateBase&) {}
+
+MCommandRoute MMainFrame::GetCommandRoute()
+{
+    return {GetActiveChildView(), GetActiveDoc(), this};
+}

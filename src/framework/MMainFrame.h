@@ -16,6 +16,14 @@ public:
     [[nodiscard]] MDocument* GetActiveDoc() const override;
     void OnUpdateNotice(MUpdateBase& notice) override;
 
+    /// What a menu item does: offers the command along the route. False when it is disabled.
+    virtual bool SendCommand(Command command) { return RouteCommand(GetCommandRoute(), command); }
+    [[nodiscard]] virtual MCommandState GetCommandState(Command command) { return QueryCommandState(GetCommandRoute(), command); }
+
+protected:
+    /// The active view, its document and the frame.
+    [[nodiscard]] virtual MCommandRoute GetCommandRoute();
+
 private:
     MNoticeFrame* m_previous;
 };

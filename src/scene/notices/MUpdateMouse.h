@@ -20,4 +20,6 @@ class MUpdateMouse : public MUpdateBase {
     bool temporary = false;
     /// The active tool is given up, and `tool` is the one that was active before it.
     bool back = false;
+    /// With `back`. A pane in which another tool is active keeps that.
+    MouseToolId givenUp = MouseToolId::Selection;
 };

@@ -1,0 +1,127 @@
+#include "shell/app/UserProfile.h"
+
+#include "core/text/Format.h"
+#include "platform/DesktopEntry.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/MProcess.h"
+#include "platform/MRegistry.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr char kRecentFilesKey[] = "Software\\Kestrelvane\\velonmark-dental\\Recent File List";
+constexpr char kFrameKey[] = "Software\\Kestrelvane\\velonmark-dental\\Frame";
+constexpr int kStatusNormal = 1;
+constexpr int kStatusMaximised = 3;
+constexpr int kLargestCoordinate = 1 << 15;
+
+struct FileType {
+    const char* mimeType;
+    const char* description;
+    const char* pattern;
+};
+
+constexpr FileType kFileTypes[] = {
+    {"application/x-velonmark-project", "Velonmark Project", "*.vpj"},
+    {"application/x-pelory-project", "Pelory Project", "*.ppj"},
+    {"application/x-pelory-dos-project", "Pelory(DOS) Project", "*.pel"},
+};
+
+std::string RecentFileName(int index)
+{
+    return Sprintf("File%d", index + 1);
+}
+
+void SaveRecentFiles(const MPathArray& files)
+{
+    MRegistry registry;
+    for (int index = 0; index < kRecentFileCount; ++index) {
+        if (index < files.GetCount())
+            registry.SetValue(kRecentFilesKey, RecentFileName(index), files[index].GetFullPath());
+        else
+            registry.DeleteValue(kRecentFilesKey, RecentFileName(index));
+    }
+}
+
+MPathName Absolute(const MPathName& path)
+{
+    std::error_code error;
+    return std::filesystem::absolute(path.GetFullPath(), error).lexically_normal().string();
+}
+
+/// Rewrites a file of the desktop's databases only when it differs, and then has the database rebuilt.
+void Publish(const MPathName& path, const std::string& text, MCommand rebuild)
+{
+    if (ReadWholeFile(path.GetFullPath()) == text || !path.CreateDirectories() || !WriteWholeFile(path.GetFullPath(), text))
+        return;
+    // Not every desktop has these programs, and the workstation does not need them.
+    rebuild.outputFile = "/dev/null";
+    static_cast<void>(RunProcess(rebuild));
+}
+
+} // namespace
+
+MPathArray GetRecentFiles()
+{
+    MPathArray files;
+    for (int index = 0; index < kRecentFileCount; ++index) {
+        if (const auto path = MRegistry().GetValue(kRecentFilesKey, RecentFileName(index)))
+            files.Add(*path);
+    }
+    return files;
+}
+
+void AddRecentFile(const MPathName& path)
+{
+    MPathArray files = GetRecentFiles();
+    files.RemoveAt(files.IndexOf(Absolute(path)));
+    files.InsertAt(Absolute(path), 0);
+    SaveRecentFiles(files);
+}
+
+void RemoveRecentFile(const MPathName& path)
+{
+    if (MPathArray files = GetRecentFiles(); files.RemoveAt(files.IndexOf(Absolute(path))))
+        SaveRecentFiles(files);
+}
+
+std::optional<FramePlacement> LoadFramePlacement()
+{
+    bool complete = true;
+    const auto read = [&](const char* name) {
+        const auto value = ParseInt(MRegistry().GetValue(kFrameKey, name).value_or(""));
+        complete &= value && std::abs(*value) < kLargestCoordinate;
+        return static_cast<int>(value.value_or(0));
+    };
+    const FramePlacement placement{{read("Left"), read("Top"), read("Right"), read("Bottom")}, read("Status") == kStatusMaximised};
+    return complete && !placement.normal.IsEmpty() ? std::optional(placement) : std::nullopt;
+}
+
+void SaveFramePlacement(const FramePlacement& placement)
+{
+    const MRect& rect = placement.normal;
+    const std::pair<const char*, int> values[] = {{"Status", placement.maximised ? kStatusMaximised : kStatusNormal}, {"Top", rect.top}, {"Left", rect.left}, {"Bottom", rect.bottom}, {"Right", rect.right}};
+    for (const auto& [name, value] : values)
+        MRegistry().SetValue(kFrameKey, name, std::to_string(value));
+}
+
+void RegisterShellFileTypes()
+{
+    std::string definitions;
+    std::string mimeTypes;
+    for (const FileType& type : kFileTypes) {
+        definitions += Sprintf("  <mime-type type=\"%s\"><comment>%s</comment><glob pattern=\"%s\"/></mime-type>\n", type.mimeType, type.description, type.pattern);
+        mimeTypes += Sprintf("%s;", type.mimeType);
+    }
+    const std::string mime = DataHome() + "/mime";
+    Publish(mime + "/packages/velonmark-dental.xml",
+            "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n" + definitions + "</mime-info>\n",
+            {"update-mime-database", {mime}});
+
+    const std::string applications = DataHome() + "/applications";
+    Publish(applications + "/velonmark-dental-project.desktop",
+            "[Desktop Entry]\nType=Application\nName=Velonmark Dental\nNoDisplay=true\nTryExec=" + EscapeDesktopValue(ExecutablePath()) + "\nExec=" + QuoteDesktopArgument(ExecutablePath()) + " /dde %f\nMimeType=" + mimeTypes + "\n",
+            {"update-desktop-database", {applications}});
+}
