@@ -48,7 +48,7 @@ enum class NoticeCode {
     CavityFillSettings = 25,
     /// The parameters of RegionGrowSeed.
     CavityFillSeed = 26,
-    /// p0: 1 = a 3D view is active; p1: depth shading; p2: transparency; p3 (data): a new background colour.
+    /// p0: 1 = a 3D view is active; p1: transparency; p2: depth shading; p3 (data): a new background colour.
     DisplayOptions3D = 27,
     /// p0, p1: the lowest and highest grey value of the data set.
     ProjectDataRange = 29,

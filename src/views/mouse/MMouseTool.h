@@ -3,6 +3,8 @@
 #include "core/geometry/MRect.h"
 #include "scene/base/IVObjectMouse.h"
 
+class CPeloryNTDoc;
+
 /// What the mouse does in a view while no scene object takes the event. Each view has one of every tool.
 /// In the events that a tool gets, the parameter is null and the engine has no particular object placed.
 class MMouseTool {
@@ -21,6 +23,9 @@ public:
     [[nodiscard]] MouseToolId GetId() const { return m_id; }
     [[nodiscard]] bool HasObjectsFirst() const { return m_priority == Priority::Objects; }
     [[nodiscard]] bool IsOneShot() const { return m_lifetime == Lifetime::OneShot; }
+
+    /// When the pane is set up, and again whenever the axes of the document have changed.
+    virtual void AttachDocument(CPeloryNTDoc&) {}
 
     /// False shows no menu, so that the right click comes to the tool.
     virtual bool AddPopupItems(MPopupMenu&) { return true; }

@@ -1,0 +1,18 @@
+#pragma once
+
+class CMainFrame;
+
+// A feature gives the frame its commands (AddCommand), property bars, browser pages (GetTabSet), modeless
+// dialogs, and the dialogs that lower folders ask for (AddPart). Each is defined in its own sub-folder.
+
+void AddProjectFeature(CMainFrame& frame);
+
+void AddViewingFeature(CMainFrame& frame);
+
+using Feature = void (*)(CMainFrame&);
+
+inline constexpr Feature kFeatures[] = {
+    AddProjectFeature,
+
+    AddViewingFeature,
+};

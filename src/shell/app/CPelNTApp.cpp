@@ -1,0 +1,116 @@
+#include "shell/app/CPelNTApp.h"
+
+#include "controls/Icons.h"
+#include "controls/dialogs/CAboutDlg.h"
+#include "core/feedback/Messages.h"
+#include "core/system/Directories.h"
+#include "core/system/Help.h"
+#include "core/text/MText.h"
+#include "framework/MFileChooser.h"
+#include "project/CPeloryNTDoc.h"
+#include "scene/image/MaskDisplay.h"
+#include "shell/Features.h"
+#include "shell/app/UserProfile.h"
+#include "shell/frame/CChildFrame.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+constexpr int kLeastColourBits = 15;
+constexpr QSize kTooSmallScreen(640, 480);
+constexpr char kProjectFilter[] = "Velonmark Project Files (*.vpj)|*.vpj|Pelory Project Files (*.ppj)|*.ppj|Old Pelory Project Files (*.pel)|*.pel|All Files (*.*)|*.*||";
+
+} // namespace
+
+CPelNTApp::CPelNTApp()
+{
+    LoadSettings();
+    m_frame = std::make_unique<CMainFrame>(*this);
+    for (const Feature addFeature : kFeatures)
+        addFeature(*m_frame);
+
+    AddCommand(Command::OpenProject, [this] { OnFileOpen(); });
+    AddCommand(
+        Command::CloseProject, [this] { CloseDocument(); }, [this] { return MCommandState{m_document != nullptr}; });
+    AddCommand(Command::HelpGeneral, [] { ShowHelpPage("general.htm"); });
+    AddCommand(Command::Tutorial, [] { ShowHelpPage("framestutorial.htm"); });
+    AddCommand(Command::About, [] { CAboutDlg(ABOUT).DoModal(); });
+}
+
+CPelNTApp::~CPelNTApp()
+{
+    if (m_document) {
+        MUpdateInfo(this, m_document.get(), NoticeCode::ProjectClosing).Send();
+        DestroyDocument();
+    }
+}
+
+bool CPelNTApp::CheckDisplay()
+{
+    const QScreen& screen = *QGuiApplication::primaryScreen();
+    if (screen.depth() < kLeastColourBits) {
+        Errorf("Pelory requires at least 65536 (16bit) colors to function properly.\nPlease change your system settings to meet this specification.");
+        return false;
+    }
+    if (screen.size().width() <= kTooSmallScreen.width() || screen.size().height() <= kTooSmallScreen.height())
+        Warnf("Pelory works best on a screen resolution of at least 800x600.\nIt is adviced to change your system settings to meet this specification.");
+    return true;
+}
+
+void CPelNTApp::LoadSettings()
+{
+    const std::string unload = OpenConfiguration().GetString("Pelory", "Unload2D");
+    g_Unload2D = unload.empty() || EqualsNoCase(unload, "Yes");
+    GetMaskDisplay() = {};
+}
+
+void CPelNTApp::OnFileOpen()
+{
+    if (!CloseDocument())
+        return;
+    if (const auto path = ChooseFileToOpen({.filter = kProjectFilter, .defaultExtension = kProjectExtension, .start = GetConfiguredWorkingDirectory()}))
+        OpenDocumentFile(*path);
+}
+
+bool CPelNTApp::OpenDocumentFile(const MPathName& path)
+{
+    if (!CloseDocument())
+        return false;
+    auto document = std::make_unique<CPeloryNTDoc>();
+    if (!document->OnOpenDocument(path))
+        return false;
+
+    m_document = std::move(document);
+    auto* panes = new CChildFrame(*m_document);
+    m_frame->SetChildFrame(panes);
+    panes->SetActiveView(panes->GetView(ViewKind::Axial));
+    AddRecentFile(m_document->GetPathName());
+    m_document->FinishOpening();
+    return true;
+}
+
+bool CPelNTApp::CloseDocument()
+{
+    if (!m_document)
+        return true;
+    if (m_document->SaveModified()) {
+        DestroyDocument();
+        return true;
+    }
+    // The bars and the browser have let go of the project already.
+    m_document->SendOpenedNotices();
+    CPelNTView& view = *m_frame->GetChildFrame()->GetActiveView();
+    view.SelectTool(MouseToolId::Selection);
+    view.OnActivateView(false);
+    view.OnActivateView(true);
+    return false;
+}
+
+void CPelNTApp::DestroyDocument()
+{
+    m_document->OnCloseDocument();
+    m_frame->SetChildFrame(nullptr);
+    m_document.reset();
+}

@@ -1,0 +1,63 @@
+#include "views/PanoramicScale.h"
+
+#include "dental/reslices/IVParImageSeg3DReslice.h"
+#include "dental/reslices/IVResliceSetPanoramic.h"
+#include "render/context/DefaultFonts.h"
+#include "render/context/MDeviceContext.h"
+#include "scene/engine/IVEngineLinkedArray.h"
+
+namespace {
+
+constexpr float kLeastPixelsBetweenMarks = 2;
+constexpr int kMillimetresPerNumber = 5;
+
+/// That of the strips on show, so that the scale also holds for an image that runs beside the curve.
+float GetShownLength(const IVEngineLinkedArray& grid)
+{
+    const auto* parameter = dynamic_cast<const IVParImageSeg3DReslice*>(grid.GetCentreActiveParameter());
+    const auto* image = parameter ? dynamic_cast<const IVResliceSetPanoramic*>(parameter->GetResliceSet()) : nullptr;
+    if (!image)
+        return 0;
+
+    float length = 0;
+    for (const IVReslice* strip : image->GetReslices())
+        length += std::hypot(strip->GetP2().x - strip->GetP1().x, strip->GetP2().y - strip->GetP1().y);
+    return length;
+}
+
+} // namespace
+
+void DrawPanoramicScale(MDeviceContext& dc, const IVEngineLinkedArray& grid)
+{
+    const MViewRect& picture = grid.GetUsedRect();
+    const float length = GetShownLength(grid);
+    const float pixelsPerMillimetre = length > 0 ? static_cast<float>(picture.right - picture.left) / length : 0;
+    if (!(pixelsPerMillimetre > 0))
+        return;
+
+    const MSavedDC saved(dc);
+    dc.SetPixelMapping();
+    dc.SelectPen({PenStyle::Solid, 1, IVColor::White});
+    dc.SelectFont(MFont(g_DefaultFontSmall, &dc));
+    dc.SetBkMode(BackgroundMode::Transparent);
+    dc.SetTextColor(IVColor::White);
+    dc.SetTextAlign({});
+
+    const int step = std::max(1, TruncateTo(std::ceil(kLeastPixelsBetweenMarks / pixelsPerMillimetre)));
+    const int base = picture.bottom;
+    int freeFrom = picture.left;
+    for (int64_t value = 0; static_cast<float>(value) <= length; value += step) {
+        const int x = picture.left + RoundTo(static_cast<float>(value) * pixelsPerMillimetre);
+        if (value % kMillimetresPerNumber != 0) {
+            dc.DrawLine({x, base + 3}, {x, base + 8});
+            continue;
+        }
+        dc.DrawLine({x, base + 1}, {x, base + 10});
+        // In a narrow pane the numbers would run into each other.
+        if (x >= freeFrom) {
+            const std::string number = std::to_string(value);
+            dc.TextOut({x, base + 10}, number);
+            freeFrom = x + dc.GetTextExtent(number).width + 2;
+        }
+    }
+}
