@@ -18,7 +18,10 @@ public:
 
     /// What a menu item does: offers the command along the route. False when it is disabled.
     virtual bool SendCommand(Command command) { return RouteCommand(GetCommandRoute(), command); }
-    [[nodiscard]] virtual MCommandState GetCommandState(Command command) { return QueryCommandState(GetCommandRoute(), command); }
+    [[nodiscard]] virtual MCommandState GetCommandState(Command command)
+    {
+        return QueryCommandState(GetCommandRoute(), command);
+    }
 
 protected:
     /// The active view, its document and the frame.

@@ -7,6 +7,7 @@
 #include "framework/MMainFrame.h"
 #include "project/CPeloryNTDoc.h"
 #include "scene/image/IVImageSeg3D.h"
+#include "scene/image/IVParImageSeg3D.h"
 #include "scene/image/MUpdateSlicePos.h"
 #include "views/PanoramicScale.h"
 
@@ -78,7 +79,8 @@ void CPelNTView::CreateChildren()
 
     connect(m_button, &MCaptionButton::Pressed, this, [this] { Activate(); });
     connect(m_slider, &MCaptionSlider::Moved, this, [this](int index) { ScrollToSliceIndex(index, false); });
-    connect(m_slider, &MCaptionSlider::Released, this, [this](int index) { ScrollToSliceIndex(index, true); });
+    connect(m_slider, &MCaptionSlider::Released, this,
+            [this](int index) { ScrollToSliceIndex(index, true); });
 }
 
 void CPelNTView::OnInitialUpdate()
@@ -101,7 +103,8 @@ void CPelNTView::OnInitialUpdate()
 void CPelNTView::SetUpGrid()
 {
     const bool showsImage = m_kind == ViewKind::Axial || m_kind == ViewKind::Sagittal;
-    m_par2D.flags = IVParEngine::kPrinterCompatible | IVParEngine::kKeepAspect | (showsImage ? 0 : IVParEngine::kNoBackgroundFill);
+    m_par2D.flags = IVParEngine::kPrinterCompatible | IVParEngine::kKeepAspect
+                    | (showsImage ? 0 : IVParEngine::kNoBackgroundFill);
     // A panoramic image brings its own number of strips.
     m_grid.SetGrid(m_kind == ViewKind::CrossSections ? kCrossSectionColumns : 1, 1);
     m_grid.SetSceneAll(showsImage ? &m_scene : &m_emptyScene);
@@ -161,9 +164,12 @@ void CPelNTView::Setup3DMode()
     TakeSceneAxis();
 
     const MImageVolume& volume = *m_document.GetProject().GetImageVolume();
-    const float height = volume.GetPhysicalPosition(volume.GetSliceCount() - 1) - volume.GetPhysicalPosition(0);
+    const float height =
+        volume.GetPhysicalPosition(volume.GetSliceCount() - 1) - volume.GetPhysicalPosition(0);
     m_scene.SetRotation(MatrixToAngles(OrientationToMatrix(m_scene.GetOrientation())));
-    m_scene.SetCenter(Vec3f{volume.GetPixelPosition(volume.GetWidth()), volume.GetPixelPosition(volume.GetRows()), height} / 2.0f);
+    m_scene.SetCenter(
+        Vec3f{volume.GetPixelPosition(volume.GetWidth()), volume.GetPixelPosition(volume.GetRows()), height}
+        / 2.0f);
     m_scene.FitViewToObjects();
 }
 

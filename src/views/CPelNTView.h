@@ -26,7 +26,8 @@ enum class ViewKind {
 };
 
 /// One pane of the project window: a grid of slices or one 3D picture, with a slice slider along its edge.
-/// It changes its picture only in answer to notices, and handles the view and tool commands while it is active.
+/// It changes its picture only in answer to notices, and handles the view and tool commands while it is
+/// active.
 class CPelNTView : public QWidget, public MView, private MViewCanvas::Owner {
 public:
     /// `onActivate` is called when the user asks for this pane; it must lead to OnActivateView().
@@ -58,7 +59,10 @@ public:
 
     [[nodiscard]] MMouseController& GetController() const { return m_canvas->GetController(); }
     [[nodiscard]] const MToolSet& GetTools() const { return m_tools; }
-    [[nodiscard]] bool IsToolActive(MouseToolId tool) const { return GetController().GetActiveToolId() == tool; }
+    [[nodiscard]] bool IsToolActive(MouseToolId tool) const
+    {
+        return GetController().GetActiveToolId() == tool;
+    }
     // Both act on all panes.
     void SelectTool(MouseToolId tool, MUpdateMouse&& notice = {});
     /// Selects the tool, or returns from it to the one before.

@@ -1,5 +1,3 @@
-#include "views/CPelNTView.h"
-
 #include "controls/frame/MBitmapMenu.h"
 #include "core/MServiceSlot.h"
 #include "core/feedback/MProgressMonitor.h"
@@ -9,6 +7,7 @@
 #include "scene/notices/MaskToolNotices.h"
 #include "scene/notices/ObjectNotices.h"
 #include "scene/objects/meshes/IVSrf.h"
+#include "views/CPelNTView.h"
 #include "views/tools/IVLabelCreateTool.h"
 #include "views/tools/ViewTools.h"
 
@@ -54,7 +53,10 @@ constexpr EditMode kEditModes[] = {
     {MaskDrawMode::Threshold, Command::EditMaskThreshold, Qt::Key_T},
 };
 
-constexpr std::pair<Command, int> kSliceSteps[] = {{Command::NextSlice, 1}, {Command::PreviousSlice, -1}, {Command::TenSlicesUp, 10}, {Command::TenSlicesDown, -10}};
+constexpr std::pair<Command, int> kSliceSteps[] = {{Command::NextSlice, 1},
+                                                   {Command::PreviousSlice, -1},
+                                                   {Command::TenSlicesUp, 10},
+                                                   {Command::TenSlicesDown, -10}};
 
 constexpr std::pair<Command, OverlayBit> kOverlays[] = {
     {Command::TablePosition, OverlayBit::TablePosition},
@@ -66,7 +68,8 @@ bool CheckImagesForDrawing()
 {
     if (!CPelNTView::AreImagesUnloadedFor3D())
         return true;
-    Informf("Unable to go to drawing mode while the image data has been unloaded.\nPlease disable all 3D views and try again.");
+    Informf("Unable to go to drawing mode while the image data has been unloaded.\nPlease disable all 3D "
+            "views and try again.");
     return false;
 }
 
@@ -88,7 +91,9 @@ void CPelNTView::ToggleTool(MouseToolId tool)
 
 void CPelNTView::AddToolCommand(Command command, MouseToolId tool, Handler handler)
 {
-    AddCommand(command, std::move(handler), [this, tool] { return MCommandState{m_tools.Find(tool) != nullptr, IsToolActive(tool)}; });
+    AddCommand(command, std::move(handler), [this, tool] {
+        return MCommandState{m_tools.Find(tool) != nullptr, IsToolActive(tool)};
+    });
 }
 
 void CPelNTView::AddToolCommands()
@@ -98,21 +103,27 @@ void CPelNTView::AddToolCommands()
     for (const auto& [command, tool] : kSelectedTools)
         AddToolCommand(command, tool, [this, id = tool] { SelectTool(id); });
     AddCommand(
-        Command::Rotate, [this] { ToggleTool(MouseToolId::Rotate); }, [this] { return MCommandState{m_mode3D, IsToolActive(MouseToolId::Rotate)}; });
+        Command::Rotate, [this] { ToggleTool(MouseToolId::Rotate); },
+        [this] {
+            return MCommandState{m_mode3D, IsToolActive(MouseToolId::Rotate)};
+        });
 }
 
 void CPelNTView::AddSegmentationCommands()
 {
     using enum MouseToolId;
     AddToolCommand(Command::Thresholding, Threshold, [this] { OnThresholding(); });
-    AddToolCommand(Command::RegionGrowing, RegionGrow, [this] { OnFloodTool<MUpdateMouseRegGrow>(RegionGrow); });
+    AddToolCommand(Command::RegionGrowing, RegionGrow,
+                   [this] { OnFloodTool<MUpdateMouseRegGrow>(RegionGrow); });
     AddToolCommand(Command::CavityFill, CavityFill, [this] { OnFloodTool<MUpdateMouseCavity>(CavityFill); });
     for (const EditMode& edit : kEditModes)
         AddToolCommand(edit.command, EditMask, [this, edit] { OnEditMask(static_cast<int>(edit.mode)); });
     AddToolCommand(Command::Label, Label, [this] { OnLabel(); });
     AddCommand(
         Command::ToggleDrawErase, [this] { MakeNotice(NoticeCode::ToggleDrawErase).Send(); },
-        [this] { return MCommandState{true, IsToolActive(RegionGrow) || IsToolActive(EditMask)}; });
+        [this] {
+            return MCommandState{true, IsToolActive(RegionGrow) || IsToolActive(EditMask)};
+        });
     AddCommand(Command::UpdatePolylines, [this] { OnUpdatePolylines(); });
 }
 
@@ -122,22 +133,34 @@ void CPelNTView::AddDisplayCommands()
     AddCommand(Command::ZoomOut, [this] { Zoom(kZoomOutFactor); });
     AddCommand(Command::Unzoom, [this] { Unzoom(); });
     for (const auto& [command, step] : kSliceSteps)
-        AddCommand(command, [this, by = step] { ScrollToSliceNumber(std::max(0, m_grid.GetCentreSliceNumber() + by), true); });
+        AddCommand(command, [this, by = step] {
+            ScrollToSliceNumber(std::max(0, m_grid.GetCentreSliceNumber() + by), true);
+        });
 
     for (const auto& [command, overlay] : kOverlays) {
         AddCommand(
             command, [this, bit = overlay] { ToggleOverlay(bit); },
-            [this, bit = static_cast<uint32_t>(overlay)] { return MCommandState{true, GetShownSlice() && (GetShownSlice()->displayFlags & bit) != 0}; });
+            [this, bit = static_cast<uint32_t>(overlay)] {
+                return MCommandState{true, GetShownSlice() && (GetShownSlice()->displayFlags & bit) != 0};
+            });
     }
 
     const auto getTilt = [this] { return m_document.GetProject().GetScanGeometry()->gantryTilt; };
     AddCommand(
         Command::GantryTiltCorrection,
-        [this, getTilt] { MakeNotice(NoticeCode::GantryTilt).SetSubCode(GantryTiltStep::ShowDialog).SetParamFloat(0, getTilt()).Send(); },
+        [this, getTilt] {
+            MakeNotice(NoticeCode::GantryTilt)
+                .SetSubCode(GantryTiltStep::ShowDialog)
+                .SetParamFloat(0, getTilt())
+                .Send();
+        },
         [getTilt] { return MCommandState{getTilt() != 0 && !(g_Unload2D && s_viewsIn3D > 0)}; });
 
     AddCommand(
-        Command::View3D, [this] { m_mode3D ? Leave3DMode() : Enter3DMode(); }, [this] { return MCommandState{true, m_mode3D}; });
+        Command::View3D, [this] { m_mode3D ? Leave3DMode() : Enter3DMode(); },
+        [this] {
+            return MCommandState{true, m_mode3D};
+        });
     const auto isTransparent = [this] { return m_par3D.renderMode == RenderMode::Transparent; };
     AddCommand(
         Command::TransparentMode,
@@ -145,22 +168,44 @@ void CPelNTView::AddDisplayCommands()
             SetDisplay3D(!isTransparent(), !isTransparent() && m_par3D.Has(IVParEngine::kDepthShading));
             SendDisplayOptions3D();
         },
-        [this, isTransparent] { return MCommandState{m_mode3D, isTransparent()}; });
+        [this, isTransparent] {
+            return MCommandState{m_mode3D, isTransparent()};
+        });
 }
 
 void CPelNTView::AddViewPopupItems(MBitmapMenu& menu) const
 {
     using enum Command;
-    menu.AddItems({{"Zoom", Command::Zoom}, {"Unzoom", Command::Unzoom}, {"Move", Move}, {"Rotate", Rotate}, kSeparator});
+    menu.AddItems({{"Zoom", Command::Zoom},
+                   {"Unzoom", Command::Unzoom},
+                   {"Move", Move},
+                   {"Rotate", Rotate},
+                   kSeparator});
     if (m_mode3D)
         return menu.AddItems({{"Modes", {{"Selection", Selection}, {"Measure", Measure}}}});
 
     menu.AddItems({
-        {"Modes", {{"Selection", Selection}, {"Threshold", Thresholding}, {"Region Grow", RegionGrowing}, {"Cavity Fill", CavityFill}, {"Edit", EditMaskDraw}, {"Measure", Measure}}},
+        {"Modes",
+         {{"Selection", Selection},
+          {"Threshold", Thresholding},
+          {"Region Grow", RegionGrowing},
+          {"Cavity Fill", CavityFill},
+          {"Edit", EditMaskDraw},
+          {"Measure", Measure}}},
         kSeparator,
-        {"Draw", {{"Point", DrawPoint}, {"Line", DrawLine}, {"Circle", DrawCircle}, {"Sphere", DrawSphere}, {"Plane", DrawPlane}, {"cylinder", DrawCylinder}, {"FF Curve", DrawFreeformCurve}}},
+        {"Draw",
+         {{"Point", DrawPoint},
+          {"Line", DrawLine},
+          {"Circle", DrawCircle},
+          {"Sphere", DrawSphere},
+          {"Plane", DrawPlane},
+          {"cylinder", DrawCylinder},
+          {"FF Curve", DrawFreeformCurve}}},
         kSeparator,
-        {"Indicators", {{"Orientation", OrientationIndicators}, {"Table Position", TablePosition}, {"Slice Indicators", SliceIndicators}}},
+        {"Indicators",
+         {{"Orientation", OrientationIndicators},
+          {"Table Position", TablePosition},
+          {"Slice Indicators", SliceIndicators}}},
     });
 }
 
@@ -246,7 +291,8 @@ void CPelNTView::OnEditMask(int mode)
     if (notice.mask->inUse)
         SelectTool(MouseToolId::EditMask, std::move(notice));
     else
-        Informf("There is no active mask present in this project !\nActivate a mask in the Mask Dialog and try again.");
+        Informf("There is no active mask present in this project !\nActivate a mask in the Mask Dialog and "
+                "try again.");
 }
 
 void CPelNTView::OnKeyUp(int key)
@@ -258,7 +304,11 @@ void CPelNTView::OnKeyUp(int key)
         return OnUpdatePolylines();
     for (const EditMode& edit : kEditModes) {
         if (key == edit.key)
-            MakeNotice(NoticeCode::BrushChanged).SetSubCode(BrushChange::Mode).SetParamInt(4, static_cast<int>(edit.mode)).SetParamInt(5, slice->thresholdPair).Send();
+            MakeNotice(NoticeCode::BrushChanged)
+                .SetSubCode(BrushChange::Mode)
+                .SetParamInt(4, static_cast<int>(edit.mode))
+                .SetParamInt(5, slice->thresholdPair)
+                .Send();
     }
 }
 
@@ -287,7 +337,8 @@ void CPelNTView::OnLabel()
     proposed.maskIndex = m_document.GetMasks().GetCurrentMask();
     MLabelDialog* dialog = MServiceSlot<MLabelDialog>::Get();
     if (const std::optional<MLabelValues> chosen = dialog ? dialog->Edit(proposed) : std::nullopt) {
-        tool.CreateLabel(*chosen, m_document.GetMasks().GetMask(chosen->maskIndex).color, m_document.GetViewAxis());
+        tool.CreateLabel(*chosen, m_document.GetMasks().GetMask(chosen->maskIndex).color,
+                         m_document.GetViewAxis());
         SelectTool(MouseToolId::Label);
     }
 }
@@ -295,7 +346,8 @@ void CPelNTView::OnLabel()
 void CPelNTView::Enter3DMode()
 {
     if (g_Unload2D && (IsToolActive(MouseToolId::Threshold) || IsToolActive(MouseToolId::EditMask))) {
-        Informf("Unable to go to 3D mode when a 2D edit tool is selected\nand the option to unload the image data has been selected.\nPlease change the option or exit the 2D edit tool and try again.");
+        Informf("Unable to go to 3D mode when a 2D edit tool is selected\nand the option to unload the image "
+                "data has been selected.\nPlease change the option or exit the 2D edit tool and try again.");
         return;
     }
     if (!m_document.CheckOrientation())
@@ -337,7 +389,8 @@ void CPelNTView::UnloadModels()
     const MProgressPass pass(0, static_cast<double>(models.size()), "Unloading Surfaces");
     for (IVSrf* model : models) {
         if (model->IsMeshLoaded()) {
-            MUpdateSTLBased notice(this, &m_document, MUpdateSTLBased::Kind::LoadOrUnload, model->MakeHandle());
+            MUpdateSTLBased notice(this, &m_document, MUpdateSTLBased::Kind::LoadOrUnload,
+                                   model->MakeHandle());
             notice.load = false;
             notice.Send();
         }

@@ -1,5 +1,3 @@
-#include "views/CPelNTView.h"
-
 #include "controls/MCaptionSlider.h"
 #include "dental/curve/IVDentalPolyline.h"
 #include "dental/reslices/IVParImageSeg3DReslice.h"
@@ -11,6 +9,7 @@
 #include "scene/image/MUpdateSlicePos.h"
 #include "scene/notices/MaskToolNotices.h"
 #include "scene/notices/ObjectNotices.h"
+#include "views/CPelNTView.h"
 #include "views/tools/IVLabelCreateTool.h"
 #include "views/tools/ObjectTools.h"
 
@@ -84,7 +83,8 @@ void CPelNTView::EndManipulation(MouseToolId next)
     if (!IsManipulation(next))
         tool->SendEnd(this, &m_document);
     // The base point is the centre of a rotation, and shows only for that.
-    m_scene.SetEntryVisible(m_scene.FindObjectByPointer(tool->GetBasePoint()), next == MouseToolId::RotateObject);
+    m_scene.SetEntryVisible(m_scene.FindObjectByPointer(tool->GetBasePoint()),
+                            next == MouseToolId::RotateObject);
     Redraw(kAllPasses);
 }
 
@@ -93,8 +93,8 @@ bool CPelNTView::IgnoresTool(MouseToolId tool) const
     if (m_mode3D || m_kind == ViewKind::Axial || m_kind == ViewKind::Sagittal)
         return false;
     using enum MouseToolId;
-    return tool == Zoom || tool == EditMask || (tool >= PickVolumePoint && tool <= Rotate) || IsManipulation(tool) ||
-           (tool == Profile && m_kind == ViewKind::Panoramic);
+    return tool == Zoom || tool == EditMask || (tool >= PickVolumePoint && tool <= Rotate)
+           || IsManipulation(tool) || (tool == Profile && m_kind == ViewKind::Panoramic);
 }
 
 void CPelNTView::OnManipulateInit(const MUpdateObjectManipulateInit& notice)
@@ -104,7 +104,8 @@ void CPelNTView::OnManipulateInit(const MUpdateObjectManipulateInit& notice)
     for (const MouseToolId id : {MouseToolId::RotateObject, MouseToolId::MoveObject})
         m_tools.Find<MManipulationTool>(id)->Attach(notice);
     if (notice.kind != ManipulationKind::None)
-        GetController().SelectToolById(notice.kind == ManipulationKind::Rotate ? MouseToolId::RotateObject : MouseToolId::MoveObject);
+        GetController().SelectToolById(notice.kind == ManipulationKind::Rotate ? MouseToolId::RotateObject
+                                                                               : MouseToolId::MoveObject);
 }
 
 void CPelNTView::OnInfoNotice(const MUpdateInfo& notice)
@@ -202,7 +203,8 @@ void CPelNTView::OnThresholdNotice(const MUpdateInfo& notice)
 
 void CPelNTView::OnNewMaskNotice(const MUpdateInfo& notice)
 {
-    const bool showsOnSlices = !notice.HasSubCode(MaskChange::ThresholdsEdited) && !notice.HasSubCode(MaskChange::SelectionChanged);
+    const bool showsOnSlices =
+        !notice.HasSubCode(MaskChange::ThresholdsEdited) && !notice.HasSubCode(MaskChange::SelectionChanged);
     if (showsOnSlices && !m_mode3D && !notice.IsFrom(this))
         UpdateMaskColours();
 }
@@ -214,7 +216,8 @@ void CPelNTView::OnBrushNotice(const MUpdateInfo& notice)
     for (const MRefHandle<IVParImageSeg3D>& slice : m_document.GetImageParameters()) {
         if (notice.HasSubCodeBit(BrushChange::Shape)) {
             slice->brush.SetSameWidthAndHeight(notice.GetParam(3) == 1);
-            slice->brush.SetShape(notice.GetParam(1), notice.GetParam(2), static_cast<BrushShape>(notice.GetParam(0)));
+            slice->brush.SetShape(notice.GetParam(1), notice.GetParam(2),
+                                  static_cast<BrushShape>(notice.GetParam(0)));
         }
         if (notice.HasSubCodeBit(BrushChange::Mode)) {
             slice->drawMode = static_cast<MaskDrawMode>(notice.GetParam(4));
@@ -249,13 +252,15 @@ void CPelNTView::OnObjectChangedNotice(const MUpdateInfo& notice)
             SetLabelColour(m_scene.GetPar(index), m_document.GetMasks().GetMask(label->GetMaskIndex()).color);
         if (m_mode3D)
             m_scene.ShowLabelsOfModels();
-    } else if (const auto* curve = notice.GetParamObject<IVDentalPolyline>(0); curve && m_kind == ViewKind::Panoramic) {
+    } else if (const auto* curve = notice.GetParamObject<IVDentalPolyline>(0);
+               curve && m_kind == ViewKind::Panoramic) {
         IVResliceSetMultiPanoramic* images = curve->GetMultiPanoramicSet();
         if (images && notice.HasSubCode(ObjectChange::CurveReshaped))
             ShowResliceSet(*images, images->GetCurrentIndex());
         m_grid.Refresh();
         m_grid.UpdateViewPoints();
-    } else if (auto* reslice = notice.GetParamObject<IVReslice>(0); reslice && GetShownSlice() && GetShownSlice()->IsKindOf<IVParImageSeg3DReslice>()) {
+    } else if (auto* reslice = notice.GetParamObject<IVReslice>(0);
+               reslice && GetShownSlice() && GetShownSlice()->IsKindOf<IVParImageSeg3DReslice>()) {
         // A cross-section that was dragged has another picture, and may have another width.
         m_grid.Refresh();
         m_grid.UpdateViewPoints();
@@ -265,7 +270,9 @@ void CPelNTView::OnObjectChangedNotice(const MUpdateInfo& notice)
 
 void CPelNTView::RemoveObject(const MDynHandle& object)
 {
-    const int index = object.As<IVParImageSeg3DReslice>() ? m_scene.FindEntry(m_document.GetImageObject(), object) : m_scene.FindObject(object);
+    const int index = object.As<IVParImageSeg3DReslice>()
+                          ? m_scene.FindEntry(m_document.GetImageObject(), object)
+                          : m_scene.FindObject(object);
     if (index == m_scene.GetCount()) {
         // It may be wrapped for a manipulation.
         if (m_scene.RemoveObject(object))
@@ -277,7 +284,8 @@ void CPelNTView::RemoveObject(const MDynHandle& object)
     if (removal == IVEngineLinkedArray::Removal::NoSuchEntry) {
         m_scene.RemoveEntry(index);
     } else if (removal == IVEngineLinkedArray::Removal::NothingShown && m_kind == ViewKind::Sagittal) {
-        m_grid.GetEngine(0).SetActiveIndex(m_scene.FindEntry(m_document.GetImageObject(), m_document.GetImageParameters().back()));
+        m_grid.GetEngine(0).SetActiveIndex(
+            m_scene.FindEntry(m_document.GetImageObject(), m_document.GetImageParameters().back()));
         m_grid.UpdateViewPoints();
     } else if (removal == IVEngineLinkedArray::Removal::NothingShown) {
         m_grid.SetSceneAll(&m_emptyScene);
@@ -358,7 +366,8 @@ void CPelNTView::OnLookAtNotice(const MUpdateLookAt& notice)
 void CPelNTView::OnLookAtResliceNotice(IVReslice& reslice, bool wholeSet)
 {
     auto* set = dynamic_cast<IVResliceSetReformat*>(reslice.GetSet());
-    if (set && m_kind == (wholeSet && set->GetMemberCount() > 1 ? ViewKind::CrossSections : ViewKind::Sagittal))
+    if (set
+        && m_kind == (wholeSet && set->GetMemberCount() > 1 ? ViewKind::CrossSections : ViewKind::Sagittal))
         ShowResliceSet(*set, set->IndexOfDependant(reslice.MakeHandle()));
 }
 

@@ -24,8 +24,9 @@ constexpr std::pair<PopupCommand, const char*> kPopupIcons[] = {
 
 MMouseKeys KeysOf(const QMouseEvent& event)
 {
-    return {event.buttons().testFlag(Qt::LeftButton), event.buttons().testFlag(Qt::RightButton), event.buttons().testFlag(Qt::MiddleButton),
-            event.modifiers().testFlag(Qt::ShiftModifier), event.modifiers().testFlag(Qt::ControlModifier)};
+    return {event.buttons().testFlag(Qt::LeftButton), event.buttons().testFlag(Qt::RightButton),
+            event.buttons().testFlag(Qt::MiddleButton), event.modifiers().testFlag(Qt::ShiftModifier),
+            event.modifiers().testFlag(Qt::ControlModifier)};
 }
 
 MPoint ToPoint(QPoint point)
@@ -153,7 +154,8 @@ void MViewCanvas::UpdateCursor(MPoint point)
 {
     Cursor wanted = m_controller.OnSetCursor(point);
     if (wanted == Cursor::Unchanged)
-        wanted = m_controller.GetActiveToolId() == MouseToolId::SelectImplant ? Cursor::SelectImplant : Cursor::Select;
+        wanted = m_controller.GetActiveToolId() == MouseToolId::SelectImplant ? Cursor::SelectImplant
+                                                                              : Cursor::Select;
     if (std::exchange(m_cursor, wanted) != wanted)
         setCursor(ToQCursor(wanted));
 }

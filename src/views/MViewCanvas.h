@@ -47,7 +47,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    std::optional<PopupCommand> TrackPopupMenu(const MPopupMenu& menu, bool withViewItems, MPoint at) override;
+    std::optional<PopupCommand> TrackPopupMenu(const MPopupMenu& menu, bool withViewItems,
+                                               MPoint at) override;
     std::optional<PopupCommand> ShowPopup(NoticeSender view, const MPopupMenu& menu, MPoint at) override;
     void UpdateCursor(MPoint point);
 

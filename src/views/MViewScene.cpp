@@ -14,7 +14,8 @@ namespace {
 
 bool ShowsOnSlicesOnly(const IVObject& object)
 {
-    return object.IsKindOf<IVImageSeg3D>() || object.IsKindOf<IVImageProfile>() || object.IsKindOf<IVReslice>() || object.IsKindOf<IVDentalPolyline>();
+    return object.IsKindOf<IVImageSeg3D>() || object.IsKindOf<IVImageProfile>()
+           || object.IsKindOf<IVReslice>() || object.IsKindOf<IVDentalPolyline>();
 }
 
 std::vector<IVReslice*> GetPanoramicStrips(const IVDentalPolyline& curve)
@@ -77,7 +78,9 @@ void MViewScene::ShowLabelsOfModels()
 
 bool MViewScene::HasLoadedModel(int mask) const
 {
-    return std::ranges::any_of(GetObjectsOfClass<IVSrf>(), [&](const IVSrf* model) { return model->GetMaskIndex() == mask && model->IsMeshLoaded(); });
+    return std::ranges::any_of(GetObjectsOfClass<IVSrf>(), [&](const IVSrf* model) {
+        return model->GetMaskIndex() == mask && model->IsMeshLoaded();
+    });
 }
 
 std::set<IVParImageSeg2D*> MViewScene::GetImageParameters() const

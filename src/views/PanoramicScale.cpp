@@ -1,5 +1,6 @@
 #include "views/PanoramicScale.h"
 
+#include "dental/curve/IVDentalPolyline.h"
 #include "dental/reslices/IVParImageSeg3DReslice.h"
 #include "dental/reslices/IVResliceSetPanoramic.h"
 #include "render/context/DefaultFonts.h"
@@ -9,20 +10,16 @@
 namespace {
 
 constexpr float kLeastPixelsBetweenMarks = 2;
-constexpr int kMillimetresPerNumber = 5;
+constexpr int kStepsPerNumber = 5;
 
-/// That of the strips on show, so that the scale also holds for an image that runs beside the curve.
-float GetShownLength(const IVEngineLinkedArray& grid)
+/// In steps from one cross-section to the next; 0 when no panoramic image is on show.
+float GetCurveLength(const IVEngineLinkedArray& grid)
 {
     const auto* parameter = dynamic_cast<const IVParImageSeg3DReslice*>(grid.GetCentreActiveParameter());
-    const auto* image = parameter ? dynamic_cast<const IVResliceSetPanoramic*>(parameter->GetResliceSet()) : nullptr;
-    if (!image)
-        return 0;
-
-    float length = 0;
-    for (const IVReslice* strip : image->GetReslices())
-        length += std::hypot(strip->GetP2().x - strip->GetP1().x, strip->GetP2().y - strip->GetP1().y);
-    return length;
+    const auto* image =
+        parameter ? dynamic_cast<const IVResliceSetPanoramic*>(parameter->GetResliceSet()) : nullptr;
+    const IVDentalPolyline* curve = image ? image->GetCurve() : nullptr;
+    return curve ? curve->GetTotalLength() / curve->GetCrossSectionDistance() : 0;
 }
 
 } // namespace
@@ -30,9 +27,9 @@ float GetShownLength(const IVEngineLinkedArray& grid)
 void DrawPanoramicScale(MDeviceContext& dc, const IVEngineLinkedArray& grid)
 {
     const MViewRect& picture = grid.GetUsedRect();
-    const float length = GetShownLength(grid);
-    const float pixelsPerMillimetre = length > 0 ? static_cast<float>(picture.right - picture.left) / length : 0;
-    if (!(pixelsPerMillimetre > 0))
+    const float length = GetCurveLength(grid);
+    const float pixelsPerStep = length > 0 ? static_cast<float>(picture.right - picture.left) / length : 0;
+    if (!std::isnormal(pixelsPerStep) || pixelsPerStep < 0)
         return;
 
     const MSavedDC saved(dc);
@@ -43,12 +40,12 @@ void DrawPanoramicScale(MDeviceContext& dc, const IVEngineLinkedArray& grid)
     dc.SetTextColor(IVColor::White);
     dc.SetTextAlign({});
 
-    const int step = std::max(1, TruncateTo(std::ceil(kLeastPixelsBetweenMarks / pixelsPerMillimetre)));
+    const int step = std::max(1, TruncateTo(std::ceil(kLeastPixelsBetweenMarks / pixelsPerStep)));
     const int base = picture.bottom;
     int freeFrom = picture.left;
     for (int64_t value = 0; static_cast<float>(value) <= length; value += step) {
-        const int x = picture.left + RoundTo(static_cast<float>(value) * pixelsPerMillimetre);
-        if (value % kMillimetresPerNumber != 0) {
+        const int x = picture.left + RoundTo(static_cast<float>(value) * pixelsPerStep);
+        if (value % kStepsPerNumber != 0) {
             dc.DrawLine({x, base + 3}, {x, base + 8});
             continue;
         }

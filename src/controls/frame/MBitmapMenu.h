@@ -10,8 +10,16 @@
 
 /// A command, a sub-menu or, with neither, a separator.
 struct MMenuItem {
-    MMenuItem(const char* itemText = "", Command itemCommand = Command::None) : text(itemText), command(itemCommand) {}
-    MMenuItem(const char* itemText, std::vector<MMenuItem> subItems) : text(itemText), items(std::move(subItems)) {}
+    MMenuItem(const char* itemText = "", Command itemCommand = Command::None)
+        : text(itemText)
+        , command(itemCommand)
+    {
+    }
+    MMenuItem(const char* itemText, std::vector<MMenuItem> subItems)
+        : text(itemText)
+        , items(std::move(subItems))
+    {
+    }
 
     const char* text;
     Command command = Command::None;

@@ -27,3 +27,5 @@ struct MGreyRange {
     }
     bool operator==(const MGreyRange&) const = default;
 };
+
+inline constexpr MGreyRange kFullGreyRange{0, kMaxGreyValue};

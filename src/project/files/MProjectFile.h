@@ -5,8 +5,6 @@
 #include "imaging/MScanGeometry.h"
 #include "imaging/pixels/GreyValues.h"
 
-inline constexpr MGreyRange kFullGreyRange{0, kMaxGreyValue};
-
 /// What the project file says besides the scan geometry and the names of the side files.
 struct MProjectHeader {
     MText patientName;

@@ -5,8 +5,8 @@
 #include "core/feedback/Messages.h"
 #include "core/system/Directories.h"
 #include "core/system/Help.h"
-#include "core/text/MText.h"
 #include "framework/MFileChooser.h"
+#include "platform/TextEncoding.h"
 #include "project/CPeloryNTDoc.h"
 #include "scene/image/MaskDisplay.h"
 #include "shell/Features.h"
@@ -20,7 +20,9 @@ namespace {
 
 constexpr int kLeastColourBits = 15;
 constexpr QSize kTooSmallScreen(640, 480);
-constexpr char kProjectFilter[] = "Velonmark Project Files (*.vpj)|*.vpj|Pelory Project Files (*.ppj)|*.ppj|Old Pelory Project Files (*.pel)|*.pel|All Files (*.*)|*.*||";
+constexpr char kProjectFilter[] =
+    "Velonmark Project Files (*.vpj)|*.vpj|Pelory Project Files (*.ppj)|*.ppj|Old Pelory Project Files "
+    "(*.pel)|*.pel|All Files (*.*)|*.*||";
 
 } // namespace
 
@@ -33,10 +35,13 @@ CPelNTApp::CPelNTApp()
 
     AddCommand(Command::OpenProject, [this] { OnFileOpen(); });
     AddCommand(
-        Command::CloseProject, [this] { CloseDocument(); }, [this] { return MCommandState{m_document != nullptr}; });
+        Command::CloseProject, [this] { CloseDocument(); },
+        [this] { return MCommandState{m_document != nullptr}; });
     AddCommand(Command::HelpGeneral, [] { ShowHelpPage("general.htm"); });
     AddCommand(Command::Tutorial, [] { ShowHelpPage("framestutorial.htm"); });
-    AddCommand(Command::About, [] { CAboutDlg(ABOUT).DoModal(); });
+    AddCommand(Command::About, [] {
+        CAboutDlg("about/title", {"about/scan", "about/plan", "about/build"}).DoModal();
+    });
 }
 
 CPelNTApp::~CPelNTApp()
@@ -51,18 +56,21 @@ bool CPelNTApp::CheckDisplay()
 {
     const QScreen& screen = *QGuiApplication::primaryScreen();
     if (screen.depth() < kLeastColourBits) {
-        Errorf("Pelory requires at least 65536 (16bit) colors to function properly.\nPlease change your system settings to meet this specification.");
+        Errorf("Pelory requires at least 65536 (16bit) colors to function properly.\nPlease change your "
+               "system settings to meet this specification.");
         return false;
     }
-    if (screen.size().width() <= kTooSmallScreen.width() || screen.size().height() <= kTooSmallScreen.height())
-        Warnf("Pelory works best on a screen resolution of at least 800x600.\nIt is adviced to change your system settings to meet this specification.");
+    if (screen.size().width() <= kTooSmallScreen.width()
+        || screen.size().height() <= kTooSmallScreen.height())
+        Warnf("Pelory works best on a screen resolution of at least 800x600.\nIt is adviced to change your "
+              "system settings to meet this specification.");
     return true;
 }
 
 void CPelNTApp::LoadSettings()
 {
     const std::string unload = OpenConfiguration().GetString("Pelory", "Unload2D");
-    g_Unload2D = unload.empty() || EqualsNoCase(unload, "Yes");
+    g_Unload2D = unload.empty() || EqualsIgnoringCase(unload, "Yes");
     GetMaskDisplay() = {};
 }
 
@@ -70,7 +78,9 @@ void CPelNTApp::OnFileOpen()
 {
     if (!CloseDocument())
         return;
-    if (const auto path = ChooseFileToOpen({.filter = kProjectFilter, .defaultExtension = kProjectExtension, .start = GetConfiguredWorkingDirectory()}))
+    if (const auto path = ChooseFileToOpen({.filter = kProjectFilter,
+                                            .defaultExtension = kProjectExtension,
+                                            .start = GetConfiguredWorkingDirectory()}))
         OpenDocumentFile(*path);
 }
 

@@ -8,7 +8,8 @@ using Mode = CPelNTCommandLineInfo::Mode;
 
 std::optional<Mode> ModeOfFlag(std::string_view text)
 {
-    constexpr std::pair<std::string_view, Mode> kFlags[] = {{"lyf", Mode::ConversionJob}, {"tarn", Mode::SupportJob}, {"dde", Mode::OpenProject}};
+    constexpr std::pair<std::string_view, Mode> kFlags[] = {
+        {"lyf", Mode::ConversionJob}, {"tarn", Mode::SupportJob}, {"dde", Mode::OpenProject}};
     for (const auto& [name, mode] : kFlags) {
         if ((text.starts_with('/') || text.starts_with('-')) && EqualsIgnoringCase(text.substr(1), name))
             return mode;

@@ -54,7 +54,8 @@ MPathName Absolute(const MPathName& path)
 /// Rewrites a file of the desktop's databases only when it differs, and then has the database rebuilt.
 void Publish(const MPathName& path, const std::string& text, MCommand rebuild)
 {
-    if (ReadWholeFile(path.GetFullPath()) == text || !path.CreateDirectories() || !WriteWholeFile(path.GetFullPath(), text))
+    if (ReadWholeFile(path.GetFullPath()) == text || !path.CreateDirectories()
+        || !WriteWholeFile(path.GetFullPath(), text))
         return;
     // Not every desktop has these programs, and the workstation does not need them.
     rebuild.outputFile = "/dev/null";
@@ -95,14 +96,20 @@ std::optional<FramePlacement> LoadFramePlacement()
         complete &= value && std::abs(*value) < kLargestCoordinate;
         return static_cast<int>(value.value_or(0));
     };
-    const FramePlacement placement{{read("Left"), read("Top"), read("Right"), read("Bottom")}, read("Status") == kStatusMaximised};
+    const FramePlacement placement{{read("Left"), read("Top"), read("Right"), read("Bottom")},
+                                   read("Status") == kStatusMaximised};
     return complete && !placement.normal.IsEmpty() ? std::optional(placement) : std::nullopt;
 }
 
 void SaveFramePlacement(const FramePlacement& placement)
 {
     const MRect& rect = placement.normal;
-    const std::pair<const char*, int> values[] = {{"Status", placement.maximised ? kStatusMaximised : kStatusNormal}, {"Top", rect.top}, {"Left", rect.left}, {"Bottom", rect.bottom}, {"Right", rect.right}};
+    const std::pair<const char*, int> values[] = {
+        {"Status", placement.maximised ? kStatusMaximised : kStatusNormal},
+        {"Top", rect.top},
+        {"Left", rect.left},
+        {"Bottom", rect.bottom},
+        {"Right", rect.right}};
     for (const auto& [name, value] : values)
         MRegistry().SetValue(kFrameKey, name, std::to_string(value));
 }
@@ -112,16 +119,22 @@ void RegisterShellFileTypes()
     std::string definitions;
     std::string mimeTypes;
     for (const FileType& type : kFileTypes) {
-        definitions += Sprintf("  <mime-type type=\"%s\"><comment>%s</comment><glob pattern=\"%s\"/></mime-type>\n", type.mimeType, type.description, type.pattern);
+        definitions +=
+            Sprintf("  <mime-type type=\"%s\"><comment>%s</comment><glob pattern=\"%s\"/></mime-type>\n",
+                    type.mimeType, type.description, type.pattern);
         mimeTypes += Sprintf("%s;", type.mimeType);
     }
     const std::string mime = DataHome() + "/mime";
     Publish(mime + "/packages/velonmark-dental.xml",
-            "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n" + definitions + "</mime-info>\n",
+            "<?xml version=\"1.0\"?>\n<mime-info "
+            "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                + definitions + "</mime-info>\n",
             {"update-mime-database", {mime}});
 
     const std::string applications = DataHome() + "/applications";
     Publish(applications + "/velonmark-dental-project.desktop",
-            "[Desktop Entry]\nType=Application\nName=Velonmark Dental\nNoDisplay=true\nTryExec=" + EscapeDesktopValue(ExecutablePath()) + "\nExec=" + QuoteDesktopArgument(ExecutablePath()) + " /dde %f\nMimeType=" + mimeTypes + "\n",
+            "[Desktop Entry]\nType=Application\nName=Velonmark Dental\nNoDisplay=true\nTryExec="
+                + EscapeDesktopValue(ExecutablePath()) + "\nExec=" + QuoteDesktopArgument(ExecutablePath())
+                + " /dde %f\nMimeType=" + mimeTypes + "\n",
             {"update-desktop-database", {applications}});
 }

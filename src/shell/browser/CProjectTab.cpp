@@ -12,7 +12,9 @@ constexpr int kLeastListRows = 4;
 constexpr int kSpacing = 2;
 
 /// By BrowserImage.
-constexpr const char* kImageNames[] = {"active-off", "active-on", "visible-off", "visible-on", "mask", "", "", "opacity-full", "opacity-high", "opacity-medium", "opacity-low", "polylines", "stl", "", "model"};
+constexpr const char* kImageNames[] = {
+    "active-off",   "active-on",      "visible-off", "visible-on", "mask", "", "",     "opacity-full",
+    "opacity-high", "opacity-medium", "opacity-low", "polylines",  "stl",  "", "model"};
 
 /// Its natural minimum would leave room for a single open panel.
 class BrowserList : public MCtrlList {
@@ -66,5 +68,6 @@ std::function<void()> CProjectTab::CommandSender(Command command)
 
 bool ConfirmDeletion(const std::string& question)
 {
-    return MessageBoxf({MessageIcon::Question, MessageButtons::YesNo, 1}, "%s", question.c_str()) == Answer::Yes;
+    return MessageBoxf({MessageIcon::Question, MessageButtons::YesNo, 1}, "%s", question.c_str())
+           == Answer::Yes;
 }

@@ -19,7 +19,8 @@ CChildFrame::CChildFrame(CPeloryNTDoc& document)
     : QSplitter(Qt::Vertical)
 {
     for (size_t i = 0; i < m_views.size(); ++i) {
-        m_views[i] = new CPelNTView(document, static_cast<ViewKind>(i), [this](CPelNTView& view) { SetActiveView(view); });
+        m_views[i] = new CPelNTView(document, static_cast<ViewKind>(i),
+                                    [this](CPelNTView& view) { SetActiveView(view); });
         m_views[i]->setMinimumSize(kLeastPaneSize, kLeastPaneSize);
     }
 

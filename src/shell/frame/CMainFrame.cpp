@@ -29,7 +29,9 @@ constexpr int kMillisecondsPerStep = 1000;
 constexpr int kMillisecondsPerPaint = 100;
 
 /// The visible ones are offered a command before the browser and the view.
-constexpr PropertyBar kCommandBars[] = {PropertyBar::Threshold, PropertyBar::RegionGrow, PropertyBar::CavityFill, PropertyBar::MaskDraw, PropertyBar::PolylineSelector};
+constexpr PropertyBar kCommandBars[] = {PropertyBar::Threshold, PropertyBar::RegionGrow,
+                                        PropertyBar::CavityFill, PropertyBar::MaskDraw,
+                                        PropertyBar::PolylineSelector};
 
 constexpr std::pair<MouseToolId, PropertyBar> kToolBars[] = {
     {MouseToolId::Threshold, PropertyBar::Threshold},
@@ -56,6 +58,11 @@ QString DroppedFile(const QDropEvent& event)
 }
 
 } // namespace
+
+MCommandState WhileProjectIsOpen()
+{
+    return {MMainFrame::Get()->GetActiveDoc() != nullptr};
+}
 
 CMainFrame::CMainFrame(MFrameOwner& owner)
     : m_owner(owner)
@@ -85,7 +92,8 @@ CMainFrame::CMainFrame(MFrameOwner& owner)
     SetHelpPage(*m_statusBar, "id_viewtoolandmenubar.htm");
 
     for (const MAccelerator& accelerator : GetAccelerators())
-        new QShortcut(QKeySequence(accelerator.keys), this, this, [this, accelerator] { SendCommand(accelerator.command); });
+        new QShortcut(QKeySequence(accelerator.keys), this, this,
+                      [this, accelerator] { SendCommand(accelerator.command); });
     AddFrameCommands();
     CallWhenIdle(this, [this] {
         if (!theProgressMonitor.IsBusy())
@@ -112,14 +120,18 @@ void CMainFrame::AddFrameCommands()
     AddToggleCommand(Command::ToggleVisualizationProperties, [this] { return m_currentVisualBar; });
     AddCommand(
         Command::ToggleProjectManagement, [this] { ShowProjectBar(m_showProjectBar = !m_showProjectBar); },
-        [this] { return MCommandState{m_child != nullptr, !m_projectBar->isHidden()}; });
+        [this] {
+            return MCommandState{m_child != nullptr, !m_projectBar->isHidden()};
+        });
 }
 
 void CMainFrame::AddToggleCommand(Command command, std::function<QWidget*()> getWidget)
 {
     AddCommand(
         command, [getWidget] { getWidget()->setVisible(getWidget()->isHidden()); },
-        [getWidget] { return MCommandState{getWidget() != nullptr, getWidget() && !getWidget()->isHidden()}; });
+        [getWidget] {
+            return MCommandState{getWidget() != nullptr, getWidget() && !getWidget()->isHidden()};
+        });
 }
 
 void CMainFrame::ShowAsRemembered()
@@ -128,13 +140,16 @@ void CMainFrame::ShowAsRemembered()
     const std::optional<FramePlacement> placement = LoadFramePlacement();
     if (placement) {
         const MRect& rect = placement->normal;
-        setGeometry(std::clamp(desktop.left() + rect.left, desktop.left() + kLeastVisible - rect.GetWidth(), screen()->virtualGeometry().right() - kLeastVisible),
-                    std::clamp(desktop.top() + rect.top, desktop.top(), screen()->virtualGeometry().bottom() - kLeastVisible),
+        setGeometry(std::clamp(desktop.left() + rect.left, desktop.left() + kLeastVisible - rect.GetWidth(),
+                               screen()->virtualGeometry().right() - kLeastVisible),
+                    std::clamp(desktop.top() + rect.top, desktop.top(),
+                               screen()->virtualGeometry().bottom() - kLeastVisible),
                     rect.GetWidth(), rect.GetHeight());
     } else {
         resize(kDefaultSize);
     }
-    const bool fillsScreen = desktop.width() <= kDefaultSize.width() || desktop.height() <= kDefaultSize.height();
+    const bool fillsScreen =
+        desktop.width() <= kDefaultSize.width() || desktop.height() <= kDefaultSize.height();
     if (placement ? placement->maximised : fillsScreen)
         showMaximized();
     else
@@ -244,7 +259,8 @@ void CMainFrame::OnFrameNotice(const MUpdateInfo& notice)
         }
         break;
     case NoticeCode::DisplayOptions3D:
-        SwitchBar(m_currentVisualBar, GetPropertyBar(notice.GetParam(0) ? PropertyBar::Visual3D : PropertyBar::Visual2D));
+        SwitchBar(m_currentVisualBar,
+                  GetPropertyBar(notice.GetParam(0) ? PropertyBar::Visual3D : PropertyBar::Visual2D));
         break;
     case NoticeCode::ProjectDataRange:
         ShowProjectBar(m_showProjectBar);
@@ -311,7 +327,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     const QRect rect = normalGeometry().translated(-screen()->availableGeometry().topLeft());
-    SaveFramePlacement({{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()}, isMaximized()});
+    SaveFramePlacement(
+        {{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()}, isMaximized()});
     event->accept();
 }
 
@@ -324,7 +341,8 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 void CMainFrame::dropEvent(QDropEvent* event)
 {
     // Later, so that the program that the file was dragged from does not wait for the project to load.
-    QTimer::singleShot(0, this, [this, path = DroppedFile(*event).toStdString()] { m_owner.OpenDocumentFile(path); });
+    QTimer::singleShot(0, this,
+                       [this, path = DroppedFile(*event).toStdString()] { m_owner.OpenDocumentFile(path); });
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)

@@ -19,9 +19,21 @@ class MStatusBar;
 class MUpdateMouse;
 
 /// In the order in which they get a notice.
-enum class PropertyBar { Threshold, RegionGrow, CavityFill, PolylineSelector, Visual2D, Visual3D, MaskDraw, Count };
+enum class PropertyBar {
+    Threshold,
+    RegionGrow,
+    CavityFill,
+    PolylineSelector,
+    Visual2D,
+    Visual3D,
+    MaskDraw,
+    Count
+};
 /// The modeless dialogs that the frame shows and hides; they get a notice after the browser.
 enum class FrameDialog { Profile, GantryTilt, Count };
+
+/// The state of a command that needs a project, and nothing else.
+[[nodiscard]] MCommandState WhileProjectIsOpen();
 
 /// What the frame asks of the application.
 class MFrameOwner : public MCommandTarget {
@@ -58,7 +70,10 @@ public:
         return *part;
     }
 
-    [[nodiscard]] MPropertyBar* GetPropertyBar(PropertyBar place) const { return m_bars.at(static_cast<size_t>(place)); }
+    [[nodiscard]] MPropertyBar* GetPropertyBar(PropertyBar place) const
+    {
+        return m_bars.at(static_cast<size_t>(place));
+    }
     [[nodiscard]] CProjectTabSet& GetTabSet() const;
 
     /// Shows the panes of a project, and takes them over; null destroys them.

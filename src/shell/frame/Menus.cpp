@@ -229,9 +229,14 @@ std::vector<MMenuItem> GetShapeMenus()
 
 std::vector<MMenuItem> GetMainMenus(bool withProject)
 {
-    Items menus{{"&File", withProject ? FileItems() : FileItemsWithoutProject()}, {"&View", ViewItems(withProject)}};
+    Items menus{{"&File", withProject ? FileItems() : FileItemsWithoutProject()},
+                {"&View", ViewItems(withProject)}};
     if (withProject) {
-        menus.insert(menus.end(), {{"&Segmentation", SegmentationItems()}, {"&Reformat", ReformatItems()}, {"P&lanning", PlanningItems()}, {"Tor&vix", CadItems()}, {"&Tools", ToolsItems()}});
+        menus.insert(menus.end(), {{"&Segmentation", SegmentationItems()},
+                                   {"&Reformat", ReformatItems()},
+                                   {"P&lanning", PlanningItems()},
+                                   {"Tor&vix", CadItems()},
+                                   {"&Tools", ToolsItems()}});
     }
     menus.insert(menus.end(), {{"&Options", OptionsItems()}, {"&Help", HelpItems()}});
     return menus;

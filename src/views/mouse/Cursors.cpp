@@ -24,12 +24,9 @@ constexpr struct {
 };
 
 constexpr std::pair<Cursor, Qt::CursorShape> kStandard[] = {
-    {Cursor::Hidden, Qt::BlankCursor},
-    {Cursor::UpArrow, Qt::UpArrowCursor},
-    {Cursor::SizeAll, Qt::SizeAllCursor},
-    {Cursor::DragObject, Qt::SizeAllCursor},
-    {Cursor::Pan, Qt::OpenHandCursor},
-    {Cursor::PointingHand, Qt::PointingHandCursor},
+    {Cursor::Hidden, Qt::BlankCursor},    {Cursor::UpArrow, Qt::UpArrowCursor},
+    {Cursor::SizeAll, Qt::SizeAllCursor}, {Cursor::DragObject, Qt::SizeAllCursor},
+    {Cursor::Pan, Qt::OpenHandCursor},    {Cursor::PointingHand, Qt::PointingHandCursor},
 };
 
 } // namespace

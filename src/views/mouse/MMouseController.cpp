@@ -21,7 +21,8 @@ public:
     /// A tool only changes the view point. However many drags come, the picture is drawn once, for the last.
     ~Event()
     {
-        if (m_engine->GetViewPoint() && m_engine->GetViewPoint()->IsChanged() && m_engine->GetScene()->GetCount() > 0)
+        if (m_engine->GetViewPoint() && m_engine->GetViewPoint()->IsChanged()
+            && m_engine->GetScene()->GetCount() > 0)
             m_host.Invalidate();
     }
 
@@ -142,7 +143,8 @@ void MMouseController::ActivateTool(const MUpdateMouse& notice)
 bool MMouseController::FindEngine(MPoint point)
 {
     for (const MRefHandle<IVEngine>& engine : m_engines) {
-        if (engine->GetScene() && !m_tools.empty() && (m_engines.size() == 1 || engine->IsInViewport(point))) {
+        if (engine->GetScene() && !m_tools.empty()
+            && (m_engines.size() == 1 || engine->IsInViewport(point))) {
             m_engine = engine;
             return true;
         }
@@ -154,7 +156,8 @@ MMouseController::Hit MMouseController::FindHit(Event& event) const
 {
     const IVScene& scene = *event.GetEngine().GetScene();
     for (int step = 0; step < scene.GetCount() && GetActiveTool()->HasObjectsFirst(); ++step) {
-        const IVScene::Entry& entry = scene.GetEntries()[scene.GetPickIndex(step, event.GetEngine().GetActiveIndex())];
+        const IVScene::Entry& entry =
+            scene.GetEntries()[scene.GetPickIndex(step, event.GetEngine().GetActiveIndex())];
         Hit hit{entry.object.As<IVObjectMouse>(), entry.par};
         if (!hit.object || !entry.IsShown())
             continue;
@@ -191,7 +194,8 @@ void MMouseController::OnButtonDown(Button button, MMouseKeys keys, MPoint point
 
     bool kept = false;
     if (hit.object)
-        kept = left ? hit.object->OnLButtonDown(event.ForObject(hit)) : hit.object->OnRButtonDown(event.ForObject(hit));
+        kept = left ? hit.object->OnLButtonDown(event.ForObject(hit))
+                    : hit.object->OnRButtonDown(event.ForObject(hit));
     else
         kept = left ? tool.OnLButtonDown(event.ForTool()) : tool.OnRButtonDown(event.ForTool());
 
@@ -246,7 +250,8 @@ void MMouseController::OnMouseMove(MMouseKeys keys, MPoint point)
     if (!m_captured)
         tool.OnMouseMove(event.ForTool());
     else if (const Hit hit = m_current; ObjectHasMouse(hit))
-        left ? hit.object->OnLButtonDrag(event.ForObject(hit)) : hit.object->OnRButtonDrag(event.ForObject(hit));
+        left ? hit.object->OnLButtonDrag(event.ForObject(hit))
+             : hit.object->OnRButtonDrag(event.ForObject(hit));
     else
         left ? tool.OnLButtonDrag(event.ForTool()) : tool.OnRButtonDrag(event.ForTool());
 }
@@ -261,7 +266,8 @@ Cursor MMouseController::OnSetCursor(MPoint point)
     hit.code = ObjectHasMouse(hit) ? hit.object->HitTest(event.ForObject(hit)) : IVObjectMouse::kMiss;
     if (hit.code == IVObjectMouse::kMiss)
         hit = FindHit(event);
-    return hit.object ? hit.object->SetCursor(event.ForObject(hit)) : GetActiveTool()->SetCursor(event.ForTool());
+    return hit.object ? hit.object->SetCursor(event.ForObject(hit))
+                      : GetActiveTool()->SetCursor(event.ForTool());
 }
 
 bool MMouseController::OnContextMenu(MPoint point)
@@ -273,7 +279,8 @@ bool MMouseController::OnContextMenu(MPoint point)
     m_current = {};
     const Hit hit = FindHit(event);
     MPopupMenu menu;
-    if (!(hit.object ? hit.object->AddPopupItems(hit.par.Get(), menu, hit.code) : GetActiveTool()->AddPopupItems(menu)))
+    if (!(hit.object ? hit.object->AddPopupItems(hit.par.Get(), menu, hit.code)
+                     : GetActiveTool()->AddPopupItems(menu)))
         return false;
     RunPopup(event, hit, menu, point);
     return true;

@@ -12,7 +12,8 @@ public:
     [[nodiscard]] virtual MDeviceContext& GetClientDC() = 0;
     virtual void Invalidate() = 0;
     /// Shows the items, followed by the view's own when asked. Answers which of the given ones was chosen.
-    virtual std::optional<PopupCommand> TrackPopupMenu(const MPopupMenu& menu, bool withViewItems, MPoint at) = 0;
+    virtual std::optional<PopupCommand> TrackPopupMenu(const MPopupMenu& menu, bool withViewItems,
+                                                       MPoint at) = 0;
 };
 
 /// Takes the mouse events of one pane to the scene object under the pointer or to the active tool. A tool
@@ -21,7 +22,10 @@ class MMouseController : public MEngineController {
 public:
     enum class Button { Left, Right };
 
-    explicit MMouseController(MMouseHost& host) : m_host(host) {}
+    explicit MMouseController(MMouseHost& host)
+        : m_host(host)
+    {
+    }
 
     /// In whose name notices are sent, by the controller and by its engines.
     void SetWindows(NoticeSender view, MNoticeTarget* document);

@@ -15,7 +15,11 @@ public:
     enum class Lifetime { Lasting, OneShot };
 
     MMouseTool(MouseToolId id, Priority priority, Lifetime lifetime = Lifetime::Lasting)
-        : m_id(id), m_priority(priority), m_lifetime(lifetime) {}
+        : m_id(id)
+        , m_priority(priority)
+        , m_lifetime(lifetime)
+    {
+    }
     MMouseTool(const MMouseTool&) = delete;
     MMouseTool& operator=(const MMouseTool&) = delete;
     virtual ~MMouseTool() = default;
@@ -61,7 +65,9 @@ private:
 class MPlainMouseTool : public MMouseTool {
 public:
     explicit MPlainMouseTool(MouseToolId id, Lifetime lifetime = Lifetime::Lasting)
-        : MMouseTool(id, Priority::Objects, lifetime) {}
+        : MMouseTool(id, Priority::Objects, lifetime)
+    {
+    }
 };
 
 [[nodiscard]] inline MPoint PixelOf(const MMouseEvent& event)

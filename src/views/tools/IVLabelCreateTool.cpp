@@ -28,7 +28,9 @@ bool IVLabelCreateTool::CanPlace(const MMouseEvent& event) const
 
 Cursor IVLabelCreateTool::SetCursor(const MMouseEvent& event)
 {
-    return CanPlace(event) ? m_label->SetCursor({event.engine, m_par.Get(), event.point, event.tool, event.keys, IVObjectMouse::kHit}) : Cursor::Unchanged;
+    return CanPlace(event) ? m_label->SetCursor(
+               {event.engine, m_par.Get(), event.point, event.tool, event.keys, IVObjectMouse::kHit})
+                           : Cursor::Unchanged;
 }
 
 void IVLabelCreateTool::OnMouseMove(const MMouseEvent& event)
@@ -49,7 +51,10 @@ bool IVLabelCreateTool::OnLButtonDown(const MMouseEvent& event)
     const MRefHandle<IVLabel> label = std::exchange(m_label, {});
     label->UpdateLayout();
     label->ForgetBand();
-    MUpdateInfo(event.engine.GetSender(), event.engine.GetTarget(), NoticeCode::ObjectAdded).SetParamObject(0, label.Get()).SetParamObject(1, m_par.Get()).Send();
+    MUpdateInfo(event.engine.GetSender(), event.engine.GetTarget(), NoticeCode::ObjectAdded)
+        .SetParamObject(0, label.Get())
+        .SetParamObject(1, m_par.Get())
+        .Send();
     return true;
 }
 

@@ -6,7 +6,10 @@
 /// Carries a new label over an axial slice, until a click puts it down.
 class IVLabelCreateTool : public MMouseTool {
 public:
-    IVLabelCreateTool() : MMouseTool(MouseToolId::Label, Priority::Tool, Lifetime::OneShot) {}
+    IVLabelCreateTool()
+        : MMouseTool(MouseToolId::Label, Priority::Tool, Lifetime::OneShot)
+    {
+    }
 
     /// `colour` is that of the label's mask.
     void CreateLabel(const MLabelValues& values, IVColor colour, const IVAxis& axis);

@@ -46,7 +46,9 @@ void MMeasureTool::OnLButtonDrag(const MMouseEvent& event)
 {
     ShowLineTo(*event.engine.GetDC(), PixelOf(event));
     const MPoint place = (m_startPixel + PixelOf(event)) / 2 + kTipOffset;
-    m_tip.SetTextAt({place.x, place.y}, ToQString(event.HasDepth() ? Sprintf("%6.2f mm", Length(MillimetresAt(event) - m_start)) : "XXX"));
+    m_tip.SetTextAt(
+        {place.x, place.y},
+        ToQString(event.HasDepth() ? Sprintf("%6.2f mm", Length(MillimetresAt(event) - m_start)) : "XXX"));
 }
 
 void MMeasureTool::ClearFeedback()

@@ -9,7 +9,11 @@
 /// stay until the next press, or until the pane is drawn again.
 class MMeasureTool : public MMouseTool {
 public:
-    explicit MMeasureTool(QWidget& pane) : MMouseTool(MouseToolId::Measure, Priority::Tool), m_tip(&pane) {}
+    explicit MMeasureTool(QWidget& pane)
+        : MMouseTool(MouseToolId::Measure, Priority::Tool)
+        , m_tip(&pane)
+    {
+    }
 
     [[nodiscard]] Cursor SetCursor(const MMouseEvent&) override { return Cursor::Measure; }
     bool OnLButtonDown(const MMouseEvent& event) override;

@@ -10,8 +10,10 @@ namespace {
 
 using enum MouseToolId;
 
-constexpr MouseToolId kPlainTools[] = {Selection, SelectImplant, Threshold, RegionGrow, CavityFill, EditMask, Spare, Profile, PickVolumePoint};
-constexpr MouseToolId kToolsIn3D[] = {Selection, SelectImplant, Zoom, MoveOnce, Move, Rotate, Measure, FitOnSurface, RotateObject, MoveObject};
+constexpr MouseToolId kPlainTools[] = {Selection, SelectImplant, Threshold,       RegionGrow,  CavityFill,
+                                       EditMask,  Spare,         PickVolumePoint, PolylineGrow};
+constexpr MouseToolId kToolsIn3D[] = {Selection, SelectImplant, Zoom,         MoveOnce,     Move,
+                                      Rotate,    Measure,       FitOnSurface, RotateObject, MoveObject};
 constexpr MouseToolId kToolsIn3DOnly[] = {Rotate, FitOnSurface};
 
 } // namespace
@@ -20,6 +22,8 @@ MToolSet::MToolSet(QWidget& pane)
 {
     for (const MouseToolId id : kPlainTools)
         Add<MPlainMouseTool>(id);
+    for (const MouseToolId id : {Profile, CrossSectionOnCurve})
+        Add<MPlainMouseTool>(id, MMouseTool::Lifetime::OneShot);
     Add<MZoomTool>();
     Add<MMoveTool>(MoveOnce, MMouseTool::Lifetime::OneShot);
     Add<MMoveTool>(Move, MMouseTool::Lifetime::Lasting);

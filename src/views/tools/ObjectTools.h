@@ -15,7 +15,10 @@ public:
     bool OnLButtonDown(const MMouseEvent& event) override;
 
 protected:
-    explicit MManipulationTool(MouseToolId id) : MMouseTool(id, Priority::Tool) {}
+    explicit MManipulationTool(MouseToolId id)
+        : MMouseTool(id, Priority::Tool)
+    {
+    }
 
     /// How far the pointer has come since the last call, in document coordinates.
     [[nodiscard]] MTransform TakeShift(const MMouseEvent& event);
@@ -33,7 +36,10 @@ private:
 
 class IVObjectMoveTool : public MManipulationTool {
 public:
-    IVObjectMoveTool() : MManipulationTool(MouseToolId::MoveObject) {}
+    IVObjectMoveTool()
+        : MManipulationTool(MouseToolId::MoveObject)
+    {
+    }
 
     [[nodiscard]] Cursor SetCursor(const MMouseEvent&) override { return Cursor::SizeAll; }
     void OnLButtonDrag(const MMouseEvent& event) override;
@@ -43,7 +49,10 @@ public:
 /// Turns the objects about the base point, which can itself be dragged.
 class IVObjectRotateTool : public MManipulationTool {
 public:
-    IVObjectRotateTool() : MManipulationTool(MouseToolId::RotateObject) {}
+    IVObjectRotateTool()
+        : MManipulationTool(MouseToolId::RotateObject)
+    {
+    }
 
     [[nodiscard]] Cursor SetCursor(const MMouseEvent& event) override;
     bool OnLButtonDown(const MMouseEvent& event) override;

@@ -41,7 +41,8 @@ Vec3f Trackball::Drag(const MMouseEvent& event)
     const Vec2f now = event.point.XY() - MiddleOf(event);
     const Vec2f before = std::exchange(m_last, now);
     if (m_rolling)
-        return {0, 0, static_cast<float>(std::atan2(Cross(now, before), Dot(now, before)) * kDegreesPerRadian)};
+        return {0, 0,
+                static_cast<float>(std::atan2(Cross(now, before), Dot(now, before)) * kDegreesPerRadian)};
     const Vec2f turned = (now - before) * (kDegreesPerRadius / RadiusOf(event));
     return {turned.y, turned.x, 0};
 }

@@ -17,7 +17,9 @@ MRect BandBetween(MPoint first, MPoint second)
 
 void SendRotated(IVEngine& engine)
 {
-    MUpdateInfo(engine.GetSender(), engine.GetTarget(), NoticeCode::ViewRotated).SetParamObject(0, engine.GetViewPoint()).Send();
+    MUpdateInfo(engine.GetSender(), engine.GetTarget(), NoticeCode::ViewRotated)
+        .SetParamObject(0, engine.GetViewPoint())
+        .Send();
 }
 
 } // namespace
@@ -28,7 +30,11 @@ void MZoomTool::ShowBand(MDeviceContext& dc, std::optional<MRect> band)
     dc.SetRasterOp(RasterOp::Xor);
     for (const std::optional<MRect>& rect : {std::exchange(m_drawn, band), band}) {
         if (rect) {
-            const MPoint corners[] = {{rect->left, rect->top}, {rect->right, rect->top}, {rect->right, rect->bottom}, {rect->left, rect->bottom}, {rect->left, rect->top}};
+            const MPoint corners[] = {{rect->left, rect->top},
+                                      {rect->right, rect->top},
+                                      {rect->right, rect->bottom},
+                                      {rect->left, rect->bottom},
+                                      {rect->left, rect->top}};
             dc.Polyline(corners);
         }
     }
@@ -57,7 +63,8 @@ void MZoomTool::OnLButtonUp(const MMouseEvent& event)
 
     Box2f window;
     for (const MPoint corner : {m_start, PixelOf(event)}) {
-        const Vec2f point = event.engine.GetDeviceTransform().ApplyInverse(Vec3i{corner.x, corner.y, 0}.As<float>()).XY();
+        const Vec2f point =
+            event.engine.GetDeviceTransform().ApplyInverse(Vec3i{corner.x, corner.y, 0}.As<float>()).XY();
         window.Add({point, point});
     }
     event.engine.GetViewPoint()->SetWindow(window);
@@ -73,7 +80,10 @@ bool MMoveTool::OnLButtonDown(const MMouseEvent& event)
 
 void MMoveTool::OnLButtonDrag(const MMouseEvent& event)
 {
-    const Vec2f back = m_windowToPixels.ApplyInverseToDirection({m_pressed.x - event.point.x, m_pressed.y - event.point.y, 0}).XY();
+    const Vec2f back =
+        m_windowToPixels
+            .ApplyInverseToDirection({m_pressed.x - event.point.x, m_pressed.y - event.point.y, 0})
+            .XY();
     event.engine.GetViewPoint()->SetWindow({m_window.min + back, m_window.max + back});
 }
 

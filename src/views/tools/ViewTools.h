@@ -13,7 +13,10 @@ inline constexpr float kZoomOutFactor = 1.25f;
 /// Zooms to a dragged rectangle; a mere click zooms in one step about the middle.
 class MZoomTool : public MMouseTool {
 public:
-    MZoomTool() : MMouseTool(MouseToolId::Zoom, Priority::Tool, Lifetime::OneShot) {}
+    MZoomTool()
+        : MMouseTool(MouseToolId::Zoom, Priority::Tool, Lifetime::OneShot)
+    {
+    }
 
     [[nodiscard]] Cursor SetCursor(const MMouseEvent&) override { return Cursor::Zoom; }
     bool OnLButtonDown(const MMouseEvent& event) override;
@@ -31,7 +34,10 @@ private:
 /// Keeps the point of the press under the pointer.
 class MMoveTool : public MMouseTool {
 public:
-    MMoveTool(MouseToolId id, Lifetime lifetime) : MMouseTool(id, Priority::Tool, lifetime) {}
+    MMoveTool(MouseToolId id, Lifetime lifetime)
+        : MMouseTool(id, Priority::Tool, lifetime)
+    {
+    }
 
     [[nodiscard]] Cursor SetCursor(const MMouseEvent&) override { return Cursor::Pan; }
     bool OnLButtonDown(const MMouseEvent& event) override;
@@ -46,7 +52,10 @@ private:
 
 class MRotateTool : public MMouseTool {
 public:
-    MRotateTool() : MMouseTool(MouseToolId::Rotate, Priority::Tool) {}
+    MRotateTool()
+        : MMouseTool(MouseToolId::Rotate, Priority::Tool)
+    {
+    }
 
     [[nodiscard]] Cursor SetCursor(const MMouseEvent& event) override { return Trackball::GetCursor(event); }
     bool OnLButtonDown(const MMouseEvent& event) override;

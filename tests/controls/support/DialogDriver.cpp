@@ -11,6 +11,8 @@ DialogDriver::~DialogDriver()
 {
     for (const auto& [title, handler] : m_expected)
         ADD_FAILURE() << "The dialog \"" << qPrintable(title) << "\" never opened";
+    for (const QString& item : m_popupChoices)
+        ADD_FAILURE() << "No popup menu opened for \"" << qPrintable(item) << '"';
 }
 
 void DialogDriver::Expect(const QString& title, Handler handler)
@@ -28,7 +30,30 @@ bool DialogDriver::eventFilter(QObject* watched, QEvent* event)
     auto* dialog = event->type() == QEvent::Show ? qobject_cast<QDialog*>(watched) : nullptr;
     if (dialog && dialog->isWindow() && !event->spontaneous() && !dynamic_cast<MProgressDialog*>(dialog))
         QTimer::singleShot(0, this, [this, shown = QPointer(dialog)] { Answer(shown); });
+    if (auto* menu = event->type() == QEvent::Show ? qobject_cast<QMenu*>(watched) : nullptr)
+        QTimer::singleShot(0, menu, [this, menu] { AnswerPopup(*menu); });
     return false;
+}
+
+void DialogDriver::AnswerPopup(QMenu& menu)
+{
+    popupItems.clear();
+    for (const QAction* action : menu.actions())
+        popupItems << action->text().remove('&');
+    EXPECT_FALSE(m_popupChoices.empty()) << "Unexpected popup menu: " << qPrintable(popupItems.join(", "));
+    const QString item = m_popupChoices.empty() ? QString() : m_popupChoices.front();
+    if (!m_popupChoices.empty())
+        m_popupChoices.pop_front();
+
+    QAction* action = item.isEmpty() ? nullptr : FindMenuItem(menu, item);
+    EXPECT_TRUE(item.isEmpty() || (action && action->isEnabled())) << "Cannot choose " << qPrintable(item);
+    if (action && menu.actions().contains(action)) {
+        menu.setActiveAction(action);
+        QTest::keyClick(&menu, Qt::Key_Return);
+    } else if (action) {
+        action->trigger();
+    }
+    menu.close();
 }
 
 void DialogDriver::Answer(const QPointer<QDialog>& dialog)

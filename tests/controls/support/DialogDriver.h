@@ -29,6 +29,11 @@ public:
     /// Only presses that button.
     void Expect(const QString& title, const char* button);
 
+    /// Picks from the next popup menu; a sub-menu is written "Modes > Measure". An empty text closes it.
+    void ExpectPopup(const QString& item) { m_popupChoices.push_back(item); }
+    /// The texts of the last one.
+    QStringList popupItems;
+
     /// What the coming file dialogs give; with none left, the user cancels.
     std::deque<MChosenFile> files;
     void ChooseFile(const MPathName& path, int filterIndex = 0) { files.push_back({path, filterIndex}); }
@@ -41,9 +46,11 @@ public:
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void Answer(const QPointer<QDialog>& dialog);
+    void AnswerPopup(QMenu& menu);
     MPathArray ChooseToOpen(const MFileRequest& request, bool several) override;
     std::optional<MChosenFile> ChooseToSave(const MFileRequest& request) override;
 
     std::deque<std::pair<QString, Handler>> m_expected;
+    std::deque<QString> m_popupChoices;
     MServiceSlot<MFileChooser> m_chooser{this};
 };

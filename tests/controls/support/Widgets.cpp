@@ -139,3 +139,16 @@ void SaveScreenshot(QWidget& widget, const QString& name)
 {
     widget.grab().save(QString::fromStdString(ArtifactPath(name.toStdString() + ".png")));
 }
+
+QAction* FindMenuItem(QWidget& menu, const QString& path)
+{
+    if (auto* popup = qobject_cast<QMenu*>(&menu))
+        emit popup->aboutToShow();
+    const QString first = path.section(" > ", 0, 0);
+    const QString rest = path.section(" > ", 1);
+    for (QAction* action : menu.actions()) {
+        if (action->text().section('\t', 0, 0).remove('&') == first)
+            return rest.isEmpty() ? action : action->menu() ? FindMenuItem(*action->menu(), rest) : nullptr;
+    }
+    return nullptr;
+}

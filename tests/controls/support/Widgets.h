@@ -35,6 +35,10 @@ void Choose(const QWidget& root, const QString& label, const QString& item);
 /// What the field, drop-down list or label beside that label shows.
 [[nodiscard]] QString Shown(const QWidget& root, const QString& label);
 
+/// Follows a path such as "View > Indicators > Orientation" through a menu or menu bar, bringing the states
+/// of the items up to date on the way. Null when it leads nowhere.
+[[nodiscard]] QAction* FindMenuItem(QWidget& menu, const QString& path);
+
 void ClickCell(QTreeWidget& list, int row, int column, Qt::KeyboardModifiers modifiers = {});
 /// Selects the row, opens the editor of its cell and types the text.
 void EditCell(QTreeWidget& list, int row, int column, const QString& text);

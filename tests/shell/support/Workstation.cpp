@@ -1,0 +1,130 @@
+#include "shell/support/Workstation.h"
+
+#include "shell/frame/MPropertyBar.h"
+
+#include <QMenuBar>
+#include <QTest>
+
+Workstation::Workstation()
+{
+    Restart();
+}
+
+Workstation::~Workstation() = default;
+
+void Workstation::Restart()
+{
+    m_application.reset();
+    m_application = std::make_unique<CPelNTApp>();
+    Frame().resize(1280, 800);
+    Frame().show();
+    Frame().activateWindow();
+    Settle();
+}
+
+MPathName Workstation::Open(const TestScan& scan)
+{
+    const MPathName project = WriteSavedTestProject(scan);
+    Open(project);
+    return project;
+}
+
+void Workstation::Open(const MPathName& project)
+{
+    dialogs.ChooseFile(project);
+    Menu("File > Open Project...");
+}
+
+void Workstation::SaveAndReopen()
+{
+    Menu("File > Save Project");
+    const MPathName project = Doc().GetPathName();
+    Open(project);
+}
+
+QAction& Workstation::MenuItem(const QString& path)
+{
+    if (QAction* action = FindMenuItem(*Frame().menuBar(), path))
+        return *action;
+    throw std::runtime_error("No such menu item: " + path.toStdString());
+}
+
+void Workstation::Menu(const QString& path)
+{
+    QAction& item = MenuItem(path);
+    EXPECT_TRUE(item.isEnabled()) << qPrintable(path);
+    item.trigger();
+    Settle();
+}
+
+void Workstation::Send(Command command)
+{
+    EXPECT_TRUE(Frame().SendCommand(command)) << static_cast<int>(command);
+    Settle();
+}
+
+CPeloryNTDoc& Workstation::Doc() const
+{
+    if (CPeloryNTDoc* document = m_application->GetDocument())
+        return *document;
+    throw std::runtime_error("No project is open");
+}
+
+CPelNTView& Workstation::Pane(ViewKind kind) const
+{
+    return dynamic_cast<CPelNTView&>(*Doc().GetViews().at(static_cast<size_t>(kind)));
+}
+
+QWidget& Workstation::Bar(PropertyBar place) const
+{
+    return *Frame().GetPropertyBar(place);
+}
+
+CProjectTab& Workstation::Page(BrowserPage place)
+{
+    if (!MenuItem("View > Project Management").isChecked())
+        Menu("View > Project Management");
+    Frame().GetTabSet().OpenPage(place);
+    Settle();
+    return *Frame().GetTabSet().GetPage(place);
+}
+
+QPoint Workstation::PixelAt(ViewKind pane, Vec3f point, const IVAxis* axis, int cell)
+{
+    CPelNTView& view = Pane(pane);
+    view.GetCanvas().UpdateWindow();
+    IVEngineLinkedArray& grid = view.GetGrid();
+    IVEngine& engine =
+        view.Is3D() ? view.GetEngine3D() : grid.GetEngine(cell < 0 ? grid.GetCount() / 2 : cell);
+    engine.SetObjectAxis(axis ? *axis : Doc().GetImageAxis(), MappingMode::Pixel);
+    const Vec3f pixel = engine.WorldToDevice(point);
+    return {RoundTo(pixel.x), RoundTo(pixel.y)};
+}
+
+QImage Workstation::Picture(ViewKind pane)
+{
+    Pane(pane).GetCanvas().UpdateWindow();
+    return Pane(pane).GetCanvas().GetImage().copy();
+}
+
+void Workstation::Activate(ViewKind pane)
+{
+    Frame().GetChildFrame()->SetActiveView(Pane(pane));
+    Settle();
+}
+
+void Workstation::ClickIn(ViewKind pane, QPoint at, Qt::MouseButton button)
+{
+    Activate(pane);
+    MoveMouse(Pane(pane).GetCanvas(), at);
+    QTest::mouseClick(&Pane(pane).GetCanvas(), button, {}, at);
+    Settle();
+}
+
+void Workstation::DragIn(ViewKind pane, QPoint from, QPoint to)
+{
+    Activate(pane);
+    MoveMouse(Pane(pane).GetCanvas(), from);
+    Drag(Pane(pane).GetCanvas(), from, to);
+    Settle();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "controls/support/DialogDriver.h"
+#include "project/support/TestProject.h"
+#include "shell/app/CPelNTApp.h"
+#include "shell/frame/CChildFrame.h"
+#include "support/Sandbox.h"
+
+#include <gmock/gmock.h>
+
+/// The real program in a window of 1280 x 800, worked as a user does. Derive a fixture from it:
+///
+///     Open(BallScan());
+///     Menu("Tools > Measure");
+///     DragIn(ViewKind::Axial, PixelAt(ViewKind::Axial, {10, 8, 5}), ...);
+class Workstation : public testing::Test {
+protected:
+    Workstation();
+    ~Workstation() override;
+
+    /// Writes a project for the scan and opens it with the File menu. Returns its path.
+    MPathName Open(const TestScan& scan);
+    void Open(const MPathName& project);
+    void SaveAndReopen();
+    /// Ends the program and starts it again, with the same settings.
+    void Restart();
+
+    /// Chooses a menu item, such as "View > Zoom in 25%", which must be enabled.
+    void Menu(const QString& path);
+    [[nodiscard]] QAction& MenuItem(const QString& path);
+    /// For commands that no menu has; it must be enabled.
+    void Send(Command command);
+
+    [[nodiscard]] CMainFrame& Frame() const { return m_application->GetFrame(); }
+    [[nodiscard]] CPeloryNTDoc& Doc() const;
+    [[nodiscard]] CPelNTView& Pane(ViewKind kind) const;
+    [[nodiscard]] QWidget& Bar(PropertyBar place) const;
+    /// Shows the browser, with that page open.
+    [[nodiscard]] CProjectTab& Page(BrowserPage place);
+
+    /// Where a pane shows a point that is given in the coordinates of an axis; by default in voxels. The cell
+    /// is that of a grid of cross-sections; by default the middle one.
+    [[nodiscard]] QPoint PixelAt(ViewKind pane, Vec3f point, const IVAxis* axis = nullptr, int cell = -1);
+    [[nodiscard]] QImage Picture(ViewKind pane);
+
+    // These make the pane the active one first.
+    void Activate(ViewKind pane);
+    void ClickIn(ViewKind pane, QPoint at, Qt::MouseButton button = Qt::LeftButton);
+    void DragIn(ViewKind pane, QPoint from, QPoint to);
+
+    DialogDriver dialogs;
+
+private:
+    std::unique_ptr<CPelNTApp> m_application;
+};
