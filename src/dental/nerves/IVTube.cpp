@@ -6,6 +6,7 @@
 #include "dental/PlanningDisplay.h"
 #include "dental/nerves/IVNerve.h"
 #include "meshes/solids/MSweepMesher.h"
+#include "meshes/solids/MeshSolids.h"
 #include "render/context/MDeviceContext.h"
 #include "scene/base/Drawing.h"
 #include "scene/engine/IVEngine.h"
@@ -63,12 +64,11 @@ void IVTube::BuildMesh()
     for (const Vec3f point : m_path)
         mesher.AddPathPoint(point.As<double>() * kUnitsPerMillimetre);
 
-    const auto toUnits = [](float length) { return TruncateTo(length * kUnitsPerMillimetre); };
-    const int32_t tolerance = toUnits(std::max(m_accuracy, m_radius * kFinestAccuracy));
+    const int32_t tolerance = ToMeshUnits(std::max(m_accuracy, m_radius * kFinestAccuracy));
     if (m_caps)
-        mesher.BuildTubeWithCaps(toUnits(m_radius), tolerance, toUnits(kBendRadius * m_radius), tolerance);
+        mesher.BuildTubeWithCaps(ToMeshUnits(m_radius), tolerance, ToMeshUnits(kBendRadius * m_radius), tolerance);
     else
-        mesher.BuildTube(toUnits(m_radius), tolerance);
+        mesher.BuildTube(ToMeshUnits(m_radius), tolerance);
     if (const auto mesh = mesher.TakeMesh())
         mesh->TransferTo(GetMesh());
 }

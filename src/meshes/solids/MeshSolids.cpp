@@ -1,6 +1,7 @@
 #include "meshes/solids/MeshSolids.h"
 
 #include "core/feedback/MProgressMonitor.h"
+#include "core/geometry/MTransform.h"
 #include "meshes/MTriangleMesh.h"
 #include "meshes/solids/Chords.h"
 
@@ -110,4 +111,13 @@ void MeshMakeCylinderByTolerance(MTriangleMesh& mesh, int32_t bottomRadius, int3
     const int32_t radius = std::max(bottomRadius, topRadius);
     if (radius >= kLeastCylinderRadius)
         MeshMakeCylinder(mesh, bottomRadius, topRadius, SegmentCountForTolerance(radius, tolerance), height);
+}
+
+void MeshPlace(MTriangleMesh& mesh, Vec3f direction, Vec3f point)
+{
+    constexpr int kAxisZ = 2;
+    MTransform placement;
+    placement.SetRotationAbout(VectorToAngles(Normalized(direction), kAxisZ));
+    placement.SetTranslation(point * static_cast<float>(kUnitsPerMillimetre));
+    mesh.Transform(placement);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meshes/solids/MeshSolids.h"
 #include "scene/objects/meshes/IVSTLBased.h"
 
 /// What the planes, spheres, cones and cylinders share: a mesh that is made about the origin and then put in
@@ -19,10 +20,6 @@ public:
     }
 
 protected:
-    [[nodiscard]] static int32_t ToMeshUnits(float millimetres)
-    {
-        return TruncateTo(millimetres * kUnitsPerMillimetre);
-    }
     /// By how much a rotation or a uniform scaling changes lengths.
     [[nodiscard]] static float GetScale(const MTransform& transform)
     {
@@ -31,6 +28,5 @@ protected:
 
     /// The first step of a rebuild.
     MTriangleMesh& BeginMesh();
-    /// Turns the mesh's z axis onto the direction, and moves its origin to the point.
-    void PlaceMesh(Vec3f direction, Vec3f point);
+    void PlaceMesh(Vec3f direction, Vec3f point) { MeshPlace(GetMesh(), direction, point); }
 };
