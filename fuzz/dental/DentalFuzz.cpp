@@ -25,8 +25,9 @@ void ReadLibrary(ByteSpan input)
 
 std::vector<Bytes> MakeLibraries()
 {
-    return AsSeeds({"[Fixtures]\nDefault=1\nFixture1=\"A, B\", C, 4, 3.5, 13\nFixture2=D,,E\n"
-                    "[Abutments]\nDefault=0\nAbutment1=A, B, 4, 5, 30\n[Gold Cylinders]\nGoldCyl1=A, B, 3, 4\n"});
+    return AsSeeds(
+        {"[Fixtures]\nDefault=1\nFixture1=\"A, B\", C, 4, 3.5, 13\nFixture2=D,,E\n"
+         "[Abutments]\nDefault=0\nAbutment1=A, B, 4, 5, 30\n[Gold Cylinders]\nGoldCyl1=A, B, 3, 4\n"});
 }
 
 void ReadList(ByteSpan input)
@@ -37,7 +38,8 @@ void ReadList(ByteSpan input)
 
 std::vector<Bytes> MakeLists()
 {
-    return AsSeeds({"FFPISA 1.1\nFFCYLINDER  2 46 1 2 14 1 2 3 2 0\n", "FFPISA 1.0\nFFCYLINDER 0 1 2 5 1 2 3 2 0 len=11\n",
+    return AsSeeds({"FFPISA 1.1\nFFCYLINDER  2 46 1 2 14 1 2 3 2 0\n",
+                    "FFPISA 1.0\nFFCYLINDER 0 1 2 5 1 2 3 2 0 len=11\n",
                     "# Cylinder\nCylinder 4,11, 1 2 3, 1 2 4, 0-0,0\n"});
 }
 

@@ -67,8 +67,12 @@ TEST(PanoramicCurve, NormalTurnsEvenlyRoundACornerThatMayHoldAPointTwice)
         std::vector<Vec3f> points = kCorner;
         points.insert(points.begin() + 1, repeats, kCorner[1]);
         const TestCurve curve(points);
-        const std::pair<float, Vec2f> kNormals[] = {{0, {0, -1}}, {15, {0, -1}}, {22.5f, {0.38268f, -0.92388f}},
-                                                    {30, {half, -half}}, {30.0001f, {half, -half}}, {50, {1, 0}}};
+        const std::pair<float, Vec2f> kNormals[] = {{0, {0, -1}},
+                                                    {15, {0, -1}},
+                                                    {22.5f, {0.38268f, -0.92388f}},
+                                                    {30, {half, -half}},
+                                                    {30.0001f, {half, -half}},
+                                                    {50, {1, 0}}};
         for (const auto& [arc, normal] : kNormals)
             EXPECT_LT(Length(curve->NormalAt(curve->ArcToSegment(arc).value()) - normal), 1e-4) << arc;
         EXPECT_THAT(curve->OffsetPoints(2)[1], IsAt(42, 3, 2));
@@ -184,7 +188,8 @@ TEST(PlanningRecords, CurveAndSetsComeBackLinkedInAnyOrder)
     const std::string ofCurve = WriteRecord(*curve);
     const std::string ofSets = WriteRecord(panoramas) + WriteRecord(sections);
     EXPECT_THAT(ofCurve, EndsWith(ChunkBytes("DATA", 1, 2,
-                                             LittleEndian(3) + FloatBytes({10, 5, 2, 40, 5, 2, 40, 25, 2}) + TextBytes("Jaw"))));
+                                             LittleEndian(3) + FloatBytes({10, 5, 2, 40, 5, 2, 40, 25, 2})
+                                                 + TextBytes("Jaw"))));
     EXPECT_THAT(WriteRecord(*sections.GetReslice(0)),
                 EndsWith(TextBytes("0") + LittleEndian(1) + FloatBytes({10, 5, 2, 0}) + LittleEndian(1)));
 
@@ -205,7 +210,8 @@ TEST(PlanningRecords, CurveAndSetsComeBackLinkedInAnyOrder)
 
 TEST(ImplantsOnCurve, AreMeasuredAtCornersAndBeyondTheEnds)
 {
-    EXPECT_NEAR(TestCurve(128)->MeasureImplants(*ImplantAt(64, 39), *ImplantAt(72, 45.3333f)).value(), 8.43, 0.005);
+    EXPECT_NEAR(TestCurve(128)->MeasureImplants(*ImplantAt(64, 39), *ImplantAt(72, 45.3333f)).value(), 8.43,
+                0.005);
     const TestCurve curve(kCorner);
     EXPECT_EQ(curve->MeasureImplants(*ImplantAt(40, 60), *ImplantAt(45, 0)), 20);
 
@@ -230,7 +236,8 @@ TEST(ImplantsOnCurve, NewOneLeansInItsCrossSectionAsItsModelDoes)
     EXPECT_THAT(copy.implant->GetEndPoint(), IsAt(40 - 13 / std::sqrt(2), 20, 9 - 13 / std::sqrt(2)));
     EXPECT_EQ(copy.crossSection->GetName(), "22.5");
 
-    const MPlannedImplant plain = curve->CreateImplantAtDistance(*model, 35, CurveSide::Right, {true, true}).value();
+    const MPlannedImplant plain =
+        curve->CreateImplantAtDistance(*model, 35, CurveSide::Right, {true, true}).value();
     EXPECT_THAT(plain.implant->GetEndPoint(), IsAt(10, 5, -1));
 }
 
@@ -246,8 +253,13 @@ TEST(ImplantsOnCurve, RowIsSpreadEvenlyOrRefusedInWords)
         int count;
         size_t created;
         std::vector<std::string> warnings;
-    } kCases[] = {{7, 0, 1, {}},       {10, 0, 1, {}},   {11, 0, 0, {notMet, noRoom}}, {5, 3, 3, {}},
-                  {6, 3, 3, {notMet}}, {1, -1, 0, {notMet, noRoom}}, {1e-9f, 0, 0, {notMet, noRoom}}};
+    } kCases[] = {{7, 0, 1, {}},
+                  {10, 0, 1, {}},
+                  {11, 0, 0, {notMet, noRoom}},
+                  {5, 3, 3, {}},
+                  {6, 3, 3, {notMet}},
+                  {1, -1, 0, {notMet, noRoom}},
+                  {1e-9f, 0, 0, {notMet, noRoom}}};
     for (const auto& [distance, count, created, warnings] : kCases) {
         SCOPED_TRACE(distance);
         const auto row = curve->PlaceImplantsBetween(*far, *near, distance, count, {});
@@ -256,7 +268,8 @@ TEST(ImplantsOnCurve, RowIsSpreadEvenlyOrRefusedInWords)
         if (row) {
             EXPECT_TRUE(row->swapped);
             EXPECT_THAT(row->implants[created / 2].implant->GetP1(), IsAt(40, 5.1, 9));
-            EXPECT_THAT(messages.back(), testing::StartsWith(Sprintf("OK to create %zu implants at a distance of", created)));
+            EXPECT_THAT(messages.back(),
+                        testing::StartsWith(Sprintf("OK to create %zu implants at a distance of", created)));
             messages.pop_back();
         }
         EXPECT_EQ(messages, warnings);

@@ -66,7 +66,8 @@ TEST(Implant, TiltAnglesHoldAllRoundTheArch)
         implant->SetOrientation(turn, {-17, 23});
         EXPECT_NEAR(implant->ComputeAngles()->buccoLingual, -17, 1e-3) << turn;
         EXPECT_NEAR(implant->ComputeAngles()->mesioDistal, 23, 1e-3) << turn;
-        EXPECT_THAT(implant->GetAbutment().GetTip(), IsNear(implant->GetP1() - 5.0f * *implant->GetAxisDirection()));
+        EXPECT_THAT(implant->GetAbutment().GetTip(),
+                    IsNear(implant->GetP1() - 5.0f * *implant->GetAxisDirection()));
     }
 }
 
@@ -104,7 +105,8 @@ TEST(Implant, MirrorImagesIncludeTheLeanOfTheAbutment)
 TEST(Implant, SortsAlongTheArchByToothPosition)
 {
     IVCylImplant implant;
-    const std::pair<int, float> kCases[] = {{17, 1}, {47, 1}, {41, 7}, {21, 8}, {37, 14}, {18, 0}, {20, 0}, {51, 0}, {-11, 0}};
+    const std::pair<int, float> kCases[] = {{17, 1}, {47, 1}, {41, 7}, {21, 8}, {37, 14},
+                                            {18, 0}, {20, 0}, {51, 0}, {-11, 0}};
     for (const auto& [tooth, position] : kCases) {
         implant.SetToothPosition(tooth);
         EXPECT_EQ(implant.GetSortKey(IVCylImplant::SortKey::ArchPosition), position) << tooth;
@@ -118,10 +120,11 @@ TEST(ImplantRecord, EndsWithItsFieldsUnlessTheProsthesisDiffersFromTheDefault)
     implant->SetToothPosition(36);
     const std::string acme = TextBytes("Acme");
     EXPECT_THAT(WriteRecord(*implant),
-                EndsWith(ChunkBytes("DATA", 1, 6,
-                                    FloatBytes({1, 2, 3, 4, 5, 6, 200}) + '\0' + LittleEndian(36) + TextBytes("7") + acme
-                                        + TextBytes("Taper") + FloatBytes({4.2f, 3, 13}) + acme + TextBytes("Post")
-                                        + FloatBytes({4, 5, 0}) + acme + TextBytes("Cap") + FloatBytes({3, 2}))));
+                EndsWith(ChunkBytes(
+                    "DATA", 1, 6,
+                    FloatBytes({1, 2, 3, 4, 5, 6, 200}) + '\0' + LittleEndian(36) + TextBytes("7") + acme
+                        + TextBytes("Taper") + FloatBytes({4.2f, 3, 13}) + acme + TextBytes("Post")
+                        + FloatBytes({4, 5, 0}) + acme + TextBytes("Cap") + FloatBytes({3, 2}))));
 
     const auto awkward = MakeAwkwardImplant();
     awkward->SetActive(false);
@@ -139,10 +142,12 @@ TEST(ImplantRecord, ReadsTheOldLayouts)
 {
     const std::string start = FloatBytes({1, 2, 3, 1, 2, 9, 2, 11, 200});
     const auto system = [](int code) { return LittleEndian(code) + LittleEndian(99); };
-    const std::string named = start + system(3) + TextBytes("Old") + '\1' + FloatBytes({15}) + LittleEndian(24);
+    const std::string named =
+        start + system(3) + TextBytes("Old") + '\1' + FloatBytes({15}) + LittleEndian(24);
     const auto read = [](int subversion, const std::string& body) {
-        const std::string id = ChunkBytes("MUID", 1, 0, LittleEndian(uint64_t{5}));
-        return ReadRecord<IVCylImplant>(ChunkBytes("IVCYL", 2, 1, id + ChunkBytes("DATA", 1, subversion, body)));
+        const std::string id = ChunkBytes("MUID", 2, 0, LittleEndian(uint64_t{5}));
+        return ReadRecord<IVCylImplant>(
+            ChunkBytes("IVCYL", 2, 1, id + ChunkBytes("DATA", 1, subversion, body)));
     };
 
     EXPECT_EQ(read(0, start)->GetFixture().GetText(), "Branemark, Mk II, 4.00, 4.00, 11.00");
@@ -197,9 +202,12 @@ TEST(ImplantDialogs, NewSizesMoveTheAttachments)
 TEST(ImplantList, GivesTheApexFirstAndThenTheTopAndItsRadius)
 {
     MMemoryStream stream;
-    ASSERT_TRUE(IVCylImplant::WriteFfpisaHeader(stream) && MakeImplant({10, 20, 30}, {10, 20, 40})->WriteFfpisaLine(stream));
+    ASSERT_TRUE(IVCylImplant::WriteFfpisaHeader(stream)
+                && MakeImplant({10, 20, 30}, {10, 20, 40})->WriteFfpisaLine(stream));
     const std::string text(stream.GetBuffer().begin(), stream.GetBuffer().end());
-    EXPECT_EQ(text, "FFPISA 1.1\nFFCYLINDER  0 10.000000 20.000000 43.000000 10.000000 20.000000 30.000000 2.100000 0\n");
+    EXPECT_EQ(
+        text,
+        "FFPISA 1.1\nFFCYLINDER  0 10.000000 20.000000 43.000000 10.000000 20.000000 30.000000 2.100000 0\n");
 
     const auto implant = CreateImplant(ParseImplantList(text).records.at(0), IVAxis());
     EXPECT_EQ(implant->GetFixture().GetText(), "Branemark, Mk II, 4.20, 4.20, 13.00");

@@ -24,9 +24,12 @@ TEST(ImplantSpec, ParsesFieldsAndKeepsThoseThatAreLeftOut)
         const char* brand;
         const char* type;
         float topDiameter;
-    } kCases[] = {{"a , b,4.5,1,2,extra", "a", "b", 4.5f}, {"a, ,7", "a", "", 7},
-                  {"a,,b", "a", "b", 3.3f},                {"\" a, b \" junk, c, x", " a, b", "c", 0},
-                  {"\"open, 1 ", "open, 1 ", "Mk II", 3.3f}, {"a, b, 1e300", "a", "b", 0}};
+    } kCases[] = {{"a , b,4.5,1,2,extra", "a", "b", 4.5f},
+                  {"a, ,7", "a", "", 7},
+                  {"a,,b", "a", "b", 3.3f},
+                  {"\" a, b \" junk, c, x", " a, b", "c", 0},
+                  {"\"open, 1 ", "open, 1 ", "Mk II", 3.3f},
+                  {"a, b, 1e300", "a", "b", 0}};
     for (const auto& [text, brand, type, topDiameter] : kCases) {
         SCOPED_TRACE(text);
         CFixtureSpec spec;
@@ -39,17 +42,20 @@ TEST(ImplantSpec, ParsesFieldsAndKeepsThoseThatAreLeftOut)
 
 TEST(ImplantLibrary, GathersTheFilesOfAFolderInTheOrderOfTheirNames)
 {
-    WriteText(TempPath("dental.dim"), "[Fixtures]\nDefault=2\nFixture1=A, One, 4, 3.5, 13\nFixture2=C, X, 5, 5, 8\n"
-                                      "[Abutments]\nDefault=1\nAbutment1=A, Post\n"
-                                      "[Gold Cylinders]\nDefault=4294967295\nGoldCyl2=After, Gap\n");
-    WriteText(TempPath("acme.DIM"), "[Fixtures]\r\nDefault=0\r\nFixture1=A, One, 4, 3.5, 13\r\nFixture2=B\xE5, Two\r\n"
-                                    "Fixture3=\"\", Two\r\n");
+    WriteText(TempPath("dental.dim"),
+              "[Fixtures]\nDefault=2\nFixture1=A, One, 4, 3.5, 13\nFixture2=C, X, 5, 5, 8\n"
+              "[Abutments]\nDefault=1\nAbutment1=A, Post\n"
+              "[Gold Cylinders]\nDefault=4294967295\nGoldCyl2=After, Gap\n");
+    WriteText(TempPath("acme.DIM"),
+              "[Fixtures]\r\nDefault=0\r\nFixture1=A, One, 4, 3.5, 13\r\nFixture2=B\xE5, Two\r\n"
+              "Fixture3=\"\", Two\r\n");
     WriteText(TempPath("notes.txt"), "[Fixtures]\nFixture1=No, No\n");
     CImplantLibrary library;
     ASSERT_TRUE(library.LoadAll(MPathName::Directory(TempPath())));
 
-    EXPECT_THAT(TextsOf<CFixtureSpec>(library), ElementsAre("A, One, 4.00, 3.50, 13.00", "Bå, Two, 4.00, 3.50, 13.00",
-                                                            "C, X, 5.00, 5.00, 8.00"));
+    EXPECT_THAT(
+        TextsOf<CFixtureSpec>(library),
+        ElementsAre("A, One, 4.00, 3.50, 13.00", "Bå, Two, 4.00, 3.50, 13.00", "C, X, 5.00, 5.00, 8.00"));
     EXPECT_EQ(library.GetDefaults().fixture.GetBrand(), "C");
     EXPECT_THAT(TextsOf<CAbutmentSpec>(library), ElementsAre("A, Post, 3.75, 5.50, 0.00"));
     EXPECT_FALSE(library.GetList<CAbutmentSpec>().GetDefault()) << "the index lies beyond the list";
@@ -65,7 +71,8 @@ TEST(ImplantLibrary, KeepsAwkwardTextsAndForeignSectionsWhenSaved)
     library.GetList<CFixtureSpec>().Add({"", "5\" long", 5, 4, 12});
     library.SetDefaults({{"", "", 5, 4, 12}});
     ASSERT_TRUE(library.SaveDefault());
-    EXPECT_THAT(ReadText(path), AllOf(HasSubstr("Owner=me"), HasSubstr("Version=V01.00"), HasSubstr("Default=4294967295")));
+    EXPECT_THAT(ReadText(path),
+                AllOf(HasSubstr("Owner=me"), HasSubstr("Version=V01.00"), HasSubstr("Default=4294967295")));
 
     CImplantLibrary loaded;
     ASSERT_TRUE(loaded.LoadAll());
@@ -101,7 +108,8 @@ TEST(ImplantLibrary, ShipsADefaultEntryOfEachKind)
     ASSERT_TRUE(library.LoadAll(MPathName::Directory(SourcePath("data/library"))));
     EXPECT_EQ(library.GetList<CFixtureSpec>().GetDefault().value().GetText(), CFixtureSpec().GetText());
     EXPECT_EQ(library.GetList<CAbutmentSpec>().GetDefault().value().GetText(), CAbutmentSpec().GetText());
-    EXPECT_EQ(library.GetList<CGoldCylinderSpec>().GetDefault().value().GetText(), CGoldCylinderSpec().GetText());
+    EXPECT_EQ(library.GetList<CGoldCylinderSpec>().GetDefault().value().GetText(),
+              CGoldCylinderSpec().GetText());
 }
 
 TEST(ReformatSettings, RaisesSmallValuesAndPassesOverUnusableOnes)
@@ -115,7 +123,8 @@ TEST(ReformatSettings, RaisesSmallValuesAndPassesOverUnusableOnes)
 
     const ReformatSettings edited{0.5f, 40, 3, 6, 1.25f, 7};
     ASSERT_TRUE(edited.Save());
-    EXPECT_THAT(ReadText(path), AllOf(HasSubstr("ResliceWidth=40.000000"), HasSubstr("PanoramicNumChildren=7")));
+    EXPECT_THAT(ReadText(path),
+                AllOf(HasSubstr("ResliceWidth=40.000000"), HasSubstr("PanoramicNumChildren=7")));
     settings.Load();
     EXPECT_EQ(settings, edited);
 }

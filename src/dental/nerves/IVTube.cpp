@@ -66,7 +66,8 @@ void IVTube::BuildMesh()
 
     const int32_t tolerance = ToMeshUnits(std::max(m_accuracy, m_radius * kFinestAccuracy));
     if (m_caps)
-        mesher.BuildTubeWithCaps(ToMeshUnits(m_radius), tolerance, ToMeshUnits(kBendRadius * m_radius), tolerance);
+        mesher.BuildTubeWithCaps(ToMeshUnits(m_radius), tolerance, ToMeshUnits(kBendRadius * m_radius),
+                                 tolerance);
     else
         mesher.BuildTube(ToMeshUnits(m_radius), tolerance);
     if (const auto mesh = mesher.TakeMesh())

@@ -12,7 +12,8 @@ struct ScriptedPlanningDialogs : MPlanningDialogs {
     std::optional<MTubeValues> tube;
 
     std::optional<MImplantSpecs> EditImplantSpecs(const MImplantSpecs&) override { return specs; }
-    std::optional<MPlacementValues> EditPlacement(const MPlacementValues&, const PlacementPreview& preview) override
+    std::optional<MPlacementValues> EditPlacement(const MPlacementValues&,
+                                                  const PlacementPreview& preview) override
     {
         for (const MPlacementValues& values : previews)
             preview(values);

@@ -33,7 +33,8 @@ IVResliceSetMultiPanoramic& TestCurve::BuildPanoramas()
 MRefHandle<IVCylImplant> MakeImplant(Vec3f p1, Vec3f p2, float angulation)
 {
     auto implant = MakeRef<IVCylImplant>();
-    implant->SetSpecs({{"Acme", "Taper", 4.2f, 3, 13}, {"Acme", "Post", 4, 5, angulation}, {"Acme", "Cap", 3, 2}});
+    implant->SetSpecs(
+        {{"Acme", "Taper", 4.2f, 3, 13}, {"Acme", "Post", 4, 5, angulation}, {"Acme", "Cap", 3, 2}});
     implant->SetPoints(p1, p2);
     return implant;
 }

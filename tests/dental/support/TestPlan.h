@@ -33,6 +33,6 @@ private:
 /// Tapered from 4.2 to 3 mm and 13 mm long, with a 5 mm abutment.
 [[nodiscard]] MRefHandle<IVCylImplant> MakeImplant(Vec3f p1, Vec3f p2, float angulation = 0);
 
-/// The axis of the planning objects in a scene whose image starts at the origin: millimetres, with y along the
-/// rows of the image files.
+/// The axis of the planning objects in a scene whose image starts at the origin: millimetres, with y along
+/// the rows of the image files.
 [[nodiscard]] IVAxisOrient MakePlanningAxis(float imageHeight);
