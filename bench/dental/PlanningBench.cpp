@@ -1,5 +1,6 @@
 #include "bench/imaging/BenchVolume.h"
 #include "dental/support/TestPlan.h"
+#include "phantom/PhantomScan.h"
 #include "render/support/Pictures.h"
 #include "scene/support/SlicePane.h"
 
@@ -9,22 +10,38 @@ namespace {
 
 constexpr MSize kPaneSize{900, 500};
 
+/// Along the middle of the phantom's jaw, from the corner of its images.
+std::vector<Vec3f> TraceJaw()
+{
+    constexpr int kSteps = 4;
+    constexpr double kStepLength = 17;
+    const Vec3d corner = PhantomScan().GetPosition(0, 0, 0);
+    std::vector<Vec3f> points;
+    for (int step = -kSteps; step <= kSteps; ++step)
+        points.push_back((JawPhantom::ArchPoint({step * kStepLength}, corner.z) - corner).As<float>());
+    return points;
+}
+
 /// The three slice views of a plan with a row of implants, without a window.
 struct PlanningPanes {
     PlanningPanes()
     {
-        const Vec3f size =
-            axial.image->GetRelativeMatrix(IVAxis()).ApplyToBox(axial.image->GetBox3D()).GetSize();
-        const IVAxisOrient axis = MakePlanningAxis(size.x);
-        curve->SetNarrowParabola(size.x, size.x, axis);
+        const TestScan& scan = GetBenchTestScan();
+        const IVAxisOrient axis = MakePlanningAxis(static_cast<float>(scan.rows) * scan.pixelSize);
+        curve->SetAxis(axis);
+        curve->SetPoints(TraceJaw());
         AddToAll(curve.curve);
-        const float height = size.y / 2;
+        const float height = (scan.positions.back() - scan.positions.front()) / 2;
         for (int point = 1; point < curve->GetPointCount() - 1; ++point) {
             const Vec3f top = curve->GetPoint(point) + Vec3f{0, 0, height};
             implants.push_back(MakeImplant(top, top - Vec3f{0, 1, 12}));
             implants.back()->SetAxis(axis);
             AddToAll(implants.back());
         }
+        IVParEngine sideBySide;
+        sideBySide.flags |= IVParEngine::kPrinterCompatible | IVParEngine::kNoBackgroundFill;
+        panoramic.GetEngine().SetParameters(sideBySide);
+        crossSections.GetEngine().SetParameters(sideBySide);
         panoramic.grid.ShowResliceSet(curve.BuildPanoramas());
         crossSections.grid.Regrid(5, 1);
         crossSections.grid.SetDC(&crossSections.dc);
