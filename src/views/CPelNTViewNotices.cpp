@@ -57,8 +57,10 @@ void CPelNTView::OnUpdate(MUpdateBase& notice)
 void CPelNTView::OnMouseNotice(const MUpdateMouse& notice)
 {
     if (IsToolActive(MouseToolId::EditMask) && !notice.temporary) {
-        for (const MRefHandle<IVParImageSeg3D>& slice : m_document.GetImageParameters())
+        for (const MRefHandle<IVParImageSeg3D>& slice : m_document.GetImageParameters()) {
             slice->brushImage = {};
+            slice->brush.ForgetOutline();
+        }
         // This takes the outline of the brush away.
         Redraw();
     }
