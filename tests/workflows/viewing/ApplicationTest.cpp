@@ -1,0 +1,135 @@
+#include "core/system/Directories.h"
+#include "shell/app/CPelNTCommandLineInfo.h"
+#include "shell/app/UserProfile.h"
+#include "shell/support/Workstation.h"
+
+#include <QCheckBox>
+
+#include <filesystem>
+
+namespace {
+
+using testing::ElementsAre;
+
+using Application = Workstation;
+
+constexpr char kUnloadOption[] = "Unload image data when switching to 3D view.";
+
+} // namespace
+
+TEST(CommandLine, TellsFlagsFromPaths)
+{
+    using enum CPelNTCommandLineInfo::Mode;
+    const struct {
+        std::vector<std::string> parameters;
+        CPelNTCommandLineInfo::Mode mode;
+        std::string file;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {{"/LYF", "/tmp/a.job"}, ConversionJob, "/tmp/a.job", {}},
+        {{"/tarn", "A", "/lyf", "B"}, SupportJob, "B", {"Mode already set"}},
+        {{"/tarn"}, Error, "", {"Missing parameter file"}},
+        {{"-other", "/home/a.vpj"}, Interactive, "", {"Commandline error"}},
+        {{"/dde", "/home/a.vpj"}, OpenProject, "/home/a.vpj", {}},
+    };
+    for (const auto& expected : cases) {
+        const CPelNTCommandLineInfo info(expected.parameters);
+        EXPECT_EQ(info.GetMode(), expected.mode) << expected.parameters[0];
+        EXPECT_EQ(info.GetFileName(), expected.file);
+        EXPECT_EQ(TakeMessages(), expected.messages);
+    }
+}
+
+TEST_F(Application, PreferencesOutlastARestart)
+{
+    dialogs.Expect("Preferences", [](QDialog& dialog) {
+        Click(dialog, kUnloadOption);
+        Click(dialog, "OK");
+    });
+    Menu("Options > Preferences...");
+    EXPECT_EQ(OpenConfiguration().GetString("Pelory", "Unload2D"), "No");
+
+    g_Unload2D = true;
+    Restart();
+    dialogs.Expect("Preferences", [](QDialog& dialog) {
+        EXPECT_FALSE(Find<QCheckBox>(dialog, kUnloadOption).isChecked());
+        Click(dialog, "Cancel");
+    });
+    Menu("Options > Preferences...");
+}
+
+TEST_F(Application, ShowsTheProjectsDataAndRemembersIt)
+{
+    const MPathName project = Open(BallScan());
+    dialogs.Expect("Project Information", [](QDialog& dialog) {
+        EXPECT_EQ(Shown(dialog, "Width"), "48");
+        EXPECT_EQ(Shown(dialog, "Height"), "32");
+        EXPECT_EQ(Shown(dialog, "Pixel Size"), "0.50");
+        EXPECT_EQ(Shown(dialog, "Orientation"), "RAB");
+        Click(dialog, "Close");
+    });
+    Menu("File > Project Info...");
+    Menu("File > Close Project");
+    EXPECT_EQ(CPeloryNTDoc::GetActive(), nullptr);
+    EXPECT_TRUE(Bar(PropertyBar::Visual2D).isHidden());
+    EXPECT_THAT(GetRecentFiles(), ElementsAre(project));
+}
+
+TEST_F(Application, AsksBeforeOpeningWithoutAMissingFile)
+{
+    const MPathName project = Open(BallScan());
+    const MPathName image = Doc().GetProject().GetImagePath(0);
+    Menu("File > Close Project");
+    std::filesystem::remove(image.GetFullPath());
+
+    dialogs.Expect("Remove Files From Project ?", "No");
+    Open(project);
+    EXPECT_EQ(CPeloryNTDoc::GetActive(), nullptr);
+    dialogs.Expect("Remove Files From Project ?", "Yes");
+    Open(project);
+    EXPECT_EQ(Doc().GetProject().GetImageVolume()->GetSliceCount(), 19);
+}
+
+TEST_F(Application, AFailedSaveKeepsTheProjectOpenAndUsable)
+{
+    Open(BallScan());
+    Doc().SetModifiedFlag();
+    {
+        const FileSizeLimit fullDisk(8);
+        Menu("File > Close Project");
+        EXPECT_FALSE(Frame().close());
+    }
+    EXPECT_TRUE(Doc().IsModified());
+    ASSERT_FALSE(Bar(PropertyBar::Visual2D).isHidden());
+    Type(Bar(PropertyBar::Visual2D), "Max", "900\n");
+    EXPECT_EQ(Doc().GetProject().GetContrastWindow().high, 900);
+}
+
+TEST_F(Application, TheTiltDialogBlocksCommandsUntilItIsAnswered)
+{
+    BallScan tilted;
+    tilted.gantryTilt = 12.5;
+    Open(WriteTestProject(tilted));
+    auto& dialog = Find<QDialog>(Frame(), "Gantry Tilt Correction");
+    EXPECT_FALSE(Frame().SendCommand(Command::Measure));
+
+    const QImage upright = Picture(ViewKind::Sagittal);
+    Click(dialog, "Reverse");
+    EXPECT_EQ(Shown(dialog, "Gantry Tilt"), "-12.5000");
+    EXPECT_NE(Picture(ViewKind::Sagittal), upright);
+    Click(dialog, "Cancel");
+    EXPECT_EQ(Doc().GetProject().GetScanGeometry()->gantryTilt, 12.5f);
+    EXPECT_EQ(Picture(ViewKind::Sagittal), upright);
+    Menu("Tools > Measure");
+}
+
+TEST_F(Application, RunsOnARealDisplay)
+{
+    const MPathName project = WriteSavedTestProject(BallScan());
+    const ToolResult result = RunTool("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24",
+                                                   SourcePath("tests/workflows/viewing/drive-window"),
+                                                   BinPath("velonmark-dental"), project.GetFullPath()});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_THAT(GetRecentFiles(), ElementsAre(project));
+    EXPECT_TRUE(LoadFramePlacement().has_value());
+}

@@ -1,0 +1,263 @@
+#include "controls/MCaptionSlider.h"
+#include "controls/MTipWnd.h"
+#include "phantom/PhantomScan.h"
+#include "scene/image/IVImageProfile.h"
+#include "scene/objects/IVLabel.h"
+#include "shell/support/Workstation.h"
+#include "shell/viewing/MProfileGraph.h"
+
+#include <QDialog>
+#include <QTest>
+
+namespace {
+
+using enum ViewKind;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr ViewKind kPanes[] = {Axial, Panoramic, Sagittal, CrossSections};
+
+/// Bone from column 20 to 59, file row 10 to 29 and slice 8 to 17: 20 x 10 x 10 mm, off the centre of the
+/// rows.
+TestScan BlockScan()
+{
+    TestScan scan{.columns = 72, .rows = 48, .positions = TestScan::EvenPositions(24, 1)};
+    scan.grey = [](Vec3d p) {
+        const bool inside = p.x > 9.9 && p.x < 29.9 && p.y > 4.9 && p.y < 14.9 && p.z > 7.5 && p.z < 17.5;
+        return inside ? TestScan::kBoneGrey : TestScan::kAirGrey;
+    };
+    return scan;
+}
+
+class Panes : public Workstation {
+protected:
+    /// Of the pixels in the colour of the first mask, which holds the bone.
+    QRect FindBone(ViewKind pane)
+    {
+        const QImage picture = Picture(pane);
+        QRect bone;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                if (qGreen(pixel) > qRed(pixel) + 60 && qGreen(pixel) > qBlue(pixel) + 60)
+                    bone |= QRect(x, y, 1, 1);
+            }
+        }
+        return bone;
+    }
+
+    double Measure(ViewKind pane, QPoint from, QPoint to)
+    {
+        DragIn(pane, from, to);
+        return Find<MTipWnd>(Pane(pane)).text().remove("mm").toDouble();
+    }
+
+    void ExpectBlockMeasuresTrue()
+    {
+        const QRect axial = FindBone(Axial);
+        const int y = axial.center().y();
+        EXPECT_NEAR(Measure(Axial, {axial.left(), y}, {axial.right() + 1, y}), 20,
+                    20.0 / axial.width() + 0.01);
+        const QRect sagittal = FindBone(Sagittal);
+        const int x = sagittal.center().x();
+        EXPECT_NEAR(Measure(Sagittal, {x, sagittal.top()}, {x, sagittal.bottom() + 1}), 10,
+                    10.0 / sagittal.height() + 0.01);
+    }
+
+    void OpenBlock()
+    {
+        Open(BlockScan());
+        for (const ViewKind pane : {Axial, Sagittal}) {
+            Activate(pane);
+            Menu("View > Indicators > Slice Indicators");
+        }
+        Activate(Axial);
+    }
+
+    void ExpectToolEverywhere(MouseToolId tool)
+    {
+        for (const ViewKind pane : kPanes)
+            EXPECT_TRUE(Pane(pane).IsToolActive(tool)) << static_cast<int>(pane);
+    }
+};
+
+} // namespace
+
+TEST_F(Panes, ShowTheJaw)
+{
+    SaveScreenshot(Frame(), "window/empty");
+    Open(TestScan::Jaw(PhantomOptions::Coarse(4)));
+    SaveScreenshot(Frame(), "window/jaw");
+    EXPECT_FALSE(FindBone(Axial).isEmpty());
+    EXPECT_FALSE(FindBone(Sagittal).isEmpty());
+    EXPECT_TRUE(FindBone(CrossSections).isEmpty());
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+}
+
+TEST_F(Panes, MeasureTrueAlsoZoomedAndMirrored)
+{
+    OpenBlock();
+    Menu("Tools > Measure");
+    ExpectBlockMeasuresTrue();
+
+    const QRect before = FindBone(Axial);
+    Activate(Axial);
+    Menu("View > Mirror Axial View");
+    EXPECT_NEAR(FindBone(Axial).top() - before.top(), before.height() * 8 / 20, 2)
+        << "the front of the patient starts at the top";
+    ExpectBlockMeasuresTrue();
+
+    Activate(Axial);
+    Menu("View > Zoom in 25%");
+    EXPECT_NEAR(FindBone(Axial).width(), before.width() / 0.75, before.width() * 0.06);
+    ExpectBlockMeasuresTrue();
+}
+
+TEST_F(Panes, AllReturnToSelectionAfterEachZoom)
+{
+    OpenBlock();
+    const int width = FindBone(Axial).width();
+    for (int i = 0; i < 3; ++i) {
+        Menu("View > Zoom");
+        ClickIn(Axial, FindBone(Axial).center());
+        ExpectToolEverywhere(MouseToolId::Selection);
+    }
+    EXPECT_GT(FindBone(Axial).width(), width);
+    Menu("View > Unzoom");
+    EXPECT_EQ(FindBone(Axial).width(), width);
+}
+
+TEST_F(Panes, TheFirstClickOnlyActivates)
+{
+    OpenBlock();
+    Menu("View > Zoom");
+    const QRect before = FindBone(Sagittal);
+    QTest::mouseClick(&Pane(Sagittal).GetCanvas(), Qt::LeftButton, {}, before.center());
+    EXPECT_EQ(CPelNTView::GetActive(), &Pane(Sagittal));
+    EXPECT_EQ(FindBone(Sagittal), before);
+    EXPECT_TRUE(Pane(Sagittal).IsToolActive(MouseToolId::Zoom));
+}
+
+TEST_F(Panes, StepThroughTheSlicesAndMoveTheOthersIndicator)
+{
+    Open(BlockScan());
+    const QImage sagittal = Picture(Sagittal);
+    Pane(Axial).ScrollToSliceIndex(17, true);
+    EXPECT_NE(Picture(Sagittal), sagittal);
+    Menu("View > Indicators > Slice Indicators");
+    EXPECT_FALSE(FindBone(Axial).isEmpty());
+
+    Send(Command::NextSlice);
+    EXPECT_EQ(Pane(Axial).GetSlider().GetPos(), 18);
+    EXPECT_TRUE(FindBone(Axial).isEmpty());
+    Send(Command::TenSlicesDown);
+    Send(Command::TenSlicesDown);
+    EXPECT_EQ(Pane(Axial).GetSlider().GetPos(), 0);
+}
+
+TEST_F(Panes, AProfileFollowsARampAndGoesWithItsWindow)
+{
+    TestScan ramp{.columns = 256, .rows = 64};
+    ramp.grey = [](Vec3d point) { return 8 * point.x / 0.5; };
+    Open(ramp);
+    Menu("Tools > Profile");
+    DragIn(Axial, PixelAt(Axial, {40, 20, 0}), PixelAt(Axial, {220, 20, 0}));
+
+    auto& window = Find<QDialog>(Frame(), "Profile");
+    const std::vector<uint16_t> values = Find<MProfileGraph>(window).GetValues();
+    ASSERT_EQ(values.size(), 512U);
+    for (int i = 0; i < 512; ++i)
+        ASSERT_NEAR(values[i], 8 * (40 + 180 * i / 511.0), 17) << i;
+
+    EXPECT_EQ(Pane(Axial).GetScene().GetObjectsOfClass<IVImageProfile>().size(), 1U);
+    Click(window, "Close");
+    EXPECT_THAT(Pane(Axial).GetScene().GetObjectsOfClass<IVImageProfile>(), IsEmpty());
+}
+
+TEST_F(Panes, TypedContrastStaysInRangeAndReachesEveryPane)
+{
+    OpenBlock();
+    const MGreyRange full = Doc().GetProject().GetValueRange();
+    QWidget& bar = Bar(PropertyBar::Visual2D);
+    Choose(bar, "Masks", "None");
+    const auto boneLevel = [&](ViewKind pane) {
+        return qGray(Picture(pane).pixel(PixelAt(pane, {36, 28, 12})));
+    };
+    const int before = boneLevel(Sagittal);
+
+    Type(bar, "Max", "1000\n");
+    EXPECT_GE(boneLevel(Axial), std::max(before, 250));
+    EXPECT_EQ(boneLevel(Sagittal), boneLevel(Axial));
+
+    Type(bar, "Min", "5000\n");
+    EXPECT_EQ(Shown(bar, "Min"), "1000");
+    EXPECT_EQ(Shown(bar, "Max").toInt(), full.high);
+    Click(bar, "Reset");
+    EXPECT_EQ(Doc().GetProject().GetContrastWindow().low, full.low);
+    EXPECT_EQ(Doc().GetProject().GetContrastWindow().high, full.high);
+}
+
+TEST_F(Panes, TheUserSaysWhichSideIsLeft)
+{
+    TestScan scan = BlockScan();
+    scan.orientation = "XAB";
+    Open(scan);
+    const auto labels = [&] {
+        (void)Picture(Axial);
+        const auto& spots = Pane(Axial).GetShownSlice()->hotSpots;
+        return spots[0].label + spots[2].label;
+    };
+    EXPECT_EQ(labels(), "XX");
+    const MRect right = Pane(Axial).GetShownSlice()->hotSpots[2].rect;
+    dialogs.ExpectPopup("Left");
+    ClickIn(Axial, {(right.left + right.right) / 2, (right.top + right.bottom) / 2});
+    EXPECT_EQ(labels(), "RL");
+    SaveAndReopen();
+    EXPECT_EQ(labels(), "RL");
+}
+
+TEST_F(Panes, ComeBackFrom3DWithTheirImagesAndTheMirror)
+{
+    OpenBlock();
+    const QRect axial = FindBone(Axial);
+    const QImage sagittal = Picture(Sagittal);
+    Menu("View > 3D");
+    EXPECT_TRUE(Doc().GetProject().AreImagesUnloaded());
+    Menu("View > Mirror Axial View");
+    TakeMessages();
+    Menu("Segmentation > Thresholding");
+    EXPECT_THAT(TakeMessages(), ElementsAre(testing::StartsWith("Unable to go to drawing mode")));
+
+    Menu("View > 3D");
+    EXPECT_EQ(Picture(Sagittal), sagittal);
+    EXPECT_EQ(FindBone(Axial).width(), axial.width());
+    EXPECT_GT(FindBone(Axial).top(), axial.top());
+}
+
+TEST_F(Panes, ThePopupMenuSelectsATool)
+{
+    OpenBlock();
+    dialogs.ExpectPopup("Modes > Measure");
+    ClickIn(Sagittal, FindBone(Sagittal).center(), Qt::RightButton);
+    ExpectToolEverywhere(MouseToolId::Measure);
+}
+
+TEST_F(Panes, ALabelLandsWhereTheUserClicksAndIsSaved)
+{
+    OpenBlock();
+    dialogs.Expect("Label Properties", [](QDialog& dialog) {
+        Type(dialog, "Label", "AB");
+        Click(dialog, "OK");
+    });
+    Menu("Segmentation > Label");
+    const QPoint click = FindBone(Axial).center();
+    ClickIn(Axial, click);
+    ExpectToolEverywhere(MouseToolId::Selection);
+    SaveScreenshot(Frame(), "window/label");
+
+    SaveAndReopen();
+    const std::vector<IVLabel*> labels = Pane(Axial).GetScene().GetObjectsOfClass<IVLabel>();
+    ASSERT_EQ(labels.size(), 1U);
+    EXPECT_EQ(labels[0]->GetText(), "AB");
+    EXPECT_LE((PixelAt(Axial, labels[0]->GetCentre(), &Doc().GetViewAxis()) - click).manhattanLength(), 3);
+}
