@@ -2,11 +2,18 @@
 
 #include "contours/model/MContourLoop.h"
 #include "contours/model/MExtents.h"
+#include "contours/runs/RunTable.h"
 
 #include <deque>
 
 /// Which contours a filter may remove.
 enum class ContourScope { All, HolesOnly };
+
+/// Parallel lines at `start` and every `spacing` above it. A spacing that is not positive gives none.
+struct MHatchGrid {
+    int32_t start = 0;
+    int32_t spacing = 0;
+};
 
 /// The contours of one layer, in units of 0.0001 mm.
 /// Adding and moving keep the extents up to date. Removing contours or points does not narrow them, and who
@@ -46,6 +53,21 @@ public:
     /// Sets the winding of every closed contour from its area.
     void UpdateClockwiseFlags();
     void UpdateExtents();
+
+    /// Where vertical lines cross the closed contours: one row, keyed by x, for each line of the grid up to
+    /// the set's right edge and for each extra position.
+    [[nodiscard]] RunTable Hatch(MHatchGrid grid, std::span<const int32_t> extraLines = {}) const;
+    /// The same with horizontal lines, keyed by y.
+    [[nodiscard]] RunTable HatchY(MHatchGrid grid, std::span<const int32_t> extraLines = {}) const;
+
+    /// Tells outer contours from holes by counting crossings on horizontal lines. It also sets the windings,
+    /// but the wrong way round in a set of one contour: call UpdateClockwiseFlags() when they matter.
+    void ClassifyContours();
+    /// The scan along vertical lines. Its windings are the opposite of those of ClassifyContours(), and the
+    /// only kind that it sets is that of a lone contour.
+    void ClassifyByColumns();
+    /// Both scans.
+    void Classify();
 
     void Translate(Vec2i offset);
     /// Counter-clockwise; rounds to the nearest unit.
