@@ -25,6 +25,11 @@ std::string UserCopyFolder()
     return ConfigHome() + "/kestrelvane/velonmark-dental";
 }
 
+std::string TemporaryNamePattern()
+{
+    return FolderFromEnvironment("TMPDIR", "/tmp") + "/velonmark-XXXXXX";
+}
+
 class PrivateFolder {
 public:
     ~PrivateFolder()
@@ -37,7 +42,7 @@ public:
     const std::string& GetPath()
     {
         if (!IsFolder(m_path)) {
-            m_path = FolderFromEnvironment("TMPDIR", "/tmp") + "/velonmark-XXXXXX";
+            m_path = TemporaryNamePattern();
             // When this fails the name stays one that does not exist, and so does every file in it.
             m_owner = mkdtemp(m_path.data()) ? getpid() : 0;
         }
@@ -85,6 +90,16 @@ std::string ScratchFolder()
 {
     static PrivateFolder folder;
     return folder.GetPath();
+}
+
+std::string CreatePrivateTemporaryFile()
+{
+    std::string path = TemporaryNamePattern();
+    const int descriptor = mkstemp(path.data());
+    if (descriptor < 0)
+        return {};
+    close(descriptor);
+    return path;
 }
 
 std::string ProgramFilePath(const std::string& name, FileAccess wanted)

@@ -13,6 +13,8 @@
 [[nodiscard]] std::string DataHome();
 /// A folder that only this process uses. It is made on demand and removed, with its contents, at exit.
 [[nodiscard]] std::string ScratchFolder();
+/// Makes an empty file that only this user can read, and that stays at exit. Empty when that fails.
+[[nodiscard]] std::string CreatePrivateTemporaryFile();
 
 enum class FileAccess { Read, Write };
 

@@ -2,10 +2,16 @@
 
 #include "core/io/MPathName.h"
 
+class MProfileFile;
+
 enum class SurfaceFormat : uint8_t { Stl = 0, Vrml = 1 };
 
 /// How a mask or a distance volume becomes a triangulated surface. Lengths are in millimetres.
 struct MLyfStlParams {
+    /// The settings that outlast a conversion. A missing key leaves its field.
+    void ReadProfile(const MProfileFile& profile, std::string_view section);
+    void WriteProfile(MProfileFile& profile, std::string_view section) const;
+
     SurfaceFormat kind = SurfaceFormat::Stl;
     std::string description;
     /// Moves the surface so that its lower cap lies at height 0.

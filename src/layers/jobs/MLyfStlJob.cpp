@@ -1,0 +1,67 @@
+#include "layers/jobs/MLyfStlJob.h"
+
+#include "core/feedback/MProgressMonitor.h"
+#include "core/feedback/Messages.h"
+#include "layers/jobs/ConversionFormats.h"
+#include "layers/jobs/MVolumeFacts.h"
+#include "layers/surface/VolumeSurface.h"
+#include "meshes/MTriangleMesh.h"
+#include "meshes/files/MeshVrml.h"
+
+namespace {
+
+/// How many of the volume's samples go into one of the wanted size; at least 1.
+int16_t SamplesPerStep(float wanted, double sampleDistance)
+{
+    // A wanted size that was rounded for display may fall just short of a whole multiple.
+    constexpr double kLeeway = 0.1;
+    return sampleDistance > 0 ? std::max<int16_t>(TruncateTo<int16_t>(wanted / sampleDistance + kLeeway), 1) : int16_t{1};
+}
+
+MLyfStlJobParams FitToVolume(MLyfStlJobParams record, const MVolumeFacts& volume)
+{
+    const double sliceDistance = std::abs(volume.positions.back() - volume.positions.front()) / static_cast<double>(volume.header.size.z);
+    record.firstSliceIndex = FindNearestSlice(volume.positions, record.firstSlicePosition);
+    record.lastSliceIndex = FindNearestSlice(volume.positions, record.lastSlicePosition);
+    record.sliceSkip = static_cast<int16_t>(SamplesPerStep(record.zResolution, sliceDistance) - 1);
+    record.downsampleFactor = SamplesPerStep(record.xyResolution, volume.header.pixelSize);
+    record.gantryTilt = ToTenThousandths(volume.header.gantryTilt);
+    if (!record.reduction)
+        record.reductionTolerance = 0;
+    return record;
+}
+
+} // namespace
+
+bool ConvertStlToVrml(const MPathName& stlPath, const MPathName& vrmlPath)
+{
+    MTriangleMesh mesh;
+    if (!mesh.ReadBinarySTL(stlPath)) {
+        Warnf("Could not open temporary VRML file");
+        return false;
+    }
+    MFileStream file;
+    const bool written = file.OpenWrite(vrmlPath) && WriteMeshVRML(mesh, file) && file.Close();
+    if (!written)
+        Warnf("Could not open VRML file");
+    return written;
+}
+
+bool MLyfStlJob::Run()
+{
+    const MProgressTask task("%s", GetConversionFormat(GetType()).progressText);
+    for (size_t index = 0; index < inputs.size(); ++index) {
+        params.inputVolume = inputs[index];
+        params.stlOutput = outputs[index].WithExtension(GetConversionFormat(JobType::Stl).extension);
+        const std::optional<MVolumeFacts> volume = MVolumeFacts::Read(params.inputVolume);
+        if (!volume || !BuildSurfaceFromVolume(FitToVolume(params, *volume))) {
+            // An STL file at that path is from an earlier run, and must not become this run's VRML file.
+            NoteFailure();
+        } else if (GetType() == JobType::Vrml
+                   && !ConvertStlToVrml(params.stlOutput, outputs[index].WithExtension(GetConversionFormat(JobType::Vrml).extension))) {
+            NoteFailure();
+            return false;
+        }
+    }
+    return true;
+}
