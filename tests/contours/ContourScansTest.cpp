@@ -24,7 +24,8 @@ MContourSet SetOf(std::initializer_list<Ring> rings)
 TEST(Hatching, CountsAVertexOnALineOnlyWhereTheContourPassesThrough)
 {
     const MContourSet diamond = SetOf({{{0, 50}, {100, 0}, {200, 70}, {100, 130}}});
-    EXPECT_EQ(diamond.Hatch({0, 100}, RunList{50, 100}), (RunTable{{0, {}}, {50, {25, 90}}, {100, {0, 130}}, {100, {0, 130}}, {200, {}}}));
+    EXPECT_EQ(diamond.Hatch({0, 100}, RunList{50, 100}),
+              (RunTable{{0, {}}, {50, {25, 90}}, {100, {0, 130}}, {100, {0, 130}}, {200, {}}}));
     const MContourSet frame = SetOf({Square({0, 0}, 100), Square({20, 30}, 40)});
     EXPECT_EQ(frame.HatchY({0, 45}), (RunTable{{0, {}}, {45, {0, 20, 60, 100}}, {90, {0, 100}}}));
     EXPECT_TRUE(frame.Hatch({0, -5}).empty());
@@ -40,13 +41,15 @@ TEST(Classification, TellsHolesFromIslandsWhicheverWayTheyRun)
 {
     Ring clockwise = Square({300, 300}, 200);
     std::reverse(clockwise.begin(), clockwise.end());
-    MContourSet set = SetOf({Square({100, 150}, 700), clockwise, Square({0, 0}, 1000), Square({1200, 100}, 500)});
+    MContourSet set =
+        SetOf({Square({100, 150}, 700), clockwise, Square({0, 0}, 1000), Square({1200, 100}, 500)});
     set.Classify();
     std::vector<std::pair<ContourKind, Winding>> found;
     for (const MContourLoop& loop : set.GetLoops())
         found.emplace_back(loop.kind, loop.winding);
     const std::pair outer{ContourKind::Outer, Winding::CounterClockwise};
-    EXPECT_THAT(found, ElementsAre(std::pair{ContourKind::Hole, Winding::CounterClockwise}, std::pair{ContourKind::Outer, Winding::Clockwise}, outer, outer));
+    EXPECT_THAT(found, ElementsAre(std::pair{ContourKind::Hole, Winding::CounterClockwise},
+                                   std::pair{ContourKind::Outer, Winding::Clockwise}, outer, outer));
 
     MContourSet lone = SetOf({Square({5, 5}, 50)});
     lone.ClassifyContours();
@@ -89,7 +92,8 @@ TEST(ContourFilter, ThinsACircleAndPutsHolesFirst)
 {
     Ring circle;
     for (int step = 0; step < 2000; ++step)
-        circle.push_back({RoundTo(1e5 * std::cos(step * kPi / 1000)), RoundTo(1e5 * std::sin(step * kPi / 1000))});
+        circle.push_back(
+            {RoundTo(1e5 * std::cos(step * kPi / 1000)), RoundTo(1e5 * std::sin(step * kPi / 1000))});
     MContourSet set = SetOf({circle, Square({0, 0}, 30000)});
     set.Classify();
     set.UpdateClockwiseFlags();

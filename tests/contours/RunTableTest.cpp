@@ -17,7 +17,8 @@ RunList Combined(void (*combine)(RunTable&, const RunTable&), RunList own, RunLi
 TEST(RunTable, CombinesRowsOfTheSameKey)
 {
     EXPECT_THAT(Combined(RunTableUnion, {0, 5, 20, 30}, {5, 10, 25, 40}), ElementsAre(0, 5, 5, 10, 20, 40));
-    EXPECT_THAT(Combined(RunTableSubtract, {0, 10, 12, 13, 20, 30}, {2, 3, 10, 15, 20, 25}), ElementsAre(0, 2, 3, 10, 25, 30));
+    EXPECT_THAT(Combined(RunTableSubtract, {0, 10, 12, 13, 20, 30}, {2, 3, 10, 15, 20, 25}),
+                ElementsAre(0, 2, 3, 10, 25, 30));
     EXPECT_THAT(Combined(RunTableKeepHit, {0, 10, 20, 30, 40, 50}, {-1, 5, 30, 45}), ElementsAre(20, 30));
 
     const RunTable other{{0, {1, 2}}, {9, {3, 4}}};

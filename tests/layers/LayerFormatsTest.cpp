@@ -33,7 +33,8 @@ std::string Words(std::initializer_list<uint16_t> values)
 MSliceLayer LayerAt(int32_t z, std::optional<int16_t> hatchType = {})
 {
     MSliceLayer layer{.z = z};
-    layer.contours.Append({{{10000, 20000}, {50000, 20000}, {10000, 40000}}, Closure::Closed, ContourKind::Outer});
+    layer.contours.Append(
+        {{{10000, 20000}, {50000, 20000}, {10000, 40000}}, Closure::Closed, ContourKind::Outer});
     if (hatchType)
         layer.hatches.Append({*hatchType, {{60000, 10000}, {60000, 30000}}});
     layer.UpdateExtents();
@@ -41,7 +42,8 @@ MSliceLayer LayerAt(int32_t z, std::optional<int16_t> hatchType = {})
 }
 
 /// The layers come top first, as they do from the support generator. Empty after a failure.
-std::string Written(LayerFormat format, const std::vector<MSliceLayer>& layers, const std::string& name = "file")
+std::string Written(LayerFormat format, const std::vector<MSliceLayer>& layers,
+                    const std::string& name = "file")
 {
     const std::unique_ptr<MLayerFile> file = CreateLayerFile(format);
     bool written = file->OpenWrite(TempPath(name));
@@ -68,8 +70,9 @@ std::vector<MSliceLayer> ReadBack(LayerFormat format, const std::string& bytes)
 
 TEST(LayerFiles, ComeBackBottomFirstInEveryFormat)
 {
-    const std::pair<LayerFormat, int16_t> formats[] = {{LayerFormat::Cli, 23}, {LayerFormat::Cli, 24}, {LayerFormat::Sli, 9},
-                                                       {LayerFormat::Slc, 0},  {LayerFormat::Ssl, 0},  {LayerFormat::Fs, 38}};
+    const std::pair<LayerFormat, int16_t> formats[] = {{LayerFormat::Cli, 23}, {LayerFormat::Cli, 24},
+                                                       {LayerFormat::Sli, 9},  {LayerFormat::Slc, 0},
+                                                       {LayerFormat::Ssl, 0},  {LayerFormat::Fs, 38}};
     for (const auto& [format, type] : formats) {
         SCOPED_TRACE(static_cast<int>(format));
         const std::string bytes = Written(format, {LayerAt(30000), LayerAt(25000, type), LayerAt(20000)});
@@ -94,29 +97,43 @@ TEST(LayerFiles, ComeBackBottomFirstInEveryFormat)
 TEST(LayerFiles, HaveTheBytesOfTheirFormat)
 {
     const std::string cli = Written(LayerFormat::Cli, {{.z = 30000}, LayerAt(20000, 24)});
-    EXPECT_THAT(cli, StartsWith("$$HEADERSTART\n$$BINARY\n$$UNITS/00000000.005000\n$$VERSION/200\n$$LABEL/1,part1\n"));
-    EXPECT_THAT(cli, EndsWith("$$DIMENSION/00000001.000000,00000001.000000,00000002.000000,00000006.000000,00000004.000000,"
-                              "00000002.000000\n$$LAYERS/000001\n$$HEADEREND"
-                              + Words({127}) + Packed(400.F) + Words({130}) + Packed(0, 1, 4, 200.F, 400.F, 1000.F, 400.F, 200.F, 800.F, 200.F, 400.F)
-                              + Words({131, 0, 1, 1200, 200, 1200, 600, 127}) + Packed(600.F)));
+    EXPECT_THAT(
+        cli,
+        StartsWith("$$HEADERSTART\n$$BINARY\n$$UNITS/00000000.005000\n$$VERSION/200\n$$LABEL/1,part1\n"));
+    EXPECT_THAT(
+        cli,
+        EndsWith(
+            "$$DIMENSION/00000001.000000,00000001.000000,00000002.000000,00000006.000000,00000004.000000,"
+            "00000002.000000\n$$LAYERS/000001\n$$HEADEREND"
+            + Words({127}) + Packed(400.F) + Words({130})
+            + Packed(0, 1, 4, 200.F, 400.F, 1000.F, 400.F, 200.F, 800.F, 200.F, 400.F)
+            + Words({131, 0, 1, 1200, 200, 1200, 600, 127}) + Packed(600.F)));
 
     const std::string sli = Written(LayerFormat::Sli, {LayerAt(20000, 3)});
-    EXPECT_THAT(sli, HasSubstr("-RES 200 -SCL 1.000000 -Z -ZS 50 -MSA 40 -CURE 0.100000 -DELTA 0.05 -HX 60 -HY 60 "));
+    EXPECT_THAT(
+        sli, HasSubstr("-RES 200 -SCL 1.000000 -Z -ZS 50 -MSA 40 -CURE 0.100000 -DELTA 0.05 -HX 60 -HY 60 "));
     EXPECT_THAT(sli, EndsWith("-MM -SLA 250\r\n\x1a\1\2\1\2\3\4\x7f\0"s + Words({400}) + "\1"
-                              + Words({12, 200, 800, 200, 400, 200, 400, 1000, 400, 1000, 400, 200, 800}) + "\14" + Words({4, 1200, 200, 1200, 600})));
+                              + Words({12, 200, 800, 200, 400, 200, 400, 1000, 400, 1000, 400, 200, 800})
+                              + "\14" + Words({4, 1200, 200, 1200, 600})));
 
-    const std::string slc = Written(LayerFormat::Slc, {LayerAt(20000), LayerAt(17000), LayerAt(14000), LayerAt(12000), LayerAt(10000)});
-    EXPECT_THAT(slc, HasSubstr("-EXTENTS 1.000000,5.000000 2.000000,4.000000 1.000000,2.300000 \r\n\x1a" + std::string(256, ' ') + "\2"
-                               + Packed(1.F, .2F, 0, 0, 1.4F, .3F, 0, 0, 1.F, 1, 4, 0, 1.F, 4.F, 5.F, 2.F, 1.F, 2.F, 1.F, 4.F)));
+    const std::string slc = Written(
+        LayerFormat::Slc, {LayerAt(20000), LayerAt(17000), LayerAt(14000), LayerAt(12000), LayerAt(10000)});
+    EXPECT_THAT(slc, HasSubstr("-EXTENTS 1.000000,5.000000 2.000000,4.000000 1.000000,2.300000 \r\n\x1a"
+                               + std::string(256, ' ') + "\2"
+                               + Packed(1.F, .2F, 0, 0, 1.4F, .3F, 0, 0, 1.F, 1, 4, 0, 1.F, 4.F, 5.F, 2.F,
+                                        1.F, 2.F, 1.F, 4.F)));
     EXPECT_THAT(slc, EndsWith(Packed(2.3F, -1)));
 
     EXPECT_EQ(Written(LayerFormat::Ssl, {LayerAt(20000, 0)}),
-              "Slice V0\nFILE(0," + TempPath("file") + ")\nUNITS(MM)\nSLICES()\nZ 2.000000 0.250000\n1.00 2.00\n5.00 2.00\n1.00 4.00\nC\n"
-                  "6.000000 1.000000\n6.00 3.00\nO\nEND\n");
+              "Slice V0\nFILE(0," + TempPath("file")
+                  + ")\nUNITS(MM)\nSLICES()\nZ 2.000000 0.250000\n1.00 2.00\n5.00 2.00\n1.00 4.00\nC\n"
+                    "6.000000 1.000000\n6.00 3.00\nO\nEND\n");
 
     EXPECT_EQ(Written(LayerFormat::Fs, {LayerAt(20000, 36)}),
-              "\6F&S2.1" + Words({2, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0}) + Packed(0, 4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 40.F, 40.F, 240.F, 160.F, 2.F)
-                  + std::string(33, 0) + "XX\1" + Words({32, 4}) + Packed(40.F, 80.F, 200.F, 80.F, 40.F, 160.F, 40.F, 80.F) + "XX\5"
+              "\6F&S2.1" + Words({2, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0})
+                  + Packed(0, 4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 40.F, 40.F, 240.F, 160.F, 2.F)
+                  + std::string(33, 0) + "XX\1" + Words({32, 4})
+                  + Packed(40.F, 80.F, 200.F, 80.F, 40.F, 160.F, 40.F, 80.F) + "XX\5"
                   + Words({6, 1, 240, 40, 120}) + "\15F&S_EndOfFile");
 }
 
@@ -159,8 +176,12 @@ TEST(LayerFiles, SliSplitsLongContoursAndJoinsThemAgain)
 
 TEST(LayerFiles, ReadersFollowTheUnitsOfTheHeader)
 {
-    const auto cli = [](const char* units) { return Sprintf("$$HEADERSTART$$BINARY$$UNITS/%s\n$$HEADEREND", units) + Words({128, 300}); };
-    const auto slc = [](const char* units) { return units + "\r\n\x1a"s + std::string(256, ' ') + '\0' + Packed(1.F, 0, 2.F, -1); };
+    const auto cli = [](const char* units) {
+        return Sprintf("$$HEADERSTART$$BINARY$$UNITS/%s\n$$HEADEREND", units) + Words({128, 300});
+    };
+    const auto slc = [](const char* units) {
+        return units + "\r\n\x1a"s + std::string(256, ' ') + '\0' + Packed(1.F, 0, 2.F, -1);
+    };
     const std::tuple<LayerFormat, std::string, std::optional<int32_t>> cases[] = {
         {LayerFormat::Cli, cli("0.003333"), 10000},
         {LayerFormat::Cli, cli("0.0254"), 76200},
@@ -178,7 +199,8 @@ TEST(LayerFiles, ReadersFollowTheUnitsOfTheHeader)
         const std::vector<MSliceLayer> layers = ReadBack(format, bytes);
         EXPECT_EQ(layers.empty() ? std::nullopt : std::optional(layers[0].z), height) << bytes;
     }
-    EXPECT_THAT(TakeMessages(), ElementsAre("Missing information", "Error in scanning file", "Error scanning header", "Unknown vector type"));
+    EXPECT_THAT(TakeMessages(), ElementsAre("Missing information", "Error in scanning file",
+                                            "Error scanning header", "Unknown vector type"));
 }
 
 TEST(PartSet, SharesHeightsAndForgetsAFailedPart)
@@ -188,7 +210,8 @@ TEST(PartSet, SharesHeightsAndForgetsAFailedPart)
     Written(LayerFormat::Slc, {LayerAt(30000), LayerAt(20000)}, "second");
     MTarnPartSet parts;
     EXPECT_TRUE(parts.LoadPart(TempPath("first"), LayerFormat::Cli));
-    EXPECT_FALSE(parts.LoadPart(TempPath("damaged"), LayerFormat::Cli) || parts.LoadPart(TempPath("none"), LayerFormat::Cli));
+    EXPECT_FALSE(parts.LoadPart(TempPath("damaged"), LayerFormat::Cli)
+                 || parts.LoadPart(TempPath("none"), LayerFormat::Cli));
     EXPECT_TRUE(parts.LoadPart(TempPath("second"), LayerFormat::Slc));
     std::string presence;
     for (const MTarnLayerEntry* entry = &*parts.GetLayers().begin(); entry; entry = parts.NextLayer(*entry))

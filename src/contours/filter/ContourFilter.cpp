@@ -153,7 +153,8 @@ void SimplifyContourForward(Ring& ring, int32_t tolerance)
     for (size_t candidate = 2; candidate < ring.size();) {
         const Vec2i anchor = kept.back();
         const double turn = TurnAt(kept[kept.size() - 2], anchor, ring[candidate]);
-        const int32_t deviation = TruncateTo(Length(Step(anchor, ring[candidate])) * std::sin(turn * kRadiansPerDegree));
+        const int32_t deviation =
+            TruncateTo(Length(Step(anchor, ring[candidate])) * std::sin(turn * kRadiansPerDegree));
         const bool endsRun = deviation > tolerance || turn > kSharpTurn;
         if (endsRun || candidate + 1 == ring.size()) {
             lastKept = endsRun && candidate > lastKept + 1 ? candidate - 1 : candidate;
@@ -190,8 +191,10 @@ void FilterShortEdges(Ring& ring, int32_t longestEdge, int32_t offset)
         const Vec2i second = Cyclic(ring, i + 1);
         const Vec2i next = Cyclic(ring, i + 2);
         const Vec2d edge = Step(first, second);
-        const bool merges = i + 1 < ring.size() && Length(edge) <= longestEdge
-            && !SegmentsSameDirection(edge, Step(OffsetCornerPoint(previous, first, second, offset), OffsetCornerPoint(first, second, next, offset)));
+        const bool merges =
+            i + 1 < ring.size() && Length(edge) <= longestEdge
+            && !SegmentsSameDirection(edge, Step(OffsetCornerPoint(previous, first, second, offset),
+                                                 OffsetCornerPoint(first, second, next, offset)));
         kept.push_back(merges ? MergeCorners(previous, first, second, next) : first);
         i += merges;
     }

@@ -11,7 +11,15 @@ enum class ContourKind : uint8_t { Hole = 0, Outer = 1, Unassigned = 7 };
 enum class Winding : uint8_t { CounterClockwise = 0, Clockwise = 1, Unassigned = 7 };
 enum class Closure : uint8_t { Open = 0, Closed = 1, Unassigned = 7 };
 /// Where a contour came from: a layer file, or a chain of hatch segments.
-enum class ContourMark : uint8_t { None = 0, CliHole = 21, CliOuter = 22, FsHole = 31, FsOuter = 32, ClosedChain = 51, OpenChain = 52 };
+enum class ContourMark : uint8_t {
+    None = 0,
+    CliHole = 21,
+    CliOuter = 22,
+    FsHole = 31,
+    FsOuter = 32,
+    ClosedChain = 51,
+    OpenChain = 52
+};
 
 /// One contour of a layer, in units of 0.0001 mm. A closed contour has an edge from its last point back to
 /// its first, and may or may not repeat the first point.

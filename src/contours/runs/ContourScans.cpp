@@ -44,7 +44,8 @@ void ScanContour(std::span<const Vec2i> points, int axis, auto& rows, const auto
     if (previous == 0)
         return;
     Vec2i from = points.back();
-    auto cursor = std::partition_point(rows.begin(), rows.end(), [&](const auto& row) { return row.key < from[axis]; });
+    auto cursor =
+        std::partition_point(rows.begin(), rows.end(), [&](const auto& row) { return row.key < from[axis]; });
     for (const Vec2i to : points) {
         if (const int direction = DirectionOf(from, to, axis); direction != 0) {
             const int32_t low = std::min(from[axis], to[axis]);
@@ -74,7 +75,8 @@ RunTable HatchAlong(const MContourSet& set, int axis, MHatchGrid grid, std::span
         RunTableAddRow(table, key);
     for (const MContourLoop& loop : set.GetLoops()) {
         if (loop.IsClosed())
-            ScanContour(loop.points, axis, table, [](RunRow& row, int32_t value) { row.values.push_back(value); });
+            ScanContour(loop.points, axis, table,
+                        [](RunRow& row, int32_t value) { row.values.push_back(value); });
     }
     for (RunRow& row : table)
         std::sort(row.values.begin(), row.values.end());
@@ -123,7 +125,8 @@ public:
             const bool leaves = m_isLone ? IsSecondOfPair(row.begin(), row.end(), index, value)
                                          : IsSecondOfPair(row.rbegin(), row.rend(), index, value);
             const bool rises = DirectionOf(probe->from, probe->to, m_axis) > 0;
-            m_contours[index].loop->winding = rises == leaves ? Winding::Clockwise : Winding::CounterClockwise;
+            m_contours[index].loop->winding =
+                rises == leaves ? Winding::Clockwise : Winding::CounterClockwise;
         }
     }
 
@@ -159,14 +162,17 @@ private:
             if (contour.probe || !m_table.empty())
                 m_table.push_back({contour.probe ? contour.probe->key : m_table.back().key, {}});
         }
-        std::sort(m_table.begin(), m_table.end(), [](const EdgeRow& a, const EdgeRow& b) { return a.key < b.key; });
+        std::sort(m_table.begin(), m_table.end(),
+                  [](const EdgeRow& a, const EdgeRow& b) { return a.key < b.key; });
     }
 
     void AddCrossings()
     {
         for (size_t index = 0; index < m_contours.size(); ++index) {
             ScanContour(m_contours[index].loop->points, m_axis, m_table,
-                        [index](EdgeRow& row, int32_t value) { row.crossings.push_back({value, index}); });
+                        [index](EdgeRow& row, int32_t value) {
+                            row.crossings.push_back({value, index});
+                        });
         }
         for (EdgeRow& row : m_table) {
             std::sort(row.crossings.begin(), row.crossings.end(), [](const EdgeNode& a, const EdgeNode& b) {
@@ -177,7 +183,8 @@ private:
 
     [[nodiscard]] const EdgeRow& FindRow(int32_t key) const
     {
-        return *std::partition_point(m_table.begin(), m_table.end(), [key](const EdgeRow& row) { return row.key < key; });
+        return *std::partition_point(m_table.begin(), m_table.end(),
+                                     [key](const EdgeRow& row) { return row.key < key; });
     }
 
     void Vote(auto crossing, auto end, int visit)

@@ -84,7 +84,8 @@ bool RunTableCheckPairs(const RunTable& table)
 
 std::optional<MRunPlace> RunTableFirstRun(const RunTable& table, bool fromTop)
 {
-    const auto row = fromTop ? FindRowWithRuns(table, std::ssize(table) - 1, kDown) : FindRowWithRuns(table, 0, kUp);
+    const auto row =
+        fromTop ? FindRowWithRuns(table, std::ssize(table) - 1, kDown) : FindRowWithRuns(table, 0, kUp);
     return row ? std::optional(MRunPlace{*row, 0}) : std::nullopt;
 }
 

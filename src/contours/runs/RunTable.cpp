@@ -101,7 +101,8 @@ void CutWholePeriods(RunList& values, int32_t start, int32_t end, const MPerfora
 
 void CutAllPeriods(RunList& values, int32_t start, int32_t end, const MPerforation& pattern)
 {
-    for (int64_t line = FirstGridLineFrom(start, pattern) - pattern.spacing; line <= end; line += pattern.spacing)
+    for (int64_t line = FirstGridLineFrom(start, pattern) - pattern.spacing; line <= end;
+         line += pattern.spacing)
         AddPeriod(values, line, pattern, start, std::max(start, end));
 }
 
@@ -139,7 +140,8 @@ RunList RunListUnion(const RunList& first, const RunList& second)
     size_t inFirst = 0;
     size_t inSecond = 0;
     while (inFirst < first.size() || inSecond < second.size()) {
-        const bool takeFirst = inSecond == second.size() || (inFirst < first.size() && first[inFirst] <= second[inSecond]);
+        const bool takeFirst =
+            inSecond == second.size() || (inFirst < first.size() && first[inFirst] <= second[inSecond]);
         const int32_t value = takeFirst ? first[inFirst++] : second[inSecond++];
         const bool inside = inFirst % 2 == 1 || inSecond % 2 == 1;
         if (inside != (result.size() % 2 == 1))

@@ -21,9 +21,11 @@ std::string Hollerith(const std::string& text)
 std::string GlobalText(const MPathName& path)
 {
     const std::tm now = GetLocalTimeNow();
-    const std::string time = Sprintf("%02d%02d%02d.%02d%02d%02d", now.tm_year % 100, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
-    return "1H,,1H;,," + Hollerith(EncodeStoredText(path.GetFullPath())) + Hollerith("Kestrelvane n.v. LYF version 3.05")
-           + Hollerith("IGES Generation Module 1.00") + "32,38,6,308,15,,1.000000,2,2HMM,,," + Hollerith(time) + ",,"
+    const std::string time = Sprintf("%02d%02d%02d.%02d%02d%02d", now.tm_year % 100, now.tm_mon + 1,
+                                     now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
+    return "1H,,1H;,," + Hollerith(EncodeStoredText(path.GetFullPath()))
+           + Hollerith("Kestrelvane n.v. LYF version 3.05") + Hollerith("IGES Generation Module 1.00")
+           + "32,38,6,308,15,,1.000000,2,2HMM,,," + Hollerith(time) + ",,"
            + Hollerith("Kestrelvane Software Team") + Hollerith("Kestrelvane n.v.") + "6,0;";
 }
 
@@ -55,7 +57,8 @@ bool CContourIgesWriter::WriteLayerContours(const MSliceLayer& layer)
     for (const MContourLoop& loop : layer.contours.GetLoops()) {
         const bool isOuter = loop.kind == ContourKind::Outer;
         if ((isOuter || loop.kind == ContourKind::Hole)
-            && !WriteEntity(ParameterText(OrderedPoints(loop, isOuter, true), layer.z), isOuter ? kOuterColour : kHoleColour))
+            && !WriteEntity(ParameterText(OrderedPoints(loop, isOuter, true), layer.z),
+                            isOuter ? kOuterColour : kHoleColour))
             return false;
     }
     return true;
@@ -67,15 +70,18 @@ bool CContourIgesWriter::WriteEntity(std::string_view parameters, int colour)
     const int linesBefore = m_parameters.lineCount;
     while (!parameters.empty()) {
         const size_t length = parameters.substr(0, kParameterColumns).find_last_of(",;") + 1;
-        if (!m_parameters.stream.Printf("%-65.*s%7dP%7d\n", static_cast<int>(length), parameters.data(), entry, ++m_parameters.lineCount))
+        if (!m_parameters.stream.Printf("%-65.*s%7dP%7d\n", static_cast<int>(length), parameters.data(),
+                                        entry, ++m_parameters.lineCount))
             return false;
         parameters.remove_prefix(length);
     }
     m_directory.lineCount += 2;
     return m_directory.lineCount <= kMostLines && m_parameters.lineCount <= kMostLines
-           && m_directory.stream.Printf("%8d%8d        %8d%8d%8d%8d%8d000000  D%7d\n", kCopiousData, linesBefore + 1, 1, 0, 0, 0, 0, entry)
-           && m_directory.stream.Printf("%8d%8d%8d%8d%8d                        %8dD%7d\n", kCopiousData, 0, colour,
-                                        m_parameters.lineCount - linesBefore, kPolylineForm, 0, entry + 1);
+           && m_directory.stream.Printf("%8d%8d        %8d%8d%8d%8d%8d000000  D%7d\n", kCopiousData,
+                                        linesBefore + 1, 1, 0, 0, 0, 0, entry)
+           && m_directory.stream.Printf("%8d%8d%8d%8d%8d                        %8dD%7d\n", kCopiousData, 0,
+                                        colour, m_parameters.lineCount - linesBefore, kPolylineForm, 0,
+                                        entry + 1);
 }
 
 bool CContourIgesWriter::WriteStartAndGlobal(MFileStream& file, const MPathName& path)
@@ -90,10 +96,12 @@ bool CContourIgesWriter::WriteStartAndGlobal(MFileStream& file, const MPathName&
 
 bool CContourIgesWriter::WriteTerminate(MFileStream& file) const
 {
-    return file.Printf("S%7dG%7dD%7dP%7d%40sT%7d\n", 1, m_globalLineCount, m_directory.lineCount, m_parameters.lineCount, "", 1);
+    return file.Printf("S%7dG%7dD%7dP%7d%40sT%7d\n", 1, m_globalLineCount, m_directory.lineCount,
+                       m_parameters.lineCount, "", 1);
 }
 
 bool CContourIgesWriter::WriteFile(MFileStream& file, const MPathName& path)
 {
-    return WriteStartAndGlobal(file, path) && Append(file, m_directory.stream) && Append(file, m_parameters.stream) && WriteTerminate(file);
+    return WriteStartAndGlobal(file, path) && Append(file, m_directory.stream)
+           && Append(file, m_parameters.stream) && WriteTerminate(file);
 }

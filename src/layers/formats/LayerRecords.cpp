@@ -49,7 +49,8 @@ std::vector<Vec2i> TruncatedPoints(std::span<const Vec2d> points)
 std::optional<std::string_view> TextAfter(std::string_view text, std::string_view keyword)
 {
     const size_t start = text.find(keyword);
-    return start == std::string_view::npos ? std::nullopt : std::optional(text.substr(start + keyword.size()));
+    return start == std::string_view::npos ? std::nullopt
+                                           : std::optional(text.substr(start + keyword.size()));
 }
 
 std::tm GetLocalTimeNow()

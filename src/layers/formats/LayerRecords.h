@@ -40,7 +40,8 @@ inline constexpr double kUnitsPerInch = 254000;
 
 /// Pairs of stored numbers, times the scale. Nothing when the file is too short.
 template <class Stored>
-[[nodiscard]] std::optional<std::vector<Vec2d>> ReadScaledPoints(MFileStream& stream, int64_t count, double scale)
+[[nodiscard]] std::optional<std::vector<Vec2d>> ReadScaledPoints(MFileStream& stream, int64_t count,
+                                                                 double scale)
 {
     if (!stream.HasRoomFor(count, 2 * sizeof(Stored)))
         return std::nullopt;

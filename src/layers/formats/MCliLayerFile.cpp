@@ -5,7 +5,14 @@
 
 namespace {
 
-enum Command : uint16_t { kLongLayer = 127, kShortLayer, kShortPolyline, kLongPolyline, kShortHatches, kLongHatches };
+enum Command : uint16_t {
+    kLongLayer = 127,
+    kShortLayer,
+    kShortPolyline,
+    kLongPolyline,
+    kShortHatches,
+    kLongHatches
+};
 enum Direction : int32_t { kInner = 0, kOuter = 1, kOpen = 2 };
 
 constexpr uint16_t kSupportId = 0;
@@ -23,7 +30,8 @@ Direction DirectionOf(const MContourLoop& loop)
     return loop.closure == Closure::Open ? kOpen : loop.kind == ContourKind::Hole ? kInner : kOuter;
 }
 
-bool WriteShortPoints(MFileStream& file, std::span<const Vec2i> points, const MLayerFileParams& params, bool mirror)
+bool WriteShortPoints(MFileStream& file, std::span<const Vec2i> points, const MLayerFileParams& params,
+                      bool mirror)
 {
     return std::all_of(points.begin(), points.end(), [&](Vec2i point) {
         const int64_t y = params.ToFileUnits(point.y);
@@ -34,20 +42,24 @@ bool WriteShortPoints(MFileStream& file, std::span<const Vec2i> points, const ML
 bool WriteShortPolyline(MFileStream& file, uint16_t id, Direction direction, std::span<const Vec2i> points,
                         const MLayerFileParams& params, bool mirror)
 {
-    return file.WriteValues(kShortPolyline, id) && WriteWord(file, direction) && WriteWord(file, std::ssize(points))
-           && WriteShortPoints(file, points, params, mirror);
+    return file.WriteValues(kShortPolyline, id) && WriteWord(file, direction)
+           && WriteWord(file, std::ssize(points)) && WriteShortPoints(file, points, params, mirror);
 }
 
 bool CliWriteLayerGeometry(MFileStream& file, const MSliceLayer& layer, const MLayerFileParams& params)
 {
     for (const MContourLoop& loop : layer.contours.GetLoops()) {
         const Direction direction = DirectionOf(loop);
-        if (!WriteShortPolyline(file, kPartId, direction, OrderedPoints(loop, direction == kOuter, direction != kOpen), params, false))
+        if (!WriteShortPolyline(file, kPartId, direction,
+                                OrderedPoints(loop, direction == kOuter, direction != kOpen), params, false))
             return false;
     }
-    const auto writeLine = [&](std::span<const Vec2i> ends) { return WriteShortPolyline(file, kPartId, kOpen, ends, params, false); };
+    const auto writeLine = [&](std::span<const Vec2i> ends) {
+        return WriteShortPolyline(file, kPartId, kOpen, ends, params, false);
+    };
     const auto& records = layer.hatches.GetRecords();
-    return std::all_of(records.begin(), records.end(), [&](const MHatchRecord& record) { return ForEachSegment(record.points, writeLine); });
+    return std::all_of(records.begin(), records.end(),
+                       [&](const MHatchRecord& record) { return ForEachSegment(record.points, writeLine); });
 }
 
 template <class Stored>
@@ -56,7 +68,8 @@ bool ReadCounts(MFileStream& stream, bool isPolyline, int32_t& direction, int64_
     Stored id = 0;
     Stored storedDirection = 0;
     Stored count = 0;
-    if (!stream.ReadValues(id) || (isPolyline && !stream.ReadValues(storedDirection)) || !stream.ReadValues(count))
+    if (!stream.ReadValues(id) || (isPolyline && !stream.ReadValues(storedDirection))
+        || !stream.ReadValues(count))
         return false;
     direction = storedDirection;
     pointCount = isPolyline ? count : 2 * int64_t{count};
@@ -79,9 +92,11 @@ struct MCliLayerFile::Geometry {
         } else if (direction == kOpen) {
             layer.hatches.AddCopy(PolylineSegments(whole), kPolylineRecord);
         } else if (direction == kOuter) {
-            layer.contours.Add({std::move(whole), Closure::Closed, ContourKind::Outer, Winding::CounterClockwise, ContourMark::CliOuter});
+            layer.contours.Add({std::move(whole), Closure::Closed, ContourKind::Outer,
+                                Winding::CounterClockwise, ContourMark::CliOuter});
         } else if (direction == kInner) {
-            layer.contours.Add({std::move(whole), Closure::Closed, ContourKind::Hole, Winding::Clockwise, ContourMark::CliHole});
+            layer.contours.Add({std::move(whole), Closure::Closed, ContourKind::Hole, Winding::Clockwise,
+                                ContourMark::CliHole});
         }
     }
 };
@@ -90,17 +105,20 @@ bool CliWriteHeader(MFileStream& file, const MLayerFileParams& params, const MBu
 {
     const std::tm now = GetLocalTimeNow();
     const auto& [min, max] = build.extents;
-    return file.Printf("$$HEADERSTART\n$$BINARY\n$$UNITS/%015f\n$$VERSION/200\n$$LABEL/1,part1\n", 1.0 / params.resolution)
+    return file.Printf("$$HEADERSTART\n$$BINARY\n$$UNITS/%015f\n$$VERSION/200\n$$LABEL/1,part1\n",
+                       1.0 / params.resolution)
            && file.Printf("$$DATE/%06d\n", now.tm_mday * 10000 + (now.tm_mon + 1) * 100 + now.tm_year % 100)
-           && file.Printf("$$DIMENSION/%015f,%015f,%015f,%015f,%015f,%015f\n", ToMillimetres(min.x), ToMillimetres(min.y),
-                          ToMillimetres(build.lowestZ), ToMillimetres(max.x), ToMillimetres(max.y), ToMillimetres(build.highestZ))
+           && file.Printf("$$DIMENSION/%015f,%015f,%015f,%015f,%015f,%015f\n", ToMillimetres(min.x),
+                          ToMillimetres(min.y), ToMillimetres(build.lowestZ), ToMillimetres(max.x),
+                          ToMillimetres(max.y), ToMillimetres(build.highestZ))
            && file.Printf("$$LAYERS/%06d\n$$HEADEREND", build.layerCount);
 }
 
 bool CliWriteLayer(MFileStream& file, const MSliceLayer& layer, const MLayerFileParams& params)
 {
     const double height = static_cast<double>(layer.z) * params.resolution / kUnitsPerMillimetre;
-    return file.WriteValues(kShortLayer) && WriteWord(file, RoundTo(height)) && CliWriteLayerGeometry(file, layer, params);
+    return file.WriteValues(kShortLayer) && WriteWord(file, RoundTo(height))
+           && CliWriteLayerGeometry(file, layer, params);
 }
 
 bool MCliLayerFile::WriteHeader(MFileStream& file)
@@ -119,7 +137,8 @@ bool MCliLayerFile::WriteRecords(const MSliceLayer& layer, MLayerWriteOptions op
         return false;
     for (const MContourLoop& loop : layer.contours.GetLoops()) {
         const std::vector<Vec2i> points = OrderedPoints(loop, false, DirectionOf(loop) != kOpen);
-        if (!file.WriteValues(kLongPolyline, int32_t{kSupportId}, DirectionOf(loop), static_cast<int32_t>(points.size()))
+        if (!file.WriteValues(kLongPolyline, int32_t{kSupportId}, DirectionOf(loop),
+                              static_cast<int32_t>(points.size()))
             || !WriteFloatPoints(file, points, unit))
             return false;
     }
@@ -127,7 +146,8 @@ bool MCliLayerFile::WriteRecords(const MSliceLayer& layer, MLayerWriteOptions op
         const auto writeLine = [&](std::span<const Vec2i> ends) {
             if (record.type != kHatchRecord)
                 return WriteShortPolyline(file, kSupportId, kOpen, ends, params, params.mirrorY);
-            return file.WriteValues(kShortHatches, kSupportId, uint16_t{1}) && WriteShortPoints(file, ends, params, params.mirrorY);
+            return file.WriteValues(kShortHatches, kSupportId, uint16_t{1})
+                   && WriteShortPoints(file, ends, params, params.mirrorY);
         };
         if (!ForEachSegment(record.points, writeLine))
             return false;
@@ -141,7 +161,8 @@ void MCliLayerFile::SetUnits(double millimetres)
     params.resolution = std::max<uint16_t>(RoundTo<uint16_t>(1 / millimetres), 1);
     SetParams(params);
     const bool isWhole = std::abs(1.0 / params.resolution - millimetres) <= kPrintedPrecision;
-    const double scale = isWhole ? kUnitsPerMillimetre / params.resolution : millimetres * kUnitsPerMillimetre;
+    const double scale =
+        isWhole ? kUnitsPerMillimetre / params.resolution : millimetres * kUnitsPerMillimetre;
     m_scale = static_cast<float>(std::min<double>(scale, kLargestFloat));
 }
 
@@ -182,9 +203,11 @@ std::optional<MCliLayerFile::Geometry> MCliLayerFile::ReadGeometry(uint16_t comm
     const bool isShort = command == kShortPolyline || command == kShortHatches;
     Geometry geometry{.isPolyline = command <= kLongPolyline};
     int64_t count = 0;
-    if (!(isShort ? ReadCounts<uint16_t> : ReadCounts<int32_t>)(GetStream(), geometry.isPolyline, geometry.direction, count))
+    if (!(isShort ? ReadCounts<uint16_t> : ReadCounts<int32_t>)(GetStream(), geometry.isPolyline,
+                                                                geometry.direction, count))
         return std::nullopt;
-    auto points = (isShort ? ReadScaledPoints<uint16_t> : ReadScaledPoints<float>)(GetStream(), count, m_scale);
+    auto points =
+        (isShort ? ReadScaledPoints<uint16_t> : ReadScaledPoints<float>)(GetStream(), count, m_scale);
     if (!points)
         return std::nullopt;
     geometry.points = std::move(*points);
@@ -195,7 +218,8 @@ bool MCliLayerFile::ReadLayer(MSliceLayer& layer, bool withHatches)
 {
     MFileStream& file = GetStream();
     uint16_t command = 0;
-    const auto height = m_version == kKnownVersion && file.ReadValues(command) ? ReadHeight(command) : std::nullopt;
+    const auto height =
+        m_version == kKnownVersion && file.ReadValues(command) ? ReadHeight(command) : std::nullopt;
     if (!height)
         return false;
     layer.z = *height;
@@ -221,7 +245,8 @@ bool MCliLayerFile::ScanRecords(Index& index)
         return false;
     }
     uint16_t command = 0;
-    for (int64_t position = GetStream().Tell(); GetStream().ReadValues(command); position = GetStream().Tell()) {
+    for (int64_t position = GetStream().Tell(); GetStream().ReadValues(command);
+         position = GetStream().Tell()) {
         if (const std::optional<int32_t> height = ReadHeight(command)) {
             index.BeginLayer(*height, position);
         } else if (const std::optional<Geometry> geometry = ReadGeometry(command)) {

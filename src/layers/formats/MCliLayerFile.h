@@ -30,6 +30,7 @@ private:
 };
 
 /// Its length does not depend on the values, so it can be written again in place.
-[[nodiscard]] bool CliWriteHeader(MFileStream& file, const MLayerFileParams& params, const MBuildSummary& build);
+[[nodiscard]] bool CliWriteHeader(MFileStream& file, const MLayerFileParams& params,
+                                  const MBuildSummary& build);
 /// The slicer's form, all in 16 bits. It reverses outer contours, so all contours should run clockwise.
 [[nodiscard]] bool CliWriteLayer(MFileStream& file, const MSliceLayer& layer, const MLayerFileParams& params);

@@ -40,10 +40,12 @@ bool WriteContour(MFsCounts& counts, MFileStream& file, const MContourLoop& loop
     const bool needsClosing = !loop.points.empty() && loop.points.front() != loop.points.back();
     const std::vector<Vec2i> points = OrderedPoints(loop, false, needsClosing);
     if (points.size() > kMostPoints) {
-        Warnf("A contour of %zu points does not fit the F&S format, which allows %zu.", points.size(), kMostPoints);
+        Warnf("A contour of %zu points does not fit the F&S format, which allows %zu.", points.size(),
+              kMostPoints);
         return false;
     }
-    return WriteRecordHeader(counts, file, loop.kind == ContourKind::Hole ? kHole : kOuter, points.size(), kPointSize)
+    return WriteRecordHeader(counts, file, loop.kind == ContourKind::Hole ? kHole : kOuter, points.size(),
+                             kPointSize)
            && WriteFloatPoints(file, points, kUnit);
 }
 
@@ -56,24 +58,28 @@ bool BeginBlock(MFsCounts& counts, MFileStream& file, const MSliceLayer& layer, 
     return file.WriteString(kBlockMark) && file.WriteZeros(kCountsSize)
            && WriteFloatPoints(file, std::array{summary.extents.min, summary.extents.max}, extentsUnit)
            && file.WriteValues(static_cast<float>(ToMillimetres(layer.z))) && file.WriteZeros(kPaddingSize)
-           && std::all_of(loops.begin(), loops.end(), [&](const MContourLoop& loop) { return WriteContour(counts, file, loop); });
+           && std::all_of(loops.begin(), loops.end(),
+                          [&](const MContourLoop& loop) { return WriteContour(counts, file, loop); });
 }
 
 using Rounding = int (*)(double);
 
 /// In as many records as it takes. A line is stored as its start and the other coordinate of its end.
-bool WriteLines(MFsCounts& counts, MFileStream& file, uint8_t type, std::span<const Vec2i> segments, Rounding toWhole)
+bool WriteLines(MFsCounts& counts, MFileStream& file, uint8_t type, std::span<const Vec2i> segments,
+                Rounding toWhole)
 {
     const auto writeValue = [&](int32_t length) {
         const int value = toWhole(length / kUnit);
         return value >= INT16_MIN && value <= INT16_MAX && file.WriteValues(static_cast<int16_t>(value));
     };
     const auto writeLine = [&](std::span<const Vec2i> ends) {
-        return writeValue(ends[0].x) && writeValue(ends[0].y) && writeValue(type < kFirstRows ? ends[1].y : ends[1].x);
+        return writeValue(ends[0].x) && writeValue(ends[0].y)
+               && writeValue(type < kFirstRows ? ends[1].y : ends[1].x);
     };
     for (size_t start = 0; start + 1 < segments.size(); start += 2 * kLinesPerRecord) {
         const auto chunk = segments.subspan(start, std::min(2 * kLinesPerRecord, segments.size() - start));
-        if (!WriteRecordHeader(counts, file, type, chunk.size() / 2, kLineSize) || !ForEachSegment(chunk, writeLine))
+        if (!WriteRecordHeader(counts, file, type, chunk.size() / 2, kLineSize)
+            || !ForEachSegment(chunk, writeLine))
             return false;
     }
     return true;
@@ -99,9 +105,10 @@ bool ReadMark(MFileStream& file, std::string_view mark)
 bool ReadBlockHeader(MFileStream& file, uint16_t& recordCount, int32_t& z)
 {
     float height = 0;
-    const bool read = file.Seek(std::ssize(kBlockMark), SeekOrigin::Current) && file.ReadValues(recordCount)
-                      && file.Seek(kCountsSize - int64_t{sizeof recordCount} + kExtentsSize, SeekOrigin::Current)
-                      && file.ReadValues(height) && file.Seek(kPaddingSize, SeekOrigin::Current);
+    const bool read =
+        file.Seek(std::ssize(kBlockMark), SeekOrigin::Current) && file.ReadValues(recordCount)
+        && file.Seek(kCountsSize - int64_t{sizeof recordCount} + kExtentsSize, SeekOrigin::Current)
+        && file.ReadValues(height) && file.Seek(kPaddingSize, SeekOrigin::Current);
     z = RoundTo(height * kUnitsPerMillimetre);
     return read;
 }
@@ -144,9 +151,11 @@ struct Record {
         if (points.empty())
             return;
         if (type == kHole)
-            layer.contours.Add({points, Closure::Closed, ContourKind::Hole, Winding::Clockwise, ContourMark::FsHole});
+            layer.contours.Add(
+                {points, Closure::Closed, ContourKind::Hole, Winding::Clockwise, ContourMark::FsHole});
         else if (type == kOuter)
-            layer.contours.Add({points, Closure::Closed, ContourKind::Outer, Winding::Clockwise, ContourMark::FsOuter});
+            layer.contours.Add(
+                {points, Closure::Closed, ContourKind::Outer, Winding::Clockwise, ContourMark::FsOuter});
         else
             layer.hatches.AddCopy(type < kUnused ? PolylineSegments(points) : points, kHatchTypes[type]);
     }
@@ -167,7 +176,8 @@ bool WriteFsHatches(MFsCounts& counts, std::span<const MHatchPass> passes, MFile
         const uint8_t type = pass.axis == 0 ? kFirstColumns : kFirstRows;
         const std::vector<Vec2i> segments = LinesRowByRow(pass);
         const bool endsFull = !segments.empty() && segments.size() % (2 * kLinesPerRecord) == 0;
-        if (!WriteLines(counts, file, type, segments, RoundTo<int>) || (endsFull && !WriteRecordHeader(counts, file, type, 0, kLineSize)))
+        if (!WriteLines(counts, file, type, segments, RoundTo<int>)
+            || (endsFull && !WriteRecordHeader(counts, file, type, 0, kLineSize)))
             return false;
     }
     return true;
@@ -177,7 +187,8 @@ bool WriteFsEndOfFile(const MFsCounts& counts, MFileStream& file)
 {
     return file.WriteString(kEndMark) && file.Seek(counts.position)
            && WriteWord(file, std::accumulate(counts.records.begin(), counts.records.end(), 0))
-           && file.WriteArray(counts.records) && file.WriteArray(counts.items) && file.Seek(0, SeekOrigin::End);
+           && file.WriteArray(counts.records) && file.WriteArray(counts.items)
+           && file.Seek(0, SeekOrigin::End);
 }
 
 bool MFsLayerFile::WriteRecords(const MSliceLayer& layer, MLayerWriteOptions /*options*/)
@@ -186,11 +197,13 @@ bool MFsLayerFile::WriteRecords(const MSliceLayer& layer, MLayerWriteOptions /*o
     if (!BeginBlock(counts, GetStream(), layer, kUnit))
         return false;
     for (const bool rows : {true, false}) {
-        const auto types = std::span(kHatchTypes).subspan(rows ? kFirstRows : kFirstColumns, kFirstRows - kFirstColumns);
+        const auto types =
+            std::span(kHatchTypes).subspan(rows ? kFirstRows : kFirstColumns, kFirstRows - kFirstColumns);
         for (const MHatchRecord& record : layer.hatches.GetRecords()) {
             const auto found = std::find(types.begin(), types.end(), record.type);
             if (found != types.end()
-                && !WriteLines(counts, GetStream(), static_cast<uint8_t>(&*found - kHatchTypes), record.points, rows ? TruncateTo<int> : RoundTo<int>))
+                && !WriteLines(counts, GetStream(), static_cast<uint8_t>(&*found - kHatchTypes),
+                               record.points, rows ? TruncateTo<int> : RoundTo<int>))
                 return false;
         }
     }
@@ -216,7 +229,8 @@ bool MFsLayerFile::ScanRecords(Index& index)
 {
     MFileStream& file = GetStream();
     char first = 0;
-    for (int64_t position = 0; file.Seek(position) && file.ReadValues(first) && file.Seek(position); position = file.Tell()) {
+    for (int64_t position = 0; file.Seek(position) && file.ReadValues(first) && file.Seek(position);
+         position = file.Tell()) {
         if (first == kBlockMark.front()) {
             uint16_t recordCount = 0;
             int32_t z = 0;

@@ -15,7 +15,10 @@ struct MHatchPass {
     RunTable table;
 
     /// A point of the line with that key.
-    [[nodiscard]] Vec2i GetPoint(int32_t key, int32_t value) const { return axis == 0 ? Vec2i{key, value} : Vec2i{value, key}; }
+    [[nodiscard]] Vec2i GetPoint(int32_t key, int32_t value) const
+    {
+        return axis == 0 ? Vec2i{key, value} : Vec2i{value, key};
+    }
 };
 
 /// Varies the hatching from layer to layer, so that the lines of successive layers do not coincide and
@@ -23,7 +26,8 @@ struct MHatchPass {
 class MHatchPattern {
 public:
     /// Hatches the next layer with the parameters' spacings and gives the families in drawing order.
-    [[nodiscard]] std::vector<MHatchPass> HatchLayer(const MContourSet& contours, const MLayerFileParams& params);
+    [[nodiscard]] std::vector<MHatchPass> HatchLayer(const MContourSet& contours,
+                                                     const MLayerFileParams& params);
 
 private:
     [[nodiscard]] std::vector<MHatchPass> NextPasses(const MLayerFileParams& params);

@@ -57,7 +57,8 @@ bool MLayerFile::CopyLayersReversed(MFileStream& target)
 
 bool MLayerFile::Close()
 {
-    const bool complete = !m_scratch
+    const bool complete =
+        !m_scratch
         || (m_output.IsOpen() && m_stream.Flush() && WriteHeader(m_output)
             && (m_reversed ? CopyLayersReversed(m_output) : m_stream.Seek(0) && m_output.CopyFrom(m_stream))
             && WriteTrailer(m_output) && m_output.Close());
@@ -75,7 +76,8 @@ bool MLayerFile::OpenRead(const MPathName& path)
 
 bool MLayerFile::Scan(MExtents& extents, MTarnLayerList& layers, int slot)
 {
-    const MProgressPass pass(0, static_cast<double>(m_stream.GetLength()), "Scanning file %s", m_path.GetFullPath().c_str());
+    const MProgressPass pass(0, static_cast<double>(m_stream.GetLength()), "Scanning file %s",
+                             m_path.GetFullPath().c_str());
     extents = {};
     Index index(extents, layers, slot);
     return ScanRecords(index);

@@ -61,7 +61,12 @@ protected:
     /// Takes what a scan finds.
     class Index {
     public:
-        Index(MExtents& extents, MTarnLayerList& layers, int slot) : m_extents(extents), m_layers(layers), m_slot(slot) {}
+        Index(MExtents& extents, MTarnLayerList& layers, int slot)
+            : m_extents(extents)
+            , m_layers(layers)
+            , m_slot(slot)
+        {
+        }
 
         void BeginLayer(int32_t height, int64_t position);
         void AddPoints(std::span<const Vec2i> points);

@@ -25,12 +25,16 @@ struct Sample {
     int32_t height;
     int32_t thickness;
 
-    bool WriteTo(MFileStream& file) const { return file.WriteValues(Stored(height), Stored(thickness), 0.0F, 0.0F); }
+    bool WriteTo(MFileStream& file) const
+    {
+        return file.WriteValues(Stored(height), Stored(thickness), 0.0F, 0.0F);
+    }
 };
 
 bool WriteBoundary(MFileStream& file, std::span<const Vec2i> points)
 {
-    return file.WriteValues(static_cast<uint32_t>(points.size()), uint32_t{0}) && WriteFloatPoints(file, points, kUnitsPerMillimetre);
+    return file.WriteValues(static_cast<uint32_t>(points.size()), uint32_t{0})
+           && WriteFloatPoints(file, points, kUnitsPerMillimetre);
 }
 
 int32_t StepBetween(int32_t from, int32_t to)
@@ -44,8 +48,8 @@ bool WriteSlcHeader(MFileStream& file, const MBuildSummary& build, int32_t layer
 {
     const auto& [min, max] = build.extents;
     return file.WriteString("-SLCVER 2.0 -UNIT MM -TYPE PART -PACKAGE KESTRELVANE LYF 3.xx -EXTENTS ")
-           && file.Printf("%015f,%015f %015f,%015f %015f,%015f ", Stored(min.x), Stored(max.x), Stored(min.y), Stored(max.y),
-                          Stored(build.lowestZ), Stored(build.highestZ))
+           && file.Printf("%015f,%015f %015f,%015f %015f,%015f ", Stored(min.x), Stored(max.x), Stored(min.y),
+                          Stored(max.y), Stored(build.lowestZ), Stored(build.highestZ))
            && WriteHeaderEnd(file) && file.WriteValues(uint8_t{1}, Sample{build.lowestZ, layerThickness});
 }
 
@@ -55,7 +59,8 @@ bool WriteSlcLayer(MFileStream& file, MSliceLayer layer)
     const auto& loops = layer.contours.GetLoops();
     return file.WriteValues(Stored(layer.z), static_cast<uint32_t>(loops.size()))
            && std::all_of(loops.begin(), loops.end(), [&](const MContourLoop& loop) {
-                  return WriteBoundary(file, OrderedPoints(loop, loop.kind == ContourKind::Outer, loop.IsClosed()));
+                  return WriteBoundary(file,
+                                       OrderedPoints(loop, loop.kind == ContourKind::Outer, loop.IsClosed()));
               });
 }
 
@@ -72,7 +77,8 @@ std::vector<int32_t> MSlcLayerFile::GetHeights() const
 int32_t MSlcLayerFile::GetTop() const
 {
     const std::vector<int32_t> heights = GetHeights();
-    const int32_t step = heights.size() < 2 ? GetParams().layerThickness : StepBetween(heights[heights.size() - 2], heights.back());
+    const int32_t step = heights.size() < 2 ? GetParams().layerThickness
+                                            : StepBetween(heights[heights.size() - 2], heights.back());
     return TruncateTo(static_cast<double>(GetSummary().highestZ) + step);
 }
 
@@ -95,8 +101,9 @@ bool MSlcLayerFile::WriteHeader(MFileStream& file)
 {
     const auto& [min, max] = GetSummary().extents;
     return file.WriteString("-SLCVER 2.0 -UNIT MM -TYPE WEB -PACKAGE KESTRELVANE RIMSTEK -EXTENTS ")
-           && file.Printf("%.6f,%.6f %.6f,%.6f %.6f,%.6f ", ToMillimetres(min.x), ToMillimetres(max.x), ToMillimetres(min.y),
-                          ToMillimetres(max.y), ToMillimetres(GetSummary().lowestZ), ToMillimetres(GetTop()))
+           && file.Printf("%.6f,%.6f %.6f,%.6f %.6f,%.6f ", ToMillimetres(min.x), ToMillimetres(max.x),
+                          ToMillimetres(min.y), ToMillimetres(max.y), ToMillimetres(GetSummary().lowestZ),
+                          ToMillimetres(GetTop()))
            && WriteHeaderEnd(file) && WriteSampleTable(file);
 }
 
@@ -109,9 +116,11 @@ bool MSlcLayerFile::WriteRecords(const MSliceLayer& layer, MLayerWriteOptions /*
         boundaryCount += record.points.size() / 2;
     bool written = file.WriteValues(Stored(layer.z), static_cast<uint32_t>(boundaryCount));
     for (const MContourLoop& loop : layer.contours.GetLoops())
-        written &= WriteBoundary(file, OrderedPoints(loop, loop.kind != ContourKind::Hole, loop.closure != Closure::Open));
+        written &= WriteBoundary(
+            file, OrderedPoints(loop, loop.kind != ContourKind::Hole, loop.closure != Closure::Open));
     for (const MHatchRecord& record : layer.hatches.GetRecords())
-        written &= ForEachSegment(record.points, [&](std::span<const Vec2i> ends) { return WriteBoundary(file, ends); });
+        written &= ForEachSegment(record.points,
+                                  [&](std::span<const Vec2i> ends) { return WriteBoundary(file, ends); });
     return written;
 }
 
@@ -163,11 +172,13 @@ bool MSlcLayerFile::ScanRecords(Index& index)
 {
     MFileStream& file = GetStream();
     uint8_t sampleCount = 0;
-    if (!ReadHeader() || !file.ReadValues(sampleCount) || !file.Seek(sampleCount * kSampleSize, SeekOrigin::Current))
+    if (!ReadHeader() || !file.ReadValues(sampleCount)
+        || !file.Seek(sampleCount * kSampleSize, SeekOrigin::Current))
         return false;
     float height = 0;
     uint32_t boundaryCount = 0;
-    for (int64_t position = file.Tell(); file.ReadValues(height, boundaryCount) && boundaryCount != kEndOfLayers; position = file.Tell()) {
+    for (int64_t position = file.Tell();
+         file.ReadValues(height, boundaryCount) && boundaryCount != kEndOfLayers; position = file.Tell()) {
         index.BeginLayer(RoundTo(height * m_scale), position);
         for (; boundaryCount > 0; --boundaryCount) {
             const auto points = ReadBoundary();

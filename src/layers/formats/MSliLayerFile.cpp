@@ -32,7 +32,8 @@ std::optional<uint8_t> BlockOfRecord(int type)
 std::optional<int16_t> RecordOfBlock(uint8_t block)
 {
     const auto* found = std::find(kBlockOfRecord + 1, std::end(kBlockOfRecord), block);
-    return found == std::end(kBlockOfRecord) ? std::nullopt : std::optional(static_cast<int16_t>(found - kBlockOfRecord));
+    return found == std::end(kBlockOfRecord) ? std::nullopt
+                                             : std::optional(static_cast<int16_t>(found - kBlockOfRecord));
 }
 
 bool WriteLayerRecord(MFileStream& file, int32_t z, const MLayerFileParams& params)
@@ -44,14 +45,16 @@ bool WriteBlock(MFileStream& file, uint8_t type, Points points, const MLayerFile
 {
     return file.WriteValues(type) && WriteWord(file, 2 * std::ssize(points))
            && std::all_of(points.begin(), points.end(), [&](Vec2i point) {
-                  return WriteWord(file, params.ToFileUnits(point.x)) && WriteWord(file, params.ToFileUnits(point.y));
+                  return WriteWord(file, params.ToFileUnits(point.x))
+                         && WriteWord(file, params.ToFileUnits(point.y));
               });
 }
 
 bool WriteBlocks(MFileStream& file, uint8_t type, Points points, const MLayerFileParams& params)
 {
     for (size_t start = 0; start < points.size(); start += kPointsPerBlock) {
-        if (!WriteBlock(file, type, points.subspan(start, std::min(kPointsPerBlock, points.size() - start)), params))
+        if (!WriteBlock(file, type, points.subspan(start, std::min(kPointsPerBlock, points.size() - start)),
+                        params))
             return false;
     }
     return true;
@@ -106,18 +109,22 @@ std::optional<int64_t> HeaderValue(std::string_view header, std::string_view key
 
 bool SliWriteHeader(MFileStream& file, const MLayerFileParams& params, bool millimetres)
 {
-    const auto units = [&](int32_t length) { return TruncateTo(static_cast<double>(params.ToFileUnits(length))); };
+    const auto units = [&](int32_t length) {
+        return TruncateTo(static_cast<double>(params.ToFileUnits(length)));
+    };
     return file.WriteString("!SLICE= -VER 3.822 -TF dummy.stl -B -SF dummy.sli -MF dummy.msg ")
            && file.Printf("-RES %d -SCL 1.000000 -Z -ZS %d ", params.resolution, units(params.layerThickness))
            && file.WriteString("-MSA 40 -CURE 0.100000 -DELTA 0.05 ")
            && file.Printf("-HX %d -HY %d ", units(params.hatchSpacing.x), units(params.hatchSpacing.y))
            && file.WriteString("-HA 0 -HFX 20 -HFY 0 -RSH 0 -REH 76 -SHX 28 -ALT 1 ")
-           && file.Printf("%s-SLA 250\r\n\x1a", millimetres ? "-MM " : "") && file.WriteString(kHeaderTerminator);
+           && file.Printf("%s-SLA 250\r\n\x1a", millimetres ? "-MM " : "")
+           && file.WriteString(kHeaderTerminator);
 }
 
 bool MSliWriter::WriteLayer(MFileStream& file, const MSliceLayer& layer, const MLayerFileParams& params)
 {
-    return WriteLayerRecord(file, layer.z, params) && WriteContours(file, layer.contours, params) && WriteVectors(file, layer.hatches, params);
+    return WriteLayerRecord(file, layer.z, params) && WriteContours(file, layer.contours, params)
+           && WriteVectors(file, layer.hatches, params);
 }
 
 bool MSliWriter::WriteContours(MFileStream& file, const MContourSet& contours, const MLayerFileParams& params)
@@ -142,7 +149,8 @@ bool MSliWriter::WriteVectors(MFileStream& file, const MHatchSet& hatches, const
     return true;
 }
 
-bool MSliWriter::WriteHatchTables(std::vector<MHatchPass> passes, MFileStream& file, const MLayerFileParams& params)
+bool MSliWriter::WriteHatchTables(std::vector<MHatchPass> passes, MFileStream& file,
+                                  const MLayerFileParams& params)
 {
     for (MHatchPass& pass : passes) {
         if (!RunTableCheckPairs(pass.table))
@@ -200,7 +208,9 @@ bool MSliLayerFile::ReadHeader()
         return false;
     MLayerFileParams params = GetParams();
     params.resolution = static_cast<uint16_t>(*resolution);
-    const auto length = [&](int64_t units) { return kUnitsPerMillimetre * static_cast<double>(units) / params.resolution; };
+    const auto length = [&](int64_t units) {
+        return kUnitsPerMillimetre * static_cast<double>(units) / params.resolution;
+    };
     params.hatchSpacing = RoundedPoint({length(*spacingX), length(*spacingY)});
     params.layerThickness = TruncateTo(length(*thickness));
     SetParams(params);

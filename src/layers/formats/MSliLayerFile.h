@@ -29,17 +29,21 @@ private:
 /// The slicer's writer. It keeps the order of the points, and adds up what the machine will draw.
 class MSliWriter {
 public:
-    [[nodiscard]] bool WriteLayer(MFileStream& file, const MSliceLayer& layer, const MLayerFileParams& params);
+    [[nodiscard]] bool WriteLayer(MFileStream& file, const MSliceLayer& layer,
+                                  const MLayerFileParams& params);
     /// Draws each family as one path with short jumps.
-    [[nodiscard]] bool WriteHatchTables(std::vector<MHatchPass> passes, MFileStream& file, const MLayerFileParams& params);
+    [[nodiscard]] bool WriteHatchTables(std::vector<MHatchPass> passes, MFileStream& file,
+                                        const MLayerFileParams& params);
 
     /// In millimetres.
     [[nodiscard]] double GetContourLength() const { return m_contourLength / kUnitsPerMillimetre; }
     [[nodiscard]] double GetHatchLength() const { return m_hatchLength / kUnitsPerMillimetre; }
 
 private:
-    [[nodiscard]] bool WriteContours(MFileStream& file, const MContourSet& contours, const MLayerFileParams& params);
-    [[nodiscard]] bool WriteVectors(MFileStream& file, const MHatchSet& hatches, const MLayerFileParams& params);
+    [[nodiscard]] bool WriteContours(MFileStream& file, const MContourSet& contours,
+                                     const MLayerFileParams& params);
+    [[nodiscard]] bool WriteVectors(MFileStream& file, const MHatchSet& hatches,
+                                    const MLayerFileParams& params);
 
     double m_contourLength = 0;
     double m_hatchLength = 0;

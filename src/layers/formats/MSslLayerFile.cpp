@@ -31,7 +31,8 @@ bool WriteLayerLine(MFileStream& file, int32_t z, int32_t thickness, const Units
 
 bool WritePoint(MFileStream& file, Vec2i point, const Units& units)
 {
-    return file.Printf("%.*f %.*f\n", units.decimals, point.x / units.scale, units.decimals, point.y / units.scale);
+    return file.Printf("%.*f %.*f\n", units.decimals, point.x / units.scale, units.decimals,
+                       point.y / units.scale);
 }
 
 bool WriteContours(MFileStream& file, const MContourSet& contours, const Units& units)
@@ -71,7 +72,8 @@ bool WriteSslHeader(MFileStream& file, const MPathName& path)
 
 bool WriteSslLayer(MFileStream& file, const MSliceLayer& layer, const MLayerFileParams& params)
 {
-    return WriteLayerLine(file, layer.z, params.layerThickness, kInches) && WriteContours(file, layer.contours, kInches);
+    return WriteLayerLine(file, layer.z, params.layerThickness, kInches)
+           && WriteContours(file, layer.contours, kInches);
 }
 
 bool WriteSslEnd(MFileStream& file)
@@ -90,7 +92,8 @@ bool MSslLayerFile::WriteRecords(const MSliceLayer& layer, MLayerWriteOptions op
     const auto& records = layer.hatches.GetRecords();
     return (!options.layerRecord || WriteLayerLine(file, layer.z, GetParams().layerThickness, kMillimetres))
            && WriteContours(file, layer.contours, kMillimetres)
-           && std::all_of(records.begin(), records.end(), [&](const MHatchRecord& record) { return WritePolylines(file, record.points); });
+           && std::all_of(records.begin(), records.end(),
+                          [&](const MHatchRecord& record) { return WritePolylines(file, record.points); });
 }
 
 bool MSslLayerFile::WriteTrailer(MFileStream& file)
@@ -105,7 +108,9 @@ bool MSslLayerFile::ReadHeader()
         return false;
     constexpr std::string_view kUnitsKeyword = "UNITS(";
     const size_t units = ToUpper(*header).find(kUnitsKeyword);
-    const bool inInches = units == std::string::npos || std::string_view(*header).substr(units + kUnitsKeyword.size()).starts_with("INCH)");
+    const bool inInches =
+        units == std::string::npos
+        || std::string_view(*header).substr(units + kUnitsKeyword.size()).starts_with("INCH)");
     m_scale = inInches ? kInches.scale : kMillimetres.scale;
 
     MFileStream& file = GetStream();
@@ -175,7 +180,8 @@ bool MSslLayerFile::ScanRecords(Index& index)
     if (!ReadHeader())
         return false;
     std::vector<double> numbers;
-    for (int64_t position = GetStream().Tell(); const auto token = ReadToken(); position = GetStream().Tell()) {
+    for (int64_t position = GetStream().Tell(); const auto token = ReadToken();
+         position = GetStream().Tell()) {
         const std::string word = ToUpper(*token);
         const bool isEnd = word.empty() || word.starts_with("END");
         if (!isEnd && word[0] != 'Z' && word[0] != 'C' && word[0] != 'O') {

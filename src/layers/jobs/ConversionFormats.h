@@ -17,10 +17,14 @@ struct MConversionFormat {
 
 /// In the order of JobType.
 inline constexpr std::array<MConversionFormat, 8> kConversionFormats = {{
-    {"Common Layer Interface Files (*.CLI)", "Conversion to CLI-format", ".cli", "LYF-CLI", "Converting to Cli"},
-    {"3D Systems Layer Interface Files (*.SLI)", "Conversion to SLI-format", ".sli", "LYF-SLI", "Converting to Sli"},
-    {"3D Systems Layer Contour Files (*.SLC)", "Conversion to SLC-format", ".slc", "LYF-SLC", "Converting to Slc"},
-    {"StrataSys Layer Interface Files (*.SSL)", "Conversion to SSL-format", ".ssl", "LYF-SSL", "Converting to Ssl"},
+    {"Common Layer Interface Files (*.CLI)", "Conversion to CLI-format", ".cli", "LYF-CLI",
+     "Converting to Cli"},
+    {"3D Systems Layer Interface Files (*.SLI)", "Conversion to SLI-format", ".sli", "LYF-SLI",
+     "Converting to Sli"},
+    {"3D Systems Layer Contour Files (*.SLC)", "Conversion to SLC-format", ".slc", "LYF-SLC",
+     "Converting to Slc"},
+    {"StrataSys Layer Interface Files (*.SSL)", "Conversion to SSL-format", ".ssl", "LYF-SSL",
+     "Converting to Ssl"},
     {"Fockele & Schwartze Files (*.F&S)", "Conversion to FS-format", ".f&s", "LYF-FS", "Converting to F&S"},
     {"IGES Files (*.IGS)", "Conversion to IGES-format", ".igs", "LYF-IGES", "Converting to IGES"},
     {"STL Files (*.STL)", "Conversion to STL-format", ".stl", "LYF-STL", "Converting triangulated format"},

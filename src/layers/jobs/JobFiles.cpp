@@ -23,7 +23,8 @@ JobStatus Refuse(const MPathName& path, const std::string& reason)
     return JobStatus::Refused;
 }
 
-JobStatus RunJobFile(const MPathName& path, std::optional<JobType> onlyType, const std::function<void()>& beforeRun)
+JobStatus RunJobFile(const MPathName& path, std::optional<JobType> onlyType,
+                     const std::function<void()>& beforeRun)
 {
     MFileStream file;
     if (!file.OpenRead(path))
@@ -50,7 +51,9 @@ std::unique_ptr<MBatchJob> ReadJob(MFileStream& stream, std::string& reason)
 {
     JobType type{};
     std::unique_ptr<MBatchJob> job = stream.ReadValues(type) ? CreateEmptyJob(type) : nullptr;
-    reason = !job ? "the type of job is unknown" : !job->Read(stream) ? "the job file is cut short or damaged" : job->FindFault();
+    reason = !job                 ? "the type of job is unknown"
+             : !job->Read(stream) ? "the job file is cut short or damaged"
+                                  : job->FindFault();
     return reason.empty() ? std::move(job) : nullptr;
 }
 

@@ -8,7 +8,8 @@ namespace {
 
 bool WritePaths(MFileStream& stream, const std::vector<MPathName>& paths)
 {
-    return std::all_of(paths.begin(), paths.end(), [&](const MPathName& path) { return WriteJobPath(stream, path); });
+    return std::all_of(paths.begin(), paths.end(),
+                       [&](const MPathName& path) { return WriteJobPath(stream, path); });
 }
 
 bool ReadPaths(MFileStream& stream, std::vector<MPathName>& paths, int32_t count)
@@ -16,7 +17,8 @@ bool ReadPaths(MFileStream& stream, std::vector<MPathName>& paths, int32_t count
     if (!stream.HasRoomFor(count, sizeof(int32_t)))
         return false;
     paths.resize(count);
-    return std::all_of(paths.begin(), paths.end(), [&](MPathName& path) { return ReadJobPath(stream, path); });
+    return std::all_of(paths.begin(), paths.end(),
+                       [&](MPathName& path) { return ReadJobPath(stream, path); });
 }
 
 } // namespace

@@ -42,13 +42,15 @@ void MJobQueue::CollectChild()
 
 bool MJobQueue::Start(const MBatchJob& job)
 {
-    // Not in the scratch folder: that goes when this process ends, perhaps before the child has read the file.
+    // Not in the scratch folder: that goes when this process ends, perhaps before the child has read the
+    // file.
     const MPathName path = CreatePrivateTemporaryFile();
     if (path.IsEmpty())
         return false;
     MFileStream file;
     const bool started = file.OpenReadWrite(path) && WriteJob(file, job) && file.Close()
-                         && m_child.Start({.program = m_program, .arguments = {GetJobSwitch(job.GetType()), path.GetFullPath()}});
+                         && m_child.Start({.program = m_program,
+                                           .arguments = {GetJobSwitch(job.GetType()), path.GetFullPath()}});
     if (started)
         m_jobFile = path;
     else

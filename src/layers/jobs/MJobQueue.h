@@ -11,7 +11,10 @@
 class MJobQueue {
 public:
     /// The program is started with a job's switch and the path of its file.
-    explicit MJobQueue(std::string program) : m_program(std::move(program)) {}
+    explicit MJobQueue(std::string program)
+        : m_program(std::move(program))
+    {
+    }
 
     void Add(std::unique_ptr<MBatchJob> job) { m_waiting.push_back(std::move(job)); }
     /// Clears up after a job that has ended and starts the next, unless one is running. It never waits. A job

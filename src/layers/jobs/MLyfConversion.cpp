@@ -30,8 +30,9 @@ void MakeRoomForTilt(MLyfJob& job, float tilt, float scale)
 {
     MLyfLayerJobParams& record = job.params;
     const double angle = record.firstSlicePosition > record.lastSlicePosition ? tilt : -tilt;
-    const double shear = std::trunc(scale * std::sin(angle * kRadiansPerDegree)
-                                    * std::abs(job.highestLastPosition - job.lowestFirstPosition) * kUnitsPerMillimetre);
+    const double shear =
+        std::trunc(scale * std::sin(angle * kRadiansPerDegree)
+                   * std::abs(job.highestLastPosition - job.lowestFirstPosition) * kUnitsPerMillimetre);
     record.output.mirrorY = (record.lastSlicePosition > record.firstSlicePosition) != record.rightHanded;
     record.offset.y = TruncateTo(record.offset.y + std::max(record.output.mirrorY ? shear : -shear, 0.0));
 }
@@ -154,7 +155,8 @@ bool MLyfConversion::LoadFormatParameters()
 bool MLyfConversion::CheckVolumeFiles()
 {
     const bool isSurface = IsSurfaceConversion(selection.format);
-    const auto volumes = ReadMatchingVolumes(selection.GetInputs(), isSurface ? "Not al objects have the same pixel size" : nullptr);
+    const auto volumes = ReadMatchingVolumes(selection.GetInputs(),
+                                             isSurface ? "Not al objects have the same pixel size" : nullptr);
     if (!volumes || volumes->empty())
         return false;
     float lowest = kLargestFloat;
@@ -209,10 +211,14 @@ void MLyfConversion::RestoreDefaults()
 
 std::unique_ptr<MBatchJob> MLyfConversion::CreateJob() const
 {
-    const auto fits = [](const MLyfSelection::Entry& entry) { return FitsJobFile(entry.input) && FitsJobFile(entry.output); };
+    const auto fits = [](const MLyfSelection::Entry& entry) {
+        return FitsJobFile(entry.input) && FitsJobFile(entry.output);
+    };
     if (selection.entries.empty() || !std::all_of(selection.entries.begin(), selection.entries.end(), fits))
         return nullptr;
-    std::unique_ptr<MBatchJob> job = IsLayerConversion(selection.format) ? CreateLayerJob(selection, layerParams) : CreateSurfaceJob(selection, surfaceParams);
+    std::unique_ptr<MBatchJob> job = IsLayerConversion(selection.format)
+                                         ? CreateLayerJob(selection, layerParams)
+                                         : CreateSurfaceJob(selection, surfaceParams);
     if (job) {
         job->inputs = selection.GetInputs();
         job->outputs = selection.GetOutputs();
@@ -246,9 +252,11 @@ bool ValidateBuildParameters(const MLyfParams& params)
         {params.colourHatchSpacing.y > 0, "The y color hatching space should be greater than zero."},
         {ToTenThousandths(params.layerThickness) > 0, "The layer thickness should be at least 0.0001 mm."},
         {ToTenThousandths(params.scale) > 0, "The scale factor should be greater than zero."},
-        {params.sliceResolution >= 1 && params.sliceResolution <= UINT16_MAX, "The slice resolution should be from 1 to 65535."},
+        {params.sliceResolution >= 1 && params.sliceResolution <= UINT16_MAX,
+         "The slice resolution should be from 1 to 65535."},
     };
-    const auto* failed = std::find_if(std::begin(checks), std::end(checks), [](const auto& check) { return !check.first; });
+    const auto* failed =
+        std::find_if(std::begin(checks), std::end(checks), [](const auto& check) { return !check.first; });
     if (failed != std::end(checks))
         Warnf("%s", failed->second);
     return failed == std::end(checks);

@@ -33,8 +33,9 @@ double FindEarliestStart(std::span<const PlannedInput> plan)
 bool MLyfJob::Write(MFileStream& stream) const
 {
     return MBatchJob::Write(stream) && params.Write(stream)
-           && stream.WriteValues(filter.contractionLength, filter.outOfLineDistance, filter.minimalInnerLength,
-                                 filter.minimalGlobalLength, uint8_t{filter.enabled}, static_cast<int32_t>(colourFlags.size()))
+           && stream.WriteValues(filter.contractionLength, filter.outOfLineDistance,
+                                 filter.minimalInnerLength, filter.minimalGlobalLength,
+                                 uint8_t{filter.enabled}, static_cast<int32_t>(colourFlags.size()))
            && stream.WriteRecordArray(colourFlags);
 }
 
@@ -42,8 +43,10 @@ bool MLyfJob::Read(MFileStream& stream)
 {
     int32_t flagCount = 0;
     return MBatchJob::Read(stream) && params.Read(stream)
-           && stream.ReadValues(filter.contractionLength, filter.outOfLineDistance, filter.minimalInnerLength, filter.minimalGlobalLength)
-           && stream.ReadFlag(filter.enabled) && stream.ReadValues(flagCount) && stream.ReadRecordArray(colourFlags, flagCount);
+           && stream.ReadValues(filter.contractionLength, filter.outOfLineDistance, filter.minimalInnerLength,
+                                filter.minimalGlobalLength)
+           && stream.ReadFlag(filter.enabled) && stream.ReadValues(flagCount)
+           && stream.ReadRecordArray(colourFlags, flagCount);
 }
 
 std::string MLyfJob::FindFault() const
@@ -80,7 +83,8 @@ bool MLyfJob::Run()
     }
 
     const double earliestStart = FindEarliestStart(plan);
-    const double unitsPerPosition = params.scale * std::cos(params.gantryTilt / kUnitsPerMillimetre * kRadiansPerDegree);
+    const double unitsPerPosition =
+        params.scale * std::cos(params.gantryTilt / kUnitsPerMillimetre * kRadiansPerDegree);
     MLyfLayerJobParams record = params;
     record.output.layerThickness = params.layerThickness;
     record.labelMargin = kLabelMargin;
@@ -92,7 +96,8 @@ bool MLyfJob::Run()
         record.isColoured = input.index < colourFlags.size() && colourFlags[input.index] == 1;
         record.firstSliceIndex = input.firstSlice;
         record.lastSliceIndex = input.lastSlice;
-        record.startHeight = TruncateTo(params.startHeight + std::trunc(std::max(input.start - earliestStart, 0.0) * unitsPerPosition));
+        record.startHeight = TruncateTo(
+            params.startHeight + std::trunc(std::max(input.start - earliestStart, 0.0) * unitsPerPosition));
         if (!SliceVolumeFile(m_format, record, hatchPattern))
             NoteFailure();
     }

@@ -8,7 +8,10 @@
 class MLyfJob : public MBatchJob {
 public:
     /// From JobType::Cli to JobType::Iges.
-    explicit MLyfJob(JobType format) : m_format(format) {}
+    explicit MLyfJob(JobType format)
+        : m_format(format)
+    {
+    }
 
     [[nodiscard]] JobType GetType() const override { return m_format; }
     [[nodiscard]] bool Write(MFileStream& stream) const override;

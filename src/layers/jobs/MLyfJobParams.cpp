@@ -4,7 +4,8 @@
 
 bool MLyfJobParams::Write(MFileStream& stream) const
 {
-    return stream.WriteValues(startHeight, layerThickness, pixelSize, cubic, gantryTilt, downsampleFactor, sliceSkip, scale, centre, offset)
+    return stream.WriteValues(startHeight, layerThickness, pixelSize, cubic, gantryTilt, downsampleFactor,
+                              sliceSkip, scale, centre, offset)
            && WriteJobPath(stream, inputVolume)
            && stream.WriteValues(firstSliceIndex, lastSliceIndex, firstSlicePosition, lastSlicePosition)
            && output.Write(stream) && secondOutput.Write(stream);
@@ -12,7 +13,8 @@ bool MLyfJobParams::Write(MFileStream& stream) const
 
 bool MLyfJobParams::Read(MFileStream& stream)
 {
-    return stream.ReadValues(startHeight, layerThickness, pixelSize, cubic, gantryTilt, downsampleFactor, sliceSkip, scale, centre, offset)
+    return stream.ReadValues(startHeight, layerThickness, pixelSize, cubic, gantryTilt, downsampleFactor,
+                             sliceSkip, scale, centre, offset)
            && ReadJobPath(stream, inputVolume)
            && stream.ReadValues(firstSliceIndex, lastSliceIndex, firstSlicePosition, lastSlicePosition)
            && output.Read(stream) && secondOutput.Read(stream);
@@ -21,15 +23,17 @@ bool MLyfJobParams::Read(MFileStream& stream)
 bool MLyfLayerJobParams::Write(MFileStream& stream) const
 {
     return MLyfJobParams::Write(stream)
-           && stream.WriteValues(uint8_t{isColoured}, labelMode, spareByte, labelMargin, spareWord, uint8_t{rightHanded},
-                                 colourHatchSpacing, filter.minimalInnerLength, filter.minimalGlobalLength, uint8_t{filter.enabled});
+           && stream.WriteValues(uint8_t{isColoured}, labelMode, spareByte, labelMargin, spareWord,
+                                 uint8_t{rightHanded}, colourHatchSpacing, filter.minimalInnerLength,
+                                 filter.minimalGlobalLength, uint8_t{filter.enabled});
 }
 
 bool MLyfLayerJobParams::Read(MFileStream& stream)
 {
     return MLyfJobParams::Read(stream) && stream.ReadFlag(isColoured)
            && stream.ReadValues(labelMode, spareByte, labelMargin, spareWord) && stream.ReadFlag(rightHanded)
-           && stream.ReadValues(colourHatchSpacing, filter.minimalInnerLength, filter.minimalGlobalLength) && stream.ReadFlag(filter.enabled);
+           && stream.ReadValues(colourHatchSpacing, filter.minimalInnerLength, filter.minimalGlobalLength)
+           && stream.ReadFlag(filter.enabled);
 }
 
 bool MLyfStlJobParams::Write(MFileStream& stream) const
@@ -42,7 +46,8 @@ bool MLyfStlJobParams::Write(MFileStream& stream) const
 
 bool MLyfStlJobParams::Read(MFileStream& stream)
 {
-    return MLyfJobParams::Read(stream) && stream.ReadValues(kind, xyResolution, zResolution) && stream.ReadFlag(autoTranslate)
-           && stream.ReadFlag(reduction) && stream.ReadValues(reductionTolerance, reductionAngle, reductionBuffer, reductionIterations)
+    return MLyfJobParams::Read(stream) && stream.ReadValues(kind, xyResolution, zResolution)
+           && stream.ReadFlag(autoTranslate) && stream.ReadFlag(reduction)
+           && stream.ReadValues(reductionTolerance, reductionAngle, reductionBuffer, reductionIterations)
            && ReadJobPath(stream, stlOutput);
 }

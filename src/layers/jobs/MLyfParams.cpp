@@ -31,12 +31,14 @@ void ForEachKey(auto& params, MLyfParams::Keys keys, const auto& visit)
 
 void MLyfParams::ReadProfile(const MProfileFile& profile, std::string_view section, Keys keys)
 {
-    ForEachKey(*this, keys, [&](const char* key, auto& value) { ReadProfileValue(profile, section, key, value); });
+    ForEachKey(*this, keys,
+               [&](const char* key, auto& value) { ReadProfileValue(profile, section, key, value); });
     resetFirstSlice = firstSlice;
     resetLastSlice = lastSlice;
 }
 
 void MLyfParams::WriteProfile(MProfileFile& profile, std::string_view section, Keys keys) const
 {
-    ForEachKey(*this, keys, [&](const char* key, auto value) { WriteProfileValue(profile, section, key, value); });
+    ForEachKey(*this, keys,
+               [&](const char* key, auto value) { WriteProfileValue(profile, section, key, value); });
 }

@@ -15,12 +15,14 @@ int16_t SamplesPerStep(float wanted, double sampleDistance)
 {
     // A wanted size that was rounded for display may fall just short of a whole multiple.
     constexpr double kLeeway = 0.1;
-    return sampleDistance > 0 ? std::max<int16_t>(TruncateTo<int16_t>(wanted / sampleDistance + kLeeway), 1) : int16_t{1};
+    return sampleDistance > 0 ? std::max<int16_t>(TruncateTo<int16_t>(wanted / sampleDistance + kLeeway), 1)
+                              : int16_t{1};
 }
 
 MLyfStlJobParams FitToVolume(MLyfStlJobParams record, const MVolumeFacts& volume)
 {
-    const double sliceDistance = std::abs(volume.positions.back() - volume.positions.front()) / static_cast<double>(volume.header.size.z);
+    const double sliceDistance = std::abs(volume.positions.back() - volume.positions.front())
+                                 / static_cast<double>(volume.header.size.z);
     record.firstSliceIndex = FindNearestSlice(volume.positions, record.firstSlicePosition);
     record.lastSliceIndex = FindNearestSlice(volume.positions, record.lastSlicePosition);
     record.sliceSkip = static_cast<int16_t>(SamplesPerStep(record.zResolution, sliceDistance) - 1);
@@ -58,7 +60,9 @@ bool MLyfStlJob::Run()
             // An STL file at that path is from an earlier run, and must not become this run's VRML file.
             NoteFailure();
         } else if (GetType() == JobType::Vrml
-                   && !ConvertStlToVrml(params.stlOutput, outputs[index].WithExtension(GetConversionFormat(JobType::Vrml).extension))) {
+                   && !ConvertStlToVrml(
+                       params.stlOutput,
+                       outputs[index].WithExtension(GetConversionFormat(JobType::Vrml).extension))) {
             NoteFailure();
             return false;
         }

@@ -6,9 +6,18 @@
 /// Turns distance volumes into STL files, and those into VRML files when asked.
 class MLyfStlJob : public MBatchJob {
 public:
-    [[nodiscard]] JobType GetType() const override { return params.kind == SurfaceFormat::Vrml ? JobType::Vrml : JobType::Stl; }
-    [[nodiscard]] bool Write(MFileStream& stream) const override { return MBatchJob::Write(stream) && params.Write(stream); }
-    [[nodiscard]] bool Read(MFileStream& stream) override { return MBatchJob::Read(stream) && params.Read(stream); }
+    [[nodiscard]] JobType GetType() const override
+    {
+        return params.kind == SurfaceFormat::Vrml ? JobType::Vrml : JobType::Stl;
+    }
+    [[nodiscard]] bool Write(MFileStream& stream) const override
+    {
+        return MBatchJob::Write(stream) && params.Write(stream);
+    }
+    [[nodiscard]] bool Read(MFileStream& stream) override
+    {
+        return MBatchJob::Read(stream) && params.Read(stream);
+    }
     /// Stops at a VRML file that cannot be made.
     bool Run() override;
 

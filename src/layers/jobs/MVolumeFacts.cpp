@@ -12,7 +12,8 @@ const char* FindDifference(const M3ddHeader& first, const M3ddHeader& other, con
     if (other.gantryTilt != first.gantryTilt)
         return "Not all objects have te same Gantry tilt.";
     if (other.rightHanded != first.rightHanded
-        || other.orientation.substr(0, kOrientationLetters) != first.orientation.substr(0, kOrientationLetters))
+        || other.orientation.substr(0, kOrientationLetters)
+               != first.orientation.substr(0, kOrientationLetters))
         return "Not all objects are defined in the same orientation.";
     return other.pixelSize != first.pixelSize ? pixelSizeWarning : nullptr;
 }
@@ -28,7 +29,8 @@ std::optional<MVolumeFacts> MVolumeFacts::Read(const MPathName& path)
     }
     if (!file.Open(path))
         return std::nullopt;
-    MVolumeFacts facts{.header = file.GetHeader(), .dataBox = file.GetDataBox(), .hasLabels = file.GetLabels().HasLabels()};
+    MVolumeFacts facts{
+        .header = file.GetHeader(), .dataBox = file.GetDataBox(), .hasLabels = file.GetLabels().HasLabels()};
     const int sliceCount = facts.header.size.z;
     if (sliceCount < 1 || !(facts.header.pixelSize > 0)) {
         Warnf("%s holds no volume.", path.GetFullPath().c_str());
@@ -64,7 +66,8 @@ uint16_t FindNearestSlice(std::span<const float> positions, float wanted)
     return last;
 }
 
-std::optional<std::vector<MVolumeFacts>> ReadMatchingVolumes(std::span<const MPathName> paths, const char* pixelSizeWarning)
+std::optional<std::vector<MVolumeFacts>> ReadMatchingVolumes(std::span<const MPathName> paths,
+                                                             const char* pixelSizeWarning)
 {
     std::vector<MVolumeFacts> volumes;
     for (const MPathName& path : paths) {
@@ -72,7 +75,8 @@ std::optional<std::vector<MVolumeFacts>> ReadMatchingVolumes(std::span<const MPa
         if (!facts)
             return std::nullopt;
         volumes.push_back(std::move(*facts));
-        if (const char* warning = FindDifference(volumes.front().header, volumes.back().header, pixelSizeWarning)) {
+        if (const char* warning =
+                FindDifference(volumes.front().header, volumes.back().header, pixelSizeWarning)) {
             Warnf("%s", warning);
             return std::nullopt;
         }

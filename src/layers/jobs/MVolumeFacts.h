@@ -19,7 +19,7 @@ struct MVolumeFacts {
 /// normal float and the largest float stand for the lowest and the highest end.
 [[nodiscard]] uint16_t FindNearestSlice(std::span<const float> positions, float wanted);
 
-/// Reads volumes that are to go into one build. They must agree in tilt and orientation, and when a warning is
-/// given for it, in pixel size. Otherwise this warns and gives nothing.
-[[nodiscard]] std::optional<std::vector<MVolumeFacts>> ReadMatchingVolumes(std::span<const MPathName> paths,
-                                                                           const char* pixelSizeWarning = nullptr);
+/// Reads volumes that are to go into one build. They must agree in tilt and orientation, and when a warning
+/// is given for it, in pixel size. Otherwise this warns and gives nothing.
+[[nodiscard]] std::optional<std::vector<MVolumeFacts>>
+ReadMatchingVolumes(std::span<const MPathName> paths, const char* pixelSizeWarning = nullptr);

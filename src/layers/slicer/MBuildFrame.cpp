@@ -2,13 +2,15 @@
 
 #include "layers/volume/M3ddFile.h"
 
-std::optional<MBuildFrame> MBuildFrame::Create(JobType format, const MLyfLayerJobParams& params, M3ddFile& volume)
+std::optional<MBuildFrame> MBuildFrame::Create(JobType format, const MLyfLayerJobParams& params,
+                                               M3ddFile& volume)
 {
     MBuildFrame frame;
     const Box3i& box = volume.GetDataBox();
     frame.SetRange(params, box);
     const std::optional<float> first = volume.ReadSliceHeight(frame.GetSliceIndex(0));
-    const std::optional<float> last = first ? volume.ReadSliceHeight(frame.GetSliceIndex(frame.m_sliceCount - 1)) : std::nullopt;
+    const std::optional<float> last =
+        first ? volume.ReadSliceHeight(frame.GetSliceIndex(frame.m_sliceCount - 1)) : std::nullopt;
     if (!last)
         return std::nullopt;
 
@@ -24,11 +26,14 @@ std::optional<MBuildFrame> MBuildFrame::Create(JobType format, const MLyfLayerJo
 
     const int rows = box.max.y / factor - box.min.y / factor;
     const double shear = (*last - *first) * frame.m_unitsPerPosition * std::tan(frame.m_tilt);
-    frame.m_depth = rows * static_cast<double>(ToTenThousandths(frame.m_pixelSize)) + std::abs(std::trunc(shear));
+    frame.m_depth =
+        rows * static_cast<double>(ToTenThousandths(frame.m_pixelSize)) + std::abs(std::trunc(shear));
 
     // IGES contours stay in the frame of the scan, where they meet the other objects of a plan.
     const bool staysInScan = format == JobType::Iges;
-    frame.m_mirrorAxis = staysInScan ? ToTenThousandths(static_cast<float>(header.size.y) * header.pixelSize / 2) : params.centre.y;
+    frame.m_mirrorAxis = staysInScan
+                             ? ToTenThousandths(static_cast<float>(header.size.y) * header.pixelSize / 2)
+                             : params.centre.y;
     frame.m_offset = staysInScan ? Vec2i{} : params.offset;
     return frame;
 }
@@ -37,20 +42,24 @@ void MBuildFrame::SetRange(const MLyfLayerJobParams& params, const Box3i& dataBo
 {
     m_firstSlice = params.firstSliceIndex;
     m_sliceStep = params.firstSliceIndex <= params.lastSliceIndex ? 1 : -1;
-    const int last = m_sliceStep > 0 ? std::min<int>(params.lastSliceIndex, dataBox.max.z) : std::max<int>(params.lastSliceIndex, dataBox.min.z);
+    const int last = m_sliceStep > 0 ? std::min<int>(params.lastSliceIndex, dataBox.max.z)
+                                     : std::max<int>(params.lastSliceIndex, dataBox.min.z);
     // A range that starts beyond the data has no layers.
     m_sliceCount = std::max((last - m_firstSlice) * m_sliceStep, 0) + 1;
 }
 
 int32_t MBuildFrame::GetHeightAt(float slicePosition) const
 {
-    const double alongTable = std::trunc(m_startHeight + (double{slicePosition} - m_firstPosition) * m_unitsPerPosition);
+    const double alongTable =
+        std::trunc(m_startHeight + (double{slicePosition} - m_firstPosition) * m_unitsPerPosition);
     return TruncateTo((alongTable - m_startHeight) * std::cos(m_tilt) + m_startHeight);
 }
 
 float MBuildFrame::GetPositionAt(int32_t height) const
 {
-    return static_cast<float>((static_cast<double>(height) - m_startHeight) / (m_unitsPerPosition * std::cos(m_tilt)) + m_firstPosition);
+    return static_cast<float>((static_cast<double>(height) - m_startHeight)
+                                  / (m_unitsPerPosition * std::cos(m_tilt))
+                              + m_firstPosition);
 }
 
 void MBuildFrame::Place(MSliceLayer& layer) const

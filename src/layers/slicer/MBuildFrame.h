@@ -11,7 +11,8 @@ class M3ddFile;
 class MBuildFrame {
 public:
     /// Warns when the ends of the range cannot be read.
-    [[nodiscard]] static std::optional<MBuildFrame> Create(JobType format, const MLyfLayerJobParams& params, M3ddFile& volume);
+    [[nodiscard]] static std::optional<MBuildFrame> Create(JobType format, const MLyfLayerJobParams& params,
+                                                           M3ddFile& volume);
 
     [[nodiscard]] int GetSliceCount() const { return m_sliceCount; }
     /// The volume's index of the n-th slice of the range.

@@ -33,14 +33,18 @@ class CliOutput : public MLayerOutput {
 
 class SliOutput : public MLayerOutput {
 public:
-    explicit SliOutput(MHatchPattern& pattern) : m_pattern(pattern) {}
+    explicit SliOutput(MHatchPattern& pattern)
+        : m_pattern(pattern)
+    {
+    }
 
 private:
     bool Begin(MFileStream& file) override { return SliWriteHeader(file, GetParams()); }
     void Clean(MContourSet& /*contours*/) const override {}
     bool Write(MFileStream& file, const MSliceLayer& layer, const MLayerFileParams& params) override
     {
-        return m_writer.WriteLayer(file, layer, params) && m_writer.WriteHatchTables(m_pattern.HatchLayer(layer.contours, params), file, params);
+        return m_writer.WriteLayer(file, layer, params)
+               && m_writer.WriteHatchTables(m_pattern.HatchLayer(layer.contours, params), file, params);
     }
 
     MHatchPattern& m_pattern;
@@ -50,22 +54,35 @@ private:
 class SlcOutput : public MLayerOutput {
     bool Begin(MFileStream& file) override { return WriteSlcHeader(file, {}, 0); }
     [[nodiscard]] bool ReversesOuterContours() const override { return true; }
-    bool Write(MFileStream& file, const MSliceLayer& layer, const MLayerFileParams& /*params*/) override { return WriteSlcLayer(file, layer); }
+    bool Write(MFileStream& file, const MSliceLayer& layer, const MLayerFileParams& /*params*/) override
+    {
+        return WriteSlcLayer(file, layer);
+    }
     bool End(MFileStream& file, const MBuildSummary& build, int32_t top) override
     {
-        return WriteSlcTerminator(file, top) && file.Seek(0) && WriteSlcHeader(file, build, GetParams().layerThickness);
+        return WriteSlcTerminator(file, top) && file.Seek(0)
+               && WriteSlcHeader(file, build, GetParams().layerThickness);
     }
 };
 
 class SslOutput : public MLayerOutput {
     bool Begin(MFileStream& file) override { return WriteSslHeader(file, GetPath()); }
-    bool Write(MFileStream& file, const MSliceLayer& layer, const MLayerFileParams& params) override { return WriteSslLayer(file, layer, params); }
-    bool End(MFileStream& file, const MBuildSummary& /*build*/, int32_t /*top*/) override { return WriteSslEnd(file); }
+    bool Write(MFileStream& file, const MSliceLayer& layer, const MLayerFileParams& params) override
+    {
+        return WriteSslLayer(file, layer, params);
+    }
+    bool End(MFileStream& file, const MBuildSummary& /*build*/, int32_t /*top*/) override
+    {
+        return WriteSslEnd(file);
+    }
 };
 
 class FsOutput : public MLayerOutput {
 public:
-    explicit FsOutput(MHatchPattern& pattern) : m_pattern(pattern) {}
+    explicit FsOutput(MHatchPattern& pattern)
+        : m_pattern(pattern)
+    {
+    }
 
 private:
     bool Write(MFileStream& file, const MSliceLayer& layer, const MLayerFileParams& params) override
@@ -76,7 +93,8 @@ private:
         oneFamily.alternateHatching = oneFamily.singleHatchDirection = true;
         MFsCounts counts;
         return WriteFsLayer(counts, file, layer)
-               && (params.hatchSpacing == Vec2i{} || WriteFsHatches(counts, m_pattern.HatchLayer(layer.contours, oneFamily), file))
+               && (params.hatchSpacing == Vec2i{}
+                   || WriteFsHatches(counts, m_pattern.HatchLayer(layer.contours, oneFamily), file))
                && WriteFsEndOfFile(counts, file);
     }
 
@@ -91,8 +109,14 @@ class IgesOutput : public MLayerOutput {
         MLayerOutput::Clean(contours);
     }
     [[nodiscard]] bool ReversesOuterContours() const override { return true; }
-    bool Write(MFileStream& /*file*/, const MSliceLayer& layer, const MLayerFileParams& /*params*/) override { return m_writer.WriteLayerContours(layer); }
-    bool End(MFileStream& file, const MBuildSummary& /*build*/, int32_t /*top*/) override { return m_writer.WriteFile(file, GetPath()); }
+    bool Write(MFileStream& /*file*/, const MSliceLayer& layer, const MLayerFileParams& /*params*/) override
+    {
+        return m_writer.WriteLayerContours(layer);
+    }
+    bool End(MFileStream& file, const MBuildSummary& /*build*/, int32_t /*top*/) override
+    {
+        return m_writer.WriteFile(file, GetPath());
+    }
 
     CContourIgesWriter m_writer;
 };

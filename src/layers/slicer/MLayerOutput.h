@@ -26,8 +26,12 @@ protected:
     /// Removes the points and contours that the format is not to get.
     virtual void Clean(MContourSet& contours) const;
     [[nodiscard]] virtual bool ReversesOuterContours() const { return false; }
-    [[nodiscard]] virtual bool Write(MFileStream& file, const MSliceLayer& layer, const MLayerFileParams& params) = 0;
-    [[nodiscard]] virtual bool End(MFileStream& /*file*/, const MBuildSummary& /*build*/, int32_t /*top*/) { return true; }
+    [[nodiscard]] virtual bool Write(MFileStream& file, const MSliceLayer& layer,
+                                     const MLayerFileParams& params) = 0;
+    [[nodiscard]] virtual bool End(MFileStream& /*file*/, const MBuildSummary& /*build*/, int32_t /*top*/)
+    {
+        return true;
+    }
 
     [[nodiscard]] const MLayerFileParams& GetParams() const { return m_params; }
 

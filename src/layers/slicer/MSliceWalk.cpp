@@ -9,7 +9,8 @@ constexpr size_t kSlicesOfCubic = 4;
 
 } // namespace
 
-std::optional<float> ReadSampledSlice(M3ddFile& volume, int index, int downsampleFactor, MImageBuffer32& image)
+std::optional<float> ReadSampledSlice(M3ddFile& volume, int index, int downsampleFactor,
+                                      MImageBuffer32& image)
 {
     const std::optional<float> position = volume.ReadSlice(image, index);
     if (position && downsampleFactor > 1)
@@ -41,7 +42,8 @@ bool MSliceWalk::MakeLayerImage(MImageBuffer16& image)
     }
     if (m_cubic && m_upper > 1 && m_upper < last) {
         return ReadUpTo(m_upper + 1)
-               && ImaInterpolateLayersCubic(GetSlice(m_upper - 2), GetSlice(m_upper - 1), GetSlice(m_upper), GetSlice(m_upper + 1), image);
+               && ImaInterpolateLayersCubic(GetSlice(m_upper - 2), GetSlice(m_upper - 1), GetSlice(m_upper),
+                                            GetSlice(m_upper + 1), image);
     }
     ImaInterpolateLayers(GetSlice(m_upper - 1), GetSlice(m_upper), image);
     return true;

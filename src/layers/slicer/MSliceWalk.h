@@ -10,7 +10,8 @@ class M3ddFile;
 
 /// Reads a slice of a volume, reduced by the factor, and returns its position in millimetres. Warns when it
 /// fails.
-[[nodiscard]] std::optional<float> ReadSampledSlice(M3ddFile& volume, int index, int downsampleFactor, MImageBuffer32& image);
+[[nodiscard]] std::optional<float> ReadSampledSlice(M3ddFile& volume, int index, int downsampleFactor,
+                                                    MImageBuffer32& image);
 
 /// Goes through a range of slices once, and makes the images of the layers between them. It holds at most
 /// four slices.
@@ -19,7 +20,12 @@ public:
     /// Fills the image, with its height in the build, for the n-th slice of the range.
     using Reader = std::function<bool(int n, MImageBuffer32& image)>;
 
-    MSliceWalk(int sliceCount, bool cubic, Reader reader) : m_sliceCount(sliceCount), m_cubic(cubic), m_reader(std::move(reader)) {}
+    MSliceWalk(int sliceCount, bool cubic, Reader reader)
+        : m_sliceCount(sliceCount)
+        , m_cubic(cubic)
+        , m_reader(std::move(reader))
+    {
+    }
 
     /// At the image's height. Heights must rise from call to call, starting with that of the first slice, and
     /// stay below that of the last.
@@ -29,7 +35,10 @@ public:
 
 private:
     [[nodiscard]] bool ReadUpTo(int n);
-    [[nodiscard]] const MImageBuffer32& GetSlice(int n) const { return m_slices[n - (m_readCount - std::ssize(m_slices))]; }
+    [[nodiscard]] const MImageBuffer32& GetSlice(int n) const
+    {
+        return m_slices[n - (m_readCount - std::ssize(m_slices))];
+    }
 
     int m_sliceCount;
     bool m_cubic;

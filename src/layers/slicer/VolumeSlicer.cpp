@@ -50,9 +50,11 @@ void MirrorAboutCentre(MContourSet& letters, int angle)
 bool WriteBoxStl(const MPathName& path, const MBuildSummary& build)
 {
     // The corners of each face, counter-clockwise from outside, as Box3 numbers them.
-    constexpr int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}};
+    constexpr int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2},
+                                  {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}};
     const auto& [min, max] = build.extents;
-    const Box3d box{Vec3i{min.x, min.y, build.lowestZ}.As<double>(), Vec3i{max.x, max.y, build.highestZ}.As<double>()};
+    const Box3d box{Vec3i{min.x, min.y, build.lowestZ}.As<double>(),
+                    Vec3i{max.x, max.y, build.highestZ}.As<double>()};
     const auto corner = [&](int index) { return (box.GetCorner(index) / kUnitsPerMillimetre).As<float>(); };
     MStlStreamWriter writer(path, false);
     for (const auto& face : kFaces) {
@@ -76,7 +78,8 @@ public:
         , m_params(params)
         , m_volume(volume)
         , m_frame(frame)
-        , m_walk(frame.GetSliceCount(), params.cubic != 0, [this](int n, MImageBuffer32& image) { return ReadSlice(n, image); })
+        , m_walk(frame.GetSliceCount(), params.cubic != 0,
+                 [this](int n, MImageBuffer32& image) { return ReadSlice(n, image); })
     {
     }
 
@@ -85,9 +88,11 @@ public:
         if (!OpenOutputs(pattern) || !CheckDepth())
             return false;
         const int32_t end = m_frame.GetEndHeight();
-        const MProgressPass pass(m_frame.GetStartHeight(), end, "Converting %s", m_part->GetPath().GetFullPath().c_str());
+        const MProgressPass pass(m_frame.GetStartHeight(), end, "Converting %s",
+                                 m_part->GetPath().GetFullPath().c_str());
         int32_t height = m_frame.GetStartHeight();
-        for (; height < end; height = TruncateTo(static_cast<double>(height) + m_params.output.layerThickness)) {
+        for (; height < end;
+             height = TruncateTo(static_cast<double>(height) + m_params.output.layerThickness)) {
             pass.SetPosition(height);
             if (!SliceLayer(height))
                 return false;
@@ -98,9 +103,13 @@ public:
 private:
     [[nodiscard]] bool UsesLabels(LabelMode mode) const
     {
-        return m_volume.GetLabels().HasLabels() && (m_params.labelMode == mode || m_params.labelMode == LabelMode::Both);
+        return m_volume.GetLabels().HasLabels()
+               && (m_params.labelMode == mode || m_params.labelMode == LabelMode::Both);
     }
-    [[nodiscard]] bool HasShortCoordinates() const { return m_format == JobType::Cli || m_format == JobType::Sli; }
+    [[nodiscard]] bool HasShortCoordinates() const
+    {
+        return m_format == JobType::Cli || m_format == JobType::Sli;
+    }
 
     [[nodiscard]] MLayerFileParams GetFileParams(bool coloured) const
     {
@@ -111,12 +120,14 @@ private:
     }
     [[nodiscard]] MLayerFileParams GetPartParams() const
     {
-        return GetFileParams(m_params.isColoured && m_params.colourHatchSpacing.x != 0 && m_params.colourHatchSpacing.y != 0);
+        return GetFileParams(m_params.isColoured && m_params.colourHatchSpacing.x != 0
+                             && m_params.colourHatchSpacing.y != 0);
     }
 
     bool ReadSlice(int n, MImageBuffer32& image)
     {
-        const auto position = ReadSampledSlice(m_volume, m_frame.GetSliceIndex(n), m_params.downsampleFactor, image);
+        const auto position =
+            ReadSampledSlice(m_volume, m_frame.GetSliceIndex(n), m_params.downsampleFactor, image);
         if (position)
             image.SetHeight(m_frame.GetHeightAt(*position));
         return position.has_value();
@@ -148,7 +159,9 @@ private:
     {
         constexpr double kMarginPerResolution = 10;
         const MLayerFileParams& file = m_params.output;
-        const bool fits = !HasShortCoordinates() || kMarginPerResolution * file.resolution + m_frame.GetDepth() <= file.GetLargestCoordinate();
+        const bool fits =
+            !HasShortCoordinates()
+            || kMarginPerResolution * file.resolution + m_frame.GetDepth() <= file.GetLargestCoordinate();
         if (!fits)
             Warnf("Data extents could be too large");
         return fits;
@@ -177,7 +190,8 @@ private:
         if (!CheckCoordinates(part))
             return false;
         m_build.Add(part);
-        return CheckWritten(m_part->WriteLayer(std::move(part), GetPartParams()), *m_part) && WriteLabelLayer(letters, height);
+        return CheckWritten(m_part->WriteLayer(std::move(part), GetPartParams()), *m_part)
+               && WriteLabelLayer(letters, height);
     }
 
     /// Adds the plates of the labels at the image's height to the image, and gives their placed letters.
@@ -186,7 +200,8 @@ private:
         MLabelPlacement& placement = m_volume.GetLabelPlacement();
         const MLabelTable& labels = m_volume.GetLabels();
         const float position = m_frame.GetPositionAt(m_image.GetHeight());
-        if (!(UsesLabels(LabelMode::Colour) || UsesLabels(LabelMode::Punched)) || !placement.PlaceLabels(labels, position))
+        if (!(UsesLabels(LabelMode::Colour) || UsesLabels(LabelMode::Punched))
+            || !placement.PlaceLabels(labels, position))
             return std::nullopt;
         ImaMaxImages(m_image, placement.GetImage());
 
@@ -195,7 +210,8 @@ private:
             if (!labels.IsSlotFree(slot) && !placement.HasFailed(slot))
                 AppendLetters(layer.contours, labels.GetSlot(slot), position);
         }
-        const auto scale = static_cast<float>(m_frame.GetPixelSize() * kUnitsPerMillimetre / kLabelUnitsPerVoxel);
+        const auto scale =
+            static_cast<float>(m_frame.GetPixelSize() * kUnitsPerMillimetre / kLabelUnitsPerVoxel);
         layer.Scale({}, scale, scale);
         m_frame.Place(layer);
         return layer;
@@ -227,12 +243,16 @@ private:
     {
         const MLayerFileParams& file = m_params.output;
         const auto& [min, max] = layer.extents;
-        if (!HasShortCoordinates() || (std::min({min.x, min.y, layer.z}) >= 0 && std::max({max.x, max.y, layer.z}) <= file.GetLargestCoordinate()))
+        if (!HasShortCoordinates()
+            || (std::min({min.x, min.y, layer.z}) >= 0
+                && std::max({max.x, max.y, layer.z}) <= file.GetLargestCoordinate()))
             return true;
         const int slice = m_walk.GetUpperSlice();
         const std::string place = m_format == JobType::Sli ? Sprintf("At : %d - %d, ", slice, slice + 1) : "";
-        Warnf("Slice coordinates out of range\n%sCOORD : [%6ld,%6ld] -> [%6ld,%6ld]\nUse a different slice resolution", place.c_str(),
-              file.ToFileUnits(min.x), file.ToFileUnits(min.y), file.ToFileUnits(max.x), file.ToFileUnits(max.y));
+        Warnf("Slice coordinates out of range\n%sCOORD : [%6ld,%6ld] -> [%6ld,%6ld]\nUse a different slice "
+              "resolution",
+              place.c_str(), file.ToFileUnits(min.x), file.ToFileUnits(min.y), file.ToFileUnits(max.x),
+              file.ToFileUnits(max.y));
         return false;
     }
 
@@ -241,12 +261,14 @@ private:
         // An SLC layer lasts until the next one, so an empty one has to end the letters.
         if (!m_labels || (!letters && m_format != JobType::Slc))
             return true;
-        return CheckWritten(m_labels->WriteLayer(letters.value_or(MSliceLayer{.z = height}), GetFileParams(true)), *m_labels);
+        return CheckWritten(
+            m_labels->WriteLayer(letters.value_or(MSliceLayer{.z = height}), GetFileParams(true)), *m_labels);
     }
 
     bool CloseOutputs(int32_t top)
     {
-        return CheckWritten(m_part->Close(m_build, top), *m_part) && (!m_labels || CheckWritten(m_labels->Close(m_build, top), *m_labels))
+        return CheckWritten(m_part->Close(m_build, top), *m_part)
+               && (!m_labels || CheckWritten(m_labels->Close(m_build, top), *m_labels))
                && (m_format != JobType::Sli || WriteBoxStl(m_part->GetPath().WithExtension(".stl"), m_build));
     }
 

@@ -7,8 +7,14 @@
 class MTarnJob : public MBatchJob {
 public:
     [[nodiscard]] JobType GetType() const override { return JobType::Support; }
-    [[nodiscard]] bool Write(MFileStream& stream) const override { return MBatchJob::Write(stream) && params.Write(stream); }
-    [[nodiscard]] bool Read(MFileStream& stream) override { return MBatchJob::Read(stream) && params.Read(stream); }
+    [[nodiscard]] bool Write(MFileStream& stream) const override
+    {
+        return MBatchJob::Write(stream) && params.Write(stream);
+    }
+    [[nodiscard]] bool Read(MFileStream& stream) override
+    {
+        return MBatchJob::Read(stream) && params.Read(stream);
+    }
 
     MTarnParams params;
 };

@@ -31,9 +31,11 @@ bool ReadWordFlag(MFileStream& stream, bool& flag)
 
 bool MTarnParams::Write(MFileStream& stream) const
 {
-    bool written = inputs.size() == outputs.size() && MLayerFileParams::Write(stream)
-        && stream.WriteValues(supportAngle, spareWords, supportHeight, endingHeight, minimumRunWidth, minimumGap, int16_t{islandLines},
-                              int16_t{crossingStubs}, perforationLength, perforationAngle, straightLayers, xyOffset, connectionLength,
+    bool written =
+        inputs.size() == outputs.size() && MLayerFileParams::Write(stream)
+        && stream.WriteValues(supportAngle, spareWords, supportHeight, endingHeight, minimumRunWidth,
+                              minimumGap, int16_t{islandLines}, int16_t{crossingStubs}, perforationLength,
+                              perforationAngle, straightLayers, xyOffset, connectionLength,
                               int16_t{perforateBorders}, outputFormat, static_cast<int32_t>(inputs.size()));
     for (size_t i = 0; written && i < inputs.size(); ++i)
         written = WriteJobPath(stream, inputs[i]) && WriteJobPath(stream, outputs[i]);
@@ -43,11 +45,14 @@ bool MTarnParams::Write(MFileStream& stream) const
 bool MTarnParams::Read(MFileStream& stream)
 {
     int32_t pathCount = 0;
-    bool read = MLayerFileParams::Read(stream)
-        && stream.ReadValues(supportAngle, spareWords, supportHeight, endingHeight, minimumRunWidth, minimumGap)
+    bool read =
+        MLayerFileParams::Read(stream)
+        && stream.ReadValues(supportAngle, spareWords, supportHeight, endingHeight, minimumRunWidth,
+                             minimumGap)
         && ReadWordFlag(stream, islandLines) && ReadWordFlag(stream, crossingStubs)
         && stream.ReadValues(perforationLength, perforationAngle, straightLayers, xyOffset, connectionLength)
-        && ReadWordFlag(stream, perforateBorders) && stream.ReadValues(outputFormat, pathCount) && pathCount >= 0;
+        && ReadWordFlag(stream, perforateBorders) && stream.ReadValues(outputFormat, pathCount)
+        && pathCount >= 0;
     settingWord3 = connectionLength;
     inputs.clear();
     outputs.clear();

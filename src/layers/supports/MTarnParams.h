@@ -8,7 +8,10 @@ class MProfileFile;
 
 /// The settings of the support generator. Lengths are in units of 0.0001 mm and angles in degrees.
 struct MTarnParams : MLayerFileParams {
-    MTarnParams() : MLayerFileParams(kSupport) {}
+    MTarnParams()
+        : MLayerFileParams(kSupport)
+    {
+    }
 
     /// The form in job files. The two path lists must be equally long.
     [[nodiscard]] bool Write(MFileStream& stream) const;

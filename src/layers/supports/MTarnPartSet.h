@@ -27,7 +27,8 @@ public:
     void RemovePart();
 
     /// Adds the part's layer at that height to `layer`. False when it has none there.
-    [[nodiscard]] bool ReadPartLayer(const MTarnLayerEntry& entry, int slot, MSliceLayer& layer, bool withHatches);
+    [[nodiscard]] bool ReadPartLayer(const MTarnLayerEntry& entry, int slot, MSliceLayer& layer,
+                                     bool withHatches);
     /// The neighbours of an entry of the list, whichever parts have layers there; null at its ends.
     [[nodiscard]] const MTarnLayerEntry* NextLayer(const MTarnLayerEntry& entry);
     [[nodiscard]] const MTarnLayerEntry* PrevLayer(const MTarnLayerEntry& entry);

@@ -10,7 +10,8 @@ namespace {
 /// turns the table's triangles outward.
 class MSurfaceCube {
 public:
-    MSurfaceCube(const MImageBuffer32& lower, const MImageBuffer32& upper, int32_t isoValue, const MSurfaceGrid& grid)
+    MSurfaceCube(const MImageBuffer32& lower, const MImageBuffer32& upper, int32_t isoValue,
+                 const MSurfaceGrid& grid)
         : m_images{&lower, &upper}
         , m_isoValue(isoValue)
         , m_grid(grid)
@@ -21,7 +22,8 @@ public:
     [[nodiscard]] int GetSideBits(int column, int row) const
     {
         const auto bits = [&](const MImageBuffer32* image) {
-            return int{image->At(column + 1, row) >= m_isoValue} | int{image->At(column, row) >= m_isoValue} << 1;
+            return int{image->At(column + 1, row) >= m_isoValue}
+                   | int{image->At(column, row) >= m_isoValue} << 1;
         };
         return bits(m_images[0]) | bits(m_images[1]) << 4;
     }
@@ -30,15 +32,21 @@ public:
     {
         const Vec3i from = GetCorner(cube, kCubeEdges[edge].from);
         const Vec3i to = GetCorner(cube, kCubeEdges[edge].to);
-        const double share = std::clamp((m_isoValue + 0.5 - GetValue(from)) / (GetValue(to) - GetValue(from)), 0.0, 1.0);
+        const double share =
+            std::clamp((m_isoValue + 0.5 - GetValue(from)) / (GetValue(to) - GetValue(from)), 0.0, 1.0);
         const Vec3d start = CornerPosition(from);
         const Vec3d end = CornerPosition(to);
-        return Vec3d{std::lerp(start.x, end.x, share), std::lerp(start.y, end.y, share), std::lerp(start.z, end.z, share)}.As<float>();
+        return Vec3d{std::lerp(start.x, end.x, share), std::lerp(start.y, end.y, share),
+                     std::lerp(start.z, end.z, share)}
+            .As<float>();
     }
 
 private:
     /// Column, row and image.
-    [[nodiscard]] static Vec3i GetCorner(Vec2i cube, int corner) { return {cube.x + 1 - (corner & 1), cube.y + (corner >> 1 & 1), corner >> 2}; }
+    [[nodiscard]] static Vec3i GetCorner(Vec2i cube, int corner)
+    {
+        return {cube.x + 1 - (corner & 1), cube.y + (corner >> 1 & 1), corner >> 2};
+    }
     [[nodiscard]] double GetValue(Vec3i corner) const { return m_images[corner.z]->At(corner.x, corner.y); }
 
     /// From the indices and the image's height alone, so that all cubes agree on it to the last bit.
@@ -46,7 +54,8 @@ private:
     {
         const double aboveBase = m_images[corner.z]->GetHeight() / kUnitsPerMillimetre - m_grid.tiltBase;
         const Vec2d inImage = corner.XY().As<double>() * m_grid.step;
-        return {inImage.x, (m_grid.mirrored ? m_grid.mirrorHeight - inImage.y : inImage.y) + aboveBase * m_grid.tiltSine,
+        return {inImage.x,
+                (m_grid.mirrored ? m_grid.mirrorHeight - inImage.y : inImage.y) + aboveBase * m_grid.tiltSine,
                 aboveBase * m_grid.tiltCosine + m_grid.tiltBase};
     }
 
@@ -57,8 +66,8 @@ private:
 
 } // namespace
 
-uint32_t ExtractSurfaceBetweenLayers(const MImageBuffer32& lower, const MImageBuffer32& upper, int32_t isoValue,
-                                     const MSurfaceGrid& grid, MStlStreamWriter& writer)
+uint32_t ExtractSurfaceBetweenLayers(const MImageBuffer32& lower, const MImageBuffer32& upper,
+                                     int32_t isoValue, const MSurfaceGrid& grid, MStlStreamWriter& writer)
 {
     const MSurfaceCube cube(lower, upper, isoValue, grid);
     const std::array<CubeCase, 256>& cases = GetCubeCases();

@@ -21,5 +21,5 @@ struct MSurfaceGrid {
 
 /// Writes the facets that part the values from `isoValue` up from the others, between two images of one size
 /// at their heights, and returns the writer's count. Bands that share an image fit exactly.
-uint32_t ExtractSurfaceBetweenLayers(const MImageBuffer32& lower, const MImageBuffer32& upper, int32_t isoValue,
-                                     const MSurfaceGrid& grid, MStlStreamWriter& writer);
+uint32_t ExtractSurfaceBetweenLayers(const MImageBuffer32& lower, const MImageBuffer32& upper,
+                                     int32_t isoValue, const MSurfaceGrid& grid, MStlStreamWriter& writer);

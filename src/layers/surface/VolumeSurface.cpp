@@ -31,7 +31,9 @@ bool CheckWritten(bool written)
 
 MSurfaceGrid MakeGrid(const MLyfStlJobParams& params, const M3ddHeader& header)
 {
-    MSurfaceGrid grid{.step = header.pixelSize * static_cast<float>(std::max<int>(params.downsampleFactor, 1)), .mirrored = !header.rightHanded};
+    MSurfaceGrid grid{.step =
+                          header.pixelSize * static_cast<float>(std::max<int>(params.downsampleFactor, 1)),
+                      .mirrored = !header.rightHanded};
     auto rows = static_cast<float>(header.size.y);
     if (params.gantryTilt != 0) {
         const double tilt = params.gantryTilt / kUnitsPerMillimetre * kRadiansPerDegree;
@@ -58,12 +60,14 @@ public:
 
     bool Run()
     {
-        if (m_params.lastSliceIndex - m_params.firstSliceIndex < kFewestBands || m_first + m_stride > m_last) {
+        if (m_params.lastSliceIndex - m_params.firstSliceIndex < kFewestBands
+            || m_first + m_stride > m_last) {
             Warnf("Area to calculate is too small");
             return false;
         }
         const std::optional<float> first = m_volume.ReadSliceHeight(m_first);
-        const std::optional<float> second = first ? m_volume.ReadSliceHeight(m_first + m_stride) : std::nullopt;
+        const std::optional<float> second =
+            first ? m_volume.ReadSliceHeight(m_first + m_stride) : std::nullopt;
         if (!second)
             return false;
         m_firstPosition = *first;
@@ -90,19 +94,23 @@ private:
         if (!CheckWritten(file.Create(m_params.stlOutput)))
             return false;
         const double chunkBytes = std::trunc(m_params.reductionBuffer * kMegabyte * kChunkShare);
-        const MReducedStlFile::Reduction whole{m_params.reductionTolerance, m_params.reductionIterations, m_params.reductionAngle / kUnitsPerMillimetre};
+        const MReducedStlFile::Reduction whole{m_params.reductionTolerance, m_params.reductionIterations,
+                                               m_params.reductionAngle / kUnitsPerMillimetre};
         const MReducedStlFile::Reduction half{whole.tolerance, whole.passCount / 2, whole.angle};
         bool inChunks = false;
         const auto reduceFullChunk = [&](int slice) {
-            const uint32_t facets = file.GetWriter().GetTriangleCount() + (slice + 1 == m_last ? kFacetsOfLastBand : 0);
+            const uint32_t facets =
+                file.GetWriter().GetTriangleCount() + (slice + 1 == m_last ? kFacetsOfLastBand : 0);
             if (slice == m_last || facets < std::trunc(chunkBytes / kStlFacetSize))
                 return true;
             inChunks = true;
             return file.ReduceAndAppendSTL(half);
         };
-        if (!Extract(file.GetWriter(), reduceFullChunk) || !file.ReduceAndAppendSTL(inChunks ? half : whole) || !file.Close())
+        if (!Extract(file.GetWriter(), reduceFullChunk) || !file.ReduceAndAppendSTL(inChunks ? half : whole)
+            || !file.Close())
             return false;
-        return !inChunks || static_cast<double>(m_params.stlOutput.GetFileSize()) >= chunkBytes || ReduceSeams(half);
+        return !inChunks || static_cast<double>(m_params.stlOutput.GetFileSize()) >= chunkBytes
+               || ReduceSeams(half);
     }
 
     /// The borders of the chunks are still at full resolution.
@@ -143,11 +151,14 @@ private:
 
     bool ReadSlice(int slice, MImageBuffer32& image)
     {
-        const std::optional<float> position = ReadSampledSlice(m_volume, slice, m_params.downsampleFactor, image);
+        const std::optional<float> position =
+            ReadSampledSlice(m_volume, slice, m_params.downsampleFactor, image);
         if (!position)
             return false;
-        const double fromFirst = (double{*position} - m_firstPosition) * (m_falling ? -kUnitsPerMillimetre : kUnitsPerMillimetre);
-        image.SetHeight(m_params.autoTranslate ? TruncateTo(m_params.startHeight + kCapDistance + fromFirst) : ToTenThousandths(*position));
+        const double fromFirst =
+            (double{*position} - m_firstPosition) * (m_falling ? -kUnitsPerMillimetre : kUnitsPerMillimetre);
+        image.SetHeight(m_params.autoTranslate ? TruncateTo(m_params.startHeight + kCapDistance + fromFirst)
+                                               : ToTenThousandths(*position));
         return true;
     }
 

@@ -1,0 +1,288 @@
+#include "layers/jobs/ConversionFormats.h"
+#include "layers/support/LayerSurvey.h"
+#include "layers/support/TestConversion.h"
+#include "meshes/support/StlSurvey.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "support/Sandbox.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+bool Convert(const MLyfConversion& conversion)
+{
+    const std::unique_ptr<MBatchJob> job = conversion.CreateJob();
+    return job && job->Run() && !job->HasFailed();
+}
+
+std::vector<LayerSurvey::Layer> LayersOf(const std::string& name)
+{
+    const LayerSurvey survey(TempPath(name));
+    EXPECT_EQ(survey.complaint, "") << name;
+    return survey.layers;
+}
+
+double Disc(Vec3d point, Vec2d centre, double radius)
+{
+    return radius - Length(point.XY() - centre);
+}
+
+TestVolume SphereVolume()
+{
+    TestVolume volume = VolumeOfShape(47, [](Vec3d point) {
+        return 10 - Length(point - Vec3d{22.1, 14.2, 16.4});
+    });
+    volume.firstPosition = 5;
+    volume.sliceDistance = 0.5F;
+    return volume;
+}
+
+TEST(Slicer, WritesATubeWithTheSameMillimetresAndWindingsInEveryFormat)
+{
+    for (const JobType format :
+         {JobType::Cli, JobType::Sli, JobType::Slc, JobType::Ssl, JobType::Fs, JobType::Iges}) {
+        SCOPED_TRACE(GetConversionFormat(format).extension);
+        MLyfConversion conversion = PrepareConversion(format, {TubeVolume(4)});
+        conversion.layerParams.sliceResolution = 300;
+        conversion.layerParams.reverseBuild = static_cast<int>(format) % 2 == 1;
+        ASSERT_TRUE(Convert(conversion));
+        const auto layers = LayersOf(std::string("out0") + GetConversionFormat(format).extension);
+        ASSERT_EQ(layers.size(), 6U);
+        const int families = format == JobType::Sli ? 2 : format == JobType::Fs;
+        for (size_t i = 0; i < layers.size(); ++i) {
+            EXPECT_NEAR(layers[i].z, 10 + 0.5 * static_cast<double>(i), 0.002);
+            ASSERT_EQ(layers[i].contours.size(), 2U);
+            EXPECT_NEAR(layers[i].contours[0].area, kPi * 15 * 15, 1);
+            EXPECT_NEAR(layers[i].contours[1].area, -kPi * 8 * 8, 1);
+            EXPECT_NEAR(layers[i].contours[0].centroid.x, format == JobType::Iges ? 21.1 : 21.1 - 0.5 + 5,
+                        0.02);
+            EXPECT_NEAR(layers[i].hatchLength, families * kPi * (15 * 15 - 8 * 8) / 0.3, 10);
+        }
+    }
+    const StlSurvey box(TempPath("out0.stl"));
+    EXPECT_TRUE(box.closed && box.facets.size() == 12);
+    EXPECT_NEAR(box.volume, 30 * 30 * 2.5, 5);
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_THAT(ListFolder(ScratchFolder()), IsEmpty());
+}
+
+TEST(Slicer, NeverBuildsAMirrorImage)
+{
+    // In the volume the thin post lies to the left of the way from the thick one to the middle one, which
+    // ends halfway up.
+    TestVolume volume = VolumeOfShape(5, [](Vec3d p) {
+        return std::max(
+            {Disc(p, {10, 10}, 5), Disc(p, {12, 25}, 2), p.z < 2.5 ? Disc(p, {28, 11}, 3.5) : -9});
+    });
+    for (const bool rightHanded : {true, false}) {
+        for (const bool reverse : {false, true}) {
+            volume.header.rightHanded = rightHanded;
+            MLyfConversion conversion = PrepareConversion(JobType::Slc, {volume});
+            conversion.layerParams.reverseBuild = reverse;
+            ASSERT_TRUE(Convert(conversion));
+            const auto layers = LayersOf("out0.slc");
+            const auto& posts = (reverse ? layers.back() : layers.front()).contours;
+            ASSERT_EQ(posts.size(), 3U);
+            const double turn =
+                Cross(posts[1].centroid - posts[0].centroid, posts[2].centroid - posts[0].centroid);
+            EXPECT_NEAR(turn, (rightHanded != reverse ? 1 : -1) * (18 * 15 - 1 * 2), 1);
+        }
+    }
+}
+
+TEST(Slicer, FollowsACurvedShapeBetterWithCubicInterpolation)
+{
+    const auto radiusAt = [](double z) { return 6 + 0.1 * (z - 6) * (z - 6) / 2; };
+    TestVolume volume = VolumeOfShape(5, [&](Vec3d point) {
+        return Disc(point, {20, 18}, radiusAt(point.z));
+    });
+    volume.sliceDistance = 3;
+    for (const bool cubic : {false, true}) {
+        MLyfConversion conversion = PrepareConversion(JobType::Cli, {volume});
+        conversion.layerParams.cubic = cubic;
+        conversion.layerParams.scale = 2;
+        conversion.layerParams.layerThickness = 3;
+        ASSERT_TRUE(Convert(conversion));
+        const auto layers = LayersOf("out0.cli");
+        ASSERT_EQ(layers.size(), 8U);
+        const double expected = cubic ? radiusAt(4.5) : (radiusAt(3) + radiusAt(6)) / 2;
+        EXPECT_NEAR(std::sqrt(layers[3].contours.at(0).area / kPi) / 2, expected, 0.04);
+    }
+}
+
+TEST(Slicer, KeepsInputsInPlaceUnderATiltAndANarrowedRange)
+{
+    // With the shear undone, both are pieces of one upright post.
+    const double tilt = 20 * kRadiansPerDegree;
+    TestVolume lower = VolumeOfShape(11, [=](Vec3d point) {
+        return Disc(point, {20, 12 + point.z * std::sin(tilt)}, 5);
+    });
+    lower.header.gantryTilt = 20;
+    TestVolume upper = lower;
+    upper.firstPosition = 5;
+    MLyfConversion conversion = PrepareConversion(JobType::Slc, {lower, upper});
+    conversion.layerParams.firstSlice = 3;
+    ASSERT_TRUE(Convert(conversion));
+    const auto below = LayersOf("out0.slc");
+    const auto above = LayersOf("out1.slc");
+    EXPECT_NEAR(below.at(0).z, 10, 0.001);
+    EXPECT_NEAR(above.at(0).z, 10 + 2 * std::cos(tilt), 0.001);
+    EXPECT_EQ(above.size(), 19U);
+    EXPECT_NEAR(above.back().contours.at(0).centroid.y, below[0].contours.at(0).centroid.y, 0.03);
+}
+
+TEST(Slicer, FiltersShortHolesByTheInnerLengthAndIslandsByTheGlobalOne)
+{
+    const TestVolume volume = VolumeOfShape(2, [](Vec3d p) {
+        const double plate =
+            std::min({Disc(p, {14, 18}, 11), -Disc(p, {10, 18}, 1.2), -Disc(p, {18, 18}, 3)});
+        return std::max({plate, Disc(p, {32, 10}, 1.2), Disc(p, {32, 25}, 0.35)});
+    });
+    MLyfConversion conversion = PrepareConversion(JobType::Cli, {volume});
+    ASSERT_TRUE(Convert(conversion));
+    EXPECT_EQ(LayersOf("out0.cli").at(0).contours.size(), 5U);
+    conversion.layerParams.filter.enabled = true;
+    ASSERT_TRUE(Convert(conversion));
+    const auto contours = LayersOf("out0.cli").at(0).contours;
+    ASSERT_EQ(contours.size(), 3U);
+    EXPECT_NEAR(contours[1].area, kPi * 1.2 * 1.2, 0.5);
+    EXPECT_NEAR(contours[2].area, -kPi * 9, 0.5);
+}
+
+TEST(Slicer, PunchesLettersAndWritesThemToTheirOwnFile)
+{
+    TestVolume volume = VolumeOfShape(6, [](Vec3d point) { return Disc(point, {32, 28}, 4); });
+    volume.labels = {
+        {.text = "L", .start = {1200, 1200}, .end = {3000, 1200}, .lowestZ = 0.9F, .highestZ = 3.1F}};
+    MLyfConversion conversion = PrepareConversion(JobType::Cli, {volume});
+    conversion.layerParams.labelMode = LabelMode::Both;
+    conversion.layerParams.layerThickness = 1;
+    ASSERT_TRUE(Convert(conversion));
+    const auto part = LayersOf("out0.cli");
+    const auto labels = LayersOf("l_out0.cli");
+    std::vector<size_t> counts;
+    for (const auto& layer : part)
+        counts.push_back(layer.contours.size());
+    ASSERT_THAT(counts, ElementsAre(1, 2, 3, 3, 1));
+    ASSERT_EQ(labels.size(), 3U);
+    EXPECT_THAT(labels[0].contours, IsEmpty());
+    const LayerSurvey::Contour letter = labels[1].contours.at(0);
+    EXPECT_GT(letter.area, 5);
+    EXPECT_NEAR(part[2].contours[2].area, -letter.area, 0.001);
+    EXPECT_NEAR(part[2].contours[2].centroid.y, letter.centroid.y, 0.001);
+
+    volume.labels[0].start = {-6000, 1200};
+    ASSERT_TRUE(volume.Write(TempPath("in0.3dd")));
+    EXPECT_FALSE(Convert(conversion));
+    EXPECT_THAT(TakeMessages(), ElementsAre("Failed placing label L"));
+}
+
+TEST(Slicer, ReportsFailuresAndKeepsTheEarlierFile)
+{
+    const MLyfConversion good = PrepareConversion(JobType::Cli, {TubeVolume(3)});
+    WriteText(TempPath("out0.cli"), "earlier");
+    const auto failure = [&](const auto& change) {
+        MLyfConversion conversion = good;
+        change(conversion);
+        EXPECT_FALSE(Convert(conversion));
+        return TakeMessages();
+    };
+    EXPECT_THAT(failure([](auto& c) { c.layerParams.sliceResolution = 2000; }),
+                ElementsAre("Data extents could be too large"));
+    EXPECT_THAT(failure([](auto& c) { c.layerParams.layerHeight = 327; }),
+                ElementsAre(AllOf(StartsWith("Slice coordinates out of range\nCOORD : [  21"),
+                                  EndsWith("]\nUse a different slice resolution"))));
+    EXPECT_THAT(failure([](auto& c) { c.selection.entries[0].output = TempPath("none/a"); }),
+                ElementsAre("Unable to open " + TempPath("none/a.cli")));
+    {
+        const FileSizeLimit fullDisk(1000);
+        EXPECT_THAT(failure([](auto&) {}), ElementsAre("Unable to write " + TempPath("out0.cli")));
+    }
+    EXPECT_EQ(ReadText(TempPath("out0.cli")), "earlier");
+    EXPECT_THAT(ListFolder(TempPath()), ElementsAre("in0.3dd", "out0.cli"));
+}
+
+TEST(VolumeSurface, IsClosedAndOutwardWhetherMirroredOrNot)
+{
+    TestVolume volume = SphereVolume();
+    for (const bool rightHanded : {true, false}) {
+        volume.header.rightHanded = rightHanded;
+        ASSERT_TRUE(Convert(PrepareConversion(JobType::Vrml, {volume})));
+        const StlSurvey sphere(TempPath("out0.stl"));
+        EXPECT_TRUE(sphere.closed);
+        EXPECT_NEAR(sphere.volume, 4189, 41);
+        EXPECT_LT(Length(sphere.centroid - Vec3d{22.1, rightHanded ? 14.2 : 36 - 14.2, 16.4}), 0.03);
+        EXPECT_THAT(RunTool("admesh", {"out0.stl"}).output,
+                    AllOf(testing::ContainsRegex("Number of parts +: +1 "),
+                          testing::ContainsRegex("Facets reversed +: +0")));
+        EXPECT_THAT(ReadText(TempPath("out0.wrl")), StartsWith("#VRML V2.0"));
+    }
+}
+
+TEST(VolumeSurface, IsCappedAtTheEndsOfItsRange)
+{
+    TestVolume volume = TubeVolume(9);
+    volume.firstPosition = 30;
+    MLyfConversion conversion = PrepareConversion(JobType::Stl, {volume});
+    conversion.surfaceParams.firstSlice = 32;
+    conversion.surfaceParams.zResolution = 2;
+    ASSERT_TRUE(Convert(conversion));
+    const StlSurvey inPlace(TempPath("out0.stl"));
+    EXPECT_TRUE(inPlace.closed && inPlace.bounds.min.z == 32 && inPlace.bounds.max.z == 38);
+    EXPECT_NEAR(inPlace.volume, kPi * (15 * 15 - 8 * 8) * 6, 10);
+
+    conversion.surfaceParams.autoTranslate = true;
+    conversion.surfaceParams.xyResolution = 1;
+    ASSERT_TRUE(Convert(conversion));
+    const StlSurvey moved(TempPath("out0.stl"));
+    EXPECT_TRUE(moved.closed);
+    EXPECT_NEAR(moved.bounds.min.z, 2, 0.1);
+    EXPECT_LT(moved.facets.size(), inPlace.facets.size() / 2);
+
+    // The STL file of the run before must not become this run's VRML file.
+    conversion.selection.format = JobType::Vrml;
+    conversion.surfaceParams.firstSlice = 36;
+    EXPECT_FALSE(Convert(conversion));
+    EXPECT_THAT(TakeMessages(), ElementsAre("Area to calculate is too small"));
+    EXPECT_FALSE(IsFile(TempPath("out0.wrl")));
+}
+
+TEST(VolumeSurface, UndoesTheTiltAsTheSlicerDoes)
+{
+    const double tilt = 20 * kRadiansPerDegree;
+    TestVolume volume = VolumeOfShape(11, [=](Vec3d point) {
+        return Disc(point, {20, 12 + point.z * std::sin(tilt)}, 5);
+    });
+    volume.header.gantryTilt = 20;
+    for (const bool rightHanded : {true, false}) {
+        volume.header.rightHanded = rightHanded;
+        ASSERT_TRUE(Convert(PrepareConversion(JobType::Stl, {volume})));
+        const Vec3f size = StlSurvey(TempPath("out0.stl")).bounds.GetSize();
+        EXPECT_NEAR(size.y, 10, 0.05);
+        EXPECT_NEAR(size.z, 10 * std::cos(tilt), 0.001);
+    }
+}
+
+TEST(VolumeSurface, StaysClosedWhenReducedInChunks)
+{
+    MLyfConversion conversion = PrepareConversion(JobType::Stl, {SphereVolume()});
+    conversion.surfaceParams.reduction = true;
+    conversion.surfaceParams.reductionBuffer = 1;
+    WriteText(TempPath("temp.stl"), "the user's");
+    ASSERT_TRUE(Convert(conversion));
+    const StlSurvey sphere(TempPath("out0.stl"));
+    EXPECT_TRUE(sphere.closed);
+    EXPECT_LT(sphere.facets.size(), 5000U);
+    EXPECT_NEAR(sphere.volume, 4189, 120);
+    EXPECT_EQ(ReadText(TempPath("temp.stl")), "the user's");
+}
+
+} // namespace
