@@ -7,12 +7,16 @@ class CMainFrame;
 
 void AddProjectFeature(CMainFrame& frame);
 
+void AddLayersFeature(CMainFrame& frame);
+
 void AddViewingFeature(CMainFrame& frame);
 
 using Feature = void (*)(CMainFrame&);
 
 inline constexpr Feature kFeatures[] = {
     AddProjectFeature,
+
+    AddLayersFeature,
 
     AddViewingFeature,
 };

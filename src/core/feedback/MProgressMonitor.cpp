@@ -35,7 +35,7 @@ void MProgressMonitor::BeginV(const char* format, va_list arguments)
     m_passes[0].text = m_title;
     m_passCount = 0;
     m_messageLevel = kPassMessageLevel;
-    m_lastLiveLevel = 0;
+    m_lastLiveLevel = m_dialog ? 1 : 0;
     if (m_host)
         m_host->SetBusy(true);
     if (m_dialog)

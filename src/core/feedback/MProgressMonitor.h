@@ -52,7 +52,7 @@ public:
     void Begin(const char* format, ...) M_PRINTF(2);
     void BeginV(const char* format, va_list arguments);
     void End();
-    /// Call after Begin(); the outermost End() closes the dialog.
+    /// Call before or after Begin(); the outermost End() closes the dialog.
     void ShowDialog(const MProgressOptions& options = {}, int dialogSetting = 0);
 
     void BeginPass(double minimum, double maximum);

@@ -68,8 +68,10 @@ void FatalErrorf(const char* format, ...)
 {
     M_FORMAT_ARGUMENTS(text, format);
     std::fprintf(stderr, "%s\n", text.c_str());
-    if (g_host)
+    if (g_host) {
         Show(text, {MessageIcon::Error});
+        g_host->OnFatalError();
+    }
     std::abort();
 }
 

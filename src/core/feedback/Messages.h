@@ -27,6 +27,8 @@ public:
     /// Lets the window paint during a long operation.
     virtual void PumpMessages() {}
     virtual void Beep() {}
+    /// Follows the message of FatalErrorf(), and may end the program its own way.
+    virtual void OnFatalError() {}
 };
 
 /// Returns the previous host.

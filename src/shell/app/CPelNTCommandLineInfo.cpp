@@ -2,6 +2,8 @@
 
 #include "core/feedback/Messages.h"
 
+#include <algorithm>
+
 namespace {
 
 using Mode = CPelNTCommandLineInfo::Mode;
@@ -23,6 +25,13 @@ CPelNTCommandLineInfo::CPelNTCommandLineInfo(const std::vector<std::string>& par
 {
     for (const std::string& parameter : parameters)
         ParseParam(parameter, &parameter == &parameters.back());
+}
+
+bool CPelNTCommandLineInfo::AsksForJob(const std::vector<std::string>& parameters)
+{
+    return std::any_of(parameters.begin(), parameters.end(), [](const std::string& parameter) {
+        return ModeOfFlag(parameter) == Mode::ConversionJob || ModeOfFlag(parameter) == Mode::SupportJob;
+    });
 }
 
 void CPelNTCommandLineInfo::ParseParam(const std::string& text, bool isLast)

@@ -11,6 +11,8 @@ public:
 
     /// Warns about what it cannot use.
     explicit CPelNTCommandLineInfo(const std::vector<std::string>& parameters);
+    /// Whether a job's flag is among them, with its file or not. It needs no application and shows nothing.
+    [[nodiscard]] static bool AsksForJob(const std::vector<std::string>& parameters);
 
     [[nodiscard]] Mode GetMode() const { return m_mode; }
     [[nodiscard]] bool IsJob() const { return m_mode == Mode::ConversionJob || m_mode == Mode::SupportJob; }

@@ -4,24 +4,31 @@
 #include "shell/app/CPelNTApp.h"
 #include "shell/app/CPelNTCommandLineInfo.h"
 #include "shell/app/UserProfile.h"
+#include "shell/layers/MJobProcess.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int main(int argc, char** argv)
 {
+    const bool asksForJob = CPelNTCommandLineInfo::AsksForJob({argv + 1, argv + argc});
+    if (asksForJob)
+        MJobProcess::AllowMissingDisplay();
     const QApplication qt(argc, argv);
     PrepareApplication(kApplicationTitle);
     const MDesktopServices services;
     SetStartupDirectory();
-    if (!CPelNTApp::CheckDisplay())
+    std::optional<MJobProcess> job;
+    if (asksForJob)
+        job.emplace();
+    const bool isUnattended = job && !MJobProcess::HasDisplay();
+    if (!isUnattended && !CPelNTApp::CheckDisplay())
         return EXIT_FAILURE;
 
     const CPelNTCommandLineInfo commandLine({argv + 1, argv + argc});
-    if (commandLine.IsJob()) {
-        Errorf("This version cannot run that kind of job.");
-        return EXIT_FAILURE;
-    }
+    if (commandLine.IsJob() || isUnattended)
+        return job->Run(commandLine);
+    job.reset();
 
     CPelNTApp application;
     application.GetFrame().ShowAsRemembered();

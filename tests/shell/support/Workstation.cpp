@@ -1,12 +1,17 @@
 #include "shell/support/Workstation.h"
 
+#include "platform/Folders.h"
 #include "shell/frame/MPropertyBar.h"
 
 #include <QMenuBar>
 #include <QTest>
 
+#include <filesystem>
+
 Workstation::Workstation()
 {
+    // For batch jobs.
+    std::filesystem::create_symlink(BinPath("velonmark-dental"), ProgramFolder() + "/velonmark-dental");
     Restart();
 }
 

@@ -1,0 +1,46 @@
+#include "shell/layers/CBatchProcessingDlg.h"
+
+#include "layers/jobs/MLyfConversion.h"
+#include "platform/Folders.h"
+#include "project/CPeloryNTDoc.h"
+#include "shell/Features.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/layers/CBatchWizard.h"
+
+namespace {
+
+/// This program, also when its window runs inside a test.
+std::string GetJobProgram()
+{
+    const MPathName beside = MPathName::Directory(ProgramFolder()).WithFileName("velonmark-dental");
+    return beside.Exists() ? beside.GetFullPath() : ExecutablePath();
+}
+
+} // namespace
+
+CBatchProcessingDlg::CBatchProcessingDlg(CMainFrame& frame)
+    : m_queue(GetJobProgram())
+{
+    frame.AddCommand(Command::LyfModule, [this] { OnLyfModule(); });
+    frame.RunPeriodically([this] { m_queue.StartNextJob(); });
+}
+
+void CBatchProcessingDlg::OnLyfModule()
+{
+    MLyfConversion conversion;
+    if (RunLyfWizard(CPeloryNTDoc::GetActive(), conversion))
+        Queue(conversion.CreateJob());
+}
+
+void CBatchProcessingDlg::Queue(std::unique_ptr<MBatchJob> job)
+{
+    if (!job)
+        return;
+    m_queue.Add(std::move(job));
+    m_queue.StartNextJob();
+}
+
+void AddLayersFeature(CMainFrame& frame)
+{
+    frame.AddPart<CBatchProcessingDlg>(frame);
+}
