@@ -1,0 +1,143 @@
+#include "contours/offset/MSegmentArrangement.h"
+#include "contours/offset/OffsetContours.h"
+
+#include <gmock/gmock.h>
+
+#include <numeric>
+#include <random>
+#include <set>
+
+namespace {
+
+using Ring = std::vector<Vec2i>;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+/// Clockwise.
+Ring Rectangle(Vec2i low, Vec2i high)
+{
+    return {low, {low.x, high.y}, high, {high.x, low.y}};
+}
+
+MContourSet SetOf(const std::vector<Ring>& rings)
+{
+    MContourSet set;
+    for (const Ring& ring : rings)
+        set.Append({.points = ring});
+    return set;
+}
+
+/// Negative for holes.
+std::vector<double> Areas(const MContourSet& set)
+{
+    std::vector<double> areas;
+    for (const MContourLoop& loop : set.GetLoops())
+        areas.push_back(TrapezoidSum(loop.points));
+    return areas;
+}
+
+/// Clockwise turns around the point.
+int WindingAt(const Ring& ring, Vec2d point)
+{
+    int winding = 0;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const Vec2d a = ring[i].As<double>();
+        const Vec2d b = ring[(i + 1) % ring.size()].As<double>();
+        if ((a.y < point.y) != (b.y < point.y) && a.x + (b.x - a.x) * (point.y - a.y) / (b.y - a.y) < point.x)
+            winding += b.y > a.y ? 1 : -1;
+    }
+    return winding;
+}
+
+TEST(Offset, GrowsAndShrinksOutlinesAndHoles)
+{
+    const MContourSet square = SetOf({Rectangle({-300, 100}, {700, 1100})});
+    EXPECT_THAT(OffsetContours(square, 50).GetLoops().at(0).points, testing::UnorderedElementsAreArray(Rectangle({-350, 50}, {750, 1150})));
+    EXPECT_THAT(Areas(OffsetContours(square, -100)), ElementsAre(800 * 800));
+    for (const int distance : {-500, -600, -900})
+        EXPECT_THAT(Areas(OffsetContours(square, distance)), IsEmpty()) << distance;
+
+    const MContourSet frame = SetOf({Rectangle({200, 200}, {600, 600}), Rectangle({0, 0}, {1000, 1000})});
+    EXPECT_THAT(Areas(OffsetContours(frame, 50)), UnorderedElementsAre(1100 * 1100, -300 * 300));
+    EXPECT_THAT(Areas(OffsetContours(frame, 250)), ElementsAre(1500 * 1500));
+
+    const MContourSet spike = OffsetContours(SetOf({{{0, 1000}, {30000, 0}, {0, -1000}}}), 500);
+    EXPECT_EQ(spike.GetLoops().at(0).points.size(), 4U);
+    EXPECT_NEAR(spike.GetExtents().max.x, 30500, 1);
+    EXPECT_THAT(Areas(OffsetContours(SetOf({{}, {{0, 0}, {5, 5}}, {{0, 0}, {50, 0}, {90, 0}}}), 10)), IsEmpty());
+}
+
+TEST(Offset, UnitesGrownRectangles)
+{
+    // One in each of some cells of a grid, so that sides often fall on one line.
+    constexpr int kUnit = 9000;
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<Ring> rectangles;
+        std::set<std::pair<int, int>> covered;
+        for (int cell = 0; cell < 16; ++cell) {
+            const auto upTo = [&](int most) { return static_cast<int>(random() % (most + 1)); };
+            const Vec2i low{cell % 4 * 6 - 12 + upTo(1), cell / 4 * 6 - 12 + upTo(1)};
+            const Vec2i high = low + Vec2i{1 + upTo(3), 1 + upTo(3)};
+            rectangles.push_back(Rectangle(low * kUnit, high * kUnit));
+            for (int x = low.x - 1; x <= high.x; ++x) {
+                for (int y = low.y - 1; y <= high.y; ++y)
+                    covered.emplace(x, y);
+            }
+        }
+        const std::vector<double> areas = Areas(OffsetContours(SetOf(rectangles), kUnit));
+        EXPECT_EQ(std::accumulate(areas.begin(), areas.end(), 0.0) / kUnit / kUnit, covered.size());
+    }
+}
+
+TEST(Offset, KeepsItsDistanceFromAWavyOutline)
+{
+    Ring wavy;
+    for (int i = 0; i < 600; ++i) {
+        const double angle = i * kPi / 300;
+        const double radius = 100000 + 15000 * std::sin(15 * angle);
+        wavy.push_back({RoundTo(radius * std::cos(angle)), RoundTo(radius * std::sin(angle))});
+    }
+    const MContourSet grown = OffsetContours(SetOf({wavy}), 12000);
+    ASSERT_EQ(grown.GetCount(), 1);
+    for (const Vec2i point : grown.GetLoops()[0].points) {
+        double nearest = kLargestDouble;
+        for (const Vec2i original : wavy)
+            nearest = std::min(nearest, Length((point - original).As<double>()));
+        EXPECT_NEAR(nearest, 12300, 500);
+    }
+}
+
+TEST(SegmentArrangement, OutlinesWhatTangledLoopsCover)
+{
+    // On a coarse grid the loops share points and overlap along lines.
+    std::mt19937 random(3);
+    for (int round = 0; round < 40; ++round) {
+        const auto coordinate = [&] { return (static_cast<int>(random() % 7) - 3) * 16000; };
+        Ring tangle(12);
+        MSegmentArrangement arrangement;
+        for (Vec2i& point : tangle)
+            point = {coordinate(), coordinate()};
+        for (size_t i = 0; i < tangle.size(); ++i)
+            arrangement.AddSegment(tangle[i], tangle[(i + 1) % tangle.size()]);
+        std::vector<Ring> outline;
+        for (const MPointRing& ring : arrangement.BuildOutline())
+            outline.push_back(ring.GetPoints());
+        for (int sample = 0; sample < 225; ++sample) {
+            const Vec2d point = (Vec2i{sample % 15, sample / 15} * 6400).As<double>() - Vec2d{46963, 45787};
+            int winding = 0;
+            for (const Ring& ring : outline)
+                winding += WindingAt(ring, point);
+            ASSERT_EQ(winding, WindingAt(tangle, point) > 0) << round << ' ' << sample;
+        }
+    }
+}
+
+TEST(SegmentArrangement, KeepsLoopsThatTouchApart)
+{
+    const MContourSet touching = SetOf({Rectangle({0, 0}, {10, 10}), Rectangle({10, 10}, {30, 30})});
+    EXPECT_THAT(Areas(OffsetContours(touching, 0)), UnorderedElementsAre(100, 400));
+}
+
+} // namespace
