@@ -1,4 +1,4 @@
-#include "BenchScan.h"
+#include "bench/BenchScan.h"
 #include "layers/support/TestConversion.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "FuzzTarget.h"
+#include "fuzz/FuzzTarget.h"
 #include "layers/jobs/JobFiles.h"
 #include "layers/jobs/MLyfJob.h"
 #include "layers/jobs/MLyfStlJob.h"

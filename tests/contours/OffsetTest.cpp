@@ -53,7 +53,8 @@ int WindingAt(const Ring& ring, Vec2d point)
 TEST(Offset, GrowsAndShrinksOutlinesAndHoles)
 {
     const MContourSet square = SetOf({Rectangle({-300, 100}, {700, 1100})});
-    EXPECT_THAT(OffsetContours(square, 50).GetLoops().at(0).points, testing::UnorderedElementsAreArray(Rectangle({-350, 50}, {750, 1150})));
+    EXPECT_THAT(OffsetContours(square, 50).GetLoops().at(0).points,
+                testing::UnorderedElementsAreArray(Rectangle({-350, 50}, {750, 1150})));
     EXPECT_THAT(Areas(OffsetContours(square, -100)), ElementsAre(800 * 800));
     for (const int distance : {-500, -600, -900})
         EXPECT_THAT(Areas(OffsetContours(square, distance)), IsEmpty()) << distance;
@@ -65,7 +66,8 @@ TEST(Offset, GrowsAndShrinksOutlinesAndHoles)
     const MContourSet spike = OffsetContours(SetOf({{{0, 1000}, {30000, 0}, {0, -1000}}}), 500);
     EXPECT_EQ(spike.GetLoops().at(0).points.size(), 4U);
     EXPECT_NEAR(spike.GetExtents().max.x, 30500, 1);
-    EXPECT_THAT(Areas(OffsetContours(SetOf({{}, {{0, 0}, {5, 5}}, {{0, 0}, {50, 0}, {90, 0}}}), 10)), IsEmpty());
+    EXPECT_THAT(Areas(OffsetContours(SetOf({{}, {{0, 0}, {5, 5}}, {{0, 0}, {50, 0}, {90, 0}}}), 10)),
+                IsEmpty());
 }
 
 TEST(Offset, UnitesGrownRectangles)

@@ -33,7 +33,8 @@ bool Precedes(Step a, Step b)
 size_t MSegmentArrangement::PointHash::operator()(const Point& point) const
 {
     constexpr size_t kMixer = 0x9E3779B97F4A7C15;
-    return (static_cast<size_t>(point.whole.x) * kMixer + static_cast<size_t>(point.whole.y)) * kMixer + static_cast<size_t>(point.part.x);
+    return (static_cast<size_t>(point.whole.x) * kMixer + static_cast<size_t>(point.whole.y)) * kMixer
+           + static_cast<size_t>(point.part.x);
 }
 
 void MSegmentArrangement::AddSegment(Vec2i from, Vec2i to)
@@ -70,7 +71,8 @@ void MSegmentArrangement::FillBands()
         byLowestX.emplace_back(m_segments[index].GetLow(0), index);
     std::sort(byLowestX.begin(), byLowestX.end());
     for (const auto& [x, index] : byLowestX) {
-        for (int32_t band = BandOf(m_segments[index].GetLow(1)); band <= BandOf(m_segments[index].GetHigh(1)); ++band)
+        for (int32_t band = BandOf(m_segments[index].GetLow(1)); band <= BandOf(m_segments[index].GetHigh(1));
+             ++band)
             m_bands[band].push_back(index);
     }
 }
@@ -81,7 +83,8 @@ std::vector<MSegmentArrangement::Split> MSegmentArrangement::FindSplits() const
     for (const auto& [band, members] : m_bands) {
         for (auto first = members.begin(); first != members.end(); ++first) {
             const Segment& one = m_segments[*first];
-            for (auto second = first + 1; second != members.end() && m_segments[*second].GetLow(0) <= one.GetHigh(0); ++second) {
+            for (auto second = first + 1;
+                 second != members.end() && m_segments[*second].GetLow(0) <= one.GetHigh(0); ++second) {
                 // A pair that shares several bands is tested in the lowest.
                 const Segment& other = m_segments[*second];
                 const int32_t low = std::max(one.GetLow(1), other.GetLow(1));
@@ -91,7 +94,8 @@ std::vector<MSegmentArrangement::Split> MSegmentArrangement::FindSplits() const
         }
     }
     std::sort(splits.begin(), splits.end(), [](const Split& a, const Split& b) {
-        return a.segment != b.segment ? a.segment < b.segment : Wide{a.numerator} * b.denominator < Wide{b.numerator} * a.denominator;
+        return a.segment != b.segment ? a.segment < b.segment
+                                      : Wide{a.numerator} * b.denominator < Wide{b.numerator} * a.denominator;
     });
     return splits;
 }
@@ -130,7 +134,8 @@ MSegmentArrangement::Point MSegmentArrangement::PointAlong(const Segment& segmen
     for (const int axis : {0, 1}) {
         const int64_t numerator = scaled[axis] / divisor;
         point.part[axis] = (numerator % point.denominator + point.denominator) % point.denominator;
-        point.whole[axis] = static_cast<int32_t>(segment.from[axis] + (numerator - point.part[axis]) / point.denominator);
+        point.whole[axis] =
+            static_cast<int32_t>(segment.from[axis] + (numerator - point.part[axis]) / point.denominator);
     }
     return point;
 }
@@ -181,9 +186,12 @@ void MSegmentArrangement::AddEdge(size_t from, size_t to, Step direction)
 
 void MSegmentArrangement::SortAround(size_t vertex)
 {
-    const auto outward = [&](size_t edge) { return m_edges[edge].from == vertex ? m_edges[edge].direction : -m_edges[edge].direction; };
+    const auto outward = [&](size_t edge) {
+        return m_edges[edge].from == vertex ? m_edges[edge].direction : -m_edges[edge].direction;
+    };
     std::vector<size_t>& edges = m_vertices[vertex].edges;
-    std::sort(edges.begin(), edges.end(), [&](size_t a, size_t b) { return Precedes(outward(a), outward(b)); });
+    std::sort(edges.begin(), edges.end(),
+              [&](size_t a, size_t b) { return Precedes(outward(a), outward(b)); });
 }
 
 void MSegmentArrangement::ComputeWindings()
@@ -205,7 +213,8 @@ void MSegmentArrangement::ComputeWindings()
                 const size_t next = edge.from == vertex ? edge.to : edge.from;
                 if (m_vertices[next].visited)
                     continue;
-                PropagateWinding(next, FindPlace(next, index), edge.winding + (edge.from == next ? edge.weight : 0));
+                PropagateWinding(next, FindPlace(next, index),
+                                 edge.winding + (edge.from == next ? edge.weight : 0));
                 pending.push_back(next);
             }
         }
@@ -222,7 +231,8 @@ int MSegmentArrangement::RayWinding(const Point& point) const
         if (segment.GetLow(1) > point.whole.y || segment.GetHigh(1) <= point.whole.y)
             continue;
         const Step step = segment.GetStep();
-        const Wide leftOfSegment = Wide{Cross(step, Between(segment.from, point.whole))} * point.denominator + Cross(step, point.part);
+        const Wide leftOfSegment = Wide{Cross(step, Between(segment.from, point.whole))} * point.denominator
+                                   + Cross(step, point.part);
         if (step.y > 0 ? leftOfSegment < 0 : leftOfSegment > 0)
             winding += step.y > 0 ? 1 : -1;
     }

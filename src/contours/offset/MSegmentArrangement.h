@@ -6,14 +6,14 @@
 #include <unordered_map>
 
 /// Finds the outline of what closed loops of segments cover, however they cross and overlap. A clockwise loop
-/// covers its inside once, and a counter-clockwise one takes that away again. Every decision is exact; only the
-/// points of the result are truncated.
+/// covers its inside once, and a counter-clockwise one takes that away again. Every decision is exact; only
+/// the points of the result are truncated.
 class MSegmentArrangement {
 public:
     /// Together the segments must make closed loops.
     void AddSegment(Vec2i from, Vec2i to);
-    /// Clockwise around what is covered at least once, and counter-clockwise around its holes. Loops that touch
-    /// in a point stay apart. Call it once.
+    /// Clockwise around what is covered at least once, and counter-clockwise around its holes. Loops that
+    /// touch in a point stay apart. Call it once.
     [[nodiscard]] MNodeList BuildOutline();
 
 private:

@@ -21,15 +21,20 @@ std::vector<CentreLine> CutCentreLines(const MContourSet::Loops& loops, int axis
         box.AddPoints(loops[ring].points);
         lines.push_back({static_cast<int32_t>((int64_t{box.min[axis]} + box.max[axis]) / 2), ring, {}});
     }
-    std::sort(lines.begin(), lines.end(), [](const CentreLine& a, const CentreLine& b) { return a.key < b.key; });
+    std::sort(lines.begin(), lines.end(),
+              [](const CentreLine& a, const CentreLine& b) { return a.key < b.key; });
     for (size_t ring = 0; ring < loops.size(); ++ring) {
         const std::vector<Vec2i>& points = loops[ring].points;
         for (size_t i = 0; i < points.size(); ++i) {
             const Vec2d from = points[i].As<double>();
             const Vec2d to = points[(i + 1) % points.size()].As<double>();
-            auto line = std::partition_point(lines.begin(), lines.end(), [&](const CentreLine& l) { return l.key < std::min(from[axis], to[axis]); });
+            auto line = std::partition_point(lines.begin(), lines.end(), [&](const CentreLine& l) {
+                return l.key < std::min(from[axis], to[axis]);
+            });
             for (; line != lines.end() && line->key < std::max(from[axis], to[axis]); ++line)
-                line->crossings.emplace_back((to - from)[1 - axis] * (line->key - from[axis]) / (to - from)[axis] + from[1 - axis], ring);
+                line->crossings.emplace_back(
+                    (to - from)[1 - axis] * (line->key - from[axis]) / (to - from)[axis] + from[1 - axis],
+                    ring);
         }
     }
     return lines;
@@ -45,7 +50,8 @@ std::vector<int> ClassifyRingNesting(const MContourSet::Loops& loops)
                 return a.first != b.first ? a.first < b.first : a.second > b.second;
             });
             const auto vote = [&](auto begin, auto end) {
-                const auto own = std::find_if(begin, end, [&](const auto& crossing) { return crossing.second == line.ring; });
+                const auto own = std::find_if(
+                    begin, end, [&](const auto& crossing) { return crossing.second == line.ring; });
                 votes[line.ring] += (own - begin) % 2 == 0 ? 1 : -1;
             };
             vote(line.crossings.begin(), line.crossings.end());
@@ -66,7 +72,8 @@ MContourSet OffsetContours(const MContourSet& source, int32_t distance)
         MPointRing ring(source.GetLoops()[index].points);
         if ((ring.SignedArea() >= 0) != (votes[index] >= 0))
             ring.Reverse();
-        const std::vector<Vec2i> curve = distance == 0 ? ring.GetPoints() : OffsetRing(ring, -std::max(distance, -INT32_MAX));
+        const std::vector<Vec2i> curve =
+            distance == 0 ? ring.GetPoints() : OffsetRing(ring, -std::max(distance, -INT32_MAX));
         for (size_t i = 0; i < curve.size(); ++i)
             arrangement.AddSegment(curve[i], curve[(i + 1) % curve.size()]);
     }

@@ -43,7 +43,8 @@ void RemoveDegenerate(MPointRing& ring)
     MPointNode* node = ring.GetHead();
     for (size_t unchanged = 0; unchanged < ring.GetCount() && ring.GetCount() >= kPointsOfPolygon;) {
         const double turn = TurnMeasure(EdgeAfter(node), EdgeAfter(node->next));
-        if (turn < kDegenerate || std::abs(turn - kStraight) < kDegenerate || turn > kReversal - kDegenerate) {
+        if (turn < kDegenerate || std::abs(turn - kStraight) < kDegenerate
+            || turn > kReversal - kDegenerate) {
             ring.Remove(node->next);
             unchanged = 0;
         } else {
@@ -57,7 +58,8 @@ void RemoveDegenerate(MPointRing& ring)
 void RemoveNearCollinear(MPointRing& ring, int32_t tolerance)
 {
     MPointNode* node = ring.GetHead();
-    for (int64_t stepsLeft = tolerance > 0 ? static_cast<int64_t>(ring.GetCount()) : 0; stepsLeft > 0; --stepsLeft) {
+    for (int64_t stepsLeft = tolerance > 0 ? static_cast<int64_t>(ring.GetCount()) : 0; stepsLeft > 0;
+         --stepsLeft) {
         const MPointNode* anchor = node->next;
         const Vec2d line = EdgeAfter(node);
         double reach = 0;
@@ -163,7 +165,8 @@ private:
     void CheckReversal(const MPointNode* node)
     {
         MOffsetVertex& record = RecordOf(node);
-        record.reversed = Dot(EdgeAfter(node), Step(record.points[record.count - 1], RecordOf(node->next).points[0])) < 0;
+        record.reversed =
+            Dot(EdgeAfter(node), Step(record.points[record.count - 1], RecordOf(node->next).points[0])) < 0;
     }
 
     /// Moves the node to where the edges before and after its own meet, if they make a blunt inner corner.
@@ -181,7 +184,8 @@ private:
         const double alongAfter = Cross(span, before) / Cross(before, after);
         if (alongBefore <= 1 || alongAfter >= 0)
             return false;
-        node->point = TruncatedPoint(node->previous->point.As<double>() + before * alongBefore + Vec2d{0.5, 0.5});
+        node->point =
+            TruncatedPoint(node->previous->point.As<double>() + before * alongBefore + Vec2d{0.5, 0.5});
         return true;
     }
 
