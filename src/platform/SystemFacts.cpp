@@ -15,6 +15,7 @@ SystemFacts QuerySystemFacts()
     if (struct sysinfo memory = {}; sysinfo(&memory) == 0) {
         facts.totalMemory = uint64_t{memory.totalram} * memory.mem_unit;
         facts.freeMemory = (uint64_t{memory.freeram} + memory.bufferram) * memory.mem_unit;
+        facts.freeSwap = uint64_t{memory.freeswap} * memory.mem_unit;
     }
     return facts;
 }

@@ -11,6 +11,7 @@ struct SystemFacts {
     std::string machine;
     uint64_t totalMemory = 0;
     uint64_t freeMemory = 0;
+    uint64_t freeSwap = 0;
 };
 
 [[nodiscard]] SystemFacts QuerySystemFacts();

@@ -52,7 +52,7 @@ CAboutDlg::CAboutDlg(const QString& topPicture, const QStringList& pages)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-CSystemInfoDlg::CSystemInfoDlg()
+CSystemInfoDlg::CSystemInfoDlg(Variant variant)
     : MDialog("About " + VersionText("ProductName"), {}, QDialogButtonBox::Ok)
 {
     const MSystemInfo system;
@@ -65,6 +65,10 @@ CSystemInfoDlg::CSystemInfoDlg()
         {"Total RAM :", Megabytes(system.GetTotalMemory())},
         {"Free RAM :", Megabytes(system.GetFreeMemory())},
     });
+    if (variant == Variant::Uninstaller) {
+        setWindowTitle("About Pelory");
+        facts->addRow("Free Virtual Memory :", Megabytes(system.GetFreeVirtualMemory()));
+    }
     SetContent(Row({Picture("application", kIconSize),
                     Column({version, ValueLabel(VersionText("CompanyName")), Group({}, facts)})}));
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -11,5 +11,7 @@ public:
 /// The program's version, and the system, processor and memory that it runs on.
 class CSystemInfoDlg : public MDialog {
 public:
-    CSystemInfoDlg();
+    enum class Variant { Program, Uninstaller };
+
+    explicit CSystemInfoDlg(Variant variant = Variant::Program);
 };

@@ -32,6 +32,7 @@ public:
     // In bytes.
     [[nodiscard]] uint64_t GetTotalMemory() const { return m_facts.totalMemory; }
     [[nodiscard]] uint64_t GetFreeMemory() const { return m_facts.freeMemory; }
+    [[nodiscard]] uint64_t GetFreeVirtualMemory() const { return m_facts.freeMemory + m_facts.freeSwap; }
     [[nodiscard]] static uint64_t GetDiskFreeSpace(const std::string& path);
 
 private:
