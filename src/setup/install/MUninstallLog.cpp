@@ -1,0 +1,70 @@
+#include "setup/install/MUninstallLog.h"
+
+#include "core/text/MText.h"
+#include "setup/system/RegistryValues.h"
+
+bool MUninstallLog::SetProductName(const std::string& name) const
+{
+    return Write("Target", "Name", name);
+}
+
+bool MUninstallLog::AddFile(const MPathName& file)
+{
+    return AddPath("File", m_counters.file, file.GetFullPath());
+}
+
+bool MUninstallLog::AddDir(const MPathName& directory)
+{
+    return AddPath("Dir", m_counters.dir, directory.GetDirectory(false));
+}
+
+bool MUninstallLog::AddFolder(const MPathName& programFolder)
+{
+    return AddPath("Folder", m_counters.folder, programFolder.GetDirectory(false));
+}
+
+bool MUninstallLog::AddLink(const MPathName& shortcut)
+{
+    return AddPath("Link", m_counters.link, shortcut.GetFullPath());
+}
+
+bool MUninstallLog::AddIni(const std::string& kind, const std::string& value, const std::string& key,
+                           const std::string& section, const std::string& file)
+{
+    return Add("Components", "INI" + kind, m_counters.ini,
+               Sprintf("%s, %s, %s, %s", value.c_str(), key.c_str(), section.c_str(), file.c_str()));
+}
+
+bool MUninstallLog::AddRegistry(RegistryHive root, const std::string& key, const std::string& name, bool flag)
+{
+    return Add(
+        "Registry", "Item", m_counters.registry,
+        Sprintf("%s, %s, %s, %s", GetRootKeyName(root), key.c_str(), name.c_str(), flag ? "Yes" : "No"));
+}
+
+bool MUninstallLog::AddBackup(const MPathName& file, const MPathName& copy)
+{
+    return Add("Backup", "Item", m_counters.backup,
+               Sprintf("%s, %s", file.GetFullPath().c_str(), copy.GetFullPath().c_str()));
+}
+
+bool MUninstallLog::AddPath(const char* series, int& counter, const std::string& path) const
+{
+    // A profile would give such a path back changed, and the uninstaller would then remove another file.
+    const bool storable = Trimmed(path) == path && path.find_first_of("\r\n") == std::string::npos;
+    return storable && Add("Components", series, counter, path);
+}
+
+bool MUninstallLog::Add(const char* section, const std::string& series, int& counter,
+                        const std::string& value) const
+{
+    if (!Write(section, series + std::to_string(counter), value))
+        return false;
+    ++counter;
+    return true;
+}
+
+bool MUninstallLog::Write(const char* section, const std::string& key, const std::string& value) const
+{
+    return !m_path.IsEmpty() && MText(value).WriteProfile(m_path, section, key);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/io/MPathName.h"
+#include "platform/MRegistry.h"
+
+/// Writes down what the installer has made (docs/formats/installation.md). An entry is on the disk when its
+/// operation gives true.
+class MUninstallLog {
+public:
+    void SetPath(const MPathName& path) { m_path = path; }
+    /// Every series starts from 0 again; the file stays as it is.
+    void Reset() { m_counters = {}; }
+
+    [[nodiscard]] bool SetProductName(const std::string& name) const;
+    [[nodiscard]] bool AddFile(const MPathName& file);
+    [[nodiscard]] bool AddDir(const MPathName& directory);
+    [[nodiscard]] bool AddFolder(const MPathName& programFolder);
+    [[nodiscard]] bool AddLink(const MPathName& shortcut);
+    [[nodiscard]] bool AddIni(const std::string& kind, const std::string& value, const std::string& key,
+                              const std::string& section, const std::string& file);
+    [[nodiscard]] bool AddRegistry(RegistryHive root, const std::string& key, const std::string& name,
+                                   bool flag);
+    [[nodiscard]] bool AddBackup(const MPathName& file, const MPathName& copy);
+
+private:
+    struct Counters {
+        int link = 0;
+        int folder = 0;
+        int backup = 0;
+        int file = 0;
+        int dir = 0;
+        int registry = 0;
+        int ini = 0;
+    };
+
+    bool AddPath(const char* series, int& counter, const std::string& path) const;
+    bool Add(const char* section, const std::string& series, int& counter, const std::string& value) const;
+    bool Write(const char* section, const std::string& key, const std::string& value) const;
+
+    MPathName m_path;
+    Counters m_counters;
+};

@@ -1,0 +1,63 @@
+#include "setup/uninstall/UninstallPages.h"
+
+#include "core/feedback/Messages.h"
+#include "setup/uninstall/MUninstaller.h"
+
+CWelcomePage::CWelcomePage(const std::string& productName)
+{
+    SetContent(
+        "application", "Welcome to the Kestrelvane\nUnInstall program !",
+        Column({Paragraph(Sprintf("This program will remove all the components of\n%s from your system. ",
+                                  productName.c_str())),
+                Paragraph("If you want to procede, click the Continue button. To quit the UnInstall program "
+                          "without removing the application, click the Exit button."),
+                kStretch}));
+}
+
+bool CWelcomePage::Validate()
+{
+    if (HasUninstallRights())
+        return true;
+    Errorf("You need to be administrator or you need to have administrator rights to complete this "
+           "de-installation.");
+    return false;
+}
+
+CRemovePage::CRemovePage(std::string productName)
+    : m_productName(std::move(productName))
+{
+    SetContent("delete", "Progress Report:", Column({m_tasks, m_progress, m_result, kStretch}));
+}
+
+void CRemovePage::RemoveAll(const MPathName& programDirectory, const MProfileFile& log)
+{
+    MUninstaller uninstaller(programDirectory, log, [this](int done, int total) {
+        m_progress->setRange(0, std::max(total, 1));
+        m_progress->setValue(done);
+        repaint();
+    });
+    size_t task = 0;
+    for (const auto step : {&MUninstaller::RemoveFiles, &MUninstaller::RemoveShortcuts,
+                            &MUninstaller::RemoveUninstaller, &MUninstaller::RemoveDirectories}) {
+        (uninstaller.*step)();
+        if (uninstaller.GetFailures().empty())
+            m_tasks->MarkDone(task);
+        ++task;
+    }
+    ShowResult(uninstaller.GetFailures());
+}
+
+void CRemovePage::ShowResult(const std::vector<std::string>& failures)
+{
+    m_progress->hide();
+    const char* result =
+        failures.empty()
+            ? "The %s application has been succesfully removed from your computer !"
+            : "The %s application has not been removed completely. These files could not be removed:";
+    m_result->addWidget(Paragraph(Sprintf(result, m_productName.c_str())));
+    std::string list;
+    for (const std::string& path : failures)
+        list += path + "\n";
+    if (!list.empty())
+        m_result->addWidget(TextBox(list));
+}
