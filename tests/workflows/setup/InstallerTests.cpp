@@ -1,0 +1,296 @@
+#include "SetupTestPaths.h"
+#include "controls/support/DialogDriver.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "setup/install/CInstallApp.h"
+#include "setup/install/MInstallContext.h"
+#include "setup/system/RegistryValues.h"
+#include "setup/uninstall/CUninstallDlg.h"
+#include "support/Sandbox.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace testing;
+
+namespace {
+
+bool Shows(const QWidget& window, const QString& text)
+{
+    return !FindWidgets(window, text).empty();
+}
+
+void PressEnter(QWidget& window)
+{
+    QTest::keyClick(&window, Qt::Key_Return);
+    Settle();
+}
+
+class Installer : public Test {
+protected:
+    Installer()
+    {
+        for (const char* name : {"one", "two", "three", "UnInstall"})
+            WriteText(TempPath("cd/") + name, name);
+        fs::copy(SourcePath("data/setup/side-picture.bmp"), TempPath("cd/UnInstall.bmp"));
+    }
+
+    /// The profile goes on in [General].
+    CInstallDlg& Open(const std::string& profile)
+    {
+        frame.reset();
+        context.emplace(MPathName::Directory(TempPath("cd")),
+                        MProfileFile::FromText("[General]\nName=Demo\nBitmap=uninstall.bmp\n" + profile));
+        frame.emplace(*context, [this](const MCommand& command) {
+            restarts.push_back(command.program + " " + command.arguments.at(0));
+            return 0;
+        });
+        frame->show();
+        Settle();
+        return *frame;
+    }
+
+    CInstallDlg& OpenThreeFiles()
+    {
+        return Open("UnInstall=Yes\nStep1=MainDir,,Next\nStep2=Copy,Back,Next\nStep3=Extro,Back\n"
+                    "[MainDir]\nDefault=~\\main\nFile1=one\nFile2=two\nFile3=three\n");
+    }
+
+    void InstallBrowser(const char* version) const
+    {
+        fs::create_directories(systemDirectory);
+        fs::copy(kComponentPath, systemDirectory + "shdocvw.dll", fs::copy_options::skip_existing);
+        setenv("TEST_BROWSER_VERSION", version, 1);
+    }
+
+    const std::string main = HomeFolder() + "/main/";
+    const std::string systemDirectory = DataHome() + "/kestrelvane/system/";
+    DialogDriver dialogs;
+    std::vector<std::string> restarts;
+    std::optional<MInstallContext> context;
+    std::optional<CInstallDlg> frame;
+};
+
+TEST_F(Installer, RunsAllThirteenPagesAndAsksToRestart)
+{
+    InstallBrowser("4.71");
+    fs::copy(kComponentPath, TempPath("cd/brevlin.ocx"));
+    WriteText(TempPath("cd/licence.txt"), "Caf\xE9");
+    WriteText(TempPath("cd/ZIVav.exe"), "#!/bin/sh\necho \"$@\" >\"$HOME/updated\"\nexit 3\n");
+    fs::permissions(TempPath("cd/ZIVav.exe"), fs::perms::owner_all);
+    WriteText(TempPath("cd/IE4-NT/q.inf"), "[DefaultInstall]\nCopyFiles=@sleep\n");
+    WriteText(TempPath("cd/IE4-NT/sleep"), "replacement");
+    fs::copy("/bin/sleep", systemDirectory + "sleep");
+    MProcess inUse;
+    ASSERT_TRUE(inUse.Start({systemDirectory + "sleep", {"30"}}));
+
+    std::string profile = "Debug=yes\nUnInstall=Yes\n";
+    int step = 0;
+    for (const char* page : {"Intro", " copyright ", "HHVerify", "QuilletVerify", "UserInfo",
+                             "QuilletUserInfo", "Unknown", "Intro", "MainDir", "DataDir", "Scope", "Folder"})
+        profile += Sprintf("Step%d=%s,Back,Next\n", ++step, page);
+    CInstallDlg& window = Open(profile + R"(Step13=Copy
+Step14=QuilletRegister
+Step15=Extro
+[Copyright]
+File=licence.txt
+[MainDir]
+Default=~\main
+File1=brevlin.ocx,Control,The Control
+[DataDir]
+Default=~\data
+DemoData=No
+File1=missing
+[QuilletRegister]
+IntelInf=%qlsource%\q.inf
+Backup1=%sys%\sleep
+[INI]
+Add1=bare.ini,S,Data,%data%
+[Extro]
+Address1=A\nB
+Address2=C
+Address4=D
+)");
+    EXPECT_EQ(window.windowTitle(), "Install - Demo - DEBUG MODE");
+    auto leave = [&window, page = 0](const char* button) mutable {
+        SaveScreenshot(window, QString("setup/page-%1").arg(++page, 2, 10, QChar('0')));
+        Click(window, button);
+    };
+    EXPECT_FALSE(Find(window, "Back").isEnabled());
+    leave("Next");
+    EXPECT_EQ(Find<QPlainTextEdit>(window).toPlainText(), "Café");
+    leave("I Agree");
+    EXPECT_EQ(Shown(window, "Internet Explorer"), "V04.00 installed.");
+    leave("Next");
+    leave("Next");
+    Type(window, "Name", "Dr. Ruiz");
+    for (int page = 0; page < 5; ++page)
+        leave("Next");
+    leave("Install");
+    inUse.Terminate();
+    inUse.Wait();
+
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_TRUE(Shows(window, "The Demo application has been succesfully installed on your computer !"));
+    EXPECT_EQ(Find<QPlainTextEdit>(window).toPlainText(), "A\nB\n\nC");
+    const auto& trace = Find<QListWidget>(Find<QDialog>(window, "Debug Information"));
+    for (const char* line : {"Control 7 registered", "Testing administrator rights - SUCCESS"})
+        EXPECT_FALSE(trace.findItems(line, Qt::MatchExactly).empty()) << line;
+    EXPECT_EQ(ReadText(systemDirectory + "sleep"), "replacement");
+    EXPECT_TRUE(ReadText(systemDirectory + context->backupDirectoryName + "/sleep")
+                == ReadText("/bin/sleep"));
+    EXPECT_EQ(ReadText(HomeFolder() + "/updated"), "/Q\n");
+    EXPECT_EQ(ReadText(ConfigHome() + "/kestrelvane/bare.ini"), "[S]\nData=" + HomeFolder() + "/data\n");
+    EXPECT_TRUE(IsFile(DataHome() + "/applications/Kestrelvane/The Control.desktop"));
+    EXPECT_EQ(
+        ReadRegistry(RegistryHive::LocalMachine, "SOFTWARE\\Kestrelvane\\LumbraV\\UserInfo", "UserName"),
+        "Dr. Ruiz");
+    EXPECT_EQ(MProfileFile(main + "UnInstall.ini").GetString("Registry", "Item5"),
+              "HKEY_LOCAL_MACHINE, SOFTWARE\\Kestrelvane\\Quillet, DealerID, No");
+
+    leave("Exit");
+    EXPECT_THAT(TakeMessages(), ElementsAre(EndsWith("Do you want to reboot now ?")));
+    EXPECT_THAT(restarts, ElementsAre("systemctl reboot"));
+    EXPECT_THAT(RunTool("nm", {"-D", BinPath("Install")}).output, HasSubstr("T MONITOR_ADD_TRACE"));
+}
+
+TEST_F(Installer, AMissingFileShowsTheErrorPageAndCanBeUninstalled)
+{
+    fs::remove(TempPath("cd/three"));
+    CInstallDlg& window = OpenThreeFiles();
+    PressEnter(window);
+    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Could not open the source file")));
+    EXPECT_TRUE(Shows(window, "An error has occurred during the installation of Demo !"));
+    EXPECT_FALSE(Find(window, "Back").isEnabled());
+    SaveScreenshot(window, "setup/error");
+    EXPECT_EQ(ReadText(main + "UnInstall.ini"),
+              "[Target]\nName=Demo\n\n[Components]\nFile0=" + main + "one\nFile1=" + main + "two\n");
+    PressEnter(window);
+    EXPECT_FALSE(window.isVisible());
+
+    dialogs.Expect("UnInstall - Demo", [](QDialog& uninstaller) {
+        Click(uninstaller, "Continue");
+        EXPECT_TRUE(
+            Shows(uninstaller, "The Demo application has been succesfully removed from your computer !"));
+        SaveScreenshot(uninstaller, "setup/removed");
+        Click(uninstaller, "Exit");
+    });
+    EXPECT_TRUE(CUninstallApp::InitInstance(main));
+    EXPECT_THAT(ListFolder(main), ElementsAre("UnInstall.ini"));
+}
+
+TEST_F(Installer, DuringTheRunOnlyAConfirmedExitCounts)
+{
+    CInstallDlg& window = OpenThreeFiles();
+    dialogs.Expect("Exit Install", "Resume");
+    Click(window, "Cancel");
+    ASSERT_TRUE(window.isVisible());
+
+    dialogs.Expect("Exit Install", "Exit Install");
+    QTimer::singleShot(0, &window, [&] {
+        SaveScreenshot(window, "setup/copying");
+        EXPECT_FALSE(Find(window, "Back").isEnabled() || Find(window, "Install").isEnabled());
+        PressEnter(window);
+        Click(window, "Cancel");
+    });
+    Find<QAbstractButton>(window, "Next").click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_THAT(ListFolder(main), ElementsAre("UnInstall.ini", "one"));
+}
+
+TEST_F(Installer, PagesRefuseBadEntries)
+{
+    fs::create_directory(TempPath("locked"));
+    fs::permissions(TempPath("locked"), fs::perms(0555));
+    fs::create_directory_symlink(TempPath("cd"), TempPath("alias"));
+    const struct {
+        std::string page;
+        const char* field;
+        std::string entry;
+        const char* message;
+    } cases[] = {
+        {"MainDir", "Target Directory", "", "starts with /"},
+        {"MainDir", "Target Directory", "relative", "starts with /"},
+        {"MainDir", "Target Directory", "/a|b", "cannot contain"},
+        {"MainDir", "Target Directory", TempPath("locked"), "write permission"},
+        {"MainDir", "Target Directory", TempPath("alias"), "equals the source path"},
+        {"MainDir", "Target Directory", TempPath("cd/one/x"), "Cannot retrieve the free disk space"},
+        {"DataDir", "Target Directory", "~/new", "not enough free space"},
+        {"Folder", "Program Folder", "a\"b", "cannot contain <"},
+        {"Folder", "Program Folder", "a\\..\\..", "cannot contain .."},
+        {"UserInfo", "Name", "", "your name"},
+        {"QuilletUserInfo", "DealerID", "", "your Dealer ID"},
+        {"QuilletUserInfo", "DealerID", "99999", "between 1 and 99999"},
+    };
+    for (const auto& [page, field, entry, message] : cases) {
+        CInstallDlg& window = Open("Step1=" + page + ",,Next\nStep2=Extro\n[DataDir]\nSpace=4000000000\n");
+        Type(window, field, ToQString(entry + "\n"));
+        EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr(message))) << entry;
+        EXPECT_TRUE(Shows(window, field)) << entry;
+    }
+    EXPECT_THAT(ListFolder(TempPath("cd")), SizeIs(5));
+}
+
+TEST_F(Installer, TheBrowserDecidesOnUpdateAndVariant)
+{
+    const std::array<const char*, 3> cases[] = {
+        {"4.40", "V02.00 installed.", "IE3-NT"}, {"4.70", "V03.00 installed.", "IE3-NT"},
+        {"4.72", "V04.01 installed.", "IE4-NT"}, {"4.90", "V04.02 installed.", "IE3-95"},
+        {"5.50", "V05.50 installed.", "IE4-NT"}, {"0.0", "No installed !", "IE4-95"}};
+    for (const auto& [version, text, variant] : cases) {
+        InstallBrowser(version);
+        EXPECT_EQ(Shown(Open("Step1=HHVerify\nStep2=QuilletVerify\n"), "Internet Explorer"), text);
+        EXPECT_EQ(context->variables.Expand("%qlsource%"), variant) << version;
+    }
+}
+
+TEST_F(Installer, SaysWhyItCannotStart)
+{
+    EXPECT_FALSE(CInstallApp::InitInstance(TempPath("cd"), {}, {.architecture = Architecture::Alpha}));
+    EXPECT_FALSE(CInstallApp::InitInstance(TempPath("cd"), {}));
+    EXPECT_FALSE(CUninstallApp::InitInstance(TempPath("cd")));
+    EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("Alpha version"), HasSubstr("cd/Install.ini'"),
+                                            HasSubstr("cd/UnInstall.ini'")));
+    EXPECT_TRUE(Shows(Open("Step2=Intro\n"), "An error has occurred during the installation of Demo !"));
+}
+
+TEST(ShippedMedium, GivesAnOrdinaryUserAWorkingProgramAndTakesItAway)
+{
+    const std::string home = TempPath("Dr 100% Smith");
+    setenv("HOME", home.c_str(), 1);
+    ASSERT_TRUE(WriteRegistry(RegistryHive::CurrentUser, "SOFTWARE\\Microsoft\\MS Setup (ACME)\\User Info",
+                              "DefName", "Smith"));
+    fs::copy(kMediaPath, TempPath("medium"), fs::copy_options::recursive);
+    fs::copy(SourcePath("tests/workflows/setup/as-user.sh"), TempPath());
+
+    std::vector<std::string> command = {"-u",
+                                        "VELONMARK_PROGRAM_DIR",
+                                        "QT_QPA_PLATFORM=xcb",
+                                        "XDG_CACHE_HOME=" + TempPath("cache"),
+                                        "XDG_RUNTIME_DIR=" + TempPath(),
+                                        "TMPDIR=" + TempPath()};
+    if (getuid() == 0) {
+        ASSERT_EQ(RunTool("chown", {"-R", "nobody", Sandbox::Current().GetRoot()}).status, 0);
+        command.insert(command.end(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    }
+    command.insert(command.end(), {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -noreset", "timeout",
+                                   "120", "bash", "as-user.sh", TempPath("medium")});
+    const ToolResult result = RunTool("env", command);
+    ASSERT_EQ(result.status, 0) << result.output;
+
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home)) {
+        if (!entry.is_directory() || fs::is_empty(entry))
+            left.push_back(fs::relative(entry, home));
+    }
+    EXPECT_THAT(left,
+                UnorderedElementsAre("Velonmark Dental/patient.vpj",
+                                     ".local/opt/Velonmark Dental/UnInstall.ini", ".local/share/applications",
+                                     "Desktop", ".config/kestrelvane/registry/current-user.ini",
+                                     ".config/kestrelvane/registry/local-machine.ini"));
+}
+
+} // namespace

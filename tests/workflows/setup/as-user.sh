@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# as-user.sh MEDIUM, on an X display of its own: installs with the defaults, starts the program from its
+# shortcut with the medium gone, and uninstalls.
+set -euxo pipefail
+medium=$1
+main="$HOME/.local/opt/Velonmark Dental"
+menu="$HOME/.local/share/applications/Velonmark Dental"
+
+window() { timeout 40 xdotool search --sync --onlyvisible --name "$1" | head -1; }
+press() { xdotool windowfocus "$1" key "$2" 2>/dev/null || true; sleep 0.1; }
+running() { kill -0 "$1" 2>/dev/null; }
+
+"$medium/Install" "$medium" &
+installer=$!
+frame=$(window '^Install - Velonmark Dental$')
+while running $installer; do press "$frame" Return; done
+wait $installer
+
+for name in velonmark-dental libKvtNurbs10.so UnInstall UnInstall.bmp; do cmp "$medium/$name" "$main/$name"; done
+(cd "$medium/program" && find . -type f ! -name kestrelv.ini -print0 | xargs -0 -I{} cmp {} "$main/{}")
+grep -F "WorkingDirectory=$HOME/Velonmark Dental" "$main/kestrelv.ini"
+desktop-file-validate "$menu/Velonmark Dental.desktop" "$menu/UnInstall Velonmark Dental.desktop" \
+    "$HOME/Desktop/Velonmark Dental.desktop"
+rm -r "$medium"
+
+# The program keeps settings of its own, which are not the installer's to remove.
+XDG_CONFIG_HOME=$PWD/config XDG_DATA_HOME=$PWD/data gio launch "$menu/Velonmark Dental.desktop"
+program=$(xdotool getwindowpid "$(window '^Velonmark Dental')")
+trap 'kill $program' EXIT
+grep -F "$main/libKvtNurbs10.so" "/proc/$program/maps"
+
+echo plan >"$HOME/Velonmark Dental/patient.vpj"
+"$main/UnInstall" &
+uninstaller=$!
+frame=$(window '^UnInstall - Velonmark Dental$')
+while [ -e "$main/UnInstall" ]; do press "$frame" Return; done
+while running $uninstaller; do press "$frame" Escape; done
+wait $uninstaller
