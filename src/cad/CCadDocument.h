@@ -30,6 +30,8 @@ public:
     [[nodiscard]] const MPickList& GetFreeformSurfaces() const { return m_freeformSurfaces; }
     /// IVCylImplant.
     [[nodiscard]] const MPickList& GetImplants() const { return m_implants; }
+    /// For putting them in another order.
+    [[nodiscard]] MPickList& GetImplants() { return m_implants; }
     /// IVDentalPolyline.
     [[nodiscard]] const MPickList& GetPanoramicCurves() const { return m_panoramicCurves; }
     /// Every kind of IVResliceSet.

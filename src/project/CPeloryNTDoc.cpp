@@ -58,6 +58,7 @@ CPeloryNTDoc::CPeloryNTDoc()
     AddCommand(
         Command::MirrorAxialView, [this] { OnMirrorAxialView(); },
         [this] { return MCommandState{.checked = m_project.IsAxialMirrored()}; });
+    AddPlanningCommands();
 }
 
 CPeloryNTDoc::~CPeloryNTDoc()

@@ -36,7 +36,8 @@ enum class ProjectFormat { Current, Old };
 /// with SaveModified() and OnCloseDocument(), and then destroys the views and the document.
 /// An operation that fails has told the user why.
 ///
-/// Its commands are Save Project, Load STL File and Mirror Axial View.
+/// Its commands are Save Project, Load STL File, Mirror Axial View, and those of the Reformat and Planning
+/// menus that need no mouse.
 class CPeloryNTDoc : public MDocument, public MPanoramicCurveQuery {
 public:
     CPeloryNTDoc();
@@ -102,6 +103,14 @@ public:
     /// Gives the object the axis of its kind and its default display parameter, and announces it.
     void AddNewObject(IVObject& object);
 
+    /// Has the views draw it again, and marks the document modified.
+    void SendObjectChanged(IVObject& object);
+
+    /// False, with a message, when there is none.
+    [[nodiscard]] bool CheckPanoramicCurve() const;
+    /// Deletes the curves that exist, with their cross-sections. False when the user keeps them.
+    [[nodiscard]] bool MakeWayForPanoramicCurve();
+
     // Operations for dialogs and bars. A mask is an index or kCurrentMask.
 
     /// False, with a warning, until the user has said how the patient lies.
@@ -145,6 +154,17 @@ private:
 
     void OnLoadStl();
     void OnMirrorAxialView();
+
+    void AddPlanningCommands();
+    void CreateAutoPanoramicCurve(bool upOnScreen);
+    void OnReformatPanoramicCurve();
+    void SetReformatVisible(bool visible);
+    void SetImplantsVisible(bool visible);
+    void OnPrintTemplateOrder();
+    bool OnExportPlanning();
+    void OnImportPlanning();
+    void OnExportImplants();
+    void OnImportImplants();
 
     void OnInfoNotice(const MUpdateInfo& notice);
     void OnObjectLoadNotice(const MUpdateSTLBased& notice);

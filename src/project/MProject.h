@@ -93,6 +93,13 @@ public:
     /// Makes those files writable. Shows no message.
     [[nodiscard]] bool ResetReadOnly() const;
 
+    // Planning files. A failed export leaves an old file as it was.
+
+    [[nodiscard]] bool ExportPlanning(const MPathName& path) const;
+    /// Gives new objects, in the order of the file, once the user has accepted how its scan differs from
+    /// ours.
+    [[nodiscard]] bool ImportPlanning(const MPathName& path, MDynHandleArray& objects) const;
+
     // Image files, in the order of their slice positions.
 
     [[nodiscard]] const MTextArray& GetImageFiles() const { return m_imageFiles; }
@@ -147,6 +154,7 @@ private:
     void KeepPresentFiles(MFileList& list, MTextArray& missing) const;
     void KeepPresentFiles(MTextArray& names, MTextArray& missing) const;
     void LoadObjects(const MTextArray& fileNames);
+    void DropOrphanedSets();
     [[nodiscard]] bool WriteBlocks(MProjectFile& file) const;
     [[nodiscard]] bool WriteSegmentationFiles();
     [[nodiscard]] bool WritePolylineFiles();

@@ -9,6 +9,8 @@ void AddProjectFeature(CMainFrame& frame);
 
 void AddLayersFeature(CMainFrame& frame);
 
+void AddPlanningFeature(CMainFrame& frame);
+
 void AddViewingFeature(CMainFrame& frame);
 
 using Feature = void (*)(CMainFrame&);
@@ -17,6 +19,8 @@ inline constexpr Feature kFeatures[] = {
     AddProjectFeature,
 
     AddLayersFeature,
+
+    AddPlanningFeature,
 
     AddViewingFeature,
 };

@@ -102,6 +102,14 @@ void CPelNTView::AddToolCommands()
         AddToolCommand(command, tool, [this, id = tool] { ToggleTool(id); });
     for (const auto& [command, tool] : kSelectedTools)
         AddToolCommand(command, tool, [this, id = tool] { SelectTool(id); });
+    AddToolCommand(Command::ManualPanoramicCurve, MouseToolId::DrawPanoramicCurve, [this] {
+        if (m_document.MakeWayForPanoramicCurve())
+            SelectTool(MouseToolId::DrawPanoramicCurve);
+    });
+    AddToolCommand(Command::CrossSectionInPoint, MouseToolId::CrossSectionOnCurve, [this] {
+        if (m_document.CheckPanoramicCurve())
+            SelectTool(MouseToolId::CrossSectionOnCurve);
+    });
     AddCommand(
         Command::Rotate, [this] { ToggleTool(MouseToolId::Rotate); },
         [this] {

@@ -3,6 +3,9 @@
 #include "core/feedback/MProgressMonitor.h"
 #include "core/notices/MUpdateInfo.h"
 #include "core/system/Directories.h"
+#include "dental/curve/IVDentalPolyline.h"
+#include "dental/implants/IVCylImplant.h"
+#include "dental/reslices/IVResliceSetMultiPanoramic.h"
 #include "framework/MFileChooser.h"
 #include "project/CPeloryNTDoc.h"
 #include "project/ObjectKinds.h"
@@ -32,6 +35,16 @@ void ColourLikeMask(IVPar& labelPar, const IVParImageSeg2D& imagePar, int mask)
     look->line.colour = colour;
     look->faces.frontBright = colour;
     look->faces.frontDark = IVColor::Black;
+}
+
+void FollowCurveEdit(IVResliceSetMultiPanoramic& images, const MUpdateInfo& notice)
+{
+    if (notice.HasSubCode(ObjectChange::CurvePointMoved))
+        images.UpdatePoint(notice.GetParam(1));
+    else if (notice.HasSubCode(ObjectChange::CurveReshaped))
+        images.InsertPoint(notice.GetParam(1));
+    else if (const auto* move = notice.GetParamData<MTransform>(1); move && notice.HasSubCode(ObjectChange::CurveMoved))
+        images.ApplyTransform(*move);
 }
 
 } // namespace
@@ -87,7 +100,7 @@ void CPeloryNTDoc::BuildObjectScenes()
     for (const MProjectObjectEntry& entry : m_project.GetObjectEntries()) {
         if (auto* object = entry.object.As<IVObject>())
             m_objects.push_back({object, PrepareStoredObject(*object)});
-        if (!entry.object->IsKindOfName("IVResliceSetMultiPanoramic"))
+        if (!entry.object->IsKindOf<IVResliceSetMultiPanoramic>())
             m_cadDocument->Add(entry.object);
     }
     m_cadDocument->AddPolylineSet(m_project.GetScanGeometry());
@@ -119,6 +132,10 @@ void CPeloryNTDoc::PlaceObject(IVObject& object) const
     } else {
         object.SetAxis(m_axes.object);
     }
+    if (auto* set = object.DynCast<IVResliceSet>())
+        set->PropagateAxis();
+    else if (auto* implant = object.DynCast<IVCylImplant>())
+        implant->Reattach();
 }
 
 void CPeloryNTDoc::OnOrientationChanged()
@@ -188,8 +205,11 @@ void CPeloryNTDoc::OnDeleteTreeItemNotice(const MUpdateDeleteTreeItem& notice)
         RemoveObject(notice.GetItem());
 }
 
-void CPeloryNTDoc::OnObjectChanged(const MUpdateInfo&)
+void CPeloryNTDoc::OnObjectChanged(const MUpdateInfo& notice)
 {
+    const auto* curve = notice.GetParamObject<IVDentalPolyline>(0);
+    if (IVResliceSetMultiPanoramic* images = curve ? curve->GetMultiPanoramicSet() : nullptr)
+        FollowCurveEdit(*images, notice);
     SetModifiedFlag();
 }
 

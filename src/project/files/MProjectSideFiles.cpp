@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "project/MProject.h"
 #include "project/ObjectKinds.h"
+#include "project/planning/PlanningFile.h"
 #include "project/ProjectMessages.h"
 #include "scene/objects/meshes/IVSTLBased.h"
 #include "scene/polylines/MLayerdBaseGlobal.h"
@@ -26,13 +27,6 @@ bool HoldsPolylines(const MProjectObjectEntry& entry)
 const char* ExtensionFor(const MDynBase& object)
 {
     return IsPolylineDatabase(object) ? ".mcp" : IsMaskModel(object) ? ".srs" : ".miv";
-}
-
-/// Cross-sections whose panoramic curve has been deleted.
-bool IsOrphanedReformat(const MDynBase& object)
-{
-    const auto* node = object.DynCast<MDependency>();
-    return node && node->GetSuppliers().empty() && object.IsKindOfName("IVResliceSetReformat");
 }
 
 } // namespace
@@ -136,6 +130,21 @@ bool MProject::WriteExternalFiles() const
     return file.OpenWrite(path) && file.Close();
 }
 
+/// Those whose panoramic curve is gone. A cross-section that was drawn by hand never had one, and stays.
+void MProject::DropOrphanedSets()
+{
+    MDynHandleArray objects;
+    for (const MProjectObjectEntry& entry : m_objects)
+        objects.Add(entry.object);
+    for (int i = m_objects.GetCount() - 1; i >= 0; --i) {
+        if (HasLostItsSupplier(*objects[i], objects)) {
+            Unlink(objects[i]);
+            m_deletionQueue.Add(m_objects[i].fileName);
+            m_objects.RemoveAt(i);
+        }
+    }
+}
+
 void MProject::LoadObjects(const MTextArray& fileNames)
 {
     const MProgressPass pass(0, fileNames.GetCount(), "Reading Objects");
@@ -146,13 +155,12 @@ void MProject::LoadObjects(const MTextArray& fileNames)
             MDynHandle object;
             if (!LoadPersistentObject(object, path))
                 Errorf("Could not read object file '%s'", path.GetFullPath().c_str());
-            else if (IsOrphanedReformat(*object))
-                m_deletionQueue.Add(name);
             else if (FindObjectEntry(object) < 0 && FindObjectEntryByName(name) < 0)
                 m_objects.emplace_back(object, name);
             pass.Step();
         }
     }
+    DropOrphanedSets();
 
     for (MProjectObjectEntry& entry : m_objects) {
         // A model that comes with its triangles has the old layout, from which they cannot be read later.

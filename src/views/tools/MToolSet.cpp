@@ -1,10 +1,14 @@
 #include "views/tools/MToolSet.h"
 
-#include "views/mouse/MMouseController.h"
+#include "views/MViewCanvas.h"
 #include "views/tools/IVLabelCreateTool.h"
 #include "views/tools/MMeasureTool.h"
 #include "views/tools/ObjectTools.h"
 #include "views/tools/ViewTools.h"
+#include "views/tools/planning/IVCylImplantCreateTool.h"
+#include "views/tools/planning/IVDentalPolylineCreateTool.h"
+#include "views/tools/planning/IVResliceCreateTool.h"
+#include "views/tools/planning/IVTubeCreateTool.h"
 
 namespace {
 
@@ -18,7 +22,7 @@ constexpr MouseToolId kToolsIn3DOnly[] = {Rotate, FitOnSurface};
 
 } // namespace
 
-MToolSet::MToolSet(QWidget& pane)
+MToolSet::MToolSet(MViewCanvas& pane)
 {
     for (const MouseToolId id : kPlainTools)
         Add<MPlainMouseTool>(id);
@@ -29,6 +33,11 @@ MToolSet::MToolSet(QWidget& pane)
     Add<MMoveTool>(Move, MMouseTool::Lifetime::Lasting);
     Add<MRotateTool>();
     Add<MMeasureTool>(pane);
+
+    Add<IVCylImplantCreateTool>(pane);
+    Add<IVResliceCreateTool>(pane);
+    Add<IVDentalPolylineCreateTool>(pane);
+    Add<IVNerveCreateTool>(pane);
 
     Add<IVObjectRotateTool>();
     Add<IVObjectMoveTool>();

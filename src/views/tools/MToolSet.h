@@ -6,12 +6,12 @@
 #include <memory>
 
 class MMouseController;
-class QWidget;
+class MViewCanvas;
 
 /// The mouse tools of one pane.
 class MToolSet {
 public:
-    explicit MToolSet(QWidget& pane);
+    explicit MToolSet(MViewCanvas& pane);
 
     /// Null when there is none.
     template <class Tool = MMouseTool>
