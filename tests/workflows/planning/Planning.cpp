@@ -1,0 +1,49 @@
+#include "workflows/planning/Planning.h"
+
+void Planning::OpenPlainScan(TestScan::GreyFunction grey, const std::string& patient)
+{
+    TestScan scan;
+    scan.columns = scan.rows = 256;
+    scan.positions = TestScan::EvenPositions(20, 1);
+    scan.patientName = patient;
+    if (grey)
+        scan.grey = std::move(grey);
+    Frame().SendCommand(Command::CloseProject);
+    Open(WriteSavedTestProject(scan, TempPath(patient)));
+}
+
+void Planning::AddNarrowCurve()
+{
+    Menu("Reformat > Automatic Panoramic Curve Down");
+}
+
+void Planning::ImportImplants(const std::vector<Vec3f>& tops)
+{
+    std::string text = "FFPISA 1.1\n";
+    for (const Vec3f& top : tops)
+        text += Sprintf("FFCYLINDER 0  %f %f %f %f %f %f 2 0\n", top.x, top.y, top.z - 10, top.x, top.y, top.z);
+    WriteText(TempPath("implants.txt"), text);
+    dialogs.ChooseFile(TempPath("implants.txt"));
+    Menu("Planning > Import Implants...");
+}
+
+void Planning::ClickPolyline(ViewKind pane, const std::vector<Vec3f>& points)
+{
+    for (const Vec3f& point : points)
+        ClickIn(pane, At(pane, point), &point == &points.back() ? Qt::RightButton : Qt::LeftButton);
+}
+
+void Planning::SelectImplants(const std::vector<int>& rows)
+{
+    QTreeWidget& list = List(BrowserPage::Implants);
+    list.clearSelection();
+    for (const int row : rows)
+        list.topLevelItem(row)->setSelected(true);
+}
+
+void Planning::Automatic(const QString& item)
+{
+    dialogs.ExpectPopup(item);
+    Click(Page(BrowserPage::Implants), "Automatic");
+    Settle();
+}

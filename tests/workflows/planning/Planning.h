@@ -1,0 +1,52 @@
+#pragma once
+
+#include "dental/curve/IVDentalPolyline.h"
+#include "dental/implants/IVCylImplant.h"
+#include "dental/reslices/IVResliceSetReformat.h"
+#include "shell/support/Workstation.h"
+
+MATCHER_P2(IsNear, expected, tolerance, "")
+{
+    *result_listener << "is " << arg.x << ", " << arg.y << ", " << arg.z << " instead of " << expected.x << ", "
+                     << expected.y << ", " << expected.z;
+    return Length(arg - expected) <= tolerance;
+}
+
+/// Points are in the millimetres of the planning objects.
+class Planning : public Workstation {
+protected:
+    /// Of 128 x 128 x 20 mm, empty but for what `grey` says.
+    void OpenPlainScan(TestScan::GreyFunction grey = {}, const std::string& patient = "Test^Patient");
+    /// The automatic curve with its apex at (64, 39).
+    void AddNarrowCurve();
+    /// Upright, 4 x 10 mm, with these tops.
+    void ImportImplants(const std::vector<Vec3f>& tops);
+
+    [[nodiscard]] QPoint At(ViewKind pane, Vec3f point, int cell = -1)
+    {
+        return PixelAt(pane, point, &Doc().GetObjectAxis(), cell);
+    }
+    /// Left clicks, and a right click on the last.
+    void ClickPolyline(ViewKind pane, const std::vector<Vec3f>& points);
+
+    template <class T>
+    [[nodiscard]] std::vector<T*> All() const
+    {
+        std::vector<T*> found;
+        for (const MDocumentObject& entry : Doc().GetObjects()) {
+            if (T* object = entry.object.As<T>())
+                found.push_back(object);
+        }
+        return found;
+    }
+    template <class T>
+    [[nodiscard]] T& Get(size_t index = 0) const
+    {
+        return *All<T>().at(index);
+    }
+
+    [[nodiscard]] QTreeWidget& List(BrowserPage page, int index = 0) { return Find<QTreeWidget>(Page(page), {}, index); }
+    void SelectImplants(const std::vector<int>& rows);
+    void Automatic(const QString& item);
+    static void WillAnswer(Answer answer) { Sandbox::Current().answers.push_back(answer); }
+};

@@ -1,0 +1,236 @@
+#include "dental/library/CImplantLibrary.h"
+#include "dental/reslices/IVParImageSeg3DReslice.h"
+#include "workflows/planning/Planning.h"
+
+#include <QGroupBox>
+
+using enum BrowserPage;
+using testing::ElementsAre;
+
+namespace {
+
+enum ImplantColumn { kLabel, kActive, kVisible, kTooth, kDiameter, kLength, kTurn, kTilt, kAngle2, kToMean };
+
+class ImplantsTab : public Planning {
+protected:
+    ImplantsTab()
+    {
+        OpenPlainScan();
+        AddNarrowCurve();
+        ImportImplants({{72, 45.3333f, 15}, {64, 39, 15}});
+    }
+
+    [[nodiscard]] QStringList Cells(int column) { return ColumnTexts(List(Implants), column); }
+    void Press(const QString& button)
+    {
+        Click(Page(Implants), button);
+        Settle();
+    }
+    [[nodiscard]] float ArcOf(size_t implant) const
+    {
+        const IVDentalPolyline& curve = Get<IVDentalPolyline>();
+        return curve.GetArcLength(*curve.FindNearestSegment(Get<IVCylImplant>(implant).GetP1().XY()));
+    }
+};
+
+TEST_F(ImplantsTab, DistanceMeasuresAlongTheCurveAndStraight)
+{
+    SelectImplants({0, 1});
+    dialogs.Expect("Distance Between Two Implants", [](QDialog& dialog) {
+        EXPECT_EQ(Shown(dialog, "Along the panoramic curve"), "8.43");
+        EXPECT_EQ(Shown(dialog, "Between the top points"), "10.20");
+        Click(dialog, "OK");
+    });
+    Press("Distance");
+}
+
+TEST_F(ImplantsTab, CommandsRefuseTheWrongSelection)
+{
+    Press("Properties");
+    Press("Distance");
+    Press("Select All");
+    Press("Rest. Space");
+    SelectImplants({0});
+    Automatic("New implants between 2");
+    ClickCell(List(Implants), 0, kActive);
+    Press("Placement");
+    EXPECT_THAT(TakeMessages(), ElementsAre("Please select an implant first.", "Please select 2 implants first.",
+                                            "Please select only one implant.", "Please select only 2 implants.",
+                                            "No placement of inactive implants is allowed."));
+}
+
+TEST_F(ImplantsTab, TheListEditsSortsAndDeletes)
+{
+    EXPECT_THAT(Cells(kTurn), ElementsAre("--", "--"));
+    EXPECT_THAT(Cells(kToMean), ElementsAre("0.00", "0.00"));
+    EditCell(List(Implants), 0, kTooth, "12a");
+    EditCell(List(Implants), 0, kLabel, "Canine");
+    Automatic("Sort");
+    EXPECT_THAT(Cells(kTooth), ElementsAre("--", "12"));
+    EXPECT_EQ(Cells(kLabel).back(), "Canine");
+    Automatic("Renumber");
+    EXPECT_THAT(Cells(kLabel), ElementsAre("1", "2"));
+
+    IVCylImplant& implant = Get<IVCylImplant>();
+    implant.SetPoints(implant.GetP1(), implant.GetP1() + Vec3f{0, 0, 10});
+    Menu("Planning > Hide Implants");
+    EXPECT_FALSE(implant.IsVisible());
+    EXPECT_THAT(Cells(kToMean), ElementsAre("--", "--"));
+
+    SelectImplants({1});
+    Automatic("Duplicate");
+    EXPECT_EQ(Get<IVCylImplant>(2).GetEndPoint(), implant.GetEndPoint());
+    Press("Select All");
+    Press("Delete");
+    EXPECT_TRUE(Cells(kLabel).empty());
+    EXPECT_FALSE(MenuItem("Planning > Show Implants").isEnabled());
+}
+
+TEST_F(ImplantsTab, PlacementPreviewsAndTranslationKeepsTheTilt)
+{
+    SelectImplants({0});
+    dialogs.Expect("Choose Cross-Section for Implant", [](QDialog& dialog) {
+        Click(dialog, "New cross-section on panoramic curve");
+        Click(dialog, "OK");
+    });
+    Send(Command::AttachCrossSection);
+    const IVCylImplant& implant = Get<IVCylImplant>();
+    const Vec3f apex = implant.GetEndPoint();
+    dialogs.Expect("Implant Placement", [&](QDialog& dialog) {
+        Type(Find<QLineEdit>(dialog, "Bucco-lingual Inclination"), "120");
+        Click(dialog, "Preview");
+        EXPECT_GT(implant.GetEndPoint().z, 15);
+        Click(dialog, "Reset");
+        EXPECT_EQ(implant.GetEndPoint(), apex);
+        Type(Find<QLineEdit>(dialog, "Bucco-lingual Inclination"), "19");
+        Click(dialog, "Buccal");
+        Click(dialog, "Left");
+        Click(dialog, "OK");
+    });
+    Press("Placement");
+
+    const float before = ArcOf(0);
+    dialogs.Expect("Translate Implant", [](QDialog& dialog) {
+        Type(dialog, "Distance", "25");
+        Click(dialog, "Right");
+        Click(dialog, "OK");
+    });
+    Automatic("Translate");
+    EXPECT_NEAR(ArcOf(0), before - 25, 1e-3);
+    EXPECT_EQ(implant.GetP1().z, 15);
+    EXPECT_EQ(Cells(kTilt).front(), "20.00");
+    EXPECT_EQ(Cells(kAngle2).front(), "-1.00");
+    EXPECT_EQ(implant.GetTurnAngle(), Get<IVResliceSetReformat>(1).GetReslice(0)->GetTurnAngle());
+}
+
+TEST_F(ImplantsTab, ImplantsAreAddedAlongTheCurve)
+{
+    SelectImplants({0});
+    dialogs.Expect("Implant At Distance", [](QDialog& dialog) {
+        Type(dialog, "Distance", "22");
+        Click(dialog, "Default");
+        Click(dialog, "OK");
+    });
+    Automatic("New implant at distance");
+    EXPECT_NEAR(ArcOf(2), ArcOf(0) + 22, 1e-3);
+    EXPECT_EQ(All<IVResliceSetReformat>().size(), 2);
+
+    SelectImplants({0, 2});
+    dialogs.Expect("Automatic Planning Between 2 Implants", "OK");
+    Automatic("New implants between 2");
+    EXPECT_THAT(Cells(kDiameter), ElementsAre("4.00", "4.00", "3.30", "4.00", "4.00"));
+    EXPECT_NEAR(ArcOf(4), ArcOf(0) + 22.0 * 2 / 3, 1e-3);
+    const std::vector<IVReslice*> row = Get<IVResliceSetReformat>(2).GetReslices();
+    EXPECT_EQ(row.size(), 4);
+    EXPECT_TRUE(std::ranges::is_sorted(row, {}, &IVReslice::GetPosition));
+    EXPECT_TRUE(Pane(ViewKind::Axial).IsToolActive(MouseToolId::SelectImplant));
+
+    dialogs.Expect("Choose Cross-Section for Implant", "OK");
+    SelectImplants({1});
+    Send(Command::AttachCrossSection);
+    SaveAndReopen();
+    EXPECT_EQ(All<IVResliceSetReformat>().size(), 3);
+    EXPECT_EQ(All<IVReslice>().size(), 1);
+    EXPECT_EQ(Cells(kTurn).at(1), "0.00");
+}
+
+TEST_F(ImplantsTab, PropertiesEditTheLibraryAndRememberTheChoice)
+{
+    SelectImplants({0});
+    dialogs.Expect("Implant Properties", [this](QDialog& dialog) {
+        for (const QString kind : {"Fixture", "Abutment", "Gold Cylinder"}) {
+            dialogs.Expect("New " + kind, [&](QDialog& entry) {
+                Type(entry, "Brand", "Acme");
+                if (kind == "Fixture") {
+                    Type(entry, "Length", "0");
+                    Click(entry, "OK");
+                    Type(entry, "Length", "13");
+                }
+                Click(entry, "OK");
+            });
+            Click(Find<QGroupBox>(dialog, kind), "New...");
+        }
+        QGroupBox& abutments = Find<QGroupBox>(dialog, "Abutment");
+        dialogs.Expect("New Abutment", "OK");
+        Click(abutments, "New...");
+        Click(abutments, "Remove");
+        Click(dialog, "OK");
+        dialogs.Expect("New Abutment", "OK");
+        Click(abutments, "New...");
+        Click(dialog, "OK");
+    });
+    Press("Properties");
+    EXPECT_THAT(TakeMessages(), ElementsAre("Please specify a length larger than 0.", "This abutment already exists.",
+                                            "Are you sure you want to delete the selected abutment(s) ?",
+                                            "Please add an abutment specification."));
+    EXPECT_THAT(Cells(kLength), ElementsAre("13.00", "10.00"));
+
+    Restart();
+    EXPECT_EQ(CImplantLibrary::Current().GetDefaults().fixture.GetLength(), 13);
+    EXPECT_EQ(CImplantLibrary::Current().GetDefaults().abutment.GetBrand(), "Acme");
+}
+
+TEST_F(Planning, CrossSectionsAreShownAndDeletedFromTheirPage)
+{
+    OpenPlainScan();
+    Click(Page(PanoramicCurves), "Create Down");
+    Click(Page(PanoramicCurves), "Reformat");
+    const auto shownIn = [this](ViewKind pane) {
+        const auto* shown = dynamic_cast<IVParImageSeg3DReslice*>(Pane(pane).GetShownSlice());
+        std::ignore = Picture(pane);
+        return shown ? shown->GetReslice() : nullptr;
+    };
+    const MRefHandle<IVResliceSetReformat> set = &Get<IVResliceSetReformat>();
+    QTreeWidget& sets = List(CrossSections, 0);
+    QTreeWidget& sections = List(CrossSections, 1);
+    ASSERT_EQ(sets.topLevelItemCount(), 1);
+    ClickCell(sets, 0, 0);
+    ASSERT_EQ(sections.topLevelItemCount(), 56);
+
+    sections.topLevelItem(7)->setSelected(true);
+    Click(Find<QAbstractButton>(Page(CrossSections), "Look At", 1));
+    EXPECT_EQ(shownIn(ViewKind::Sagittal), set->GetReslice(7));
+
+    // The last one stays, and so does its set.
+    sections.selectAll();
+    sections.topLevelItem(30)->setSelected(false);
+    Click(Find<QAbstractButton>(Page(CrossSections), "Delete", 1));
+    Settle();
+    EXPECT_THAT(ColumnTexts(sections, 0), ElementsAre("30"));
+    EXPECT_EQ(shownIn(ViewKind::Sagittal), nullptr);
+    EXPECT_THAT(shownIn(ViewKind::CrossSections), testing::AnyOf(nullptr, set->GetReslice(0)));
+    ClickCell(sets, 0, 1);
+    EXPECT_FALSE(set->GetReslice(0)->IsVisible());
+
+    ClickCell(List(PanoramicCurves), 0, 1);
+    EXPECT_FALSE(Get<IVDentalPolyline>().IsActive());
+    List(PanoramicCurves).selectAll();
+    Click(Page(PanoramicCurves), "Delete");
+    Settle();
+    EXPECT_TRUE(All<IVResliceSet>().empty());
+    EXPECT_EQ(sets.topLevelItemCount() + sections.topLevelItemCount(), 0);
+    EXPECT_EQ(shownIn(ViewKind::CrossSections), nullptr);
+    EXPECT_EQ(shownIn(ViewKind::Panoramic), nullptr);
+}
+
+} // namespace

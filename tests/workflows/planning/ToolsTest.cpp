@@ -1,0 +1,209 @@
+#include "dental/ReformatSettings.h"
+#include "dental/nerves/IVNerve.h"
+#include "dental/reslices/IVParImageSeg3DReslice.h"
+#include "dental/reslices/IVResliceSetMultiPanoramic.h"
+#include "workflows/planning/Planning.h"
+
+#include <QTest>
+
+using enum ViewKind;
+using testing::ElementsAre;
+
+TEST_F(Planning, AnImplantRunsThroughOnePixelOfTwoSlices)
+{
+    OpenPlainScan();
+    Menu("Planning > Draw Implant");
+    const QPoint pixel = At(Axial, {40, 70, 10});
+    ClickIn(Axial, pixel);
+    for (int i = 0; i < 5; ++i)
+        Send(Command::NextSlice);
+    dialogs.Expect("Implant Properties", "OK");
+    ClickIn(Axial, pixel);
+
+    const IVCylImplant& implant = Get<IVCylImplant>();
+    EXPECT_THAT(implant.GetP1(), IsNear(Vec3f{40, 70, 10}, 0.4f));
+    EXPECT_THAT(implant.GetP2() - implant.GetP1(), IsNear(Vec3f{0, 0, 5}, 1e-3f));
+    EXPECT_FALSE(implant.IsMadeInCrossSection());
+    EXPECT_TRUE(Doc().IsModified());
+}
+
+TEST_F(Planning, AnUnfinishedImplantLeavesNothingBehind)
+{
+    OpenPlainScan();
+    const QImage before = Picture(Axial);
+    Menu("Tools > Measure");
+    Menu("Planning > Draw Implant");
+    ClickIn(Axial, {50, 50});
+    MoveMouse(Pane(Axial).GetCanvas(), {90, 120});
+    EXPECT_NE(Picture(Axial), before);
+    dialogs.Expect("Implant Properties", "Cancel");
+    ClickIn(Axial, {80, 80});
+    EXPECT_TRUE(All<IVCylImplant>().empty());
+    EXPECT_TRUE(Pane(Sagittal).IsToolActive(MouseToolId::Measure));
+    EXPECT_EQ(Picture(Axial), before);
+
+    // A first click must not wait for its second in the next patient.
+    Menu("Planning > Draw Implant");
+    ClickIn(Axial, {50, 50});
+    OpenPlainScan({}, "Other");
+    Menu("Planning > Draw Implant");
+    ClickIn(Axial, {80, 80});
+    EXPECT_TRUE(All<IVCylImplant>().empty());
+}
+
+TEST_F(Planning, ACurveIsStoredFromLeftToRightAndReplacedOnlyOnRequest)
+{
+    OpenPlainScan();
+    Menu("Reformat > Manual Panoramic Curve");
+    ClickPolyline(Axial, {{90, 50, 10}, {89.6f, 50, 10}, {60, 50, 10}, {30, 50, 10}});
+    EXPECT_THAT(Get<IVDentalPolyline>().GetPoints(),
+                ElementsAre(IsNear(Vec3f{30, 50, 10}, 0.4f), IsNear(Vec3f{60, 50, 10}, 0.4f),
+                            IsNear(Vec3f{90, 50, 10}, 0.4f)));
+    EXPECT_TRUE(Pane(Axial).IsToolActive(MouseToolId::Selection));
+    EXPECT_EQ(Pane(Panoramic).GetGrid().GetCount(), 2);
+    Menu("Reformat > Reformat Panoramic Curve");
+
+    WillAnswer(Answer::Cancel);
+    Menu("Reformat > Manual Panoramic Curve");
+    EXPECT_EQ(All<IVResliceSet>().size(), 2);
+    EXPECT_TRUE(Pane(Axial).IsToolActive(MouseToolId::Selection));
+
+    Menu("Reformat > Manual Panoramic Curve");
+    EXPECT_TRUE(Doc().GetCadDocument().GetResliceSets().empty());
+    EXPECT_EQ(Pane(Panoramic).GetShownSlice(), nullptr);
+    EXPECT_EQ(Pane(CrossSections).GetShownSlice(), nullptr);
+    ClickIn(Axial, {40, 40});
+    ClickIn(Axial, {90, 60});
+    QTest::mouseDClick(&Pane(Axial).GetCanvas(), Qt::LeftButton, {}, {90, 60});
+    EXPECT_EQ(Get<IVDentalPolyline>().GetPointCount(), 2);
+    EXPECT_NE(Pane(Panoramic).GetShownSlice(), nullptr);
+}
+
+TEST_F(Planning, ANerveTakesTheSamePixelOfTheNextSlice)
+{
+    OpenPlainScan();
+    Menu("Planning > Draw Nerve");
+    ClickIn(Axial, {60, 60}, Qt::RightButton);
+    EXPECT_TRUE(All<IVNerve>().empty());
+    Send(Command::NextSlice);
+    Send(Command::NextSlice);
+    ClickIn(Axial, {60, 60}, Qt::RightButton);
+    IVNerve& nerve = Get<IVNerve>();
+    EXPECT_THAT(nerve.GetPath().at(1) - nerve.GetPath().at(0), IsNear(Vec3f{0, 0, 2}, 1e-3f));
+
+    dialogs.Expect("Nerve Properties", [](QDialog& dialog) {
+        for (const char* radius : {"0.09", "10.1", "1.5"}) {
+            Type(dialog, "Radius", radius);
+            Click(dialog, "OK");
+        }
+    });
+    EXPECT_TRUE(nerve.EditProperties());
+    EXPECT_EQ(nerve.GetRadius(), 1.5f);
+    EXPECT_THAT(TakeMessages(), ElementsAre("Please specify a radius of at least 0.1 mm.",
+                                            "Please specify a radius of no more than 10.0 mm."));
+}
+
+TEST_F(Planning, AManualCrossSectionIsDrawnInAxialSlicesOnlyAndSurvivesSaving)
+{
+    OpenPlainScan();
+    Menu("Reformat > Manual Cross-Section");
+    ClickIn(Sagittal, At(Sagittal, {64, 30, 5}));
+    ClickIn(Axial, At(Axial, {30, 40, 10}));
+    Send(Command::NextSlice);
+    ClickIn(Axial, At(Axial, {50, 60, 10}));
+    EXPECT_TRUE(Pane(Sagittal).GetShownSlice()->IsKindOf<IVParImageSeg3DReslice>());
+    EXPECT_TRUE(Pane(Axial).IsToolActive(MouseToolId::Selection));
+
+    SaveAndReopen();
+    const IVReslice& reslice = *Get<IVResliceSetReformat>().GetReslice(0);
+    EXPECT_THAT(reslice.GetP1(), IsNear(Vec3f{30, 40, 10}, 0.4f));
+    EXPECT_THAT(reslice.GetP2(), IsNear(Vec3f{50, 60, 10}, 0.4f));
+}
+
+TEST_F(Planning, TheAutomaticCurvesAreReformattedWithTheCurveInTheMiddle)
+{
+    // Upright, on the apex of the narrow curve.
+    OpenPlainScan(TestScan::Solid([](Vec3d point) { return 2 - Length(point.XY() - Vec2d{64, 39}); }));
+    for (const char* item : {"Reformat Panoramic Curve", "Cross-Section in point on Panoramic Curve"}) {
+        Menu(QString("Reformat > ") + item);
+        EXPECT_THAT(TakeMessages(), ElementsAre("Please create a Panoramic Curve first."));
+    }
+    Menu("Reformat > Automatic Panoramic Curve Up");
+    Menu("Reformat > Reformat Panoramic Curve");
+    EXPECT_EQ(Get<IVResliceSetReformat>().GetMemberCount(), 81);
+
+    AddNarrowCurve();
+    Menu("Reformat > Reformat Panoramic Curve");
+    EXPECT_NEAR(Get<IVDentalPolyline>().GetTotalLength(), 111.21, 0.01);
+    EXPECT_EQ(Get<IVResliceSetReformat>().GetMemberCount(), 56);
+
+    Pane(CrossSections).ScrollToSliceIndex(28, true);
+    const QImage picture = Picture(CrossSections);
+    const MRect cell = Pane(CrossSections).GetGrid().GetCentreEngine()->GetOutputRect().ToRect();
+    const int row = (cell.top + cell.bottom) / 2 + 5;
+    std::vector<int> rod;
+    for (int column = cell.left + 3; column < cell.right - 3; ++column) {
+        if (qGreen(picture.pixel(column, row)) > 100)
+            rod.push_back(column);
+    }
+    SaveScreenshot(Frame(), "planning-rod");
+    ASSERT_FALSE(rod.empty());
+    EXPECT_NEAR(rod.front() + rod.back(), cell.left + cell.right, 8);
+
+    Menu("Reformat > Hide  Reformat");
+    EXPECT_FALSE(Get<IVDentalPolyline>().IsVisible());
+    EXPECT_FALSE(Get<IVResliceSetReformat>().GetReslice(55)->IsVisible());
+    Menu("Reformat > Show Reformat");
+
+    Menu("Reformat > Cross-Section in point on Panoramic Curve");
+    const Vec3f place = Get<IVDentalPolyline>().PointOnSegment({2, 0.5f});
+    ClickIn(Axial, At(Axial, place));
+    EXPECT_NEAR(Length(Get<IVResliceSetReformat>(1).GetReslice(0)->GetCentre().XY() - place.XY()), 0, 0.5);
+    EXPECT_TRUE(Pane(Sagittal).GetShownSlice()->IsKindOf<IVParImageSeg3DReslice>());
+}
+
+TEST_F(Planning, ThePanoramicImageFollowsEveryEditOfTheCurve)
+{
+    OpenPlainScan(TestScan::Ball({60, 45, 10}, 9));
+    AddNarrowCurve();
+    const IVDentalPolyline& curve = Get<IVDentalPolyline>();
+    auto expectStripsOnCurve = [&, last = Picture(Panoramic)]() mutable {
+        EXPECT_NE(std::exchange(last, Picture(Panoramic)), Picture(Panoramic));
+        ASSERT_EQ(Pane(Panoramic).GetGrid().GetCount(), curve.GetPointCount() - 1);
+        for (int i = 1; i < curve.GetPointCount(); ++i)
+            EXPECT_THAT(curve.GetMultiPanoramicSet()->GetReslice(i - 1)->GetP2(), IsNear(curve.GetPoint(i), 1e-3f));
+    };
+
+    const QPoint apex = At(Axial, curve.GetPoint(4));
+    DragIn(Axial, apex, apex + QPoint(3, -12));
+    expectStripsOnCurve();
+    const QPoint side = At(Axial, curve.PointOnSegment({1, 0.5f}));
+    DragIn(Axial, side, side + QPoint(6, 9));
+    expectStripsOnCurve();
+    dialogs.ExpectPopup("Add Point");
+    ClickIn(Axial, At(Axial, curve.PointOnSegment({2, 0.5f})), Qt::RightButton);
+    EXPECT_EQ(curve.GetPointCount(), 10);
+    EXPECT_EQ(Pane(Panoramic).GetGrid().GetCount(), 9);
+}
+
+TEST_F(Planning, ReformatPreferencesAreCheckedAndRemembered)
+{
+    dialogs.Expect("Reformat Preferences", [](QDialog& dialog) {
+        Type(dialog, "Cross-section width", "4.99");
+        Type(dialog, "Number of panoramic images", "32768");
+        Click(dialog, "OK");
+        Type(dialog, "Cross-section width", "5");
+        Click(dialog, "OK");
+        Type(dialog, "Number of panoramic images", "3");
+        Type(dialog, "Number of additional cross-sections", "0");
+        Type(dialog, "Distance between images", "0.1");
+        Click(dialog, "OK");
+    });
+    Send(Command::ReformatPreferences);
+    EXPECT_THAT(TakeMessages(), ElementsAre("Please specify a cross-section width of at least 5 mm.",
+                                            "Please specify a number of no more than 32767."));
+    Restart();
+    EXPECT_EQ(ReformatSettings::Current(),
+              (ReformatSettings{
+                  .resliceWidth = 5, .resliceNumChildren = 1, .panoramicDistance = 0.1f, .panoramicNumChildren = 3}));
+}
