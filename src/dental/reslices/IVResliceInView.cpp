@@ -55,9 +55,9 @@ bool IVReslice::Draw2D(IVEngine& engine, IVPar*, MDeviceContext& dc, DrawPass)
 
 int IVReslice::HitTest(const MMouseEvent& event)
 {
-    // Only where the line is drawn.
-    if (event.tool == MouseToolId::SelectImplant || !IsVisible() || !event.HasDepth()
-        || !ShowsAxialSlice(event.engine))
+    // After a reformat the lines cover the curve, and would take every click that is meant for it.
+    const bool isForOthers = event.tool == MouseToolId::SelectImplant || event.tool == MouseToolId::CrossSectionOnCurve;
+    if (isForOthers || !IsVisible() || !event.HasDepth() || !ShowsAxialSlice(event.engine))
         return kMiss;
     const Vec3f first = event.engine.WorldToDevice(m_p1);
     const Vec3f second = event.engine.WorldToDevice(m_p2);
