@@ -26,7 +26,8 @@ std::vector<Bytes> MakeSeeds()
     MPeloryProjectInfo info;
     info.Describe(TestScan().MakeVolume());
     const auto implant = MakeImplant({12, 11, 9}, {12, 12, 1});
-    const MDynBase* const objects[] = {&info, &*curve, &curve.BuildPanoramas(), &curve.Reformat(), implant.Get()};
+    const MDynBase* const objects[] = {&info, &*curve, &curve.BuildPanoramas(), &curve.Reformat(),
+                                       implant.Get()};
 
     MMemoryStream stream;
     std::ignore = MChunkHeader(kContainerTag).Write(stream);

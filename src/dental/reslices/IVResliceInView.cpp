@@ -56,7 +56,8 @@ bool IVReslice::Draw2D(IVEngine& engine, IVPar*, MDeviceContext& dc, DrawPass)
 int IVReslice::HitTest(const MMouseEvent& event)
 {
     // After a reformat the lines cover the curve, and would take every click that is meant for it.
-    const bool isForOthers = event.tool == MouseToolId::SelectImplant || event.tool == MouseToolId::CrossSectionOnCurve;
+    const bool isForOthers =
+        event.tool == MouseToolId::SelectImplant || event.tool == MouseToolId::CrossSectionOnCurve;
     if (isForOthers || !IsVisible() || !event.HasDepth() || !ShowsAxialSlice(event.engine))
         return kMiss;
     const Vec3f first = event.engine.WorldToDevice(m_p1);

@@ -43,7 +43,8 @@ void FollowCurveEdit(IVResliceSetMultiPanoramic& images, const MUpdateInfo& noti
         images.UpdatePoint(notice.GetParam(1));
     else if (notice.HasSubCode(ObjectChange::CurveReshaped))
         images.InsertPoint(notice.GetParam(1));
-    else if (const auto* move = notice.GetParamData<MTransform>(1); move && notice.HasSubCode(ObjectChange::CurveMoved))
+    else if (const auto* move = notice.GetParamData<MTransform>(1);
+             move && notice.HasSubCode(ObjectChange::CurveMoved))
         images.ApplyTransform(*move);
 }
 

@@ -4,8 +4,8 @@
 #include "platform/FileSystem.h"
 #include "project/MProject.h"
 #include "project/ObjectKinds.h"
-#include "project/planning/PlanningFile.h"
 #include "project/ProjectMessages.h"
+#include "project/planning/PlanningFile.h"
 #include "scene/objects/meshes/IVSTLBased.h"
 #include "scene/polylines/MLayerdBaseGlobal.h"
 

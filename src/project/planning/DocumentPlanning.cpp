@@ -13,12 +13,15 @@ void CPeloryNTDoc::AddPlanningCommands()
     const auto withImplants = [this] { return MCommandState{!m_cadDocument->GetImplants().empty()}; };
 
     AddCommand(Command::AutomaticCurveUp, [this] { CreateAutoPanoramicCurve(!m_project.IsAxialMirrored()); });
-    AddCommand(Command::AutomaticCurveDown, [this] { CreateAutoPanoramicCurve(m_project.IsAxialMirrored()); });
+    AddCommand(Command::AutomaticCurveDown,
+               [this] { CreateAutoPanoramicCurve(m_project.IsAxialMirrored()); });
     AddCommand(Command::ReformatCurve, [this] { OnReformatPanoramicCurve(); });
     AddCommand(Command::ShowReformat, [this] { SetReformatVisible(true); });
     AddCommand(Command::HideReformat, [this] { SetReformatVisible(false); });
-    AddCommand(Command::ShowImplants, [this] { SetImplantsVisible(true); }, withImplants);
-    AddCommand(Command::HideImplants, [this] { SetImplantsVisible(false); }, withImplants);
+    AddCommand(
+        Command::ShowImplants, [this] { SetImplantsVisible(true); }, withImplants);
+    AddCommand(
+        Command::HideImplants, [this] { SetImplantsVisible(false); }, withImplants);
     AddCommand(Command::PrintTemplateOrder, [this] { OnPrintTemplateOrder(); });
     AddCommand(Command::ExportPlanning, [this] { OnExportPlanning(); });
     AddCommand(Command::ImportPlanning, [this] { OnImportPlanning(); });

@@ -44,7 +44,8 @@ void CPeloryNTDoc::OnImportPlanning()
 {
     const Answer backUp = MessageBoxf(
         kAskYesNoCancel,
-        "This will delete all the current planning objects (Panoramic Curves, Implants and Cross-Sections) and "
+        "This will delete all the current planning objects (Panoramic Curves, Implants and Cross-Sections) "
+        "and "
         "use the imported objects instead.\nDo you first want to make a backup of the current planning ?");
     if (backUp == Answer::Cancel || (backUp == Answer::Yes && !OnExportPlanning()))
         return;

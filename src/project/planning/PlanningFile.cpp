@@ -129,8 +129,8 @@ bool MProject::ExportPlanning(const MPathName& path) const
 
     for (const MProjectObjectEntry& entry : m_objects) {
         if (IsPlanningObject(*entry.object) && !entry.object->Write(content)) {
-            Warnf("Error saving '%s' object to '%s'", std::string(entry.object->GetDynClass().GetName()).c_str(),
-                  path.GetFullPath().c_str());
+            Warnf("Error saving '%s' object to '%s'",
+                  std::string(entry.object->GetDynClass().GetName()).c_str(), path.GetFullPath().c_str());
             return false;
         }
     }

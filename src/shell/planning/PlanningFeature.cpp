@@ -37,7 +37,8 @@ class PlanningDialogs : MPlanningDialogs, MNewImplantDialog, MPlanningMismatchDi
     {
         return Ask<CImplantPlacementDlg>(initial, preview);
     }
-    std::optional<MRestorativeSpaceValues> EditRestorativeSpace(const MRestorativeSpaceValues& current) override
+    std::optional<MRestorativeSpaceValues>
+    EditRestorativeSpace(const MRestorativeSpaceValues& current) override
     {
         return Ask<CRestorativeSpaceDlg>(current);
     }

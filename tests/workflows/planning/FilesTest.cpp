@@ -81,8 +81,9 @@ TEST_F(PlanningFile, AnImportThatDoesNotSucceedLeavesThePlanAlone)
     const Bytes whole = ReadBytes(m_path);
     Bytes unknownChunk = whole;
     unknownChunk.insert(unknownChunk.end(), {'W', 'H', 'A', 'T', 0, 0, 1, 0, 0, 0, 0, 0});
-    for (const Bytes& damaged : {Bytes(whole.begin(), whole.end() - 1), Bytes(whole.begin() + 12, whole.end()),
-                                 Bytes(whole.begin(), whole.begin() + 12), unknownChunk}) {
+    for (const Bytes& damaged :
+         {Bytes(whole.begin(), whole.end() - 1), Bytes(whole.begin() + 12, whole.end()),
+          Bytes(whole.begin(), whole.begin() + 12), unknownChunk}) {
         WriteBytes(TempPath("damaged.dpl"), damaged);
         EXPECT_THAT(Import(TempPath("damaged.dpl")), ElementsAre(HasSubstr("Cannot read data from")));
     }

@@ -15,7 +15,10 @@ protected:
         const Vec3f voxel = m_scan.ToVoxel(patient).As<float>();
         return Doc().GetObjectAxis().GetMatrix().ApplyInverse(Doc().GetImageAxis().GetMatrix().Apply(voxel));
     }
-    [[nodiscard]] Vec3f OnArch(double along, double z) const { return ToPlan(JawPhantom::ArchPoint({along, 0}, z)); }
+    [[nodiscard]] Vec3f OnArch(double along, double z) const
+    {
+        return ToPlan(JawPhantom::ArchPoint({along, 0}, z));
+    }
 
     void ShowCrossSectionAt(Vec3f point)
     {
@@ -54,7 +57,8 @@ TEST_F(JawPlanning, TheMissingToothIsPlannedWithTheMouse)
     for (double along = 26; along <= 66; along += 8) {
         canal.push_back(ToPlan(JawPhantom::CanalPoint(JawPhantom::Side::Left, along)));
         ShowCrossSectionAt(canal.back());
-        ClickIn(CrossSections, At(CrossSections, canal.back()), along < 66 ? Qt::LeftButton : Qt::RightButton);
+        ClickIn(CrossSections, At(CrossSections, canal.back()),
+                along < 66 ? Qt::LeftButton : Qt::RightButton);
     }
     const std::vector<Vec3f>& path = Get<IVNerve>().GetPath();
     ASSERT_EQ(path.size(), canal.size());
@@ -74,7 +78,8 @@ TEST_F(JawPlanning, TheMissingToothIsPlannedWithTheMouse)
     EXPECT_TRUE(Pane(Axial).IsToolActive(MouseToolId::SelectImplant));
 
     const Vec3f middle = (implant.GetP1() + implant.GetEndPoint()) / 2;
-    Pane(Axial).ScrollToSliceIndex(RoundTo(middle.z / 0.4f), true);
+    const int slice = RoundTo(middle.z / (m_scan.positions[1] - m_scan.positions[0]));
+    Pane(Axial).ScrollToSliceIndex(slice, true);
     Activate(Sagittal);
     Send(Command::View3D);
     std::ignore = Page(BrowserPage::Implants);
@@ -86,6 +91,7 @@ TEST_F(JawPlanning, TheMissingToothIsPlannedWithTheMouse)
     Activate(Axial);
     const QImage panorama = Picture(Panoramic);
     SaveAndReopen();
+    Pane(Axial).ScrollToSliceIndex(slice, true);
     SaveScreenshot(Frame(), "planning-jaw-reopened");
     EXPECT_EQ(Get<IVNerve>().GetPath().size(), canal.size());
     EXPECT_EQ(Picture(Panoramic), panorama);

@@ -21,7 +21,8 @@ void Planning::ImportImplants(const std::vector<Vec3f>& tops)
 {
     std::string text = "FFPISA 1.1\n";
     for (const Vec3f& top : tops)
-        text += Sprintf("FFCYLINDER 0  %f %f %f %f %f %f 2 0\n", top.x, top.y, top.z - 10, top.x, top.y, top.z);
+        text +=
+            Sprintf("FFCYLINDER 0  %f %f %f %f %f %f 2 0\n", top.x, top.y, top.z - 10, top.x, top.y, top.z);
     WriteText(TempPath("implants.txt"), text);
     dialogs.ChooseFile(TempPath("implants.txt"));
     Menu("Planning > Import Implants...");

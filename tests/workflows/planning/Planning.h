@@ -7,8 +7,8 @@
 
 MATCHER_P2(IsNear, expected, tolerance, "")
 {
-    *result_listener << "is " << arg.x << ", " << arg.y << ", " << arg.z << " instead of " << expected.x << ", "
-                     << expected.y << ", " << expected.z;
+    *result_listener << "is " << arg.x << ", " << arg.y << ", " << arg.z << " instead of " << expected.x
+                     << ", " << expected.y << ", " << expected.z;
     return Length(arg - expected) <= tolerance;
 }
 
@@ -45,7 +45,10 @@ protected:
         return *All<T>().at(index);
     }
 
-    [[nodiscard]] QTreeWidget& List(BrowserPage page, int index = 0) { return Find<QTreeWidget>(Page(page), {}, index); }
+    [[nodiscard]] QTreeWidget& List(BrowserPage page, int index = 0)
+    {
+        return Find<QTreeWidget>(Page(page), {}, index);
+    }
     void SelectImplants(const std::vector<int>& rows);
     void Automatic(const QString& item);
     static void WillAnswer(Answer answer) { Sandbox::Current().answers.push_back(answer); }

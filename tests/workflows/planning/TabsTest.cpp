@@ -54,9 +54,10 @@ TEST_F(ImplantsTab, CommandsRefuseTheWrongSelection)
     Automatic("New implants between 2");
     ClickCell(List(Implants), 0, kActive);
     Press("Placement");
-    EXPECT_THAT(TakeMessages(), ElementsAre("Please select an implant first.", "Please select 2 implants first.",
-                                            "Please select only one implant.", "Please select only 2 implants.",
-                                            "No placement of inactive implants is allowed."));
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre("Please select an implant first.", "Please select 2 implants first.",
+                            "Please select only one implant.", "Please select only 2 implants.",
+                            "No placement of inactive implants is allowed."));
 }
 
 TEST_F(ImplantsTab, TheListEditsSortsAndDeletes)
@@ -180,9 +181,10 @@ TEST_F(ImplantsTab, PropertiesEditTheLibraryAndRememberTheChoice)
         Click(dialog, "OK");
     });
     Press("Properties");
-    EXPECT_THAT(TakeMessages(), ElementsAre("Please specify a length larger than 0.", "This abutment already exists.",
-                                            "Are you sure you want to delete the selected abutment(s) ?",
-                                            "Please add an abutment specification."));
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre("Please specify a length larger than 0.", "This abutment already exists.",
+                            "Are you sure you want to delete the selected abutment(s) ?",
+                            "Please add an abutment specification."));
     EXPECT_THAT(Cells(kLength), ElementsAre("13.00", "10.00"));
 
     Restart();
@@ -217,8 +219,8 @@ TEST_F(Planning, CrossSectionsAreShownAndDeletedFromTheirPage)
     Click(Find<QAbstractButton>(Page(CrossSections), "Delete", 1));
     Settle();
     EXPECT_THAT(ColumnTexts(sections, 0), ElementsAre("30"));
-    EXPECT_EQ(shownIn(ViewKind::Sagittal), nullptr);
-    EXPECT_THAT(shownIn(ViewKind::CrossSections), testing::AnyOf(nullptr, set->GetReslice(0)));
+    EXPECT_EQ(shownIn(ViewKind::Sagittal), set->GetReslice(0));
+    EXPECT_EQ(shownIn(ViewKind::CrossSections), set->GetReslice(0));
     ClickCell(sets, 0, 1);
     EXPECT_FALSE(set->GetReslice(0)->IsVisible());
 
@@ -231,6 +233,7 @@ TEST_F(Planning, CrossSectionsAreShownAndDeletedFromTheirPage)
     EXPECT_EQ(sets.topLevelItemCount() + sections.topLevelItemCount(), 0);
     EXPECT_EQ(shownIn(ViewKind::CrossSections), nullptr);
     EXPECT_EQ(shownIn(ViewKind::Panoramic), nullptr);
+    EXPECT_EQ(shownIn(ViewKind::Sagittal), nullptr);
 }
 
 } // namespace

@@ -158,8 +158,10 @@ TEST_F(Planning, TheAutomaticCurvesAreReformattedWithTheCurveInTheMiddle)
     Menu("Reformat > Cross-Section in point on Panoramic Curve");
     const Vec3f place = Get<IVDentalPolyline>().PointOnSegment({2, 0.5f});
     ClickIn(Axial, At(Axial, place));
-    EXPECT_NEAR(Length(Get<IVResliceSetReformat>(1).GetReslice(0)->GetCentre().XY() - place.XY()), 0, 0.5);
-    EXPECT_TRUE(Pane(Sagittal).GetShownSlice()->IsKindOf<IVParImageSeg3DReslice>());
+    const IVReslice& middle = *Get<IVResliceSetReformat>(1).GetReslices().at(2);
+    EXPECT_LT(Length(middle.GetCentre().XY() - place.XY()), 0.5);
+    EXPECT_EQ(Pane(CrossSections).GetShownSlice(), middle.GetImageParameter());
+    EXPECT_TRUE(Pane(Axial).IsToolActive(MouseToolId::Selection));
 }
 
 TEST_F(Planning, ThePanoramicImageFollowsEveryEditOfTheCurve)
@@ -171,7 +173,8 @@ TEST_F(Planning, ThePanoramicImageFollowsEveryEditOfTheCurve)
         EXPECT_NE(std::exchange(last, Picture(Panoramic)), Picture(Panoramic));
         ASSERT_EQ(Pane(Panoramic).GetGrid().GetCount(), curve.GetPointCount() - 1);
         for (int i = 1; i < curve.GetPointCount(); ++i)
-            EXPECT_THAT(curve.GetMultiPanoramicSet()->GetReslice(i - 1)->GetP2(), IsNear(curve.GetPoint(i), 1e-3f));
+            EXPECT_THAT(curve.GetMultiPanoramicSet()->GetReslice(i - 1)->GetP2(),
+                        IsNear(curve.GetPoint(i), 1e-3f));
     };
 
     const QPoint apex = At(Axial, curve.GetPoint(4));
@@ -203,7 +206,8 @@ TEST_F(Planning, ReformatPreferencesAreCheckedAndRemembered)
     EXPECT_THAT(TakeMessages(), ElementsAre("Please specify a cross-section width of at least 5 mm.",
                                             "Please specify a number of no more than 32767."));
     Restart();
-    EXPECT_EQ(ReformatSettings::Current(),
-              (ReformatSettings{
-                  .resliceWidth = 5, .resliceNumChildren = 1, .panoramicDistance = 0.1f, .panoramicNumChildren = 3}));
+    EXPECT_EQ(ReformatSettings::Current(), (ReformatSettings{.resliceWidth = 5,
+                                                             .resliceNumChildren = 1,
+                                                             .panoramicDistance = 0.1f,
+                                                             .panoramicNumChildren = 3}));
 }

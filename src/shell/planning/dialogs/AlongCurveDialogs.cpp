@@ -72,11 +72,12 @@ CAutoPlanBetweenImplantsDlg::CAutoPlanBetweenImplantsDlg(const QStringList& curv
         if (specified)
             m_number->setFocus();
     });
-    SetContent(Column({Group("Number of Implants", Column({maximum, Row({m_specify, m_number, kStretch})})),
-                       Group("Placement", Form({{"Minimal distance\nbetween implants :", WithUnit(m_distance)},
-                                                {"&Along :", m_curves},
-                                                {"Orientation :", MakeOrientationChoice()}})),
-                       MakeParameterGroup()}));
+    SetContent(
+        Column({Group("Number of Implants", Column({maximum, Row({m_specify, m_number, kStretch})})),
+                Group("Placement", Form({{"Minimal distance\nbetween implants :", WithUnit(m_distance)},
+                                         {"&Along :", m_curves},
+                                         {"Orientation :", MakeOrientationChoice()}})),
+                MakeParameterGroup()}));
 }
 
 bool CAutoPlanBetweenImplantsDlg::OnOK()

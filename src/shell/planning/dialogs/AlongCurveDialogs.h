@@ -14,7 +14,10 @@ public:
     /// Into the names that the dialog was given.
     [[nodiscard]] int GetCurveIndex() const { return m_curves->currentIndex(); }
     [[nodiscard]] CurveSide GetSide() const { return IsChosen(m_right) ? CurveSide::Right : CurveSide::Left; }
-    [[nodiscard]] MImplantModelling GetModelling() const { return {IsChosen(m_vertical), IsChosen(m_default)}; }
+    [[nodiscard]] MImplantModelling GetModelling() const
+    {
+        return {IsChosen(m_vertical), IsChosen(m_default)};
+    }
 
 protected:
     MAlongCurveDlg(const QString& title, const char* helpPage, const QStringList& curves);

@@ -11,7 +11,8 @@ QWidget* MakeStepButton(MCtrlNumEdit* field, float step, const QString& name)
     button->setArrowType(step < 0 ? Qt::LeftArrow : Qt::RightArrow);
     button->setAutoRepeat(true);
     button->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(button, &QToolButton::clicked, field, [=] { field->SetFloat(field->GetFloat() + step, 2); });
+    QObject::connect(button, &QToolButton::clicked, field,
+                     [=] { field->SetFloat(field->GetFloat() + step, 2); });
     return button;
 }
 
@@ -42,8 +43,9 @@ QWidget* CImplantPlacementDlg::Angle::MakeGroup(const QString& title, const QStr
                                                 const QString& more) const
 {
     field->setObjectName(title);
-    return Group(title, Row({kStretch, MakeEndLabel(less, Qt::AlignRight), MakeStepButton(field, -1, less), field,
-                             "deg", MakeStepButton(field, 1, more), MakeEndLabel(more, Qt::AlignLeft), kStretch}));
+    return Group(title,
+                 Row({kStretch, MakeEndLabel(less, Qt::AlignRight), MakeStepButton(field, -1, less), field,
+                      "deg", MakeStepButton(field, 1, more), MakeEndLabel(more, Qt::AlignLeft), kStretch}));
 }
 
 CImplantPlacementDlg::CImplantPlacementDlg(const MPlacementValues& initial,
@@ -59,11 +61,12 @@ CImplantPlacementDlg::CImplantPlacementDlg(const MPlacementValues& initial,
         if (CheckNumericFields(*this))
             m_preview(GetValues());
     });
-    SetContent(Column({Form({{"Implant Turn Angle :", WithUnit(ValueLabel(QString::number(m_turnAngle, 'f', 2)), "deg")}}),
-                       m_buccoLingual.MakeGroup("Bucco-lingual Inclination", "Lingual", "Buccal"),
-                       m_mesioDistal.MakeGroup("Mesio-Distal Angle", "Left", "Right"),
-                       m_abutment.MakeGroup("Abutment Turn Angle", {}, {}),
-                       Row({kStretch, previewButton, MakeButton("&Reset", [this] { OnReset(); })})}));
+    SetContent(Column(
+        {Form({{"Implant Turn Angle :", WithUnit(ValueLabel(QString::number(m_turnAngle, 'f', 2)), "deg")}}),
+         m_buccoLingual.MakeGroup("Bucco-lingual Inclination", "Lingual", "Buccal"),
+         m_mesioDistal.MakeGroup("Mesio-Distal Angle", "Left", "Right"),
+         m_abutment.MakeGroup("Abutment Turn Angle", {}, {}),
+         Row({kStretch, previewButton, MakeButton("&Reset", [this] { OnReset(); })})}));
 }
 
 MPlacementValues CImplantPlacementDlg::GetValues() const

@@ -15,7 +15,8 @@ private:
         explicit Angle(float angle);
         /// While the text is the initial one this is exact, so that OK alone does not move the implant.
         [[nodiscard]] float Get() const;
-        [[nodiscard]] QWidget* MakeGroup(const QString& title, const QString& less, const QString& more) const;
+        [[nodiscard]] QWidget* MakeGroup(const QString& title, const QString& less,
+                                         const QString& more) const;
 
         float initial;
         MCtrlNumEdit* field;

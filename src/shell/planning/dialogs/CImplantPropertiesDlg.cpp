@@ -68,9 +68,9 @@ void CImplantPropertiesDlg::ShowBrand()
 
 bool CImplantPropertiesDlg::OnOK()
 {
-    if (!m_fixtures->CheckHasEntries() || !m_abutments->CheckHasEntries() || !m_goldCylinders->CheckHasEntries()
-        || !m_fixtures->CheckOneIsSelected() || !m_abutments->CheckOneIsSelected()
-        || !m_goldCylinders->CheckOneIsSelected())
+    if (!m_fixtures->CheckHasEntries() || !m_abutments->CheckHasEntries()
+        || !m_goldCylinders->CheckHasEntries() || !m_fixtures->CheckOneIsSelected()
+        || !m_abutments->CheckOneIsSelected() || !m_goldCylinders->CheckOneIsSelected())
         return false;
     m_fixtures->TakeSelection();
     m_abutments->TakeSelection();

@@ -22,14 +22,16 @@ CPlanningMismatchDlg::CPlanningMismatchDlg(std::span<const MPlanningDifference> 
 
     GetButtons().button(QDialogButtonBox::Ok)->setText("Continue");
     GetButtons().button(QDialogButtonBox::Cancel)->setText("Abort");
-    SetContent(Column({Group({}, Column({"The planning did not match the current project settings.\nDo you want "
-                                         "to continue or abort the operation ?"})),
-                       LabelFor("&Reasons:", m_list), m_list}));
+    SetContent(
+        Column({Group({}, Column({"The planning did not match the current project settings.\nDo you want "
+                                  "to continue or abort the operation ?"})),
+                LabelFor("&Reasons:", m_list), m_list}));
 }
 
 void CPlanningMismatchDlg::AddRow(const MPlanningDifference& difference)
 {
     MCtrlListRow& row = m_list->AddRow(m_list->GetRowCount());
-    for (const std::string& text : {difference.description, difference.projectValue, difference.planningValue})
+    for (const std::string& text :
+         {difference.description, difference.projectValue, difference.planningValue})
         row.AddCell(ToQString(text));
 }

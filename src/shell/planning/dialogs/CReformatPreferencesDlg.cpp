@@ -19,8 +19,9 @@ void AlignLabels(const std::vector<QFormLayout*>& forms)
 
 bool RequireCountInRange(MCtrlNumEdit* count)
 {
-    return Require(count->GetUInt() <= ReformatSettings::kLargestCount, count,
-                   Sprintf("Please specify a number of no more than %d.", ReformatSettings::kLargestCount).c_str());
+    return Require(
+        count->GetUInt() <= ReformatSettings::kLargestCount, count,
+        Sprintf("Please specify a number of no more than %d.", ReformatSettings::kLargestCount).c_str());
 }
 
 } // namespace
@@ -64,9 +65,11 @@ bool CReformatPreferencesDlg::OnOK()
     const char* const sectionsTooClose = "Please specify at least 0.1 mm as inter cross-section distance.";
     return Require(m_width->GetFloat() >= ReformatSettings::kLeastWidth, m_width,
                    "Please specify a cross-section width of at least 5 mm.")
-           && requireDistance(m_distance, sectionsTooClose) && requireDistance(m_childDistance, sectionsTooClose)
+           && requireDistance(m_distance, sectionsTooClose)
+           && requireDistance(m_childDistance, sectionsTooClose)
            && Require(m_imageCount->GetUInt() >= 1, m_imageCount,
                       "Please specify at least 1 as number of panoramic images.")
-           && requireDistance(m_imageDistance, "Please specify at least 0.1 mm as inter panoramic image distance.")
+           && requireDistance(m_imageDistance,
+                              "Please specify at least 0.1 mm as inter panoramic image distance.")
            && RequireCountInRange(m_childCount) && RequireCountInRange(m_imageCount);
 }

@@ -29,8 +29,8 @@ MTubeValues CTubePropertiesDlg::GetValues() const
 bool CTubePropertiesDlg::OnOK()
 {
     const float radius = m_radius->GetFloat();
-    return Require(radius >= MTubeValues::kLeastRadius, m_radius, "Please specify a radius of at least 0.1 mm.",
-                   MessageIcon::Warning)
+    return Require(radius >= MTubeValues::kLeastRadius, m_radius,
+                   "Please specify a radius of at least 0.1 mm.", MessageIcon::Warning)
            && Require(radius <= MTubeValues::kLargestRadius, m_radius,
                       "Please specify a radius of no more than 10.0 mm.", MessageIcon::Warning)
            && Require(!m_label->text().isEmpty(), m_label, "Please specify a label.", MessageIcon::Warning);

@@ -31,9 +31,10 @@ struct Traits;
 template <>
 struct Traits<CFixtureSpec> {
     using Dialog = CNewFixtureDlg;
-    static constexpr SizeColumn<CFixtureSpec> kColumns[] = {{"Top Diameter", &CFixtureSpec::GetTopDiameter},
-                                                            {"Bottom Diameter", &CFixtureSpec::GetBottomDiameter},
-                                                            {"Length", &CFixtureSpec::GetLength}};
+    static constexpr SizeColumn<CFixtureSpec> kColumns[] = {
+        {"Top Diameter", &CFixtureSpec::GetTopDiameter},
+        {"Bottom Diameter", &CFixtureSpec::GetBottomDiameter},
+        {"Length", &CFixtureSpec::GetLength}};
     static constexpr Texts kTexts{"Fixture",
                                   "This fixture already exists.",
                                   "Please select a fixture first.",
@@ -59,7 +60,8 @@ struct Traits<CAbutmentSpec> {
 template <>
 struct Traits<CGoldCylinderSpec> {
     using Dialog = CNewGoldCylinderDlg;
-    static constexpr SizeColumn<CGoldCylinderSpec> kColumns[] = {{"Diameter", &CGoldCylinderSpec::GetDiameter}};
+    static constexpr SizeColumn<CGoldCylinderSpec> kColumns[] = {
+        {"Diameter", &CGoldCylinderSpec::GetDiameter}};
     static constexpr Texts kTexts{"Gold Cylinder",
                                   "This gold cylinder already exists.",
                                   "Please select a gold cylinder first.",

@@ -14,7 +14,8 @@ MNewSpecDlg::MNewSpecDlg(const QString& title, const CImplantSpec& start, const 
     , m_type(new QLineEdit(ToQString(start.GetType())))
 {
     auto* grid = new QGridLayout;
-    auto addRow = [grid, row = 0](const char* label, QWidget* field, const char* unit, bool required) mutable {
+    auto addRow = [grid, row = 0](const char* label, QWidget* field, const char* unit,
+                                  bool required) mutable {
         grid->addWidget(LabelFor(label, field), row, 0);
         if (unit)
             grid->addLayout(WithUnit(field, unit), row, 1);
@@ -41,10 +42,11 @@ bool MNewSpecDlg::OnOK()
 }
 
 CNewFixtureDlg::CNewFixtureDlg(const CFixtureSpec& start)
-    : MNewSpecDlg("New Fixture", start,
-                  {{"Top Diameter :", start.GetTopDiameter(), "Please specify a top diameter larger than 0."},
-                   {"Bottom Diameter :", start.GetBottomDiameter(), "Please specify a bottom diameter larger than 0."},
-                   {"Length :", start.GetLength(), kNoLength}})
+    : MNewSpecDlg(
+        "New Fixture", start,
+        {{"Top Diameter :", start.GetTopDiameter(), "Please specify a top diameter larger than 0."},
+         {"Bottom Diameter :", start.GetBottomDiameter(), "Please specify a bottom diameter larger than 0."},
+         {"Length :", start.GetLength(), kNoLength}})
 {
 }
 

@@ -12,7 +12,8 @@ enum ListColumn { kName, kVisible };
 CCrossSectionsTab::CCrossSectionsTab()
     : CPlanningTab("Cross-Sections", "id_crossectionpage.htm")
 {
-    for (const auto& [list, title] : {std::pair(m_sets, "Cross-Section Sets"), {m_sections, "Cross-Sections"}}) {
+    for (const auto& [list, title] :
+         {std::pair(m_sets, "Cross-Section Sets"), {m_sections, "Cross-Sections"}}) {
         list->AddTextColumn(title, 0, true);
         list->AddCheckColumn("V", 20, kImageHidden, kImageVisible);
         connect(list, &MCtrlList::Changed, this, &CCrossSectionsTab::OnListItemChanged);

@@ -10,8 +10,14 @@ namespace {
 enum ListColumn { kLabel, kActive, kVisible, kToothPosition };
 
 constexpr int kAutomaticButton = 7;
-constexpr const char* kNumberColumns[] = {"Diameter", "Length", "Turn", "Angle1/Tilt", "Angle2",
-                                          "Angle w.r.t. mean", "D Restorative Space", "L Restorative Space"};
+constexpr const char* kNumberColumns[] = {"Diameter",
+                                          "Length",
+                                          "Turn",
+                                          "Angle1/Tilt",
+                                          "Angle2",
+                                          "Angle w.r.t. mean",
+                                          "D Restorative Space",
+                                          "L Restorative Space"};
 constexpr char kNoValue[] = "--";
 
 /// In degrees. Nothing when either has no direction, as the mean of two opposite implants has not.
@@ -21,7 +27,8 @@ std::optional<float> GetAngleBetween(std::optional<Vec3f> direction, Vec3f mean)
     if (!direction || Length(mean) < kShortestMean)
         return std::nullopt;
     // Near 0 the arc cosine of the dot product would show its rounding errors.
-    return std::atan2(Length(Cross(*direction, mean)), Dot(*direction, mean)) * 180 / std::numbers::pi_v<float>;
+    return std::atan2(Length(Cross(*direction, mean)), Dot(*direction, mean)) * 180
+           / std::numbers::pi_v<float>;
 }
 
 } // namespace
@@ -103,7 +110,8 @@ void CImplantsTab::OnListItemChanged(const MCtrlListChange& change)
 
 MRefHandle<IVCylImplant> CImplantsTab::RequireOneImplant() const
 {
-    return RequireOne<IVCylImplant>(*m_list, "Please select an implant first.", "Please select only one implant.");
+    return RequireOne<IVCylImplant>(*m_list, "Please select an implant first.",
+                                    "Please select only one implant.");
 }
 
 std::vector<MRefHandle<IVDentalPolyline>> CImplantsTab::GetCurves() const
@@ -113,8 +121,9 @@ std::vector<MRefHandle<IVDentalPolyline>> CImplantsTab::GetCurves() const
 
 void CImplantsTab::OnDelete()
 {
-    for (const MDynHandle& implant : ChooseForDeletion(*m_list, "Please select an implant first.",
-                                                       "Are you sure you want to delete the selected implant(s) ?"))
+    for (const MDynHandle& implant :
+         ChooseForDeletion(*m_list, "Please select an implant first.",
+                           "Are you sure you want to delete the selected implant(s) ?"))
         MUpdateInfo(this, GetDoc(), NoticeCode::ObjectDeleted).SetParamObject(0, implant.Get()).Send();
 }
 

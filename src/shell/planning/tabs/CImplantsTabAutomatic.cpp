@@ -33,7 +33,8 @@ void CImplantsTab::AddAutomaticCommands()
         {Command::RenumberImplants, &CImplantsTab::OnRenumber},
     };
     for (const auto& [command, handler] : kCommands)
-        AddCommand(command, std::bind_front(handler, this), [this] { return MCommandState{GetDoc() != nullptr}; });
+        AddCommand(command, std::bind_front(handler, this),
+                   [this] { return MCommandState{GetDoc() != nullptr}; });
 }
 
 void CImplantsTab::ShowAutomaticMenu(QWidget& button)
@@ -89,7 +90,8 @@ void CImplantsTab::OnImplantAtDistance()
     CImplantAtDistanceDlg dialog(NamesOf(curves));
     if (dialog.DoModal()
         && MImplantPlanner(*GetDoc()).AddAtDistance(*implant, *curves[dialog.GetCurveIndex()],
-                                                    dialog.GetDistance(), dialog.GetSide(), dialog.GetModelling()))
+                                                    dialog.GetDistance(), dialog.GetSide(),
+                                                    dialog.GetModelling()))
         SelectImplantTool();
 }
 
@@ -106,7 +108,8 @@ void CImplantsTab::OnImplantsBetween()
     CAutoPlanBetweenImplantsDlg dialog(NamesOf(curves));
     if (dialog.DoModal()
         && MImplantPlanner(*GetDoc()).AddBetween(*pair[0], *pair[1], *curves[dialog.GetCurveIndex()],
-                                                 dialog.GetDistance(), dialog.GetNumber(), dialog.GetModelling()))
+                                                 dialog.GetDistance(), dialog.GetNumber(),
+                                                 dialog.GetModelling()))
         SelectImplantTool();
 }
 
@@ -118,7 +121,8 @@ void CImplantsTab::OnAttachCrossSection()
     const MImplantPlanner planner(*GetDoc());
     const auto crossSections = planner.GetCrossSections();
     const auto curves = GetCurves();
-    CChooseCrossSectionDlg dialog(NamesOf(crossSections), NamesOf(curves), implant->GetTurnAngle().value_or(0));
+    CChooseCrossSectionDlg dialog(NamesOf(crossSections), NamesOf(curves),
+                                  implant->GetTurnAngle().value_or(0));
     if (!dialog.DoModal())
         return;
 

@@ -34,9 +34,11 @@ protected:
 
     /// The only selected object; otherwise null, after one of the warnings.
     template <class T>
-    [[nodiscard]] static MRefHandle<T> RequireOne(const MCtrlList& list, const char* none, const char* several)
+    [[nodiscard]] static MRefHandle<T> RequireOne(const MCtrlList& list, const char* none,
+                                                  const char* several)
     {
-        return CheckSelection(list, 1, none, several) ? list.GetSelectedObjects<T>().front() : MRefHandle<T>();
+        return CheckSelection(list, 1, none, several) ? list.GetSelectedObjects<T>().front()
+                                                      : MRefHandle<T>();
     }
     /// False, after one of the warnings, unless exactly so many rows are selected.
     [[nodiscard]] static bool CheckSelection(const MCtrlList& list, size_t count, const char* fewer,
