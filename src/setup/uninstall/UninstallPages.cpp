@@ -26,7 +26,7 @@ bool CWelcomePage::Validate()
 CRemovePage::CRemovePage(std::string productName)
     : m_productName(std::move(productName))
 {
-    SetContent("delete", "Progress Report:", Column({m_tasks, m_progress, m_result, kStretch}));
+    SetContent("application", "Progress Report:", Column({m_tasks, m_progress, m_result, kStretch}));
 }
 
 void CRemovePage::RemoveAll(const MPathName& programDirectory, const MProfileFile& log)

@@ -7,12 +7,32 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace {
 
 constexpr int kEmptyPictureWidth = 190;
 constexpr QSize kPageAreaSize(470, 430);
 constexpr int kButtonWidth = 96;
+
+/// Drawn as a push button, since a wide tool button presses its text against the edge.
+class CentredButton : public MCtrlBitmapButton {
+public:
+    using MCtrlBitmapButton::MCtrlBitmapButton;
+
+private:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+        option.text = text();
+        option.icon = icon();
+        option.iconSize = iconSize();
+        QStylePainter(this).drawControl(QStyle::CE_PushButton, option);
+    }
+};
 
 QLabel* SidePicture(const MPathName& path)
 {
@@ -53,7 +73,7 @@ void CSetupDlg::AddAboutEntry(const QString& text, std::function<void()> showAbo
 MCtrlBitmapButton* CSetupDlg::MakeFrameButton(const char* icon, const QString& text,
                                               Qt::LayoutDirection imageFirst, std::function<void()> onClick)
 {
-    auto* button = new MCtrlBitmapButton(icon, text, std::move(onClick), Qt::ToolButtonTextBesideIcon);
+    auto* button = new CentredButton(icon, text, std::move(onClick), Qt::ToolButtonTextBesideIcon);
     button->setLayoutDirection(imageFirst);
     button->setMinimumWidth(kButtonWidth);
     // The others stay under the pointer when one is hidden.

@@ -7,6 +7,7 @@
 void CSetupPage::SetContent(const char* icon, const std::string& heading, QLayout* content)
 {
     constexpr int kIconSize = 32;
+    constexpr int kSpacing = 10;
     auto* picture = new QLabel;
     picture->setPixmap(LoadIcon(icon).pixmap(kIconSize));
     QLabel* title = Paragraph(heading);
@@ -18,6 +19,7 @@ void CSetupPage::SetContent(const char* icon, const std::string& heading, QLayou
     head->setStretch(1, 1);
     QVBoxLayout* column = Column({head, Separator(), content});
     column->setStretch(2, 1);
+    column->setSpacing(kSpacing);
     setLayout(column);
 }
 

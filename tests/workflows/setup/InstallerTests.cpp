@@ -247,6 +247,36 @@ TEST_F(Installer, TheBrowserDecidesOnUpdateAndVariant)
     }
 }
 
+TEST_F(Installer, WithoutTheLibraryTheDesktopsBrowserCounts)
+{
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", TempPath().c_str(), 1);
+    for (const auto& [handler, text] :
+         {std::pair{"web.desktop", "V05.00 installed."}, {"", "No installed !"}}) {
+        WriteText(TempPath("xdg-mime"), Sprintf("#!/bin/sh\necho %s\n", handler));
+        fs::permissions(TempPath("xdg-mime"), fs::perms::owner_all);
+        EXPECT_EQ(Shown(Open("Step1=HHVerify\n"), "Internet Explorer"), text);
+    }
+    setenv("PATH", path.c_str(), 1);
+}
+
+TEST_F(Installer, AControlThatCannotBeRegisteredFailsTheRun)
+{
+    WriteText(TempPath("cd/q.inf"), "[DefaultInstall]\n");
+    WriteText(TempPath("cd/text"), "no library");
+    fs::copy(BinPath("libKvtNurbs10.so"), TempPath("cd/other"));
+    for (const auto& [file, message] :
+         {std::pair{"text", "required libraries"}, {"other", "required API's"}}) {
+        CInstallDlg& window = Open(Sprintf("Step1=MainDir\nStep2=Copy\nStep3=QuilletRegister\nStep4=Extro\n"
+                                           "[QuilletRegister]\nIntelInf=q.inf\n"
+                                           "[MainDir]\nDefault=~\nFile1=%s,,,,,brevlin.ocx\n",
+                                           file));
+        PressEnter(window);
+        EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr(message)));
+        EXPECT_TRUE(Shows(window, "An error has occurred during the installation of Demo !"));
+    }
+}
+
 TEST_F(Installer, SaysWhyItCannotStart)
 {
     EXPECT_FALSE(CInstallApp::InitInstance(TempPath("cd"), {}, {.architecture = Architecture::Alpha}));
