@@ -1,0 +1,141 @@
+#include "import/dicom/MDicomReader.h"
+
+#include "core/geometry/Vec.h"
+#include "imaging/pixels/MImageBuffer.h"
+#include "import/dicom/DicomGeometry.h"
+#include "import/dicom/MJpegDecoder.h"
+
+namespace {
+
+constexpr int kSampleBits = 16;
+constexpr int kGreyValueOfWater = 1024;
+constexpr float kLargestPixelAspect = 1.1F;
+
+} // namespace
+
+bool MDicomReader::Identify()
+{
+    m_refusal.clear();
+    MDicomDataSet data;
+    switch (data.Read(*m_stream)) {
+    case MDicomDataSet::Status::NotDicom:
+        return false;
+    case MDicomDataSet::Status::UnsupportedSyntax:
+        return Refuse("its transfer syntax " + data.GetText(DicomTag::TransferSyntax) + " is not supported");
+    case MDicomDataSet::Status::NoPixelData:
+        return Refuse("it is damaged or holds no image");
+    case MDicomDataSet::Status::Read:
+        break;
+    }
+    if (!TakeLayout(data))
+        return false;
+    if (!ReadDicomPlacement(data, m_settings.image))
+        return Refuse("it has no valid position");
+    TakeSampleFormat(data);
+    TakeNames(data);
+    m_pixels = data.GetPixelData();
+    m_settings.dataOffset = m_pixels.offset;
+    return true;
+}
+
+bool MDicomReader::Refuse(std::string reason)
+{
+    m_refusal = std::move(reason);
+    return false;
+}
+
+bool MDicomReader::TakeLayout(const MDicomDataSet& data)
+{
+    if (data.GetNumber(DicomTag::NumberOfFrames).value_or(1) > 1)
+        return Refuse("it holds several frames");
+    if (data.GetWord(DicomTag::SamplesPerPixel).value_or(1) != 1)
+        return Refuse("it is a colour image");
+    if (data.GetWord(DicomTag::BitsAllocated).value_or(kSampleBits) != kSampleBits)
+        return Refuse("its pixels do not have 16 bits");
+
+    MImageInfo& image = m_settings.image;
+    image.width = data.GetWord(DicomTag::Columns).value_or(0);
+    image.height = data.GetWord(DicomTag::Rows).value_or(0);
+    if (image.width == 0 || image.height == 0)
+        return Refuse("it has no image size");
+
+    const std::vector<double> spacing = data.GetNumbers(DicomTag::PixelSpacing);
+    image.pixelSize = spacing.empty() ? 0 : static_cast<float>(spacing[0]);
+    const float across = spacing.size() > 1 ? static_cast<float>(spacing[1]) : image.pixelSize;
+    const auto [smaller, larger] = std::minmax(image.pixelSize, across);
+    if (smaller <= 0)
+        return Refuse("it has no valid pixel spacing");
+    return larger <= kLargestPixelAspect * smaller || Refuse("its pixels are not square");
+}
+
+void MDicomReader::TakeSampleFormat(const MDicomDataSet& data)
+{
+    const int bits = data.GetWord(DicomTag::BitsStored).value_or(0);
+    m_format = {
+        .bitsStored = bits >= 1 && bits <= kSampleBits ? bits : kSampleBits,
+        .isSigned = data.GetWord(DicomTag::PixelRepresentation).value_or(1) != 0,
+        .padding = data.GetWord(DicomTag::PixelPaddingValue),
+        .hasRescale = data.Has(DicomTag::RescaleSlope) || data.Has(DicomTag::RescaleIntercept),
+        .slope = data.GetNumber(DicomTag::RescaleSlope).value_or(1),
+        .intercept = data.GetNumber(DicomTag::RescaleIntercept).value_or(0),
+    };
+}
+
+void MDicomReader::TakeNames(const MDicomDataSet& data)
+{
+    if (data.Has(DicomTag::Modality))
+        m_settings.modality =
+            data.GetText(DicomTag::Modality).starts_with("MR") ? Modality::Mr : Modality::Ct;
+    if (data.Contains(DicomTag::PatientName))
+        m_settings.image.patientName = data.GetText(DicomTag::PatientName);
+    if (data.Contains(DicomTag::InstitutionName))
+        m_settings.institute = data.GetText(DicomTag::InstitutionName);
+    m_scanIdentity = data.GetText(DicomTag::PatientId) + '\\' + data.GetText(DicomTag::StudyUid) + '\\'
+                     + data.GetText(DicomTag::FrameOfReferenceUid);
+}
+
+bool MDicomReader::ReadImage(MImageBuffer16& image)
+{
+    if (m_pixels.isJpeg)
+        return ReadJpegImage(image);
+    m_stream->SetFileByteOrder(m_pixels.byteOrder);
+    if (m_pixels.length < image.GetData().size_bytes() || !m_stream->Seek(m_pixels.offset)
+        || !m_stream->ReadArray(image.GetData()))
+        return false;
+    m_format.ToGreyValues(image.GetData());
+    return true;
+}
+
+bool MDicomReader::ReadJpegImage(MImageBuffer16& image)
+{
+    const std::optional<Bytes> bytes = MDicomDataSet::ReadFragments(*m_stream, m_pixels.offset);
+    const std::optional<JpegProcess> process = bytes ? MJpegDecoder(*bytes).Decode(image) : std::nullopt;
+    if (!process)
+        return false;
+
+    SampleFormat format = m_format;
+    if (*process == JpegProcess::AlternateLossless) {
+        format.bitsStored = kSampleBits;
+        format.isSigned = true;
+    } else if (*process == JpegProcess::Dct && !format.hasRescale) {
+        // These samples are grey values already.
+        format = {.isSigned = false, .padding = std::nullopt, .intercept = -kGreyValueOfWater};
+    }
+    format.ToGreyValues(image.GetData());
+    return true;
+}
+
+void MDicomReader::SampleFormat::ToGreyValues(std::span<uint16_t> samples) const
+{
+    const int count = 1 << bitsStored;
+    const int mask = count - 1;
+    const int64_t offset = int64_t{TruncateTo<int32_t>(intercept)} + kGreyValueOfWater;
+    std::vector<uint16_t> greyValues(count);
+    for (int stored = 0; stored < count; ++stored) {
+        const int value = isSigned && stored >= count / 2 ? stored - count : stored;
+        const bool isPadding = padding && *padding == static_cast<uint16_t>(value);
+        greyValues[stored] = isPadding ? 0 : ToGreyValue(TruncateTo<int32_t>(value * slope) + offset);
+    }
+    for (uint16_t& sample : samples)
+        sample = greyValues[sample & mask];
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "import/dicom/MDicomDataSet.h"
+#include "import/readers/MImageReader.h"
+
+/// Reads DICOM files that hold one 16-bit grey image, native or as JPEG (docs/formats/dicom.md).
+class MDicomReader final : public MImageReader {
+public:
+    [[nodiscard]] bool Identify() override;
+    [[nodiscard]] std::string GetRefusal() const override { return m_refusal; }
+    [[nodiscard]] bool ReadImage(MImageBuffer16& image) override;
+    [[nodiscard]] std::string GetScanIdentity() const override { return m_scanIdentity; }
+
+private:
+    /// How stored samples become grey values, which are Hounsfield units plus 1024.
+    struct SampleFormat {
+        int bitsStored = 16;
+        bool isSigned = true;
+        std::optional<uint16_t> padding;
+        bool hasRescale = false;
+        double slope = 1;
+        double intercept = 0;
+
+        void ToGreyValues(std::span<uint16_t> samples) const;
+    };
+
+    bool Refuse(std::string reason);
+    [[nodiscard]] bool TakeLayout(const MDicomDataSet& data);
+    void TakeSampleFormat(const MDicomDataSet& data);
+    void TakeNames(const MDicomDataSet& data);
+    [[nodiscard]] bool ReadJpegImage(MImageBuffer16& image);
+
+    MDicomPixelData m_pixels;
+    SampleFormat m_format;
+    std::string m_scanIdentity;
+    std::string m_refusal;
+};

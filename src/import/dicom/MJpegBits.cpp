@@ -1,0 +1,31 @@
+#include "import/dicom/MJpegBits.h"
+
+#include <algorithm>
+#include <numeric>
+
+bool MHuffmanTable::Read(std::span<const uint8_t> segment)
+{
+    if (segment.size() <= kLongestCode)
+        return false;
+    isAc = segment[0] >> 4 != 0;
+    identifier = segment[0] & 0xF;
+    const auto counts = segment.subspan(1, kLongestCode);
+    symbols.assign(segment.begin() + 1 + kLongestCode, segment.end());
+    if (std::accumulate(counts.begin(), counts.end(), size_t{0}) != symbols.size())
+        return false;
+
+    int code = 0;
+    int index = 0;
+    for (int length = 1; length <= kLongestCode; ++length, code *= 2) {
+        symbolOffset[length] = index - code;
+        codeEnd[length] = code + counts[length - 1];
+        if (codeEnd[length] > 1 << length)
+            return false;
+        for (; code < codeEnd[length]; ++code, ++index) {
+            if (const int spare = kQuickBits - length; spare >= 0)
+                std::fill_n(quick.begin() + (code << spare), 1 << spare,
+                            Code{static_cast<uint8_t>(length), symbols[index]});
+        }
+    }
+    return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "imaging/files/MImageInfo.h"
+#include "imaging/pixels/GreyValues.h"
+
+class MCompressedImage;
+class MFileStream;
+class MImageBuffer16;
+class MProfileFile;
+
+/// How an image is packed. Packing makes grey values 0 that lie below 200 (Ct) or below 10 (Mr).
+enum class ConversionMode { Ct, Mr, Minimal, Plain };
+enum class Modality { Unknown, Ct, Mr };
+enum class PixelType { Byte = 1, UByte, Short, UShort, Long, ULong, Float };
+
+/// What a reader knows of its file. Offsets and sizes of headers are in bytes.
+struct MReaderSettings {
+    MImageInfo image{
+        .width = 512, .height = 512, .pixelSize = 0.5F, .orientation = "XXX", .patientName = "Unknown"};
+    std::string institute = "Unknown";
+    ConversionMode mode = ConversionMode::Ct;
+    Modality modality = Modality::Unknown;
+    PixelType pixelType = PixelType::UShort;
+    int64_t dataOffset = 0;
+    int headerSize = 0;
+    int interHeaderSize = 0;
+    int imageCount = 1;
+    /// In millimetres.
+    float sliceDistance = 1;
+};
+
+/// Recognises one file format, and reads one image of it as grey values.
+class MImageReader {
+public:
+    virtual ~MImageReader() = default;
+
+    /// The stream is not owned; detach it with null before it goes.
+    void AttachStream(MFileStream* stream) { m_stream = stream; }
+    /// True when the stream holds an image that this reader can deliver. Fills the settings.
+    [[nodiscard]] virtual bool Identify() = 0;
+    /// After Identify() has failed: why, when the file is of this format all the same. Otherwise empty.
+    [[nodiscard]] virtual std::string GetRefusal() const { return {}; }
+    /// The buffer has the size of the image.
+    [[nodiscard]] virtual bool ReadImage(MImageBuffer16& image) = 0;
+    /// Images with different identities come from different scans, however alike they look.
+    [[nodiscard]] virtual std::string GetScanIdentity() const { return {}; }
+
+    [[nodiscard]] MReaderSettings& GetSettings() { return m_settings; }
+    [[nodiscard]] const MReaderSettings& GetSettings() const { return m_settings; }
+    [[nodiscard]] const MImageInfo& GetImageInfo() const { return m_settings.image; }
+    [[nodiscard]] const char* GetModalityName() const;
+    [[nodiscard]] int GetPixelBytes() const;
+    void FillImageFileHeader(MImageFile& file) const;
+
+    virtual void SaveSettings(MProfileFile& profile) const;
+    /// A missing key leaves its setting as it is.
+    virtual void LoadSettings(const MProfileFile& profile);
+
+    /// Reads the image, and packs it as the conversion mode says.
+    [[nodiscard]] bool ConvertImage(MCompressedImage& image);
+
+protected:
+    static constexpr char kSection[] = "Settings";
+
+    MReaderSettings m_settings;
+    MFileStream* m_stream = nullptr;
+
+private:
+    MGreyRange m_valueRange = kFullGreyRange;
+};

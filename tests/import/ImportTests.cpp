@@ -1,0 +1,222 @@
+#include "imaging/files/MImageFile.h"
+#include "imaging/pixels/MCompressedImage.h"
+#include "import/ImportFolder.h"
+#include "import/readers/MRawReader.h"
+#include "import/readers/ReaderTable.h"
+#include "import/support/ImportedPhantom.h"
+#include "platform/FileSystem.h"
+#include "platform/MProfileFile.h"
+#include "project/support/TestProject.h"
+#include "support/Sandbox.h"
+
+#include <gmock/gmock.h>
+
+using namespace testing;
+
+namespace {
+
+using Pixels = std::vector<uint16_t>;
+
+/// Empty when the reader fails.
+Pixels ReadPixels(MImageReader& reader, MFileStream& stream)
+{
+    MImageBuffer16 image(reader.GetImageInfo().height, reader.GetImageInfo().width);
+    reader.AttachStream(&stream);
+    return reader.ReadImage(image) ? image.Detach() : Pixels();
+}
+
+Pixels ReadPixels(const std::string& path)
+{
+    const auto reader = DetectImageFileType(path);
+    MFileStream stream;
+    return reader && stream.OpenRead(path) ? ReadPixels(*reader, stream) : Pixels();
+}
+
+class Import : public Test {
+protected:
+    Import()
+    {
+        SetStatusWindow([this](const std::string& line) { lines.push_back(line); });
+        EXPECT_TRUE(WriteDicomSeries(scan, TempPath("series")));
+    }
+    ~Import() override { SetStatusWindow({}); }
+
+    std::string Recode(const std::string& tool, std::vector<std::string> arguments, const std::string& from)
+    {
+        const std::string to = TempPath(Sprintf("recoded%d", m_count++));
+        arguments.insert(arguments.end(), {from, to});
+        const ToolResult result = RunTool(tool, arguments);
+        EXPECT_EQ(result.status, 0) << result.output;
+        return to;
+    }
+
+    /// Writes Edited(0) and so on.
+    void Edit(std::vector<std::string> statements)
+    {
+        statements.insert(statements.begin(), {slice, TempPath("edited")});
+        const ToolResult result = RunPython("tests/import/edit_dicom.py", statements);
+        ASSERT_EQ(result.status, 0) << result.output;
+    }
+    static std::string Edited(int number) { return TempPath(Sprintf("edited/%d", number)); }
+
+    const PhantomScan scan{{.columns = 61, .rows = 52, .slices = 3, .pixelSize = 2, .sliceDistance = 5}};
+    const std::string slice = TempPath("series/IM0002.dcm");
+    std::vector<std::string> lines;
+
+private:
+    int m_count = 0;
+};
+
+TEST_F(Import, EveryLosslessEncodingGivesHounsfieldUnitsPlus1024)
+{
+    Pixels expected;
+    for (const int16_t value : scan.RenderSlice(1))
+        expected.push_back(static_cast<uint16_t>(value + 1024));
+    Edit({"nest(d)"});
+    EXPECT_EQ(ReadPixels(Edited(0)), expected);
+    EXPECT_EQ(DetectImageFileType(Edited(0))->GetImageInfo().patientName, "Phantom^Jaw");
+    for (const char* option : {"+ti", "+tb"})
+        EXPECT_EQ(ReadPixels(Recode("dcmconv", {option, "-e"}, Edited(0))), expected) << option;
+    for (const auto& options : std::vector<std::vector<std::string>>{{}, {"+fs", "1"}, {"+pl"}})
+        EXPECT_EQ(ReadPixels(Recode("dcmcjpeg", options, slice)), expected) << PrintToString(options);
+}
+
+TEST_F(Import, LossyJpegAgreesWithAnotherDecoder)
+{
+    const std::string lossy = Recode("dcmcjpeg", {"+ee"}, slice);
+    const Pixels ours = ReadPixels(lossy);
+    const Pixels theirs = ReadPixels(Recode("dcmdjpeg", {}, lossy));
+    ASSERT_EQ(ours.size(), 61U * 52);
+    ASSERT_EQ(theirs.size(), ours.size());
+    for (size_t index = 0; index < ours.size(); ++index)
+        ASSERT_NEAR(ours[index], theirs[index], 2) << index;
+}
+
+TEST_F(Import, MetalStaysDenseAndPaddingIsAir)
+{
+    Edit({"d.BitsStored=16; d.HighBit=15; pixels(d, [0, 1024, 40000, 65535])",
+          "d.PixelRepresentation=1; d.RescaleIntercept=0; d.add_new(0x00280120, 'SS', 2000);"
+          "pixels(d, [4096-1000, 65536-1000, 2000, 2047])"});
+    EXPECT_THAT(ReadPixels(Edited(0)), ElementsAre(0, 1024, 4095, 4095));
+    EXPECT_THAT(ReadPixels(Edited(1)), ElementsAre(24, 24, 0, 3071));
+    EXPECT_THAT(ReadPixels(Recode("dcmcjpeg", {}, Edited(1))), ElementsAre(24, 24, 0, 3071));
+}
+
+TEST_F(Import, WhatCannotBeReadRightlyIsRefusedWithALine)
+{
+    Edit({"d.NumberOfFrames=2", "d.BitsAllocated=8", "d.SamplesPerPixel=3", "d.PixelSpacing=[0,0]",
+          "d.PixelSpacing=[.5,.6]", "d.Rows=0", "d.ImagePositionPatient=[1,2]"});
+    for (int number = 0; number < 7; ++number) {
+        EXPECT_FALSE(DetectImageFileType(Edited(number))) << number;
+        EXPECT_THAT(lines.back(), HasSubstr("cannot be imported"));
+    }
+    for (const std::string& path : {Recode("dcmcrle", {}, slice), Recode("dcmcjpls", {}, slice),
+                                    Recode("dcmconv", {"+td"}, slice), Recode("dcmcjpeg", {"+el"}, slice)}) {
+        EXPECT_FALSE(DetectImageFileType(path));
+        EXPECT_THAT(lines.back(), HasSubstr("transfer syntax 1.2.840.10008.1.2."));
+    }
+}
+
+TEST_F(Import, TruncatedImagesFailAndLeaveNoFolder)
+{
+    ASSERT_TRUE(CreateFolders(TempPath("cut")) && CreateFolders(TempPath("out")));
+    const Bytes native = ReadBytes(slice);
+    WriteBytes(TempPath("cut/native"), ByteSpan(native).first(native.size() - 2));
+    Bytes jpeg = ReadBytes(Recode("dcmcjpeg", {}, slice));
+    jpeg[jpeg.size() - 500] = 0xFF;
+    jpeg[jpeg.size() - 499] = 0xD9;
+    WriteBytes(TempPath("cut/jpeg"), jpeg);
+
+    EXPECT_THAT(ImportFolder(TempPath("cut"), TempPath("out/new")), IsEmpty());
+    EXPECT_THAT(lines, Contains(StartsWith("Failed : Conversion")).Times(2));
+    EXPECT_TRUE(IsFolder(TempPath("out")));
+    EXPECT_THAT(ListFolder(TempPath("out")), IsEmpty());
+}
+
+TEST_F(Import, NoSeriesIsMirroredOrShortened)
+{
+    const std::string at = "d.ImagePositionPatient=[7,10,20]; d.ImageOrientationPatient=";
+    Edit({at + "[1,0,0,0,1,0]", at + "[-1,0,0,0,1,0]", at + "[0,1,0,0,0,-1]", at + "[1,0,0,0,.96,.28]"});
+    const std::pair<const char*, float> expected[] = {{"RAX", 20}, {"LAB", 20}, {"ATR", 7}, {"RAX", 16.4F}};
+    for (int number = 0; number < 4; ++number) {
+        const MImageInfo info = DetectImageFileType(Edited(number))->GetImageInfo();
+        EXPECT_EQ(info.orientation, expected[number].first);
+        EXPECT_NEAR(info.slicePosition, expected[number].second, 1e-4);
+    }
+}
+
+TEST_F(Import, HostileAndEqualNamesStayApartInsideTheTarget)
+{
+    const std::string unicode = "d.SpecificCharacterSet='ISO_IR 192'; d.PatientName=";
+    Edit({"d.PatientName='../../x'", "d.PatientName='%n%s'", "d.PatientName='a\\nb'", unicode + "'\\u0418'",
+          unicode + "'\\u042f'", "pass", "d.PatientID='other'"});
+    EXPECT_THAT(ImportFolder(TempPath("edited"), TempPath("out")), SizeIs(7));
+    EXPECT_THAT(ListFolder(TempPath("out")),
+                UnorderedElementsAre("x.pat", "%n%s 01.pat", "a b 02.pat", "Patient 03.pat", "Patient 04.pat",
+                                     "Phantom Jaw 05.pat", "Phantom Jaw 06.pat"));
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+
+    MPathName(TempPath("out/x.pat/x.vpj")).Remove();
+    Sandbox::Current().answers.assign(7, Answer::No);
+    EXPECT_THAT(ImportFolder(TempPath("edited"), TempPath("out")), IsEmpty());
+    EXPECT_THAT(TakeMessages(), AllOf(SizeIs(7), Contains(HasSubstr("x.000 already exists"))));
+}
+
+TEST_F(Import, EveryModeWritesImagesThatReadBack)
+{
+    for (const ConversionMode mode : {ConversionMode::Ct, ConversionMode::Minimal, ConversionMode::Plain}) {
+        const auto projects =
+            ImportFolder(TempPath("series"), TempPath(Sprintf("out%d", static_cast<int>(mode))), mode);
+        ASSERT_THAT(projects, SizeIs(1));
+        Pixels expected = ReadPixels(slice);
+        if (mode == ConversionMode::Ct)
+            std::replace_if(
+                expected.begin(), expected.end(), [](int value) { return value < 200; }, 0);
+        MCompressedImage image;
+        ASSERT_TRUE(MImageFile().Load(projects[0].WithFileName("Phantom Jaw.001"), image));
+        ASSERT_TRUE(!image.IsCompressed() || image.Decompress());
+        EXPECT_EQ(image.Detach(), expected);
+    }
+}
+
+TEST_F(Import, CorrectingTheTiltLinesUpWhatLiesOnOneNormal)
+{
+    for (const double tilt : {15.0, -15.0}) {
+        PhantomOptions options = PhantomOptions::Coarse(8);
+        options.gantryTilt = tilt;
+        const auto document = OpenTestProject(ImportPhantom(options));
+        ASSERT_TRUE(document);
+        const MScanGeometry& geometry = *document->GetProject().GetScanGeometry();
+        EXPECT_FLOAT_EQ(std::abs(geometry.gantryTilt), 15);
+        const MArray<float>& positions = document->GetProject().GetSlicePositions();
+        const auto table = MTiltTable::FromScan(std::vector<float>(positions.begin(), positions.end()),
+                                                options.rows, geometry);
+        ASSERT_TRUE(table);
+
+        // The rows of a volume run upwards, so a slice that lies higher up in its own plane starts later.
+        const PhantomScan tilted(options);
+        const int last = options.slices - 1;
+        const Vec3d up = Normalized(tilted.GetPosition(0, 0, 0) - tilted.GetPosition(0, 1, 0));
+        const double rows =
+            Dot(tilted.GetPosition(0, 0, last) - tilted.GetPosition(0, 0, 0), up) / options.pixelSize;
+        const TiltState state = TiltStateFor(geometry.gantryTilt);
+        EXPECT_NEAR(table->GetShift(last, state) - table->GetShift(0, state), rows, 1);
+    }
+}
+
+TEST(RawReader, ReadsTheChosenImageAndClampsBeforeInverting)
+{
+    MRawReader layout;
+    layout.LoadSettings(MProfileFile::FromText("[Settings]\nImageWidth=3\nImageHeight=1\nHeaderSize=1\n"
+                                               "InterHeaderSize=2\nSwapType=0\nAddValue=-1000\n"));
+    const Bytes bytes{9, 0, 0, 0, 0, 0, 0, 9, 9, 0x05, 0xDC, 0x17, 0x70, 0x01, 0xF4};
+    MMemoryStream stream(bytes);
+    MRawReader second = layout.ForImage(1);
+    EXPECT_THAT(ReadPixels(second, stream), ElementsAre(500, 4095, 0));
+    second.GetMapping().invert = true;
+    EXPECT_THAT(ReadPixels(second, stream), ElementsAre(3595, 0, 4095));
+    MRawReader third = layout.ForImage(2);
+    EXPECT_THAT(ReadPixels(third, stream), IsEmpty());
+}
+
+} // namespace
