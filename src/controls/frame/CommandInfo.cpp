@@ -147,7 +147,7 @@ constexpr CommandInfo kCommands[] = {
      "Straightens a scan that was taken with a tilted gantry.", "dlg_gantry_tilt.htm"},
     {Command::Preferences, "", "", "Sets the working directory and the memory use of 3D views.",
      "dlg_preferences.htm"},
-    {Command::ReformatPreferences, "", "", "Sets the size and spacing of cross-sections.",
+    {Command::ReformatPreferences, "", "", "Lets you specify the reformat parameters.",
      "dlg_reformatpreferences.htm"},
     {Command::AdvancedScsi, "", "", "Chooses the drives that scanner media are read from.",
      "dlg_pref_scsi.htm"},

@@ -17,7 +17,7 @@ class Planning : public Workstation {
 protected:
     /// Of 128 x 128 x 20 mm, empty but for what `grey` says.
     void OpenPlainScan(TestScan::GreyFunction grey = {}, const std::string& patient = "Test^Patient");
-    /// The automatic curve with its apex at (64, 39).
+    /// The automatic curve with its apex at (64, 42.67).
     void AddNarrowCurve();
     /// Upright, 4 x 10 mm, with these tops.
     void ImportImplants(const std::vector<Vec3f>& tops);

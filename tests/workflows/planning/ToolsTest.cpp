@@ -123,7 +123,7 @@ TEST_F(Planning, AManualCrossSectionIsDrawnInAxialSlicesOnlyAndSurvivesSaving)
 TEST_F(Planning, TheAutomaticCurvesAreReformattedWithTheCurveInTheMiddle)
 {
     // Upright, on the apex of the narrow curve.
-    OpenPlainScan(TestScan::Solid([](Vec3d point) { return 2 - Length(point.XY() - Vec2d{64, 39}); }));
+    OpenPlainScan(TestScan::Solid([](Vec3d point) { return 2 - Length(point.XY() - Vec2d{64, 128.0 / 3}); }));
     for (const char* item : {"Reformat Panoramic Curve", "Cross-Section in point on Panoramic Curve"}) {
         Menu(QString("Reformat > ") + item);
         EXPECT_THAT(TakeMessages(), ElementsAre("Please create a Panoramic Curve first."));
@@ -140,7 +140,8 @@ TEST_F(Planning, TheAutomaticCurvesAreReformattedWithTheCurveInTheMiddle)
     Pane(CrossSections).ScrollToSliceIndex(28, true);
     const QImage picture = Picture(CrossSections);
     const MRect cell = Pane(CrossSections).GetGrid().GetCentreEngine()->GetOutputRect().ToRect();
-    const int row = (cell.top + cell.bottom) / 2 + 5;
+    // Below the letters and the slice indicator.
+    const int row = (cell.top + 3 * cell.bottom) / 4;
     std::vector<int> rod;
     for (int column = cell.left + 3; column < cell.right - 3; ++column) {
         if (qGreen(picture.pixel(column, row)) > 100)
@@ -149,6 +150,9 @@ TEST_F(Planning, TheAutomaticCurvesAreReformattedWithTheCurveInTheMiddle)
     SaveScreenshot(Frame(), "planning-rod");
     ASSERT_FALSE(rod.empty());
     EXPECT_NEAR(rod.front() + rod.back(), cell.left + cell.right, 8);
+    EXPECT_NEAR(rod.size(), (cell.right - cell.left) * 4.0 / 35, 6);
+    for (int strip = 1; strip < 8; ++strip)
+        EXPECT_NEAR(At(Panoramic, {64, 42, 10}, strip).y(), At(Panoramic, {64, 42, 10}, 0).y(), 1) << strip;
 
     Menu("Reformat > Hide  Reformat");
     EXPECT_FALSE(Get<IVDentalPolyline>().IsVisible());
@@ -187,6 +191,46 @@ TEST_F(Planning, ThePanoramicImageFollowsEveryEditOfTheCurve)
     ClickIn(Axial, At(Axial, curve.PointOnSegment({2, 0.5f})), Qt::RightButton);
     EXPECT_EQ(curve.GetPointCount(), 10);
     EXPECT_EQ(Pane(Panoramic).GetGrid().GetCount(), 9);
+}
+
+TEST_F(Planning, AnImplantIsDraggedWithinItsCrossSection)
+{
+    OpenPlainScan();
+    AddNarrowCurve();
+    Menu("Reformat > Reformat Panoramic Curve");
+    Pane(CrossSections).ScrollToSliceIndex(12, true);
+    const IVReslice& section = *Get<IVResliceSetReformat>().GetReslice(12);
+    const Vec3f top = section.GetCentre() + Vec3f{0, 0, 15};
+    const Vec3f shift = 5.0f * Normalized(section.GetP2() - section.GetP1()) + Vec3f{0, 0, -2};
+    ImportImplants({top});
+
+    Menu("Planning > Select Implant");
+    const Vec3f grip = top - Vec3f{0, 0, 5};
+    DragIn(CrossSections, At(CrossSections, grip), At(CrossSections, grip + shift));
+    EXPECT_THAT(Get<IVCylImplant>().GetP1(), IsNear(top + shift, 0.3f));
+    EXPECT_THAT(Get<IVCylImplant>().GetEndPoint(), IsNear(top + shift - Vec3f{0, 0, 10}, 0.3f));
+}
+
+TEST_F(Planning, ThePlanStaysOnItsVoxelsWhenTheOrientationIsMirrored)
+{
+    OpenPlainScan();
+    ImportImplants({{40, 30, 12}});
+    Menu("Reformat > Manual Cross-Section");
+    ClickIn(Axial, {40, 60});
+    ClickIn(Axial, {90, 80});
+    const auto getPixels = [this] {
+        const IVReslice& section = *Get<IVResliceSetReformat>().GetReslice(0);
+        const MAbutment& abutment = Get<IVCylImplant>().GetAbutment();
+        return std::array{PixelAt(Axial, section.GetP2(), &section.GetAxis()),
+                          PixelAt(Axial, abutment.GetTip(), &abutment.GetAxis())};
+    };
+    const auto before = getPixels();
+
+    Doc().GetProject().GetScanGeometry()->orientation = "LAB";
+    MUpdateInfo(NoticeCode::OrientationChanged).Send();
+    const auto after = getPixels();
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_LE((after[i] - before[i]).manhattanLength(), 1) << i;
 }
 
 TEST_F(Planning, ReformatPreferencesAreCheckedAndRemembered)
