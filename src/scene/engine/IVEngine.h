@@ -71,6 +71,7 @@ class IVEngine : public MUpdateBase {
     [[nodiscard]] IVColor GetBackgroundColour() const { return m_background; }
     /// Whether whole buffer coordinates are the centres of the stretched pixels, or their corners.
     void SetPixelCentreMode(bool centres) { m_pixelCentres = centres; }
+    [[nodiscard]] bool GetPixelCentreMode() const { return m_pixelCentres; }
 
     // The back buffer and the viewport.
 

@@ -81,6 +81,7 @@ bool IVEngineLinkedArray::Regrid(int columns, int rows)
         engine->SetPalette(centre->GetPalette());
         engine->SetParameters(centre->GetParameters());
         engine->SetBackgroundColour(centre->GetBackgroundColour());
+        engine->SetPixelCentreMode(centre->GetPixelCentreMode());
     }
     m_engines[m_engines.size() / 2] = centre;
     SetSceneAll(centre->GetScene());
