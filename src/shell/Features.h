@@ -11,6 +11,8 @@ void AddLayersFeature(CMainFrame& frame);
 
 void AddPlanningFeature(CMainFrame& frame);
 
+void AddPrintingFeature(CMainFrame& frame);
+
 void AddViewingFeature(CMainFrame& frame);
 
 using Feature = void (*)(CMainFrame&);
@@ -21,6 +23,8 @@ inline constexpr Feature kFeatures[] = {
     AddLayersFeature,
 
     AddPlanningFeature,
+
+    AddPrintingFeature,
 
     AddViewingFeature,
 };
