@@ -1,0 +1,224 @@
+#include "phantom/PhantomScan.h"
+#include "printing/support/PrintedReport.h"
+#include "shell/support/Workstation.h"
+
+#include <QListWidget>
+#include <QSlider>
+#include <QTabWidget>
+
+namespace {
+
+using enum ViewKind;
+using testing::AllOf;
+using testing::ContainsRegex;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+constexpr ViewKind kPanes[] = {Axial, Panoramic, Sagittal, CrossSections};
+
+QRect FindPixels(const QImage& picture, bool (*matches)(QRgb), int fromRow = 0)
+{
+    QRect found;
+    for (int y = fromRow; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            found |= matches(picture.pixel(x, y)) ? QRect(x, y, 1, 1) : QRect();
+    }
+    return found;
+}
+
+bool IsMask(QRgb pixel)
+{
+    return qGreen(pixel) > qRed(pixel) + 60 && qGreen(pixel) > qBlue(pixel) + 60;
+}
+
+bool IsInk(QRgb pixel)
+{
+    return qGray(pixel) < 200;
+}
+
+QTabWidget& ShowTab(QDialog& dialog, int index)
+{
+    auto& tabs = Find<QTabWidget>(dialog);
+    tabs.setCurrentIndex(index);
+    Settle();
+    return tabs;
+}
+
+class Report : public Workstation {
+protected:
+    /// File > Print, with something to do in the dialog before OK.
+    void Print(const DialogDriver::Handler& prepare = {})
+    {
+        dialogs.ChooseFile(MPathName(pdf.path));
+        dialogs.Expect("Print", [&](QDialog& dialog) {
+            if (prepare)
+                prepare(dialog);
+            Click(dialog, "OK");
+        });
+        Menu("File > Print...");
+        EXPECT_THAT(TakeMessages(), IsEmpty());
+    }
+
+    IVResliceSetReformat& OpenPlan(int sections)
+    {
+        Open(TestScan::Jaw(PhantomOptions::Coarse(4)));
+        IVResliceSetReformat& set = AddReformattedCurve(Doc(), sections);
+        const auto at = [&](int percent) {
+            const Vec3f centre = set.GetReslice(sections * percent / 100)->GetCentre();
+            return Vec3f{centre.x, centre.y, 45};
+        };
+        std::vector<Vec3f> tops{at(20), at(50), at(80)};
+        std::ranges::sort(tops, {}, &Vec3f::x);
+        AddImplant(Doc(), "Middle", tops[1]);
+        AddImplant(Doc(), "Last, with a long name", tops[2], 36);
+        AddImplant(Doc(), "First", tops[0], 46);
+        Activate(Axial);
+        return set;
+    }
+
+    std::vector<QImage> RedrawPanes()
+    {
+        std::vector<QImage> pictures;
+        for (const ViewKind pane : kPanes) {
+            Pane(pane).GetGrid().Invalidate();
+            Pane(pane).GetCanvas().Invalidate();
+            pictures.push_back(Picture(pane));
+        }
+        return pictures;
+    }
+
+    PdfPrinter printer;
+    PdfFile pdf{TempPath("report.pdf")};
+};
+
+TEST_F(Report, ShowsAMarkerInTheSameCornerAsThePaneAndInItsTrueShape)
+{
+    TestScan scan{.columns = 60, .rows = 40, .positions = TestScan::EvenPositions(6, 1)};
+    scan.grey = [](Vec3d p) {
+        return p.x > 1.9 && p.x < 9.9 && p.y > 2.9 && p.y < 6.9 ? TestScan::kBoneGrey : TestScan::kAirGrey;
+    };
+    Open(scan);
+    Activate(Axial);
+
+    constexpr int kBelowHeader = 320;
+    std::vector<bool> atTop;
+    for (const char* name : {"marker", "marker-mirrored"}) {
+        Print();
+        const QImage page = pdf.Render(1, name, 100);
+        const QRect printed = FindPixels(page, IsMask);
+        const QRect slice = FindPixels(page, IsInk, kBelowHeader);
+        const QPoint onPaper = printed.center() - slice.center();
+        const MPoint middle = Pane(Axial).GetGrid().GetEngine(0).GetOutputRect().ToRect().GetCentre();
+        const QPoint onScreen = FindPixels(Picture(Axial), IsMask).center() - QPoint(middle.x, middle.y);
+        EXPECT_EQ(onPaper.x() < 0, onScreen.x() < 0) << name;
+        EXPECT_EQ(onPaper.y() < 0, onScreen.y() < 0) << name;
+        EXPECT_NEAR(printed.width(), 2 * printed.height(), 4) << name;
+        atTop.push_back(onPaper.y() < 0);
+        Menu("View > Mirror Axial View");
+    }
+    EXPECT_NE(atTop[0], atTop[1]);
+}
+
+TEST_F(Report, HasTheViewTheTableTheCrossSectionsAndThePanorama)
+{
+    ASSERT_EQ(OpenPlan(56).GetMemberCount(), 56);
+    Print([](QDialog& dialog) {
+        ShowTab(dialog, 2);
+        Find<QSlider>(dialog).setValue(4);
+        Settle();
+        EXPECT_THAT(FindWidgets(dialog, "Displaying page 4 of 7"), Not(IsEmpty()));
+        SaveScreenshot(dialog, "dialogs/Print cross-sections");
+    });
+
+    ASSERT_EQ(pdf.CountPages(), 10);
+    EXPECT_THAT(
+        pdf.GetText(2),
+        AllOf(HasSubstr("Name : Test^Patient"), HasSubstr("Orientation : RAB"),
+              ContainsRegex("46 First 4.20 13.00\\s+- Middle 4.20 13.00\\s+36 Last, with a long name 4.20")));
+    for (const auto& [page, name] :
+         {std::pair(1, "view"), {2, "table"}, {4, "cross-sections"}, {10, "panoramic"}})
+        EXPECT_EQ(FindPixels(pdf.Render(page, name), IsMask).isEmpty(), page == 2) << name;
+}
+
+TEST_F(Report, LeavesThePanesAndThePlanAsTheyWere)
+{
+    IVResliceSetReformat& set = OpenPlan(20);
+    set.GetReslice(3)->SetVisible(false);
+    Menu("View > Zoom in 25%");
+    const int current = set.GetCurrentIndex();
+    const std::vector<QImage> before = RedrawPanes();
+    Doc().SetModifiedFlag(false);
+
+    for (const ViewKind pane : {Axial, Panoramic, CrossSections}) {
+        Activate(pane);
+        Print();
+        EXPECT_FALSE(
+            FindPixels(pdf.Render(1, Sprintf("pane-%d", static_cast<int>(pane))), IsInk, 200).isEmpty());
+    }
+    EXPECT_FALSE(set.GetReslice(3)->IsVisible());
+    EXPECT_TRUE(set.GetReslice(4)->IsVisible());
+    EXPECT_EQ(set.GetCurrentIndex(), current);
+    EXPECT_EQ(Doc().GetTitle(), "");
+    const std::vector<QImage> after = RedrawPanes();
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_TRUE(after[i] == before[i]) << "pane " << i;
+}
+
+TEST_F(Report, From3DModeHasTheModelAndTheSameSlices)
+{
+    OpenPlan(9);
+    ASSERT_TRUE(Doc().MaskToSurface(0, QualityPreset::Low));
+    Print();
+    const QImage withModel = pdf.Render(3, "sections-with-model");
+    Menu("View > 3D");
+    const QImage before = Picture(Axial);
+    Print([](QDialog& dialog) {
+        EXPECT_EQ(Shown(dialog, "Resolution"), "High");
+        SaveScreenshot(dialog, "dialogs/Print 3D");
+    });
+    const QImage page = pdf.Render(1, "3d");
+    EXPECT_FALSE(FindPixels(page, IsMask).isEmpty());
+    EXPECT_FALSE(IsInk(page.pixel(50, 640)));
+    EXPECT_EQ(FindPixels(pdf.Render(3, "sections-from-3d"), IsMask), FindPixels(withModel, IsMask));
+    EXPECT_TRUE(Picture(Axial) == before);
+}
+
+TEST_F(Report, ContinuesALongTableAndHonoursItsOptions)
+{
+    Open(BallScan());
+    for (int i = 0; i < 60; ++i)
+        AddImplant(Doc(), Sprintf("I%02d", 59 - i), {static_cast<float>(59 - i) / 4, 5, 12});
+    Print([](QDialog& dialog) {
+        EXPECT_EQ(ShowTab(dialog, 1).count(), 2);
+        Click(dialog, "Patient Information");
+        Find<QListWidget>(dialog).item(0)->setCheckState(Qt::Unchecked);
+    });
+
+    const std::string text = pdf.GetText();
+    size_t position = 0;
+    for (int i = 0; i < 60; ++i)
+        ASSERT_NE(position = text.find(Sprintf(" I%02d ", i), position), std::string::npos) << i;
+    EXPECT_THAT(text, Not(HasSubstr("Test^Patient")));
+    for (int page = 1; page <= pdf.CountPages(); ++page)
+        EXPECT_THAT(pdf.GetText(page), AllOf(HasSubstr("Scan Information"), HasSubstr("Tooth position")));
+}
+
+TEST_F(Report, PrintPlanningGivesTheActiveViewAndTheTable)
+{
+    EXPECT_FALSE(MenuItem("File > Print...").isEnabled());
+    OpenPlan(9);
+    dialogs.Expect("Print", [&](QDialog& dialog) {
+        // Cancelling the choice of a file returns to the dialog.
+        Click(dialog, "OK");
+        EXPECT_TRUE(dialog.isVisible());
+        dialogs.ChooseFile(MPathName(pdf.path));
+        Click(dialog, "OK");
+    });
+    Send(Command::PrintPlanning);
+    EXPECT_EQ(pdf.CountPages(), 2);
+    EXPECT_FALSE(FindPixels(pdf.Render(1, "planning"), IsMask).isEmpty());
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+}
+
+} // namespace
