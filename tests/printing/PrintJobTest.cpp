@@ -122,7 +122,7 @@ TEST_F(Printing, AnUnusablePrinterIsReportedOncePerDialog)
     GetChosenPrinter().setPageMargins({150, 0, 150, 0}, QPageLayout::Millimeter);
     CPrintPagesDlg dialog;
     for (int i = 0; i < 2; ++i)
-        dialog.AddPage(std::make_unique<CPrintPageImplantTable>(std::vector<MImplantRow>()));
+        dialog.AddPage(std::make_unique<CPrintPageImplantTable>(std::vector<MImplantTableRow>()));
     dialogs.Expect("Print", "Cancel");
     dialog.DoModal();
     EXPECT_THAT(TakeMessages(), ElementsAre("Failed creating printer DC !"));
@@ -158,7 +158,7 @@ TEST_F(Printing, ThePreviewDialogAppliesChangesAtOnceAndCancelUndoesThem)
 TEST_F(Printing, PageSettingsConvertTheirUnitsAndAreRemembered)
 {
     CPrintPagesDlg dialog;
-    dialog.AddPage(std::make_unique<CPrintPageImplantTable>(std::vector<MImplantRow>()));
+    dialog.AddPage(std::make_unique<CPrintPageImplantTable>(std::vector<MImplantTableRow>()));
     dialogs.Expect("Print", [](QDialog& print) {
         EXPECT_THAT(FindWidgets(print, "Print Selection"), IsEmpty());
         SaveScreenshot(print, "dialogs/Print one page");

@@ -29,8 +29,8 @@ QComboBox* MakeResolutionCombo(std::function<void()> onChange)
     for (const MPrintResolution& choice : kPrintResolutions)
         combo->addItem(ToQString(choice.name));
     combo->setCurrentText(ToQString(GetResolutionName(GetPrintResolutionFactor())));
-    QObject::connect(combo, &QComboBox::textActivated, [onChange = std::move(onChange)](const QString& name) {
-        SetPrintResolutionFactor(PrintResolutionFactorOf(name.toStdString()));
+    QObject::connect(combo, &QComboBox::activated, [onChange = std::move(onChange)](int index) {
+        SetPrintResolutionFactor(kPrintResolutions.at(index).factor);
         onChange();
     });
     return combo;

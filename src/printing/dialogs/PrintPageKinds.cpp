@@ -23,7 +23,7 @@ CPrintPageView3D::CPrintPageView3D(IVEngine& engine)
                         Form({{"Resolution :", MakeResolutionCombo([this] { RefreshPreview(); })}})});
 }
 
-CPrintPageImplantTable::CPrintPageImplantTable(std::vector<MImplantRow> rows)
+CPrintPageImplantTable::CPrintPageImplantTable(std::vector<MImplantTableRow> rows)
     : CPrintPage("Implant Table")
 {
     m_page.SetRows(std::move(rows));

@@ -28,7 +28,7 @@ private:
 
 class CPrintPageImplantTable : public CPrintPage {
 public:
-    explicit CPrintPageImplantTable(std::vector<MImplantRow> rows);
+    explicit CPrintPageImplantTable(std::vector<MImplantTableRow> rows);
 
 private:
     MImplantTablePrintPage m_page;

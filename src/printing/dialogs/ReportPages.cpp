@@ -7,10 +7,10 @@
 
 namespace {
 
-std::vector<MImplantRow> ListImplants(CCadDocument& objects)
+std::vector<MImplantTableRow> ListImplants(CCadDocument& objects)
 {
     SortImplants(objects.GetImplants(), IVCylImplant::SortKey::TopPointX);
-    std::vector<MImplantRow> rows;
+    std::vector<MImplantTableRow> rows;
     for (const MDynHandle& handle : objects.GetImplants()) {
         if (const auto* implant = handle.As<IVCylImplant>()) {
             rows.push_back({implant->GetToothPosition(), implant->GetName(),

@@ -11,7 +11,7 @@ using Cells = std::array<std::string, kColumns>;
 
 const Cells kHeadings{"Tooth position", "Label", "Diameter (mm)", "Length (mm)"};
 
-Cells FormatRow(const MImplantRow& row)
+Cells FormatRow(const MImplantTableRow& row)
 {
     return {row.toothPosition > 0 ? Sprintf("%6d", row.toothPosition) : "    -", "  " + row.label,
             Sprintf("%6.2f", row.diameter), Sprintf("%6.2f", row.length)};
@@ -53,7 +53,7 @@ MImplantTablePrintPage::Layout MImplantTablePrintPage::BeginSheet()
 
     // A long label must not run into the diameter, nor push the length off the page.
     int overflow = 0;
-    for (const MImplantRow& row : m_rows) {
+    for (const MImplantTableRow& row : m_rows) {
         const int end =
             layout.columns[kLabelColumn] + GetTextExtent(FormatRow(row)[kLabelColumn] + " ").width;
         overflow = std::max(overflow, end - (layout.columns[kLabelColumn + 1] - layout.columnGap / 2));

@@ -2,7 +2,7 @@
 
 #include "printing/report/MReportPage.h"
 
-struct MImplantRow {
+struct MImplantTableRow {
     /// 0 or less when the implant has none.
     int toothPosition = 0;
     std::string label;
@@ -15,7 +15,7 @@ struct MImplantRow {
 class MImplantTablePrintPage : public MReportPage {
 public:
     /// In the order in which they are printed.
-    void SetRows(std::vector<MImplantRow> rows) { m_rows = std::move(rows); }
+    void SetRows(std::vector<MImplantTableRow> rows) { m_rows = std::move(rows); }
 
     [[nodiscard]] int GetPageCount() override;
     bool PrintPage(int page) override;
@@ -26,5 +26,5 @@ private:
     /// Draws what stands above the column headings, and selects the font and the pen of the table.
     Layout BeginSheet();
 
-    std::vector<MImplantRow> m_rows;
+    std::vector<MImplantTableRow> m_rows;
 };

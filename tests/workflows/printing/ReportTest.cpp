@@ -206,7 +206,7 @@ TEST_F(Report, ContinuesALongTableAndHonoursItsOptions)
 
 TEST_F(Report, PrintPlanningGivesTheActiveViewAndTheTable)
 {
-    EXPECT_FALSE(MenuItem("File > Print...").isEnabled());
+    EXPECT_FALSE(Frame().GetCommandState(Command::PrintPlanning).enabled);
     OpenPlan(9);
     dialogs.Expect("Print", [&](QDialog& dialog) {
         // Cancelling the choice of a file returns to the dialog.
