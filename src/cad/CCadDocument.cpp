@@ -1,6 +1,9 @@
 #include "cad/CCadDocument.h"
 
+#include "cad/iges/CIgesWriter.h"
+#include "scene/engine/IVEngine.h"
 #include "scene/objects/meshes/IVSTLBased.h"
+#include "scene/picking/Snapping.h"
 #include "scene/polylines/MLayerdBaseGlobal.h"
 
 MPickList* CCadDocument::FindOwnList(const MDynBase& object)
@@ -61,4 +64,30 @@ void CCadDocument::AddPolylineSet(const MScanGeometryRef& geometry)
 {
     if (MLayerdBaseGlobal* database = GetPolylineDatabase())
         database->SetScanGeometry(geometry);
+}
+
+bool CCadDocument::PickNearest(IVEngine& engine, MDynHandle& object, Vec3f point, float threshold)
+{
+    engine.SetObjectAxis(m_axis);
+    MPickQuery inView{engine, engine.WorldToDevice(point), object, threshold};
+    const bool foundInView = FindNearest(inView);
+
+    MPickQuery inSpace{engine, point, object, foundInView ? inView.distance : threshold};
+    const bool foundInSpace = SnapToObject(m_solids, inSpace);
+    if (foundInView || foundInSpace)
+        object = foundInSpace ? inSpace.object : inView.object;
+    return foundInView || foundInSpace;
+}
+
+bool CCadDocument::ExportAllToIges(const MPathName& path) const
+{
+    using enum PickKind;
+    CIgesWriter writer;
+    if (!writer.Open(path))
+        return false;
+    for (const MPickList* list : std::initializer_list<const MPickList*>{&GetList(Point), &GetList(Line), &GetList(Plane), &GetList(Circle), &GetList(Sphere), &GetList(Cylinder), &m_freeformCurves, &m_freeformSurfaces}) {
+        for (const MDynHandle& object : *list)
+            std::ignore = writer.WriteObject(object);
+    }
+    return writer.Close();
 }

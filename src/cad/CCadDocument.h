@@ -4,7 +4,11 @@
 #include "scene/base/IVAxisOrient.h"
 #include "scene/picking/MPickManager.h"
 
+class IVObject;
 class MLayerdBaseGlobal;
+class MPathName;
+struct NurbsCurveData;
+struct NurbsSurfaceData;
 
 /// The objects of the open project, by kind. The document keeps it up to date, and hands it round in
 /// NoticeCode::ProjectOpened. Unlike those of the base class, its own lists take an object as often as it is
@@ -40,6 +44,23 @@ public:
     [[nodiscard]] const MPickList& GetModels() const { return m_models; }
     /// Every kind of IVSTLBased, also those that are in another list.
     [[nodiscard]] const MPickList& GetSolids() const { return m_solids; }
+
+    /// Resolves a click at a point, in the millimetres of the project's objects, against all lists. On success
+    /// the object has taken the geometry there, or has been replaced by the one that was picked.
+    bool PickNearest(IVEngine& engine, MDynHandle& object, Vec3f point, float threshold);
+    /// Leaves out what IGES has no entity for. False when the file could not be written.
+    [[nodiscard]] bool ExportAllToIges(const MPathName& path) const;
+
+    // Each of these makes the polyline set the active one, and fits a new object to it that nobody has been
+    // told of yet. Empty when the set allows no fit.
+    [[nodiscard]] MRefHandle<IVObject> FitLine(int set) const;
+    [[nodiscard]] MRefHandle<IVObject> FitSphere(int set) const;
+    [[nodiscard]] MRefHandle<IVObject> FitPlane(int set) const;
+    [[nodiscard]] MRefHandle<IVObject> FitCylinder(int set) const;
+    [[nodiscard]] MRefHandle<IVObject> FitCircle(int set, int layer) const;
+    /// One for each polyline, or none at all.
+    [[nodiscard]] std::vector<MRefHandle<IVObject>> FitCurves(const NurbsCurveData& request, int set) const;
+    [[nodiscard]] MRefHandle<IVObject> FitSurface(const NurbsSurfaceData& request, int set) const;
 
 private:
     [[nodiscard]] MPickList* FindOwnList(const MDynBase& object);

@@ -2,15 +2,14 @@
 
 #include "scene/engine/IVEngine.h"
 #include "scene/objects/IVPoint.h"
+#include "scene/objects/curves/IVCircle.h"
+#include "scene/objects/solids/IVCylinder.h"
 #include "scene/objects/solids/IVSphere.h"
 
-void MPickList::AddUnique(const MDynHandle& object)
-{
-    if (IndexOf(object) < 0)
-        Add(object);
-}
+namespace {
 
-bool MPickList::TakeExisting(MPickQuery& query, const MDynHandle& existing, float distance)
+/// Gives up the object under construction for an existing one. Always true.
+bool TakeExisting(MPickQuery& query, const MDynHandle& existing, float distance)
 {
     if (auto* candidate = query.object.As<MDependency>(); candidate && query.object != existing)
         candidate->RemoveFromSuppliers();
@@ -19,21 +18,22 @@ bool MPickList::TakeExisting(MPickQuery& query, const MDynHandle& existing, floa
     return true;
 }
 
-bool MPointPickList::Pick(MPickQuery& query)
+template <class Object>
+bool PickByPoint(const MPickList& list, MPickQuery& query, Vec3f (Object::*getPoint)() const)
 {
     constexpr float kDepthAllowance = 2;
     constexpr float kPixelAdvantage = 2;
-    if (!query.object.As<IVPoint>())
+    if (!query.object.As<Object>())
         return false;
 
     IVEngine& engine = query.engine;
     const Vec2f clicked = engine.GetBufferToOutput().ApplyInverse(query.point).XY();
     const MDynHandle* nearest = nullptr;
     float least = query.distance + kPixelAdvantage;
-    for (const MDynHandle& handle : *this) {
-        const IVPoint& point = *handle.As<IVPoint>();
-        engine.SetObjectTransformFor(point);
-        const Vec3f shown = engine.GetObjectToBuffer().Apply(point.GetPosition());
+    for (const MDynHandle& handle : list) {
+        const Object& object = *handle.As<Object>();
+        engine.SetObjectTransformFor(object);
+        const Vec3f shown = engine.GetObjectToBuffer().Apply((object.*getPoint)());
         const bool hidden = shown.z + kDepthAllowance <= engine.GetDepth(RoundTo(shown.x), RoundTo(shown.y));
         if (const float distance = Length(shown.XY() - clicked); !hidden && distance < least) {
             least = distance;
@@ -43,21 +43,49 @@ bool MPointPickList::Pick(MPickQuery& query)
     return nearest && TakeExisting(query, *nearest, least);
 }
 
-bool MSpherePickList::Pick(MPickQuery& query)
+template <class Object>
+bool PickBySurface(const MPickList& list, MPickQuery& query, auto distanceFromMiddle)
 {
     constexpr float kRelativeTolerance = 0.02f;
-    if (!query.object.As<IVSphere>() || std::abs(query.point.z) == kLargestFloat)
+    if (!query.object.As<Object>() || std::abs(query.point.z) == kLargestFloat)
         return false;
 
     IVEngine& engine = query.engine;
     const Vec3f clicked = engine.GetBufferToOutput().ApplyInverse(query.point);
-    for (const MDynHandle& handle : *this) {
-        const IVSphere& sphere = *handle.As<IVSphere>();
-        engine.SetObjectTransformFor(sphere);
-        const float fromCentre =
-            Length(engine.GetObjectToBuffer().ApplyInverse(clicked) - sphere.GetCentre());
-        if (std::abs(fromCentre - sphere.GetRadius()) < kRelativeTolerance * sphere.GetRadius())
-            return TakeExisting(query, handle, fromCentre);
+    for (const MDynHandle& handle : list) {
+        const Object& object = *handle.As<Object>();
+        engine.SetObjectTransformFor(object);
+        const float distance = std::invoke(distanceFromMiddle, object, engine.GetObjectToBuffer().ApplyInverse(clicked));
+        if (std::abs(distance - object.GetRadius()) < kRelativeTolerance * object.GetRadius())
+            return TakeExisting(query, handle, distance);
     }
     return false;
+}
+
+} // namespace
+
+void MPickList::AddUnique(const MDynHandle& object)
+{
+    if (IndexOf(object) < 0)
+        Add(object);
+}
+
+bool MPointPickList::Pick(MPickQuery& query)
+{
+    return PickByPoint(*this, query, &IVPoint::GetPosition);
+}
+
+bool MCirclePickList::Pick(MPickQuery& query)
+{
+    return PickByPoint(*this, query, &IVCircle::GetCentre);
+}
+
+bool MSpherePickList::Pick(MPickQuery& query)
+{
+    return PickBySurface<IVSphere>(*this, query, [](const IVSphere& sphere, Vec3f point) { return Length(point - sphere.GetCentre()); });
+}
+
+bool MCylinderPickList::Pick(MPickQuery& query)
+{
+    return PickBySurface<IVCylinder>(*this, query, &IVCylinder::GetDistanceFromAxis);
 }

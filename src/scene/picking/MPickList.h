@@ -27,10 +27,6 @@ public:
 
     void AddUnique(const MDynHandle& object);
     bool RemoveObject(const MDynHandle& object) { return RemoveAt(IndexOf(object)); }
-
-protected:
-    /// Gives up the object under construction for an existing one. Always true.
-    static bool TakeExisting(MPickQuery& query, const MDynHandle& existing, float distance);
 };
 
 /// Takes the nearest point that no surface hides. It wins over anything that is up to 2 pixels nearer.
@@ -41,6 +37,18 @@ public:
 
 /// Takes the first sphere on whose surface the click lies.
 class MSpherePickList : public MPickList {
+public:
+    bool Pick(MPickQuery& query) override;
+};
+
+/// The same for cylinders.
+class MCylinderPickList : public MPickList {
+public:
+    bool Pick(MPickQuery& query) override;
+};
+
+/// Takes a circle by its centre, as the point list takes a point.
+class MCirclePickList : public MPickList {
 public:
     bool Pick(MPickQuery& query) override;
 };

@@ -3,6 +3,7 @@
 #include "scene/objects/IVPoint.h"
 #include "scene/objects/curves/IVCurveBased.h"
 #include "scene/objects/meshes/IVSTLBased.h"
+#include "scene/picking/Snapping.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ constexpr struct {
     const char* className;
     std::unique_ptr<MPickList> (*makeList)();
 } kKinds[] = {
-    {"IVSTLData", Make<MPickList>},  {"IVSection", Make<MPickList>}, {"IVPoint", Make<MPointPickList>},
-    {"IVLine", Make<MPickList>},     {"IVPlane", Make<MPickList>},   {"IVCircle", Make<MPickList>},
-    {"IVCylinder", Make<MPickList>}, {"IVCone", Make<MPickList>},    {"IVSphere", Make<MSpherePickList>},
+    {"IVSTLData", Make<MMeshPickList>},  {"IVSection", Make<MSectionPickList>}, {"IVPoint", Make<MPointPickList>},
+    {"IVLine", Make<MPickList>},     {"IVPlane", Make<MPickList>},   {"IVCircle", Make<MCirclePickList>},
+    {"IVCylinder", Make<MCylinderPickList>}, {"IVCone", Make<MPickList>},    {"IVSphere", Make<MSpherePickList>},
     {"IVMeasure", Make<MPickList>},
 };
 
