@@ -5,6 +5,7 @@
 #include "core/notices/MUpdateInfo.h"
 #include "project/CPeloryNTDoc.h"
 #include "render/MWaitCursor.h"
+#include "scene/notices/ManipulationNotices.h"
 #include "scene/notices/ObjectNotices.h"
 
 void CPeloryNTDoc::OnUpdateNotice(MUpdateBase& notice)
@@ -15,6 +16,10 @@ void CPeloryNTDoc::OnUpdateNotice(MUpdateBase& notice)
         OnDeleteTreeItemNotice(*deletion);
     else if (const auto* info = notice.DynCast<MUpdateInfo>())
         OnInfoNotice(*info);
+    else if (const auto* step = notice.DynCast<MUpdateObjectManipulate>(); step && step->ChangesObjects())
+        SetModifiedFlag();
+    else if (const auto* end = notice.DynCast<MUpdateObjectManipulateEnd>(); end && end->ChangesObjects())
+        SetModifiedFlag();
 }
 
 void CPeloryNTDoc::OnInfoNotice(const MUpdateInfo& notice)

@@ -1,5 +1,7 @@
 #include "scene/picking/MPickList.h"
 
+#include "core/geometry/Segments.h"
+#include "scene/objects/curves/IVLine.h"
 #include "scene/engine/IVEngine.h"
 #include "scene/objects/IVPoint.h"
 #include "scene/objects/curves/IVCircle.h"
@@ -7,6 +9,9 @@
 #include "scene/objects/solids/IVSphere.h"
 
 namespace {
+
+constexpr float kDepthAllowance = 2;
+constexpr float kPixelAdvantage = 2;
 
 /// Gives up the object under construction for an existing one. Always true.
 bool TakeExisting(MPickQuery& query, const MDynHandle& existing, float distance)
@@ -21,8 +26,6 @@ bool TakeExisting(MPickQuery& query, const MDynHandle& existing, float distance)
 template <class Object>
 bool PickByPoint(const MPickList& list, MPickQuery& query, Vec3f (Object::*getPoint)() const)
 {
-    constexpr float kDepthAllowance = 2;
-    constexpr float kPixelAdvantage = 2;
     if (!query.object.As<Object>())
         return false;
 
@@ -88,4 +91,28 @@ bool MSpherePickList::Pick(MPickQuery& query)
 bool MCylinderPickList::Pick(MPickQuery& query)
 {
     return PickBySurface<IVCylinder>(*this, query, &IVCylinder::GetDistanceFromAxis);
+}
+
+bool MLinePickList::Pick(MPickQuery& query)
+{
+    if (!query.object.As<IVLine>())
+        return false;
+
+    IVEngine& engine = query.engine;
+    const Vec2f clicked = engine.GetBufferToOutput().ApplyInverse(query.point).XY();
+    const MDynHandle* nearest = nullptr;
+    float least = query.distance + kPixelAdvantage;
+    for (const MDynHandle& handle : *this) {
+        const IVLine& line = *handle.As<IVLine>();
+        engine.SetObjectTransformFor(line);
+        const Vec3f a = engine.GetObjectToBuffer().Apply(line.GetStart());
+        const Vec3f b = engine.GetObjectToBuffer().Apply(line.GetEnd());
+        const Vec2f foot = ProjectPointOnLine2D(clicked, a.XY(), b.XY());
+        const bool hidden = InterpolateZAlongSegment(foot, a, b) + kDepthAllowance <= engine.GetDepth(RoundTo(foot.x), RoundTo(foot.y));
+        if (const float distance = Length(foot - clicked); !hidden && distance < least && Dot(foot - a.XY(), foot - b.XY()) <= 0) {
+            least = distance;
+            nearest = &handle;
+        }
+    }
+    return nearest && TakeExisting(query, *nearest, least);
 }

@@ -52,3 +52,9 @@ class MCirclePickList : public MPickList {
 public:
     bool Pick(MPickQuery& query) override;
 };
+
+/// Takes the nearest line beside which the click lies, unless a surface hides it there.
+class MLinePickList : public MPickList {
+public:
+    bool Pick(MPickQuery& query) override;
+};

@@ -19,7 +19,7 @@ constexpr struct {
     std::unique_ptr<MPickList> (*makeList)();
 } kKinds[] = {
     {"IVSTLData", Make<MMeshPickList>},  {"IVSection", Make<MSectionPickList>}, {"IVPoint", Make<MPointPickList>},
-    {"IVLine", Make<MPickList>},     {"IVPlane", Make<MPickList>},   {"IVCircle", Make<MCirclePickList>},
+    {"IVLine", Make<MLinePickList>},     {"IVPlane", Make<MPickList>},   {"IVCircle", Make<MCirclePickList>},
     {"IVCylinder", Make<MCylinderPickList>}, {"IVCone", Make<MPickList>},    {"IVSphere", Make<MSpherePickList>},
     {"IVMeasure", Make<MPickList>},
 };

@@ -5,6 +5,8 @@
 #include "core/geometry/Segments.h"
 #include "core/geometry/Triangles.h"
 
+#include <utility>
+
 namespace {
 
 constexpr double kNoScore = kLargestDouble;

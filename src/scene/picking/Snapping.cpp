@@ -3,6 +3,7 @@
 #include "core/geometry/Segments.h"
 #include "meshes/fits/CMeshFit.h"
 #include "meshes/queries/ClosestTriangle.h"
+#include "scene/base/IVAxisOrient.h"
 #include "scene/engine/IVEngine.h"
 #include "scene/objects/IVPoint.h"
 #include "scene/objects/curves/IVCircle.h"

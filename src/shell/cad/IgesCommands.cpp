@@ -1,0 +1,128 @@
+#include "shell/cad/IgesCommands.h"
+
+#include "cad/iges/CIgesWriter.h"
+#include "cad/iges/CPolylineIgesExport.h"
+#include "controls/Icons.h"
+#include "controls/dialogs/MDialog.h"
+#include "core/feedback/MProgressMonitor.h"
+#include "core/feedback/Messages.h"
+#include "core/system/Directories.h"
+#include "framework/MFileChooser.h"
+#include "project/CPeloryNTDoc.h"
+#include "scene/objects/meshes/IVSTLBased.h"
+#include "scene/polylines/MLayerdBaseGlobal.h"
+
+#include <QSpinBox>
+
+namespace {
+
+class CIgesFilterDlg : public MDialog {
+public:
+    CIgesFilterDlg()
+        : MDialog("IGES Filter")
+    {
+        constexpr int kLargestStep = 10;
+        m_step->setRange(1, kLargestStep);
+        SetContent(Form({{"Filter Value :", m_step}}));
+    }
+
+    [[nodiscard]] int GetStep() const { return m_step->value(); }
+
+private:
+    QSpinBox* m_step = new QSpinBox;
+};
+
+std::optional<MPathName> ChooseIgesFile(MPathName folder, std::string_view proposedName)
+{
+    folder.SetName(proposedName);
+    const auto chosen = ChooseFileToSave({"Export Iges model", "IGES Files (*.igs)|*.igs||", ".igs", folder});
+    PumpMessages();
+    return chosen ? std::optional(chosen->path) : std::nullopt;
+}
+
+void ReportFailure()
+{
+    Warnf("Exporting IGES file failed");
+}
+
+} // namespace
+
+void OnExportIges(const CPeloryNTDoc& document)
+{
+    const MProject& project = document.GetProject();
+    const std::optional<MPathName> path = ChooseIgesFile(project.GetPath().GetFolder(), project.GetPatientName());
+    if (path && !document.GetCadDocument().ExportAllToIges(*path))
+        ReportFailure();
+}
+
+void ExportObjectsAsIges(std::span<const MRefHandle<IVDependency>> objects)
+{
+    const std::optional<MPathName> path = ChooseIgesFile(GetWorkingDirectory(), objects.size() == 1 ? objects[0]->GetName().c_str() : "IgesFile");
+    if (!path)
+        return;
+    const MProgressTask task("Exporting to IGES file");
+    CIgesWriter writer;
+    if (!writer.Open(*path)) {
+        Errorf("Could not open the IGES file '%s'.", path->GetFullPath().c_str());
+        return;
+    }
+    std::string leftOut;
+    for (const MRefHandle<IVDependency>& object : objects) {
+        if (!writer.WriteObject(object))
+            leftOut.append("\n").append(object->GetName());
+    }
+    if (!writer.Close())
+        ReportFailure();
+    else if (!leftOut.empty())
+        Warnf("These objects cannot be written as IGES, and were left out:%s", leftOut.c_str());
+}
+
+void ExportModelAsIges(CPeloryNTDoc& document, IVSTLBased& model)
+{
+    const std::optional<MPathName> path = ChooseIgesFile(GetWorkingDirectory(), model.GetName());
+    if (!path)
+        return;
+    CIgesWriter writer;
+    if (!writer.Open(*path)) {
+        Warnf("Could not open IGES file.");
+        return;
+    }
+    const MProgressTask task("IGES Export of Surface");
+    const bool wasLoaded = model.IsMeshLoaded();
+    const bool loaded = wasLoaded || document.GetProject().LoadObjectMesh(model.MakeHandle());
+    if (!(loaded && ExportMeshAsIgesElements(model.GetMesh(), writer) && writer.Close()))
+        ReportFailure();
+    if (loaded && !wasLoaded)
+        document.GetProject().UnloadObjectMesh(model.MakeHandle());
+}
+
+void ExportPolylinesAsIges(const CPeloryNTDoc& document, std::span<const int> sets)
+{
+    const auto file = ChooseFileToSave({"Export as IGES file", "IGES Files (*.igs)|*.igs|All Files (*.*)|*.*||", ".igs"});
+    CIgesFilterDlg filter;
+    if (!file || !filter.DoModal())
+        return;
+
+    MLayerdBaseGlobal& database = *document.GetCadDocument().GetPolylineDatabase();
+    const MImageVolume& images = *document.GetProject().GetImageVolume();
+    const float height = images.GetPixelPosition(images.GetRows());
+    const bool mirrored = !IsRightHandedOrientation(document.GetPolylineAxis().GetOrientation());
+
+    CPolylineIgesExport exporter;
+    for (const int set : sets) {
+        const MWaitCursor wait;
+        database.SetActiveSet(set);
+        MPolylinePoints<float> polylines = database.GetActiveSetFloatPoints(filter.GetStep());
+        for (Vec3f& point : polylines.points)
+            point.y = mirrored ? height - point.y : point.y;
+        std::span<const Vec3f> rest = polylines.points;
+        for (const int count : polylines.counts) {
+            exporter.WriteContour(rest.first(count));
+            rest = rest.subspan(count);
+        }
+    }
+    if (exporter.WriteFile(file->path))
+        Informf("IGES file successfully exported.");
+    else
+        ReportFailure();
+}
