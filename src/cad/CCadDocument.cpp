@@ -85,7 +85,9 @@ bool CCadDocument::ExportAllToIges(const MPathName& path) const
     CIgesWriter writer;
     if (!writer.Open(path))
         return false;
-    for (const MPickList* list : std::initializer_list<const MPickList*>{&GetList(Point), &GetList(Line), &GetList(Plane), &GetList(Circle), &GetList(Sphere), &GetList(Cylinder), &m_freeformCurves, &m_freeformSurfaces}) {
+    for (const MPickList* list : std::initializer_list<const MPickList*>{
+             &GetList(Point), &GetList(Line), &GetList(Plane), &GetList(Circle), &GetList(Sphere),
+             &GetList(Cylinder), &m_freeformCurves, &m_freeformSurfaces}) {
         for (const MDynHandle& object : *list)
             std::ignore = writer.WriteObject(object);
     }

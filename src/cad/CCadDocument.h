@@ -45,8 +45,8 @@ public:
     /// Every kind of IVSTLBased, also those that are in another list.
     [[nodiscard]] const MPickList& GetSolids() const { return m_solids; }
 
-    /// Resolves a click at a point, in the millimetres of the project's objects, against all lists. On success
-    /// the object has taken the geometry there, or has been replaced by the one that was picked.
+    /// Resolves a click at a point, in the millimetres of the project's objects, against all lists. On
+    /// success the object has taken the geometry there, or has been replaced by the one that was picked.
     bool PickNearest(IVEngine& engine, MDynHandle& object, Vec3f point, float threshold);
     /// Leaves out what IGES has no entity for. False when the file could not be written.
     [[nodiscard]] bool ExportAllToIges(const MPathName& path) const;

@@ -1,5 +1,4 @@
 #include "cad/CCadDocument.h"
-
 #include "core/feedback/MProgressMonitor.h"
 #include "fitting/freeform/NurbsFits.h"
 #include "fitting/models/CCircle3.h"
@@ -92,7 +91,8 @@ MRefHandle<IVObject> CCadDocument::FitCylinder(int set) const
     if (!ends)
         return {};
     const auto cylinder = MakeRef<IVCylinder>();
-    cylinder->SetGeometry(ends->nearest.As<float>(), ends->farthest.As<float>(), static_cast<float>(fit->GetRadius()));
+    cylinder->SetGeometry(ends->nearest.As<float>(), ends->farthest.As<float>(),
+                          static_cast<float>(fit->GetRadius()));
     return Place(cylinder, *database);
 }
 
@@ -102,11 +102,13 @@ MRefHandle<IVObject> CCadDocument::FitCircle(int set, int layer) const
     if (!database || !database->IsSetUsed(set))
         return {};
     database->SetActiveSet(set);
-    const auto fit = FitModel<CCircle3>(database->GetActiveSetLayerPoints(layer).value_or(MPolylinePoints<double>{}));
+    const auto fit =
+        FitModel<CCircle3>(database->GetActiveSetLayerPoints(layer).value_or(MPolylinePoints<double>{}));
     if (!fit)
         return {};
     const auto circle = MakeRef<IVCircle>();
-    circle->SetGeometry(fit->GetCentre().As<float>(), fit->GetNormal().As<float>(), static_cast<float>(fit->GetRadius()));
+    circle->SetGeometry(fit->GetCentre().As<float>(), fit->GetNormal().As<float>(),
+                        static_cast<float>(fit->GetRadius()));
     return Place(circle, *database);
 }
 

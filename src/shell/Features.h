@@ -5,6 +5,8 @@ class CMainFrame;
 // A feature gives the frame its commands (AddCommand), property bars, browser pages (GetTabSet), modeless
 // dialogs, and the dialogs that lower folders ask for (AddPart). Each is defined in its own sub-folder.
 
+void AddCadFeature(CMainFrame& frame);
+
 void AddProjectFeature(CMainFrame& frame);
 
 void AddLayersFeature(CMainFrame& frame);
@@ -18,6 +20,8 @@ void AddViewingFeature(CMainFrame& frame);
 using Feature = void (*)(CMainFrame&);
 
 inline constexpr Feature kFeatures[] = {
+    AddCadFeature,
+
     AddProjectFeature,
 
     AddLayersFeature,

@@ -12,7 +12,8 @@ std::string FormatReal(double value)
 {
     constexpr int kDecimals = 6;
     char digits[32];
-    std::string text(digits, std::to_chars(digits, std::end(digits), value, std::chars_format::scientific, kDecimals).ptr);
+    std::string text(
+        digits, std::to_chars(digits, std::end(digits), value, std::chars_format::scientific, kDecimals).ptr);
     if (const size_t mark = text.find('e'); mark != std::string::npos) {
         text[mark] = 'E';
         text.insert(mark + 2, mark + 5 - text.size(), '0');
@@ -69,7 +70,8 @@ bool CIgesWriter::Close()
     MIgesSectionFile start('S');
     start.WriteField(" ");
     MIgesSectionFile terminate('T');
-    terminate.WriteField(Sprintf("S%7dG%7dD%7dP%7d", 1, m_global.GetLineCount(), m_directory.GetLineCount(), m_parameters.GetLineCount()));
+    terminate.WriteField(Sprintf("S%7dG%7dD%7dP%7d", 1, m_global.GetLineCount(), m_directory.GetLineCount(),
+                                 m_parameters.GetLineCount()));
 
     const auto sections = {&start, &m_global, &m_directory, &m_parameters, &terminate};
     const MProgressPass pass(0, static_cast<double>(sections.size()), "Cleaning Up");
@@ -103,7 +105,8 @@ bool ExportMeshAsIgesElements(const MTriangleMesh& mesh, CIgesWriter& writer)
     const MProgressPass pass(0, static_cast<double>(mesh.GetTriangleCount()), "Export Triangles");
     for (const MMeshTriangle& triangle : mesh.GetTriangles()) {
         if (!triangle.IsRemoved()) {
-            writer.WriteEntity(kElement, {kLinearTriangle, 3, nodes[triangle[0]], nodes[triangle[1]], nodes[triangle[2]], "5HLTRIA"});
+            writer.WriteEntity(kElement, {kLinearTriangle, 3, nodes[triangle[0]], nodes[triangle[1]],
+                                          nodes[triangle[2]], "5HLTRIA"});
             pass.Step();
         }
     }

@@ -10,7 +10,8 @@ constexpr int kGlobalColumns = 71;
 void WriteGlobalSection(MIgesSectionFile& section, std::string path)
 {
     // The file is made of lines of printable ASCII.
-    std::ranges::replace_if(path, [](char c) { return c < ' ' || c > '~'; }, '_');
+    std::ranges::replace_if(
+        path, [](char c) { return c < ' ' || c > '~'; }, '_');
     const auto writeTexts = [&](std::initializer_list<std::string> texts) {
         for (const std::string& text : texts)
             section.WriteAcrossLines(ToHollerith(text) + ",");
@@ -55,9 +56,11 @@ bool CPolylineIgesExport::WriteFile(const MPathName& path)
     MIgesSectionFile global('G', kGlobalColumns);
     WriteGlobalSection(global, path.GetFullPath());
     MIgesSectionFile terminate('T');
-    terminate.WriteField(Sprintf("S0000001G%07dD%07dP%07d", global.GetLineCount(), m_directory.GetLineCount(), m_parameters.GetLineCount()));
+    terminate.WriteField(Sprintf("S0000001G%07dD%07dP%07d", global.GetLineCount(), m_directory.GetLineCount(),
+                                 m_parameters.GetLineCount()));
 
     MFileStream output;
-    return output.OpenWrite(path) && start.AppendTo(output) && global.AppendTo(output) && m_directory.AppendTo(output) &&
-           m_parameters.AppendTo(output) && terminate.AppendTo(output) && output.Close();
+    return output.OpenWrite(path) && start.AppendTo(output) && global.AppendTo(output)
+           && m_directory.AppendTo(output) && m_parameters.AppendTo(output) && terminate.AppendTo(output)
+           && output.Close();
 }

@@ -1,5 +1,4 @@
 #include "cad/iges/CIgesWriter.h"
-
 #include "core/feedback/MProgressMonitor.h"
 #include "scene/objects/IVPoint.h"
 #include "scene/objects/curves/IVCircle.h"
@@ -50,13 +49,15 @@ int WritePlacement(CIgesWriter& writer, Vec3d direction, Vec3d point)
     const double c = std::cos(turn);
     const double s = std::sin(turn);
     return writer.WriteEntity({kTransformation, "T-FORM", kBlanked},
-                              {c * cosTilt, 0 - s, c * sinTilt, point.x, s * cosTilt, c, s * sinTilt, point.y, 0 - sinTilt, 0.0, cosTilt, point.z});
+                              {c * cosTilt, 0 - s, c * sinTilt, point.x, s * cosTilt, c, s * sinTilt, point.y,
+                               0 - sinTilt, 0.0, cosTilt, point.z});
 }
 
 void WriteCentre(CIgesWriter& writer, Vec3d point)
 {
     constexpr int kTriples = 2;
-    writer.WriteEntity({.type = kCopiousData, .label = "CENTER", .form = kTriples}, {kTriples, 1, point.x, point.y, point.z});
+    writer.WriteEntity({.type = kCopiousData, .label = "CENTER", .form = kTriples},
+                       {kTriples, 1, point.x, point.y, point.z});
 }
 
 bool Write(CIgesWriter& writer, const IVPoint& point)
@@ -78,7 +79,8 @@ bool Write(CIgesWriter& writer, const IVPlane& plane)
     const Vec3d point = plane.GetPoint().As<double>();
     if (normal == Vec3d{})
         return false;
-    writer.WriteEntity({kPlane, "PLANE"}, {normal.x, normal.y, normal.z, Dot(normal, point), 0, point.x, point.y, point.z, 0});
+    writer.WriteEntity({kPlane, "PLANE"},
+                       {normal.x, normal.y, normal.z, Dot(normal, point), 0, point.x, point.y, point.z, 0});
     return true;
 }
 
@@ -89,7 +91,8 @@ bool Write(CIgesWriter& writer, const IVCircle& circle)
     if (normal == Vec3d{})
         return false;
     const int placement = WritePlacement(writer, normal, circle.GetCentre().As<double>());
-    writer.WriteEntity({.type = kArc, .label = "ARC", .transformation = placement}, {0.0, 0.0, 0.0, r, 0.0, r, 0.0});
+    writer.WriteEntity({.type = kArc, .label = "ARC", .transformation = placement},
+                       {0.0, 0.0, 0.0, r, 0.0, r, 0.0});
     return true;
 }
 
@@ -100,7 +103,8 @@ bool Write(CIgesWriter& writer, const IVSphere& sphere)
     const int axis = WriteSegment(writer, "AXIS", kDependent, {}, {1, 0, 0});
     const int arc = writer.WriteEntity({kArc, "ARC", kBlankedDependent}, {0.0, 0.0, 0.0, r, 0.0, -r, 0.0});
     const int placement = WritePlacement(writer, {0, 0, 1}, centre);
-    writer.WriteEntity({.type = kRevolution, .label = "S_REV", .transformation = placement}, {axis, arc, 0.0, 2 * pi});
+    writer.WriteEntity({.type = kRevolution, .label = "S_REV", .transformation = placement},
+                       {axis, arc, 0.0, 2 * pi});
     WriteCentre(writer, centre);
     return true;
 }
@@ -119,8 +123,10 @@ bool Write(CIgesWriter& writer, const IVCylinder& cylinder)
     const int bottom = WriteSegment(writer, "LINE", kBlankedDependent, {}, {r, 0, 0});
     const int side = WriteSegment(writer, "LINE", kBlankedDependent, {r, 0, 0}, {r, 0, length});
     const int top = WriteSegment(writer, "LINE", kBlankedDependent, {r, 0, length}, {0, 0, length});
-    const int outline = writer.WriteEntity({kCompositeCurve, "COMPCURV", kBlankedParametric}, {3, bottom, side, top});
-    writer.WriteEntity({.type = kRevolution, .label = "S_REV", .transformation = placement}, {axis, outline, -pi, pi});
+    const int outline =
+        writer.WriteEntity({kCompositeCurve, "COMPCURV", kBlankedParametric}, {3, bottom, side, top});
+    writer.WriteEntity({.type = kRevolution, .label = "S_REV", .transformation = placement},
+                       {axis, outline, -pi, pi});
     WriteCentre(writer, start);
     WriteCentre(writer, end);
     return true;
@@ -129,7 +135,9 @@ bool Write(CIgesWriter& writer, const IVCylinder& cylinder)
 /// All weights, then all points, with the first index running fastest.
 void AddControlNet(Parameters& parameters, const std::vector<double>& net, int firstCount, int secondCount)
 {
-    const auto at = [&](int index) { return &net[size_t(index % firstCount * secondCount + index / firstCount) * kControlPointSize]; };
+    const auto at = [&](int index) {
+        return &net[size_t(index % firstCount * secondCount + index / firstCount) * kControlPointSize];
+    };
     for (int i = 0; i < firstCount * secondCount; ++i)
         parameters.emplace_back(at(i)[3]);
     for (int i = 0; i < firstCount * secondCount; ++i)
@@ -157,7 +165,15 @@ bool Write(CIgesWriter& writer, const IVNurbsSurface& object)
         return false;
     const int closedU = surface.close_status_u == CloseStatus::Closed;
     const int closedV = surface.close_status_v == CloseStatus::Closed;
-    Parameters parameters{surface.n_ctrl_u - 1, surface.n_ctrl_v - 1, surface.order_u - 1, surface.order_v - 1, closedU, closedV, 0, closedU, closedV};
+    Parameters parameters{surface.n_ctrl_u - 1,
+                          surface.n_ctrl_v - 1,
+                          surface.order_u - 1,
+                          surface.order_v - 1,
+                          closedU,
+                          closedV,
+                          0,
+                          closedU,
+                          closedV};
     parameters.insert(parameters.end(), surface.knots_u.begin(), surface.knots_u.end());
     parameters.insert(parameters.end(), surface.knots_v.begin(), surface.knots_v.end());
     AddControlNet(parameters, surface.ctrl, surface.n_ctrl_u, surface.n_ctrl_v);
@@ -180,8 +196,12 @@ bool WriteIfOfClass(CIgesWriter& writer, const MDynHandle& handle, const char* p
 
 bool CIgesWriter::WriteObject(const MDynHandle& object)
 {
-    return WriteIfOfClass<IVPoint>(*this, object, "Writing Point") || WriteIfOfClass<IVLine>(*this, object, "Writing Line") ||
-           WriteIfOfClass<IVSphere>(*this, object, "Writing Sphere") || WriteIfOfClass<IVPlane>(*this, object, "Writing Plane") ||
-           WriteIfOfClass<IVCircle>(*this, object, "Writing Circle") || WriteIfOfClass<IVCylinder>(*this, object, "Writing Cylinder") ||
-           WriteIfOfClass<IVNurbsCurve>(*this, object, "Writing Nurbs Curve") || WriteIfOfClass<IVNurbsSurface>(*this, object, "Writing Nurbs Surface");
+    return WriteIfOfClass<IVPoint>(*this, object, "Writing Point")
+           || WriteIfOfClass<IVLine>(*this, object, "Writing Line")
+           || WriteIfOfClass<IVSphere>(*this, object, "Writing Sphere")
+           || WriteIfOfClass<IVPlane>(*this, object, "Writing Plane")
+           || WriteIfOfClass<IVCircle>(*this, object, "Writing Circle")
+           || WriteIfOfClass<IVCylinder>(*this, object, "Writing Cylinder")
+           || WriteIfOfClass<IVNurbsCurve>(*this, object, "Writing Nurbs Curve")
+           || WriteIfOfClass<IVNurbsSurface>(*this, object, "Writing Nurbs Surface");
 }

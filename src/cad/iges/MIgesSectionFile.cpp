@@ -62,19 +62,22 @@ void MIgesSectionFile::EndLine()
 
 void MIgesSectionFile::Spill()
 {
-    m_sound = m_sound && (m_spilled.IsOpen() || m_spilled.OpenReadWrite(m_scratch.GetPath())) && m_spilled.WriteString(m_finished);
+    m_sound = m_sound && (m_spilled.IsOpen() || m_spilled.OpenReadWrite(m_scratch.GetPath()))
+              && m_spilled.WriteString(m_finished);
     m_finished.clear();
 }
 
 bool MIgesSectionFile::AppendTo(MFileStream& output)
 {
     EndLine();
-    if (!IsSound() || (m_spilled.IsOpen() && !(m_spilled.Flush() && m_spilled.Seek(0) && output.CopyFrom(m_spilled))))
+    if (!IsSound()
+        || (m_spilled.IsOpen() && !(m_spilled.Flush() && m_spilled.Seek(0) && output.CopyFrom(m_spilled))))
         return false;
     return output.WriteString(m_finished);
 }
 
-void CIgesDirectoryEntry::WriteTo(MIgesSectionFile& directory, int firstParameterLine, int parameterLineCount) const
+void CIgesDirectoryEntry::WriteTo(MIgesSectionFile& directory, int firstParameterLine,
+                                  int parameterLineCount) const
 {
     constexpr int kSolidLine = 1;
     directory.WriteFixed(type);
@@ -86,7 +89,8 @@ void CIgesDirectoryEntry::WriteTo(MIgesSectionFile& directory, int firstParamete
 
     for (const int field : {type, 0, colour, parameterLineCount, form})
         directory.WriteFixed(field);
-    for (const std::string_view field : {std::string_view(), std::string_view(), label, std::string_view("0")})
+    for (const std::string_view field :
+         {std::string_view(), std::string_view(), label, std::string_view("0")})
         directory.WriteFixed(field);
     directory.EndLine();
 }

@@ -14,7 +14,11 @@ public:
     static constexpr int kDataColumns = 72;
 
     /// Fields reach at most to `lastColumn`.
-    explicit MIgesSectionFile(char letter, int lastColumn = kDataColumns) : m_letter(letter), m_lastColumn(lastColumn) {}
+    explicit MIgesSectionFile(char letter, int lastColumn = kDataColumns)
+        : m_letter(letter)
+        , m_lastColumn(lastColumn)
+    {
+    }
 
     /// Starts a new line when the field does not fit into this one.
     void WriteField(std::string_view text, std::string_view delimiter = {});

@@ -1,10 +1,10 @@
 #include "scene/picking/MPickList.h"
 
 #include "core/geometry/Segments.h"
-#include "scene/objects/curves/IVLine.h"
 #include "scene/engine/IVEngine.h"
 #include "scene/objects/IVPoint.h"
 #include "scene/objects/curves/IVCircle.h"
+#include "scene/objects/curves/IVLine.h"
 #include "scene/objects/solids/IVCylinder.h"
 #include "scene/objects/solids/IVSphere.h"
 
@@ -58,7 +58,8 @@ bool PickBySurface(const MPickList& list, MPickQuery& query, auto distanceFromMi
     for (const MDynHandle& handle : list) {
         const Object& object = *handle.As<Object>();
         engine.SetObjectTransformFor(object);
-        const float distance = std::invoke(distanceFromMiddle, object, engine.GetObjectToBuffer().ApplyInverse(clicked));
+        const float distance =
+            std::invoke(distanceFromMiddle, object, engine.GetObjectToBuffer().ApplyInverse(clicked));
         if (std::abs(distance - object.GetRadius()) < kRelativeTolerance * object.GetRadius())
             return TakeExisting(query, handle, distance);
     }
@@ -85,7 +86,8 @@ bool MCirclePickList::Pick(MPickQuery& query)
 
 bool MSpherePickList::Pick(MPickQuery& query)
 {
-    return PickBySurface<IVSphere>(*this, query, [](const IVSphere& sphere, Vec3f point) { return Length(point - sphere.GetCentre()); });
+    return PickBySurface<IVSphere>(
+        *this, query, [](const IVSphere& sphere, Vec3f point) { return Length(point - sphere.GetCentre()); });
 }
 
 bool MCylinderPickList::Pick(MPickQuery& query)
@@ -108,8 +110,10 @@ bool MLinePickList::Pick(MPickQuery& query)
         const Vec3f a = engine.GetObjectToBuffer().Apply(line.GetStart());
         const Vec3f b = engine.GetObjectToBuffer().Apply(line.GetEnd());
         const Vec2f foot = ProjectPointOnLine2D(clicked, a.XY(), b.XY());
-        const bool hidden = InterpolateZAlongSegment(foot, a, b) + kDepthAllowance <= engine.GetDepth(RoundTo(foot.x), RoundTo(foot.y));
-        if (const float distance = Length(foot - clicked); !hidden && distance < least && Dot(foot - a.XY(), foot - b.XY()) <= 0) {
+        const bool hidden = InterpolateZAlongSegment(foot, a, b) + kDepthAllowance
+                            <= engine.GetDepth(RoundTo(foot.x), RoundTo(foot.y));
+        if (const float distance = Length(foot - clicked);
+            !hidden && distance < least && Dot(foot - a.XY(), foot - b.XY()) <= 0) {
             least = distance;
             nearest = &handle;
         }

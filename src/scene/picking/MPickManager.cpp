@@ -18,9 +18,15 @@ constexpr struct {
     const char* className;
     std::unique_ptr<MPickList> (*makeList)();
 } kKinds[] = {
-    {"IVSTLData", Make<MMeshPickList>},  {"IVSection", Make<MSectionPickList>}, {"IVPoint", Make<MPointPickList>},
-    {"IVLine", Make<MLinePickList>},     {"IVPlane", Make<MPickList>},   {"IVCircle", Make<MCirclePickList>},
-    {"IVCylinder", Make<MCylinderPickList>}, {"IVCone", Make<MPickList>},    {"IVSphere", Make<MSpherePickList>},
+    {"IVSTLData", Make<MMeshPickList>},
+    {"IVSection", Make<MSectionPickList>},
+    {"IVPoint", Make<MPointPickList>},
+    {"IVLine", Make<MLinePickList>},
+    {"IVPlane", Make<MPickList>},
+    {"IVCircle", Make<MCirclePickList>},
+    {"IVCylinder", Make<MCylinderPickList>},
+    {"IVCone", Make<MPickList>},
+    {"IVSphere", Make<MSpherePickList>},
     {"IVMeasure", Make<MPickList>},
 };
 

@@ -14,14 +14,20 @@ constexpr double kNoScore = kLargestDouble;
 /// In radians; 0 when either has no length.
 double AngleOf(Vec3f first, Vec3f second)
 {
-    return std::atan2(Length(Cross(first.As<double>(), second.As<double>())), Dot(first.As<double>(), second.As<double>()));
+    return std::atan2(Length(Cross(first.As<double>(), second.As<double>())),
+                      Dot(first.As<double>(), second.As<double>()));
 }
 
-/// Takes the points next to an arc, one at a time and the better end first, for as long as they fit its circle.
+/// Takes the points next to an arc, one at a time and the better end first, for as long as they fit its
+/// circle.
 class ArcGrower {
 public:
     ArcGrower(const MPointChain& chain, int back, int front)
-        : m_chain(chain), m_ends{{back, -1}, {front, 1}}, m_arc{.points{chain.points[back], chain.points[front]}} {}
+        : m_chain(chain)
+        , m_ends{{back, -1}, {front, 1}}
+        , m_arc{.points{chain.points[back], chain.points[front]}}
+    {
+    }
 
     std::optional<MPointChain::Arc> Grow()
     {
@@ -66,8 +72,10 @@ private:
         end.residual = std::max(end.residual, GetPlaneDistance(candidate));
         if (end.residual >= std::min(kMostRelativeResidual * m_arc.radius, kMostResidual))
             return kNoScore;
-        const double offBisector = std::abs(Dot(m_arc.centre - (candidate + compared) / 2.0f, Normalized(candidate - compared)));
-        return (offBisector + std::abs(Distance3D(candidate, m_arc.centre) - m_arc.radius)) / (2 * m_arc.radius);
+        const double offBisector =
+            std::abs(Dot(m_arc.centre - (candidate + compared) / 2.0f, Normalized(candidate - compared)));
+        return (offBisector + std::abs(Distance3D(candidate, m_arc.centre) - m_arc.radius))
+               / (2 * m_arc.radius);
     }
 
     bool Take(End& end)
@@ -87,7 +95,9 @@ private:
         if (!(circle.radius <= kLargestRadius))
             return false;
         m_arc.radius = static_cast<float>(circle.radius);
-        m_arc.centre = (m_origin + m_plane.FromNormalFrame({circle.centre.x, circle.centre.y, ToFrame(point).z})).As<float>();
+        m_arc.centre =
+            (m_origin + m_plane.FromNormalFrame({circle.centre.x, circle.centre.y, ToFrame(point).z}))
+                .As<float>();
         return true;
     }
 
@@ -96,7 +106,9 @@ private:
         const std::vector<Vec3f>& grown = m_arc.points;
         // The sums cannot describe a plane through their origin, so that is put well beside the arc.
         if (grown.size() == 3)
-            m_origin = grown[0].As<double>() - TriangleCentroidNormal(grown[0], grown[1], grown[2]).normal.As<double>() * kUnitsPerMillimetre;
+            m_origin = grown[0].As<double>()
+                       - TriangleCentroidNormal(grown[0], grown[1], grown[2]).normal.As<double>()
+                             * kUnitsPerMillimetre;
         MPlaneFitSums sums;
         for (const Vec3f point : grown)
             sums.Add(point.As<double>() - m_origin);
@@ -135,7 +147,10 @@ private:
     }
 
     Vec3d ToFrame(Vec3f point) const { return m_plane.ToNormalFrame(point.As<double>() - m_origin); }
-    double GetPlaneDistance(Vec3f point) const { return std::abs(m_plane.SignedDistance(point.As<double>() - m_origin)); }
+    double GetPlaneDistance(Vec3f point) const
+    {
+        return std::abs(m_plane.SignedDistance(point.As<double>() - m_origin));
+    }
 
     const MPointChain& m_chain;
     End m_ends[2];
@@ -168,7 +183,8 @@ MPointChain::Run MPointChain::FindStraightRun(int index) const
     constexpr double kMostBend = 0.035;
     int stepsLeft = GetCount() - 2;
     const auto extend = [&](int& end, int other, int direction) {
-        for (std::optional<int> next; stepsLeft > 0 && (next = Step(end, direction)); --stepsLeft, end = *next) {
+        for (std::optional<int> next; stepsLeft > 0 && (next = Step(end, direction));
+             --stepsLeft, end = *next) {
             if (AngleOf(points[*next] - points[end], points[end] - points[other]) >= kMostBend)
                 break;
         }

@@ -95,11 +95,14 @@ ChainPlace FindInView(const std::vector<SourceChain>& chains, const MPickQuery& 
     float nearestSegment = kLargestFloat;
     for (const SourceChain& entry : chains) {
         engine.SetObjectTransformFor(*entry.source.As<IVObject>());
-        const auto shown = [&](int index) { return engine.GetObjectToBuffer().Apply(entry.chain.points[index]); };
+        const auto shown = [&](int index) {
+            return engine.GetObjectToBuffer().Apply(entry.chain.points[index]);
+        };
         for (int i = 0; i < entry.chain.GetCount(); ++i) {
             const Vec3f a = shown(i);
             if (!wantsSegment) {
-                if (const float distance = Length(a.XY() - clicked); distance < best.distance && IsShown(engine, a, occlusion))
+                if (const float distance = Length(a.XY() - clicked);
+                    distance < best.distance && IsShown(engine, a, occlusion))
                     best = {&entry, i, distance};
             } else if (const std::optional<int> next = entry.chain.Step(i, 1)) {
                 const Vec3f b = shown(*next);
@@ -197,7 +200,8 @@ bool FitSolid(CMeshFit& fit, const NearestSurface& surface, MPickQuery& query)
     if (auto* plane = query.object.As<IVPlane>())
         plane->SetGeometry(fit.GetPlane().point / kUnits, fit.GetPlane().normal);
     else if (auto* cylinder = query.object.As<IVCylinder>())
-        cylinder->FitEndPointsToMesh(fit.GetCylinder().point / kUnits, fit.GetCylinder().axis, fit.GetCylinder().radius / kUnits);
+        cylinder->FitEndPointsToMesh(fit.GetCylinder().point / kUnits, fit.GetCylinder().axis,
+                                     fit.GetCylinder().radius / kUnits);
     else if (auto* sphere = query.object.As<IVSphere>())
         sphere->SetGeometry(fit.GetSphere().centre / kUnits, fit.GetSphere().radius / kUnits);
     query.distance = surface.distance;

@@ -6,7 +6,19 @@
 #include <map>
 
 /// In the order of the panels.
-enum class BrowserPage { Masks, Models, Implants, CrossSections, PanoramicCurves, Stl, Objects, Polylines, Fixture1, Fixture2, Fixture3 };
+enum class BrowserPage {
+    Masks,
+    Models,
+    Implants,
+    CrossSections,
+    PanoramicCurves,
+    Stl,
+    Objects,
+    Polylines,
+    Fixture1,
+    Fixture2,
+    Fixture3
+};
 
 /// The project browser: its pages as panels that open and close.
 class CProjectTabSet : public MCtrlDlgContainer {

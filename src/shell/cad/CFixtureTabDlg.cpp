@@ -39,7 +39,10 @@ CFixtureTabDlg::CFixtureTabDlg(int number)
     SetContent({m_list, points}, {{"Clear", clearSelected},
                                   {"Build Fixture", [this] { Build(m_fixture.IsSwapped()); }},
                                   {"Export", [this] { OnExport(); }},
-                                  {"Clear All", [this] { Clear({0, 1, 2, 3, 4, 5, 6, 7, kMeshRow}); }},
+                                  {"Clear All",
+                                   [this] {
+                                       Clear({0, 1, 2, 3, 4, 5, 6, 7, kMeshRow});
+                                   }},
                                   {"Swap Points", [this] { Build(!m_fixture.IsSwapped()); }}});
 }
 
@@ -53,7 +56,8 @@ void CFixtureTabDlg::OnInfoNotice(const MUpdateInfo& notice)
         ShowMarking(std::nullopt);
         break;
     case NoticeCode::ObjectAdded:
-        if (auto* point = notice.GetParamObject<IVSphereQvd>(0); point && point->GetFixtureNumber() == m_fixture.GetNumber())
+        if (auto* point = notice.GetParamObject<IVSphereQvd>(0);
+            point && point->GetFixtureNumber() == m_fixture.GetNumber())
             m_fixture.TakePoint(*point);
         break;
     case NoticeCode::ObjectDeleted:
@@ -69,7 +73,8 @@ void CFixtureTabDlg::OnInfoNotice(const MUpdateInfo& notice)
 
 void CFixtureTabDlg::OnOtherNotice(MUpdateBase& notice)
 {
-    if (const auto* mouse = notice.DynCast<MUpdateMouse>(); mouse && !mouse->temporary && mouse->tool != MouseToolId::DrawFixtureMark)
+    if (const auto* mouse = notice.DynCast<MUpdateMouse>();
+        mouse && !mouse->temporary && mouse->tool != MouseToolId::DrawFixtureMark)
         ShowMarking(std::nullopt);
 }
 
@@ -102,9 +107,11 @@ void CFixtureTabDlg::FillList()
 {
     m_list->Refill([this] {
         for (int i = 0; i <= kMeshRow; ++i) {
-            const IVSTLBased* object = i == kMeshRow ? static_cast<IVSTLBased*>(m_fixture.GetMesh()) : m_fixture.GetPoint(i);
+            const IVSTLBased* object =
+                i == kMeshRow ? static_cast<IVSTLBased*>(m_fixture.GetMesh()) : m_fixture.GetPoint(i);
             MCtrlListRow& row = m_list->AddRow(i);
-            row.AddCell(object ? ToQString(object->GetName()) : QString(), object && i == kMeshRow ? kImageStl : -1);
+            row.AddCell(object ? ToQString(object->GetName()) : QString(),
+                        object && i == kMeshRow ? kImageStl : -1);
             row.AddCheckCell(object && object->IsVisible() && object->IsMeshLoaded());
         }
     });
@@ -114,11 +121,15 @@ void CFixtureTabDlg::OnListItemChanged(const MCtrlListChange& change)
 {
     const int row = change.data.number;
     if (row == kMeshRow && m_fixture.GetMesh()) {
-        MUpdateSTLBased notice(this, m_document, MUpdateSTLBased::Kind::LoadOrUnload, m_fixture.GetMesh()->MakeHandle());
+        MUpdateSTLBased notice(this, m_document, MUpdateSTLBased::Kind::LoadOrUnload,
+                               m_fixture.GetMesh()->MakeHandle());
         notice.load = change.cell.checked;
         notice.Send();
     } else if (row != kMeshRow && m_fixture.GetPoint(row)) {
-        MUpdateInfo(this, m_document, NoticeCode::ObjectVisibility).SetParamObject(0, m_fixture.GetPoint(row)).SetParamInt(1, change.cell.checked).Send();
+        MUpdateInfo(this, m_document, NoticeCode::ObjectVisibility)
+            .SetParamObject(0, m_fixture.GetPoint(row))
+            .SetParamInt(1, change.cell.checked)
+            .Send();
     }
     FillList();
 }
@@ -145,7 +156,8 @@ void CFixtureTabDlg::OnExport()
 {
     if (!m_fixture.CheckComplete())
         return;
-    if (const auto file = ChooseFileToSave({"Export Fixture files", "QVD Files (*.qvd)|*.qvd|All Files (*.*)|*.*||", ".qvd"})) {
+    if (const auto file = ChooseFileToSave(
+            {"Export Fixture files", "QVD Files (*.qvd)|*.qvd|All Files (*.*)|*.*||", ".qvd"})) {
         const MWaitCursor wait;
         m_fixture.Export(file->path);
     }

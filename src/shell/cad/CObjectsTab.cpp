@@ -20,7 +20,8 @@ constexpr int kMoreToCome = 1;
 template <class Object>
 bool ChooseColourOf(Object* object)
 {
-    const auto chosen = object ? MServiceSlot<MColourChooser>::Get()->ChooseColour(object->GetColour()) : std::nullopt;
+    const auto chosen =
+        object ? MServiceSlot<MColourChooser>::Get()->ChooseColour(object->GetColour()) : std::nullopt;
     if (!chosen)
         return false;
     object->SetColour(*chosen);
@@ -58,8 +59,8 @@ void CObjectsTab::OnInfoNotice(const MUpdateInfo& notice)
     } else if (notice.code == NoticeCode::ProjectClosing) {
         m_document = nullptr;
         m_index = {};
-    } else if (notice.code != NoticeCode::ObjectAdded && notice.code != NoticeCode::ObjectVisibility &&
-               (notice.code != NoticeCode::ObjectDeleted || notice.subCode == kMoreToCome)) {
+    } else if (notice.code != NoticeCode::ObjectAdded && notice.code != NoticeCode::ObjectVisibility
+               && (notice.code != NoticeCode::ObjectDeleted || notice.subCode == kMoreToCome)) {
         return;
     }
     FillList();
@@ -113,7 +114,9 @@ void CObjectsTab::OnDelete()
     if (objects.empty())
         Warnf("Please select one or more objects first.");
     for (const MRefHandle<IVDependency>& object : objects)
-        MakeNotice(NoticeCode::ObjectDeleted, object.Get()).SetSubCode(object == objects.back() ? 0 : kMoreToCome).Send();
+        MakeNotice(NoticeCode::ObjectDeleted, object.Get())
+            .SetSubCode(object == objects.back() ? 0 : kMoreToCome)
+            .Send();
 }
 
 MRefHandle<IVDependency> CObjectsTab::GetOnlySelected() const
@@ -128,7 +131,8 @@ MRefHandle<IVDependency> CObjectsTab::GetOnlySelected() const
 void CObjectsTab::OnColor()
 {
     const MRefHandle<IVDependency> object = GetOnlySelected();
-    if (ChooseColourOf(object.As<IVSTLBased>()) || ChooseColourOf(object.As<IVCurveBased>()) || ChooseColourOf(object.As<IVPoint>()))
+    if (ChooseColourOf(object.As<IVSTLBased>()) || ChooseColourOf(object.As<IVCurveBased>())
+        || ChooseColourOf(object.As<IVPoint>()))
         MakeNotice(NoticeCode::ObjectChanged, object.Get()).Send();
 }
 

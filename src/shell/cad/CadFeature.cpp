@@ -57,7 +57,10 @@ void FitOnPolylines(const char* shape, const std::function<Objects(const CCadDoc
         if (!object)
             continue;
         const MRefHandle<IVPar> par = object->CreateDefaultPar();
-        MUpdateInfo(NoticeCode::ObjectAdded).SetParamObject(0, object.Get()).SetParamObject(1, par.Get()).Send();
+        MUpdateInfo(NoticeCode::ObjectAdded)
+            .SetParamObject(0, object.Get())
+            .SetParamObject(1, par.Get())
+            .Send();
     }
 }
 
@@ -75,12 +78,16 @@ void OnFitCircle()
 
 void OnFitCurves()
 {
-    FitOnPolylines<CCurveFitParamsDlg>("Free Form Curve", [](const auto& index, const auto& dialog) { return index.FitCurves(dialog.GetRequest(), dialog.GetSet()); });
+    FitOnPolylines<CCurveFitParamsDlg>("Free Form Curve", [](const auto& index, const auto& dialog) {
+        return index.FitCurves(dialog.GetRequest(), dialog.GetSet());
+    });
 }
 
 void OnFitSurface()
 {
-    FitOnPolylines<CSurfaceFitParamsDlg>("Free Form Surface", [](const auto& index, const auto& dialog) { return Objects{index.FitSurface(dialog.GetRequest(), dialog.GetSet())}; });
+    FitOnPolylines<CSurfaceFitParamsDlg>("Free Form Surface", [](const auto& index, const auto& dialog) {
+        return Objects{index.FitSurface(dialog.GetRequest(), dialog.GetSet())};
+    });
 }
 
 template <class Object>
@@ -113,7 +120,8 @@ void AddSurfaceFit(CMainFrame& frame, Command command, const MDynClassDesc& reco
         },
         [&record] {
             const CPelNTView* view = CPelNTView::GetActive();
-            return MCommandState{view != nullptr, view && view->IsToolActive(MouseToolId::FitOnSurface) && MSurfaceFitTool::Fits(record)};
+            return MCommandState{view != nullptr, view && view->IsToolActive(MouseToolId::FitOnSurface)
+                                                      && MSurfaceFitTool::Fits(record)};
         });
 }
 
@@ -135,12 +143,18 @@ void AddCadFeature(CMainFrame& frame)
     for (const auto& [command, handler] : kCommands)
         frame.AddCommand(command, handler, WhileProjectIsOpen);
     for (const auto& primitive : kPrimitiveFits) {
-        const auto fit = [&primitive](const CCadDocument& index, const CSelectPolylineSetDlg& dialog) { return Objects{(index.*primitive.fit)(dialog.GetSet())}; };
-        frame.AddCommand(primitive.command, [&primitive, fit] { FitOnPolylines<CSelectPolylineSetDlg>(primitive.shape, fit); }, WhileProjectIsOpen);
+        const auto fit = [&primitive](const CCadDocument& index, const CSelectPolylineSetDlg& dialog) {
+            return Objects{(index.*primitive.fit)(dialog.GetSet())};
+        };
+        frame.AddCommand(
+            primitive.command,
+            [&primitive, fit] { FitOnPolylines<CSelectPolylineSetDlg>(primitive.shape, fit); },
+            WhileProjectIsOpen);
     }
     AddSurfaceFit(frame, Command::FitPlaneOnSurface, IVPlane::Class());
     AddSurfaceFit(frame, Command::FitCylinderOnSurface, IVCylinder::Class());
     AddSurfaceFit(frame, Command::FitSphereOnSurface, IVSphere::Class());
     for (int kind = 0; kind < kFixturePointCount; ++kind)
-        frame.AddCommand(kFixturePoints[kind].command, [kind] { OnFixtureMark(kind); }, WhileProjectIsOpen);
+        frame.AddCommand(
+            kFixturePoints[kind].command, [kind] { OnFixtureMark(kind); }, WhileProjectIsOpen);
 }

@@ -44,7 +44,9 @@ void MSplineFields::Propose(int pointCount)
 bool MSplineFields::Check(const char* subject) const
 {
     if (m_closed->isChecked() && GetControlPoints() < 2 * GetOrder() - 1)
-        Warnf("The number of control points should at least be twice the order minus one, if the %s should be closed\nPlease lower the order or raise the number of control points", subject);
+        Warnf("The number of control points should at least be twice the order minus one, if the %s should "
+              "be closed\nPlease lower the order or raise the number of control points",
+              subject);
     else if (GetControlPoints() < GetOrder())
         Warnf("There must be at least as many control points as the order.");
     else
@@ -58,7 +60,8 @@ MPolylineSetDlg::MPolylineSetDlg(const QString& title, const char* helpPage, MLa
 {
     for (int slot = 0; slot < database.GetSetCount(); ++slot) {
         if (database.IsSetUsed(slot))
-            m_sets->AddString(ToQString(database.GetSetName(slot)), slot, ToQColor(database.GetSetColor(slot)));
+            m_sets->AddString(ToQString(database.GetSetName(slot)), slot,
+                              ToQColor(database.GetSetColor(slot)));
     }
     m_sets->setCurrentIndex(std::max(0, m_sets->findData(database.GetActiveSet())));
 }
@@ -102,7 +105,9 @@ bool CCurveFitParamsDlg::OnOK()
 
 NurbsCurveData CCurveFitParamsDlg::GetRequest() const
 {
-    return {.close_status = m_fields.GetCloseStatus(), .order = m_fields.GetOrder(), .n_ctrl = m_fields.GetControlPoints()};
+    return {.close_status = m_fields.GetCloseStatus(),
+            .order = m_fields.GetOrder(),
+            .n_ctrl = m_fields.GetControlPoints()};
 }
 
 CSurfaceFitParamsDlg::CSurfaceFitParamsDlg(MLayerdBaseGlobal& database)
@@ -110,7 +115,8 @@ CSurfaceFitParamsDlg::CSurfaceFitParamsDlg(MLayerdBaseGlobal& database)
 {
     m_remarks->setWordWrap(true);
     SetContent(Column({Form({{"Polyline Set:", m_sets}}), m_remarks,
-                       Row({Group("u - parameters", m_across.MakeLayout()), Group("v - parameters (in plane)", m_along.MakeLayout())})}));
+                       Row({Group("u - parameters", m_across.MakeLayout()),
+                            Group("v - parameters (in plane)", m_along.MakeLayout())})}));
     connect(m_sets, &QComboBox::activated, this, [this] { OnSetChange(); });
     OnSetChange();
 }
@@ -140,7 +146,10 @@ bool CSurfaceFitParamsDlg::OnOK()
 
 NurbsSurfaceData CSurfaceFitParamsDlg::GetRequest() const
 {
-    return {.close_status_u = m_across.GetCloseStatus(), .close_status_v = m_along.GetCloseStatus(),
-            .order_u = m_across.GetOrder(), .n_ctrl_u = m_across.GetControlPoints(),
-            .order_v = m_along.GetOrder(), .n_ctrl_v = m_along.GetControlPoints()};
+    return {.close_status_u = m_across.GetCloseStatus(),
+            .close_status_v = m_along.GetCloseStatus(),
+            .order_u = m_across.GetOrder(),
+            .n_ctrl_u = m_across.GetControlPoints(),
+            .order_v = m_along.GetOrder(),
+            .n_ctrl_v = m_along.GetControlPoints()};
 }

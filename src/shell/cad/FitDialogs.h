@@ -23,7 +23,10 @@ public:
 
     [[nodiscard]] int GetOrder() const { return m_order->value(); }
     [[nodiscard]] int GetControlPoints() const { return m_controlPoints->value(); }
-    [[nodiscard]] CloseStatus GetCloseStatus() const { return m_closed->isChecked() ? CloseStatus::Closed : CloseStatus::Open; }
+    [[nodiscard]] CloseStatus GetCloseStatus() const
+    {
+        return m_closed->isChecked() ? CloseStatus::Closed : CloseStatus::Open;
+    }
 
 private:
     QSpinBox* m_order = new QSpinBox;

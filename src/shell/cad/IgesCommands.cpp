@@ -50,14 +50,16 @@ void ReportFailure()
 void OnExportIges(const CPeloryNTDoc& document)
 {
     const MProject& project = document.GetProject();
-    const std::optional<MPathName> path = ChooseIgesFile(project.GetPath().GetFolder(), project.GetPatientName());
+    const std::optional<MPathName> path =
+        ChooseIgesFile(project.GetPath().GetFolder(), project.GetPatientName());
     if (path && !document.GetCadDocument().ExportAllToIges(*path))
         ReportFailure();
 }
 
 void ExportObjectsAsIges(std::span<const MRefHandle<IVDependency>> objects)
 {
-    const std::optional<MPathName> path = ChooseIgesFile(GetWorkingDirectory(), objects.size() == 1 ? objects[0]->GetName().c_str() : "IgesFile");
+    const std::optional<MPathName> path = ChooseIgesFile(
+        GetWorkingDirectory(), objects.size() == 1 ? objects[0]->GetName().c_str() : "IgesFile");
     if (!path)
         return;
     const MProgressTask task("Exporting to IGES file");
@@ -98,7 +100,8 @@ void ExportModelAsIges(CPeloryNTDoc& document, IVSTLBased& model)
 
 void ExportPolylinesAsIges(const CPeloryNTDoc& document, std::span<const int> sets)
 {
-    const auto file = ChooseFileToSave({"Export as IGES file", "IGES Files (*.igs)|*.igs|All Files (*.*)|*.*||", ".igs"});
+    const auto file =
+        ChooseFileToSave({"Export as IGES file", "IGES Files (*.igs)|*.igs|All Files (*.*)|*.*||", ".igs"});
     CIgesFilterDlg filter;
     if (!file || !filter.DoModal())
         return;

@@ -20,14 +20,17 @@ public:
     };
     using Length = std::pair<const char*, float Values::*>;
 
-    MShapeInfoDlg(const char* title, const Values& values, const std::vector<Triple>& triples, const std::vector<Length>& lengths = {})
+    MShapeInfoDlg(const char* title, const Values& values, const std::vector<Triple>& triples,
+                  const std::vector<Length>& lengths = {})
         : MDialog(title)
         , m_values(values)
     {
         std::vector<MLayoutItem> groups;
         for (const Triple& triple : triples) {
             Vec3f& vector = m_values.*triple.member;
-            QGroupBox* group = Group(triple.title, Form({{"x:", MakeField(vector.x)}, {"y:", MakeField(vector.y)}, {"z:", MakeField(vector.z)}}));
+            QGroupBox* group = Group(triple.title, Form({{"x:", MakeField(vector.x)},
+                                                         {"y:", MakeField(vector.y)},
+                                                         {"z:", MakeField(vector.z)}}));
             group->setEnabled(!triple.readOnly);
             groups.push_back(group);
         }
@@ -75,7 +78,8 @@ QStringList Describe(const MSplineValues& spline, const QString& direction = {})
 {
     const QString suffix = direction.isEmpty() ? QString() : " " + direction;
     const QString closure = spline.closed ? "Closed" : "Open";
-    return {QString("Order%1: %2").arg(suffix).arg(spline.order), QString("Number of control points%1: %2").arg(suffix).arg(spline.controlPointCount),
+    return {QString("Order%1: %2").arg(suffix).arg(spline.order),
+            QString("Number of control points%1: %2").arg(suffix).arg(spline.controlPointCount),
             direction.isEmpty() ? closure : closure + " in" + suffix + " direction"};
 }
 
@@ -83,44 +87,59 @@ QStringList Describe(const MSplineValues& spline, const QString& direction = {})
 
 std::optional<MPointValues> ShapeInfoDialogs::Edit(const MPointValues& values)
 {
-    return MShapeInfoDlg<MPointValues>("Point info", values, {{"Coordinates:", &MPointValues::position}}).Run();
+    return MShapeInfoDlg<MPointValues>("Point info", values, {{"Coordinates:", &MPointValues::position}})
+        .Run();
 }
 
 std::optional<MLineValues> ShapeInfoDialogs::Edit(const MLineValues& values)
 {
     using V = MLineValues;
-    return MShapeInfoDlg<V>("Line info", values, {{"Point 1:", &V::start}, {"Point 2:", &V::end}, {"Direction:", &V::direction, true}}).Run();
+    return MShapeInfoDlg<V>(
+               "Line info", values,
+               {{"Point 1:", &V::start}, {"Point 2:", &V::end}, {"Direction:", &V::direction, true}})
+        .Run();
 }
 
 std::optional<MCircleValues> ShapeInfoDialogs::Edit(const MCircleValues& values)
 {
     using V = MCircleValues;
-    return MShapeInfoDlg<V>("Circle Info", values, {{"Coordinates:", &V::centre}, {"Direction:", &V::normal}}, {{"radius:", &V::radius}}).Run();
+    return MShapeInfoDlg<V>("Circle Info", values, {{"Coordinates:", &V::centre}, {"Direction:", &V::normal}},
+                            {{"radius:", &V::radius}})
+        .Run();
 }
 
 std::optional<MSphereValues> ShapeInfoDialogs::Edit(const MSphereValues& values)
 {
     using V = MSphereValues;
-    return MShapeInfoDlg<V>("Sphere Info", values, {{"Coordinates:", &V::centre}}, {{"radius:", &V::radius}}).Run();
+    return MShapeInfoDlg<V>("Sphere Info", values, {{"Coordinates:", &V::centre}}, {{"radius:", &V::radius}})
+        .Run();
 }
 
 std::optional<MPlaneValues> ShapeInfoDialogs::Edit(const MPlaneValues& values)
 {
     using V = MPlaneValues;
-    return MShapeInfoDlg<V>("Plane Info", values, {{"Coordinates:", &V::point}, {"Direction:", &V::normal}}).Run();
+    return MShapeInfoDlg<V>("Plane Info", values, {{"Coordinates:", &V::point}, {"Direction:", &V::normal}})
+        .Run();
 }
 
 std::optional<MCylinderValues> ShapeInfoDialogs::Edit(const MCylinderValues& values)
 {
     using V = MCylinderValues;
-    return MShapeInfoDlg<V>("Cylinder info", values, {{"Point 1:", &V::start}, {"Point 2:", &V::end}, {"Direction:", &V::direction, true}}, {{"radius:", &V::radius}}).Run();
+    return MShapeInfoDlg<V>(
+               "Cylinder info", values,
+               {{"Point 1:", &V::start}, {"Point 2:", &V::end}, {"Direction:", &V::direction, true}},
+               {{"radius:", &V::radius}})
+        .Run();
 }
 
 std::optional<MConeValues> ShapeInfoDialogs::Edit(const MConeValues& values)
 {
     using V = MConeValues;
-    return MShapeInfoDlg<V>("Cone Info", values, {{"Point 1:", &V::start}, {"Point 2:", &V::end}, {"Direction:", &V::direction, true}},
-                            {{"radius1:", &V::startRadius}, {"radius2:", &V::endRadius}}).Run();
+    return MShapeInfoDlg<V>(
+               "Cone Info", values,
+               {{"Point 1:", &V::start}, {"Point 2:", &V::end}, {"Direction:", &V::direction, true}},
+               {{"radius1:", &V::startRadius}, {"radius2:", &V::endRadius}})
+        .Run();
 }
 
 bool ShapeInfoDialogs::ShowFreeformCurve(const MSplineValues& curve)

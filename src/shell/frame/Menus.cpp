@@ -214,7 +214,7 @@ constexpr MAccelerator kAccelerators[] = {
 
 std::vector<MMenuItem> GetShapeMenus()
 {
-    constexpr char kFit[] = "&Fit on Polylines";
+    static constexpr char kFit[] = "&Fit on Polylines";
     return {
         {"Point", {{"&Draw", DrawPoint}, {"&KeyBoard", KeyboardPoint}}},
         {"&Line", {{kFit, FitLine}, {"&Draw", DrawLine}, {"&Keyboard", KeyboardLine}}},

@@ -9,6 +9,7 @@
 #include "views/tools/planning/IVDentalPolylineCreateTool.h"
 #include "views/tools/planning/IVResliceCreateTool.h"
 #include "views/tools/planning/IVTubeCreateTool.h"
+#include "views/tools/shapes/ShapeTools.h"
 
 namespace {
 
@@ -28,6 +29,18 @@ MToolSet::MToolSet(MViewCanvas& pane)
         Add<MPlainMouseTool>(id);
     for (const MouseToolId id : {Profile, CrossSectionOnCurve})
         Add<MPlainMouseTool>(id, MMouseTool::Lifetime::OneShot);
+
+    Add<IVPointCreateTool>();
+    Add<IVLineCreateTool>();
+    Add<IVCircleCreateTool>();
+    Add<IVPlaneCreateTool>();
+    Add<IVSphereCreateTool>();
+    Add<IVCylinderCreateTool>();
+    Add<IVConeCreateTool>();
+    Add<IVNurbsCurveCreateTool>();
+    Add<MFixtureMarkTool>();
+    Add<MSurfaceFitTool>();
+
     Add<MZoomTool>();
     Add<MMoveTool>(MoveOnce, MMouseTool::Lifetime::OneShot);
     Add<MMoveTool>(Move, MMouseTool::Lifetime::Lasting);

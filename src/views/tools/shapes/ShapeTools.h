@@ -4,7 +4,10 @@
 
 class IVPointCreateTool : public MPointSequenceTool {
 public:
-    IVPointCreateTool() : MPointSequenceTool(MouseToolId::DrawPoint, 1) {}
+    IVPointCreateTool()
+        : MPointSequenceTool(MouseToolId::DrawPoint, 1)
+    {
+    }
 
 private:
     MRefHandle<IVObject> Build(std::span<const Vec3f> points) const override;
@@ -12,7 +15,10 @@ private:
 
 class IVLineCreateTool : public MPointSequenceTool {
 public:
-    IVLineCreateTool() : MPointSequenceTool(MouseToolId::DrawLine, 2) {}
+    IVLineCreateTool()
+        : MPointSequenceTool(MouseToolId::DrawLine, 2)
+    {
+    }
 
 private:
     MRefHandle<IVObject> Build(std::span<const Vec3f> points) const override;
@@ -21,7 +27,10 @@ private:
 /// Through its three points.
 class IVCircleCreateTool : public MPointSequenceTool {
 public:
-    IVCircleCreateTool() : MPointSequenceTool(MouseToolId::DrawCircle, 3) {}
+    IVCircleCreateTool()
+        : MPointSequenceTool(MouseToolId::DrawCircle, 3)
+    {
+    }
 
 private:
     MRefHandle<IVObject> Build(std::span<const Vec3f> points) const override;
@@ -29,7 +38,10 @@ private:
 
 class IVPlaneCreateTool : public MPointSequenceTool {
 public:
-    IVPlaneCreateTool() : MPointSequenceTool(MouseToolId::DrawPlane, 3) {}
+    IVPlaneCreateTool()
+        : MPointSequenceTool(MouseToolId::DrawPlane, 3)
+    {
+    }
 
 private:
     MRefHandle<IVObject> Build(std::span<const Vec3f> points) const override;
@@ -38,7 +50,10 @@ private:
 /// Through its four points.
 class IVSphereCreateTool : public MPointSequenceTool {
 public:
-    IVSphereCreateTool() : MPointSequenceTool(MouseToolId::DrawSphere, 4) {}
+    IVSphereCreateTool()
+        : MPointSequenceTool(MouseToolId::DrawSphere, 4)
+    {
+    }
 
 private:
     MRefHandle<IVObject> Build(std::span<const Vec3f> points) const override;
@@ -47,7 +62,10 @@ private:
 /// The two ends of the axis, then a point on the surface.
 class IVCylinderCreateTool : public MPointSequenceTool {
 public:
-    IVCylinderCreateTool() : MPointSequenceTool(MouseToolId::DrawCylinder, 3) {}
+    IVCylinderCreateTool()
+        : MPointSequenceTool(MouseToolId::DrawCylinder, 3)
+    {
+    }
 
 private:
     MRefHandle<IVObject> Build(std::span<const Vec3f> points) const override;
@@ -56,7 +74,10 @@ private:
 /// The two ends of the axis, then a point for the radius at each.
 class IVConeCreateTool : public MPointSequenceTool {
 public:
-    IVConeCreateTool() : MPointSequenceTool(MouseToolId::DrawCone, 4, Cursor::Pencil) {}
+    IVConeCreateTool()
+        : MPointSequenceTool(MouseToolId::DrawCone, 4, Cursor::Pencil)
+    {
+    }
 
 private:
     MRefHandle<IVObject> Build(std::span<const Vec3f> points) const override;
@@ -64,7 +85,10 @@ private:
 
 class IVNurbsCurveCreateTool : public MPointSequenceTool {
 public:
-    IVNurbsCurveCreateTool() : MPointSequenceTool(MouseToolId::DrawFreeformCurve, kUntilDoubleClick) {}
+    IVNurbsCurveCreateTool()
+        : MPointSequenceTool(MouseToolId::DrawFreeformCurve, kUntilDoubleClick)
+    {
+    }
 
 private:
     MRefHandle<IVObject> Build(std::span<const Vec3f> points) const override;
@@ -73,7 +97,10 @@ private:
 /// Marks one point of a fixture, and then returns to the selection tool.
 class MFixtureMarkTool : public MPointSequenceTool {
 public:
-    MFixtureMarkTool() : MPointSequenceTool(MouseToolId::DrawFixtureMark, 1) {}
+    MFixtureMarkTool()
+        : MPointSequenceTool(MouseToolId::DrawFixtureMark, 1)
+    {
+    }
 
     // For the next mark in any pane.
     static void SetFixturePointKind(int kind) { s_kind = kind; }
@@ -90,7 +117,10 @@ private:
 /// Fits a plane, cylinder or sphere to the surface around a click in 3D.
 class MSurfaceFitTool : public MCreateTool {
 public:
-    MSurfaceFitTool() : MCreateTool(MouseToolId::FitOnSurface) {}
+    MSurfaceFitTool()
+        : MCreateTool(MouseToolId::FitOnSurface)
+    {
+    }
 
     /// For all panes.
     static void SetClass(const MDynClassDesc& record) { s_class = &record; }

@@ -1,0 +1,189 @@
+#include "cad/support/IgesJudge.h"
+#include "core/system/Directories.h"
+#include "scene/objects/curves/IVCircle.h"
+#include "scene/objects/freeform/IVNurbsSurface.h"
+#include "scene/support/TestShapes.h"
+#include "shell/cad/CFixtureTabDlg.h"
+#include "shell/support/Workstation.h"
+
+#include <QSpinBox>
+
+#include <filesystem>
+#include <numbers>
+
+namespace {
+
+using enum ViewKind;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class Cad : public Workstation {
+protected:
+    template <class Object>
+    Object& Only()
+    {
+        const std::vector<Object*> objects = Pane(Axial).GetScene().GetObjectsOfClass<Object>();
+        EXPECT_EQ(objects.size(), 1U);
+        return *objects.at(0);
+    }
+
+    void OpenBall()
+    {
+        TestScan scan{.columns = 64, .rows = 56, .positions = TestScan::EvenPositions(44, 0.5f, 30)};
+        scan.grey = TestScan::Ball({18, 12, 40}, 8);
+        Open(scan);
+        m_centre = scan.ToVoxel({18, 12, 40}).As<float>();
+    }
+
+    QPoint BesideCentre(float x, float y) { return PixelAt(Axial, m_centre + Vec3f{x, y, 0} * 2.0f); }
+
+    Vec3f m_centre;
+};
+
+} // namespace
+
+TEST_F(Cad, ACircleThroughThreeClicksReachesTheIgesFile)
+{
+    OpenBall();
+    Menu("Torvix > Circle > Draw");
+    for (const float x : {-5, 0, 5})
+        ClickIn(Axial, BesideCentre(x, 0));
+    EXPECT_THAT(Pane(Axial).GetScene().GetObjectsOfClass<IVCircle>(), IsEmpty()) << "three points in a row";
+    for (const Vec2f point : {Vec2f{10, 0}, Vec2f{-6, 8}, Vec2f{0, -10}})
+        ClickIn(Axial, BesideCentre(point.x, point.y));
+
+    SaveAndReopen();
+    dialogs.ChooseFile(TempPath("all.igs"));
+    Menu("Torvix > Export all objects to IGES...");
+    EXPECT_NEAR(IgesContents(TempPath("all.igs")).curves.at(0).length / (2 * std::numbers::pi), 10, 0.1);
+}
+
+TEST_F(Cad, FitsFindTheBallInItsPolylines)
+{
+    OpenBall();
+    Menu("Torvix > Sphere > Fit on Polylines");
+    EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("no polylines")));
+    Doc().CalcPolylines(0);
+
+    dialogs.Expect("Select Polyline-set", "OK");
+    Menu("Torvix > Sphere > Fit on Polylines");
+    const IVSphere& sphere = Only<IVSphere>();
+    EXPECT_NEAR(sphere.GetRadius(), 8, 0.25);
+    EXPECT_LT(Length(sphere.GetMatrix().Apply(sphere.GetCentre())
+                     - Doc().GetImageAxis().GetMatrix().Apply(m_centre)),
+              0.25);
+
+    Pane(Axial).ScrollToSliceIndex(RoundTo(m_centre.z) + 12, true);
+    dialogs.Expect("Select Polyline-set", "OK");
+    Menu("Torvix > Circle > Fit on Polylines");
+    EXPECT_NEAR(Only<IVCircle>().GetRadius(), std::sqrt(8 * 8 - 6 * 6), 0.25);
+
+    dialogs.Expect("Surface Fit Parameters", [](QDialog& dialog) {
+        Find<QSpinBox>(dialog, "Order", 1).setValue(2);
+        Click(dialog, "OK");
+    });
+    Menu("Torvix > Freeform Surface > Fit on Polylines");
+    EXPECT_FALSE(Only<IVNurbsSurface>().GetMesh().IsEmpty());
+    (void)Page(BrowserPage::Objects);
+    SaveScreenshot(Frame(), "window/cad");
+}
+
+TEST_F(Cad, TheObjectsTabEditsHidesAndDeletes)
+{
+    OpenBall();
+    const auto typeRadius = [](const char* radius) {
+        return [radius](QDialog& dialog) {
+            Type(dialog, "radius", radius);
+            Click(dialog, "OK");
+        };
+    };
+    dialogs.Expect("Sphere Info", typeRadius("10"));
+    Menu("Torvix > Sphere > Keyboard");
+    CProjectTab& page = Page(BrowserPage::Objects);
+    auto& list = Find<QTreeWidget>(page);
+    EditCell(list, 0, 0, "Condyle\n");
+    dialogs.Expect("Sphere Info", typeRadius("4"));
+    Click(page, "Properties");
+    ClickCell(list, 0, 1);
+    EXPECT_FALSE(Only<IVSphere>().IsVisible());
+
+    SaveAndReopen();
+    EXPECT_THAT(ColumnTexts(list, 0), ElementsAre("Condyle"));
+    EXPECT_EQ(Only<IVSphere>().GetRadius(), 4);
+    ClickCell(list, 0, 0);
+    Click(page, "Delete");
+    EXPECT_EQ(list.topLevelItemCount(), 0);
+    EXPECT_THAT(Pane(Sagittal).GetScene().GetObjectsOfClass<IVSphere>(), IsEmpty());
+}
+
+TEST_F(Cad, ACylinderIsFittedOnAnImportedSurface)
+{
+    OpenBall();
+    const auto rod = MakeRef<IVCylinder>();
+    rod->SetGeometry({4, 12, 40}, {28, 12, 40}, 5);
+    rod->Rebuild(0.002f);
+    ASSERT_TRUE(rod->SaveSTL(TempPath("rod.stl")));
+    dialogs.ChooseFile(TempPath("rod.stl"));
+    Menu("File > Load STL File..");
+    Menu("View > 3D");
+
+    Send(Command::FitCylinderOnSurface);
+    ClickIn(Axial, PixelAt(Axial, {16, 12, 40}, &Doc().GetObjectAxis()));
+    SaveScreenshot(Frame(), "window/surface-fit");
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_NEAR(Only<IVCylinder>().GetRadius(), 5, 0.02);
+    EXPECT_NEAR(Length(Only<IVCylinder>().GetEnd() - Only<IVCylinder>().GetStart()), 24, 0.05);
+}
+
+TEST_F(Cad, AFixtureIsBuiltSavedAndSurvivesAFailingProgram)
+{
+    const auto installProgram = [](const std::string& script) {
+        WriteText(TempPath("fxdriver"), "#!/bin/sh\ncd \"$(dirname \"$1\")\"\n" + script);
+        std::filesystem::permissions(TempPath("fxdriver"), std::filesystem::perms::owner_all);
+    };
+    ASSERT_TRUE(MakeTestBall({10, 10, 40}, 3)->SaveSTL(TempPath("made.stl")));
+    installProgram("cp made.stl fxst4.stl; cp \"$1\" stl.rpt; touch FRAME.3DA");
+    WriteText(TempPath("script.txt"), "BUILD");
+    MProfileFile configuration = OpenConfiguration(FileAccess::Write);
+    configuration.Set("QVD Settings", "script_file", TempPath("script.txt"));
+    ASSERT_TRUE(configuration.Save());
+
+    Frame().GetTabSet().AddPage(BrowserPage::Fixture2, new CFixtureTabDlg(2));
+    OpenBall();
+    CProjectTab& page = Page(BrowserPage::Fixture2);
+    Click(page, "Build Fixture");
+    EXPECT_THAT(TakeMessages(), ElementsAre("Please mark all necessary points first"));
+    Click(page, "Entry");
+    for (int kind = 0; kind < kFixturePointCount; ++kind) {
+        Click(page, kFixturePoints[kind].buttonText);
+        ClickIn(Axial, BesideCentre(static_cast<float>(kind), kind % 2 * 5.0f));
+    }
+    EXPECT_EQ(Pane(Axial).GetScene().GetObjectsOfClass<IVCylinderQvd>().size(), 4U);
+
+    Click(page, "Swap Points");
+    std::vector<int> order;
+    std::istringstream lines(ReadText(TempPath("points.igs")));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("116,"))
+            order.push_back(RoundTo(std::stod(line.substr(4))) - 18);
+    }
+    EXPECT_THAT(order, ElementsAre(0, 1, 4, 5, 2, 3, 6, 7));
+
+    SaveAndReopen();
+    EXPECT_TRUE(Only<IVSTLLinkQvd>().swapped);
+    EXPECT_THAT(ColumnTexts(Find<QTreeWidget>(page), 0),
+                testing::IsSupersetOf({"Marker 3 - 2", "Fixture 2"}));
+    TakeMessages();
+    dialogs.ChooseFile(TempPath("out.qvd"));
+    Click(page, "Export");
+    EXPECT_THAT(TakeMessages(), ElementsAre(testing::EndsWith(":\nresult.fx2")));
+    EXPECT_THAT(ReadText(TempPath("out.rpt")), testing::MatchesRegex("SETPATH /.*[^/]\r\nBUILD"));
+
+    installProgram("exit 1");
+    std::filesystem::copy(TempPath("made.stl"), TempPath("FXST4.STL"));
+    const IVSTLLinkQvd* built = &Only<IVSTLLinkQvd>();
+    Click(page, "Build Fixture");
+    EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("left no usable")));
+    EXPECT_EQ(&Only<IVSTLLinkQvd>(), built);
+}
