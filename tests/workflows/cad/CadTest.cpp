@@ -6,8 +6,6 @@
 #include "shell/cad/CFixtureTabDlg.h"
 #include "shell/support/Workstation.h"
 
-#include <QSpinBox>
-
 #include <filesystem>
 #include <numbers>
 
@@ -78,13 +76,27 @@ TEST_F(Cad, FitsFindTheBallInItsPolylines)
     dialogs.Expect("Select Polyline-set", "OK");
     Menu("Torvix > Circle > Fit on Polylines");
     EXPECT_NEAR(Only<IVCircle>().GetRadius(), std::sqrt(8 * 8 - 6 * 6), 0.25);
+}
 
-    dialogs.Expect("Surface Fit Parameters", [](QDialog& dialog) {
-        Find<QSpinBox>(dialog, "Order", 1).setValue(2);
-        Click(dialog, "OK");
-    });
+TEST_F(Cad, FitsFindARodInItsPolylines)
+{
+    TestScan scan{.positions = TestScan::EvenPositions(12, 1)};
+    scan.grey = TestScan::Solid([](Vec3d point) { return 4 - std::hypot(point.x - 14, point.y - 7); });
+    Open(scan);
+    Doc().CalcPolylines(0);
+
+    dialogs.Expect("Select Polyline-set", "OK");
+    Menu("Torvix > Cylinder > Fit on Polylines");
+    EXPECT_NEAR(Only<IVCylinder>().GetRadius(), 4, 0.25);
+
+    dialogs.Expect("Curve Fit Parameters", "OK");
+    Menu("Torvix > Freeform Curves > Fit on Polylines");
+    EXPECT_EQ(Doc().GetCadDocument().GetFreeformCurves().GetCount(), 12);
+
+    dialogs.Expect("Surface Fit Parameters", "OK");
     Menu("Torvix > Freeform Surface > Fit on Polylines");
-    EXPECT_FALSE(Only<IVNurbsSurface>().GetMesh().IsEmpty());
+    const Vec3d onSurface = *Only<IVNurbsSurface>().EvaluatePoint({0.3, 0.6});
+    EXPECT_NEAR(Only<IVCylinder>().GetDistanceFromAxis(onSurface.As<float>()), 4, 0.25);
     (void)Page(BrowserPage::Objects);
     SaveScreenshot(Frame(), "window/cad");
 }
@@ -102,7 +114,7 @@ TEST_F(Cad, TheObjectsTabEditsHidesAndDeletes)
     Menu("Torvix > Sphere > Keyboard");
     CProjectTab& page = Page(BrowserPage::Objects);
     auto& list = Find<QTreeWidget>(page);
-    EditCell(list, 0, 0, "Condyle\n");
+    EditCell(list, 0, 0, "Condyle");
     dialogs.Expect("Sphere Info", typeRadius("4"));
     Click(page, "Properties");
     ClickCell(list, 0, 1);

@@ -107,8 +107,13 @@ MRefHandle<IVObject> IVNurbsCurveCreateTool::Build(std::span<const Vec3f> points
     std::vector<Vec3d> exact;
     for (const Vec3f point : points)
         exact.push_back(point.As<double>());
-    if (!FitCurveFromPoints(exact, definition))
+    if (count == 2) {
+        // The fit needs three points, and two make a straight line anyway.
+        definition.knots = {0, 0, 1, 1};
+        definition.ctrl = {exact[0].x, exact[0].y, exact[0].z, 1, exact[1].x, exact[1].y, exact[1].z, 1};
+    } else if (!FitCurveFromPoints(exact, definition)) {
         return {};
+    }
     const auto curve = MakeRef<IVNurbsCurve>();
     curve->SetCurve(std::move(definition));
     return curve;
