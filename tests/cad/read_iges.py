@@ -1,5 +1,5 @@
-"""Checks the layout of an IGES file, and prints what gmsh's CAD kernel finds in it:
-one line with the area of all surfaces, and one with the length and the box of each free curve."""
+"""Checks the layout of an IGES file, and prints what an independent CAD kernel finds in it:
+one line with the area of all surfaces, and without surfaces one with the length and the box of each curve."""
 import subprocess
 import sys
 
@@ -11,14 +11,19 @@ for letter, field in zip("SGDP", range(0, 32, 8)):
     assert numbers == list(range(1, len(numbers) + 1)), letter
     assert int(lines[-1][field + 1:field + 8]) == len(numbers), letter
 
-with open("measure.geo", "w") as script:
-    script.write(f"""SetFactory("OpenCASCADE"); shapes[] = ShapeFromFile("{path}");
-area = 0; faces[] = Surface{{:}}; edges[] = {{}};
-For i In {{0:#faces[]-1}} area += Mass Surface{{faces[i]}}; edges[] += Abs(Boundary{{Surface{{faces[i]}};}}); EndFor
-Printf("%f", area) > "measured.txt";
-curves[] = Curve{{:}}; curves[] -= edges[];
-For i In {{0:#curves[]-1}} b[] = BoundingBox Curve{{curves[i]}};
-Printf("%f %f %f %f", Mass Curve{{curves[i]}}, b[3] - b[0], b[4] - b[1], b[5] - b[2]) >> "measured.txt"; EndFor
-""")
-subprocess.run(["gmsh", "-parse_and_exit", "-v", "1", "measure.geo"], check=True, stdout=subprocess.DEVNULL)
-print(open("measured.txt").read())
+with open("measure.tcl", "w") as script:
+    script.write("""pload MODELING XSDRAW
+igesread {%s} read *
+compound read all
+set area 0
+foreach face [explode all F] { set area [expr $area + [lindex [sprops $face] 2]] }
+puts "= $area"
+if {$area == 0} {
+    foreach edge [explode all E] {
+        lassign [bounding $edge] x y z X Y Z
+        puts "= [lindex [lprops $edge] 2] [expr $X - $x] [expr $Y - $y] [expr $Z - $z]"
+    }
+}
+""" % path)
+output = subprocess.check_output(["occt-draw", "-b", "-f", "measure.tcl"], stdin=subprocess.DEVNULL, text=True)
+print(*(line[2:] for line in output.splitlines() if line.startswith("= ")), sep="\n")
