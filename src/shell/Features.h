@@ -9,6 +9,8 @@ void AddCadFeature(CMainFrame& frame);
 
 void AddProjectFeature(CMainFrame& frame);
 
+void AddImportFeature(CMainFrame& frame);
+
 void AddLayersFeature(CMainFrame& frame);
 
 void AddPlanningFeature(CMainFrame& frame);
@@ -23,6 +25,8 @@ inline constexpr Feature kFeatures[] = {
     AddCadFeature,
 
     AddProjectFeature,
+
+    AddImportFeature,
 
     AddLayersFeature,
 

@@ -25,6 +25,15 @@ uint16_t MapSample(Sample sample, const MRawMapping& mapping)
 
 } // namespace
 
+void MRawMapping::SetRange(double first, double second)
+{
+    minimum = std::min(first, second);
+    maximum = std::max(first, second);
+    const double span = maximum - minimum;
+    scale = span > kMaxGreyValue ? (kMaxGreyValue + 1) / (span + 1) : 1;
+    add = std::trunc(0 - minimum);
+}
+
 template <class Sample>
 bool MRawReader::ReadSamples(MImageBuffer16& image)
 {
@@ -84,7 +93,7 @@ void MRawReader::SaveSettings(MProfileFile& profile) const
 {
     MImageReader::SaveSettings(profile);
     WriteProfileValue(profile, kSection, "SwapType", m_mapping.swapType);
-    WriteProfileValue(profile, kSection, "AddValue", m_mapping.add);
+    profile.Set(kSection, "AddValue", Sprintf("%.0f", m_mapping.add));
     WriteProfileValue(profile, kSection, "ScaleValue", m_mapping.scale);
     profile.Set(kSection, "InvertValue", m_mapping.invert ? "Yes" : "No");
     WriteProfileValue(profile, kSection, "MinValue", m_mapping.minimum);
@@ -103,7 +112,7 @@ void MRawReader::LoadSettings(const MProfileFile& profile)
     const bool isByte = GetPixelBytes() == 1;
     const double add = m_mapping.add;
     const double scale = m_mapping.scale != 0 ? m_mapping.scale : 1;
-    m_mapping.minimum = isByte ? -add : -add / scale;
+    m_mapping.minimum = isByte ? 0 - add : (0 - add) / scale;
     ReadProfileValue(profile, kSection, "MinValue", m_mapping.minimum);
     m_mapping.maximum = isByte ? UINT8_MAX - add : (kMaxGreyValue + 1) / scale + m_mapping.minimum - 1;
     ReadProfileValue(profile, kSection, "MaxValue", m_mapping.maximum);

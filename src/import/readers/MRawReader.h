@@ -5,8 +5,12 @@
 
 /// A sample p becomes the grey value (add + p) x scale.
 struct MRawMapping {
-    int32_t add = 0;
-    float scale = 1;
+    /// Also derives `add` and `scale`, so that the range fits the grey values. The ends come in either order.
+    void SetRange(double first, double second);
+
+    /// A whole number, which may need more than 32 bits.
+    double add = 0;
+    double scale = 1;
     /// The range of the samples. Only the dialog and the templates use it.
     double minimum = 0;
     double maximum = 65535;

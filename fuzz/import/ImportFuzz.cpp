@@ -1,0 +1,83 @@
+#include "fuzz/FuzzTarget.h"
+#include "imaging/pixels/MCompressedImage.h"
+#include "import/dicom/MDicomReader.h"
+#include "import/dicom/MJpegDecoder.h"
+#include "import/readers/MRawReader.h"
+#include "phantom/PhantomScan.h"
+#include "platform/MProfileFile.h"
+#include "support/Sandbox.h"
+
+namespace {
+
+constexpr int kSide = 8;
+
+void Convert(MImageReader& reader, ByteSpan input)
+{
+    MMemoryStream stream(input);
+    reader.AttachStream(&stream);
+    MCompressedImage image;
+    if (reader.Identify())
+        std::ignore = reader.ConvertImage(image);
+}
+
+void ReadDicom(ByteSpan input)
+{
+    MDicomReader reader;
+    Convert(reader, input);
+}
+
+std::vector<Bytes> MakeDicomSeeds()
+{
+    std::ignore =
+        WriteDicomSeries(PhantomScan({.columns = kSide, .rows = kSide, .slices = 1}), TempPath("seed"));
+    return {ReadBytes(TempPath("seed/IM0001.dcm"))};
+}
+
+void ReadJpeg(ByteSpan input)
+{
+    MImageBuffer16 image(kSide, kSide);
+    std::ignore = MJpegDecoder(input).Decode(image);
+}
+
+/// Flat images of both processes: every table has one code, for the symbol 0.
+std::vector<Bytes> MakeJpegSeeds()
+{
+    std::vector<Bytes> seeds;
+    for (const uint8_t frame : Bytes{0xC1, 0xC3}) {
+        Bytes& seed = seeds.emplace_back(Bytes{0xFF, 0xD8});
+        const auto addSegment = [&](uint8_t marker, Bytes content, uint8_t size) {
+            content.resize(size);
+            seed.insert(seed.end(), {0xFF, marker, 0, static_cast<uint8_t>(size + 2)});
+            seed.insert(seed.end(), content.begin(), content.end());
+        };
+        addSegment(frame, {12, 0, kSide, 0, kSide, 1}, 9);
+        addSegment(0xDB, {0, 1}, 65);
+        addSegment(0xC4, {0x00, 1}, 18);
+        addSegment(0xC4, {0x10, 1}, 18);
+        addSegment(0xDA, {1, 1, 0, 1}, 6);
+        seed.resize(seed.size() + kSide);
+    }
+    return seeds;
+}
+
+/// The input is the template and the image file at once.
+void ReadRaw(ByteSpan input)
+{
+    MRawReader layout;
+    layout.LoadSettings(MProfileFile::FromText(std::string(input.begin(), input.end())));
+    MRawReader reader = layout.ForImage(1);
+    Convert(reader, input);
+}
+
+std::vector<Bytes> MakeRawSeeds()
+{
+    const std::string text =
+        "[Settings]\nImageWidth=2\nImageHeight=2\nHeaderSize=1\nPixelType=F\nScaleValue=2\n";
+    return {Bytes(text.begin(), text.end())};
+}
+
+const FuzzTarget g_dicom("dicom", ReadDicom, MakeDicomSeeds);
+const FuzzTarget g_jpeg("jpeg", ReadJpeg, MakeJpegSeeds);
+const FuzzTarget g_raw("raw", ReadRaw, MakeRawSeeds);
+
+} // namespace

@@ -1,0 +1,194 @@
+#include "shell/import/CImportImagesDlg.h"
+
+#include "controls/dialogs/CBrowseDirDlg.h"
+#include "core/feedback/MProgressMonitor.h"
+#include "core/system/Directories.h"
+#include "render/MWaitCursor.h"
+#include "shell/import/CManualConversionDlg.h"
+
+namespace {
+
+constexpr QSize kInitialSize{920, 520};
+
+struct EntryItem : QTreeWidgetItem {
+    explicit EntryItem(MMediumEntry& shown)
+        : QTreeWidgetItem(QStringList(ToQString(shown.GetLabel())))
+        , entry(shown)
+    {
+    }
+
+    MMediumEntry& entry;
+};
+
+MMediumEntry& EntryOf(QTreeWidgetItem* item)
+{
+    return static_cast<EntryItem*>(item)->entry;
+}
+
+} // namespace
+
+CImportImagesDlg::CImportImagesDlg()
+    : MDialog("Import Images", "dlg_mod_import.htm", QDialogButtonBox::Close)
+    , m_target(GetConfiguredWorkingDirectory())
+{
+    m_pages->addTab(m_source, "Source");
+    m_pages->addTab(m_messages, "Messages");
+    m_sets->setHeaderHidden(true);
+    m_compress->setChecked(true);
+    m_targetText->SetPath(ToQString(m_target.GetFullPath()));
+    QHBoxLayout* target = Row({m_targetText, MakeButton("...", [this] { ChooseTarget(); })});
+    target->setStretch(0, 1);
+    QHBoxLayout* content = Row(
+        {m_pages, Column({LabelFor("Target Project:", m_sets), m_sets, Row({kStretch, m_remove}),
+                          Group("Target Directory", target), Group({}, Column({m_compress, m_profile}))})});
+    content->setStretch(0, 2);
+    content->setStretch(1, 1);
+    SetContent(content);
+    resize(kInitialSize);
+
+    connect(m_compress, &QCheckBox::toggled, m_profile, &QWidget::setEnabled);
+    connect(m_sets, &QTreeWidget::itemSelectionChanged, this, [this] { EnableButtons(); });
+    connect(m_sets, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { Rename(item); });
+    EnableButtons();
+    m_previousReceiver = SetStatusWindow([this](const std::string& line) {
+        m_pages->setCurrentWidget(m_messages);
+        m_messages->AddLine(line);
+    });
+}
+
+CImportImagesDlg::~CImportImagesDlg()
+{
+    SetStatusWindow(std::move(m_previousReceiver));
+    m_sets->disconnect(this);
+}
+
+bool CImportImagesDlg::OnCancel()
+{
+    if (m_busy)
+        return false;
+    return m_sets->topLevelItemCount() == 0
+           || MessageBoxf({MessageIcon::Question, MessageButtons::YesNo, 1},
+                          "There are still some items in the conversion list.\nAre you sure you want to "
+                          "close the dialog box ?")
+                  == Answer::Yes;
+}
+
+void CImportImagesDlg::RunLongStep(const char* title, const std::function<void()>& step)
+{
+    const MWaitCursor cursor;
+    const MProgressTask task("%s", title);
+    // Not the dialog itself: a question that it owns would be disabled with it.
+    const QList<QWidget*> parts = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const auto setBusy = [&](bool busy) {
+        m_busy = busy;
+        for (QWidget* part : parts)
+            part->setEnabled(!busy);
+    };
+    setBusy(true);
+    step();
+    setBusy(false);
+    AddEntries();
+}
+
+void CImportImagesDlg::AddDiskFiles()
+{
+    const std::vector<MPathName> files = m_source->GetSelectedFiles();
+    RunLongStep("Splitting images", [&] {
+        const MProgressPass pass(0, static_cast<double>(files.size()));
+        for (const MPathName& file : files) {
+            if (m_diskFiles.AddFile(file))
+                m_source->Deselect(file);
+            pass.Step();
+        }
+    });
+}
+
+void CImportImagesDlg::AddRawFiles()
+{
+    std::vector<MPathName> files = m_source->GetSelectedFiles();
+    std::optional<MRawReader> layout = CManualConversionDlg::RunForFiles(files);
+    if (!layout)
+        return;
+    m_compress->setChecked(true);
+    m_profile->SetMode(layout->GetSettings().mode);
+    RunLongStep("Splitting images", [&] {
+        for (const MPathName& file : files) {
+            if (!m_diskFiles.AddRawFile(file, *layout))
+                return StatusPrintf("\"%s\" cannot be opened.", file.GetFullPath().c_str());
+            layout->GetSettings().image.slicePosition += layout->GetSettings().sliceDistance;
+        }
+    });
+}
+
+void CImportImagesDlg::AddEntries()
+{
+    m_sets->clear();
+    for (MImageSet* set : m_diskFiles.GetSelectedSets()) {
+        auto* item = new EntryItem(*set);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        for (const auto& image : set->GetChildren()) {
+            if (image->IsAnySelected())
+                item->addChild(new EntryItem(*image));
+        }
+        m_sets->addTopLevelItem(item);
+    }
+    EnableButtons();
+}
+
+void CImportImagesDlg::RemoveSelected()
+{
+    for (QTreeWidgetItem* item : m_sets->selectedItems()) {
+        EntryOf(item).SetSelected(false);
+        QTreeWidgetItem* set = item->parent();
+        delete (set && set->childCount() == 1 ? set : item);
+    }
+    EnableButtons();
+}
+
+void CImportImagesDlg::Rename(QTreeWidgetItem* item)
+{
+    if (auto* set = dynamic_cast<MImageSet*>(&EntryOf(item)))
+        set->Rename(item->text(0).toStdString());
+}
+
+void CImportImagesDlg::ChooseTarget()
+{
+    if (CBrowseDirDlg browser(m_target, true); browser.DoModal())
+        m_target = browser.GetFolder();
+    m_targetText->SetPath(ToQString(m_target.GetFullPath()));
+}
+
+bool CImportImagesDlg::EnsureTargetExists() const
+{
+    if (m_target.Exists())
+        return true;
+    const std::string folder = m_target.GetFullPath();
+    if (MessageBoxf(kAskYesNo, "The target directory %s does not exist.\nCreate the target directory ?",
+                    folder.c_str())
+        != Answer::Yes)
+        return false;
+    if (m_target.CreateDirectories())
+        return true;
+    Errorf("The target directory %s could not be created.", folder.c_str());
+    return false;
+}
+
+void CImportImagesDlg::Convert()
+{
+    if (!EnsureTargetExists())
+        return;
+    const ConversionMode mode = m_compress->isChecked() ? m_profile->GetMode() : ConversionMode::Plain;
+    RunLongStep("Converting images", [&] {
+        for (MImageSet* set : m_diskFiles.GetSelectedSets()) {
+            set->WriteProject(m_target, mode);
+            delete m_sets->topLevelItem(0);
+        }
+        m_diskFiles.DeleteChildren();
+    });
+}
+
+void CImportImagesDlg::EnableButtons()
+{
+    m_remove->setEnabled(!m_busy && !m_sets->selectedItems().empty());
+    m_convert->setEnabled(m_sets->topLevelItemCount() > 0);
+}

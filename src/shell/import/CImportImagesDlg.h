@@ -1,0 +1,49 @@
+#pragma once
+
+#include "controls/MCtrlPathStatic.h"
+#include "controls/dialogs/MDialog.h"
+#include "core/feedback/Messages.h"
+#include "import/media/MDiskDirectory.h"
+#include "shell/import/CImportMessagesPage.h"
+#include "shell/import/CImportSourcePage.h"
+#include "shell/import/MCompressionChoice.h"
+
+#include <QCheckBox>
+#include <QTabWidget>
+
+/// Collects scanner images into sets, and converts each set into a project.
+class CImportImagesDlg : public MDialog {
+public:
+    CImportImagesDlg();
+    ~CImportImagesDlg() override;
+
+private:
+    bool OnCancel() override;
+    /// Nothing in the dialog can be worked meanwhile, so no entry goes away while it is in use.
+    void RunLongStep(const char* title, const std::function<void()>& step);
+    void AddDiskFiles();
+    void AddRawFiles();
+    void AddEntries();
+    void RemoveSelected();
+    void Rename(QTreeWidgetItem* item);
+    void ChooseTarget();
+    [[nodiscard]] bool EnsureTargetExists() const;
+    void Convert();
+    void EnableButtons();
+
+    MDiskDirectory m_diskFiles;
+    MPathName m_target;
+    StatusReceiver m_previousReceiver;
+    bool m_busy = false;
+
+    QTabWidget* m_pages = new QTabWidget;
+    CImportSourcePage* m_source =
+        new CImportSourcePage([this] { AddDiskFiles(); }, [this] { AddRawFiles(); });
+    CImportMessagesPage* m_messages = new CImportMessagesPage;
+    QTreeWidget* m_sets = new QTreeWidget;
+    MCtrlPathStatic* m_targetText = new MCtrlPathStatic;
+    QCheckBox* m_compress = new QCheckBox("&Compression");
+    MCompressionChoice* m_profile = new MCompressionChoice;
+    QPushButton* m_remove = MakeButton("&Remove", [this] { RemoveSelected(); });
+    QPushButton* m_convert = AddButton("&Convert", [this] { Convert(); });
+};

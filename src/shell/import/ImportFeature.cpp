@@ -1,0 +1,66 @@
+#include "core/feedback/Messages.h"
+#include "core/system/Directories.h"
+#include "framework/MFileChooser.h"
+#include "project/CPeloryNTDoc.h"
+#include "project/MProject.h"
+#include "shell/Features.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/import/CBackupProjectDlg.h"
+#include "shell/import/CImportImagesDlg.h"
+#include "shell/import/COrganizeImagesDlg.h"
+
+namespace {
+
+bool WriteOrComplain(MProject& project)
+{
+    if (project.Write())
+        return true;
+    Errorf("Error saving the project file !");
+    return false;
+}
+
+void OnNewProject(MFrameOwner& application)
+{
+    const auto file =
+        ChooseFileToSave({.title = "New Project File",
+                          .filter = "Velonmark Project Files (*.vpj)|*.vpj|All Files (*.*)|*.*||",
+                          .defaultExtension = kProjectExtension,
+                          .start = GetConfiguredWorkingDirectory()});
+    if (!file)
+        return;
+    MProject project;
+    project.SetPath(file->path);
+    if (!COrganizeImagesDlg(project).DoModal() || project.GetImageFiles().empty()
+        || !WriteOrComplain(project))
+        return;
+    // While a project is open, a second document refuses to open and says so.
+    if (!CPeloryNTDoc::GetActive() || CPeloryNTDoc().OnOpenDocument(project.GetPath()))
+        application.OpenDocumentFile(project.GetPath());
+}
+
+void OnOrganizeImages(MFrameOwner& application)
+{
+    CPeloryNTDoc& document = *CPeloryNTDoc::GetActive();
+    MProject project;
+    project.CopyImageSettingsFrom(document.GetProject(), true);
+    if (!COrganizeImagesDlg(project).DoModal())
+        return;
+    CBackupProjectDlg(document.GetProject()).DoModal();
+    // The open project is given up only once its successor is on the disk.
+    if (!WriteOrComplain(project))
+        return;
+    document.SetModifiedFlag(false);
+    application.OpenDocumentFile(project.GetPath());
+}
+
+} // namespace
+
+void AddImportFeature(CMainFrame& frame)
+{
+    MFrameOwner& application = frame.GetOwner();
+    frame.AddCommand(Command::ImportImages, [] { CImportImagesDlg().DoModal(); });
+    for (const Command command : {Command::NewProject, Command::NewProjectKey})
+        frame.AddCommand(command, [&application] { OnNewProject(application); });
+    frame.AddCommand(
+        Command::OrganizeImages, [&application] { OnOrganizeImages(application); }, WhileProjectIsOpen);
+}
