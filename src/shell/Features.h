@@ -19,6 +19,10 @@ void AddPrintingFeature(CMainFrame& frame);
 
 void AddViewingFeature(CMainFrame& frame);
 
+void AddSegmentationFeature(CMainFrame& frame);
+
+void AddModelsFeature(CMainFrame& frame);
+
 using Feature = void (*)(CMainFrame&);
 
 inline constexpr Feature kFeatures[] = {
@@ -35,4 +39,8 @@ inline constexpr Feature kFeatures[] = {
     AddPrintingFeature,
 
     AddViewingFeature,
+
+    AddSegmentationFeature,
+
+    AddModelsFeature,
 };

@@ -30,7 +30,7 @@ enum class PropertyBar {
     Count
 };
 /// The modeless dialogs that the frame shows and hides; they get a notice after the browser.
-enum class FrameDialog { Profile, GantryTilt, Count };
+enum class FrameDialog { Profile, GantryTilt, Histogram, Count };
 
 /// The state of a command that needs a project, and nothing else.
 [[nodiscard]] MCommandState WhileProjectIsOpen();

@@ -4,6 +4,7 @@
 #include "project/CPeloryNTDoc.h"
 #include "scene/notices/MaskToolNotices.h"
 #include "shell/frame/MaskCombo.h"
+#include "shell/frame/MaskNotices.h"
 
 #include <QGridLayout>
 
@@ -190,10 +191,6 @@ void CVisual2DBar::OnActiveMaskChange()
 
 void CVisual2DBar::SendMaskChange(MaskChange change, int mask)
 {
-    MUpdateInfo(this, m_document, NoticeCode::MaskTableChanged)
-        .SetSubCode(change)
-        .SetParamObject(0, m_masks.GetBody())
-        .SetParamInt(1, mask)
-        .Send();
+    ::SendMaskChange(this, m_document, m_masks, change, mask);
     RefreshMasks();
 }

@@ -1,0 +1,50 @@
+#include "shell/models/CCalculate3DDlg.h"
+
+#include "project/CPeloryNTDoc.h"
+#include "shell/models/CModelQualityDlg.h"
+#include "shell/segmentation/MMaskCheckList.h"
+
+namespace {
+
+/// Models that are made here keep all their triangles, whatever the configuration file said.
+void SwitchReductionOff()
+{
+    for (const QualityPreset quality : kQualityPresets) {
+        MModelQuality preset(quality);
+        preset.Load();
+        preset.useReduction = false;
+        if (!preset.Save())
+            return;
+    }
+}
+
+} // namespace
+
+CCalculate3DDlg::CCalculate3DDlg(CPeloryNTDoc& document)
+    : MDialog("Calculate 3D", "dlg_build_3d.htm")
+    , m_document(document)
+    , m_masks(new MMaskCheckList(document.GetMasks()))
+{
+    SwitchReductionOff();
+    auto* prompt =
+        new QLabel("Please select the masks for which you want to calculate a 3D, from the list below.");
+    prompt->setWordWrap(true);
+    QLayout* quality =
+        Row({m_quality.MakeLayout(QualityPreset::Low), MakeButton("&Options...", [this] { OnOptions(); })});
+    GetButtons().button(QDialogButtonBox::Ok)->setText("Calculate");
+    SetContent(Column({prompt, LabelFor("&Masks :", m_masks), m_masks, Group("&Quality", quality)}));
+}
+
+bool CCalculate3DDlg::OnOK()
+{
+    const std::vector<int> masks = m_masks->RequireTickedMasks();
+    for (const int mask : masks)
+        m_document.MaskToSurface(mask, m_quality.GetQuality());
+    return !masks.empty();
+}
+
+void CCalculate3DDlg::OnOptions()
+{
+    if (CModelQualityDlg options(m_quality.GetQuality()); options.DoModal())
+        m_quality.SetQuality(options.GetQuality());
+}

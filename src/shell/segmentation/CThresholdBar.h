@@ -1,0 +1,37 @@
+#pragma once
+
+#include "imaging/pixels/GreyValues.h"
+#include "shell/frame/MPropertyBar.h"
+
+class MCtrlThreshold;
+
+/// The two thresholds of the active mask. A change is only previewed on the slices until it is applied.
+class CThresholdBar : public MPropertyBar {
+public:
+    CThresholdBar();
+
+private:
+    class Field;
+
+    void OnInfoNotice(const MUpdateInfo& notice) override;
+    void OnOtherNotice(MUpdateBase& notice) override;
+
+    void ShowValues(int low, int high);
+    void Preview(int low, int high);
+    void OnApply();
+    void OnCancel();
+    /// Asks what is to become of a preview that is still on.
+    void EndPreview();
+    [[nodiscard]] MUpdateInfo MakeNotice(ThresholdStep step, int low, int high) const;
+
+    MNoticeTarget* m_document = nullptr;
+    MGreyRange m_greyRange = kFullGreyRange;
+    /// What was shown when the tool was selected.
+    std::pair<int, int> m_original;
+    bool m_previewing = false;
+
+    QPushButton* m_apply;
+    Field* m_low;
+    Field* m_high;
+    MCtrlThreshold* m_range;
+};
