@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kDefaultBrushSize = 3;
 constexpr int kLargestBrushSize = 1024;
-constexpr int kThresholdColumnWidth = 110;
+constexpr int kThresholdColumnWidth = 120;
 
 constexpr int kDraw = static_cast<int>(MaskDrawMode::Draw);
 constexpr int kErase = static_cast<int>(MaskDrawMode::Erase);
@@ -79,7 +79,7 @@ void CMaskDrawBar::SetUpThresholdList()
     FillThresholds({});
     const int frame = 2 * m_thresholds->frameWidth();
     m_thresholds->setFixedSize(
-        m_thresholds->header()->length() + m_thresholds->verticalScrollBar()->sizeHint().width() + frame,
+        2 * kThresholdColumnWidth + m_thresholds->verticalScrollBar()->sizeHint().width() + frame,
         m_thresholds->header()->sizeHint().height() + m_thresholds->sizeHintForRow(0) + 2 * frame);
 
     m_thresholds->mayEdit = [](const MCtrlListData& pair, int) { return pair.number != kOwnPair; };
