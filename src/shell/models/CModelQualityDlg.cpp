@@ -30,8 +30,8 @@ CModelQualityDlg::CModelQualityDlg(QualityPreset quality)
     QLayout* sampling = Form({{"XY resolution :\n(relative to pixel size)", m_xyResolution},
                               {"Z resolution :\n(relative to slice distance)", m_zResolution},
                               {"Smoothing Iterations :", m_smoothing}});
-    SetContent(Column({Group("Quality", m_quality.MakeLayout(quality)), Group("Greyvalue interpolation", sampling),
-                       m_reduction, m_reductionFields}));
+    SetContent(Column({Group("Quality", m_quality.MakeLayout(quality)),
+                       Group("Greyvalue interpolation", sampling), m_reduction, m_reductionFields}));
     connect(&m_quality, &QButtonGroup::idClicked, this, [this] { SwitchPreset(m_quality.GetQuality()); });
 }
 

@@ -22,9 +22,10 @@ CSTLPropertiesDlg::CSTLPropertiesDlg(const MTriangleMesh& mesh, std::string_view
     file->setReadOnly(true);
     file->setMinimumWidth(2 * file->sizeHint().width());
     const auto& [min, max] = mesh.GetBounds();
-    QLayout* bounds =
-        Row({Form({{"xmin", Millimetres(min.x)}, {"ymin", Millimetres(min.y)}, {"zmin", Millimetres(min.z)}}),
-             Form({{"xmax", Millimetres(max.x)}, {"ymax", Millimetres(max.y)}, {"zmax", Millimetres(max.z)}})});
-    SetContent(Column({Form({{"File", file}, {"triangles", ValueLabel(QString::number(mesh.GetTriangleCount()))}}),
-                       Group("Bounds (mm)", bounds)}));
+    QLayout* bounds = Row(
+        {Form({{"xmin", Millimetres(min.x)}, {"ymin", Millimetres(min.y)}, {"zmin", Millimetres(min.z)}}),
+         Form({{"xmax", Millimetres(max.x)}, {"ymax", Millimetres(max.y)}, {"zmax", Millimetres(max.z)}})});
+    SetContent(
+        Column({Form({{"File", file}, {"triangles", ValueLabel(QString::number(mesh.GetTriangleCount()))}}),
+                Group("Bounds (mm)", bounds)}));
 }

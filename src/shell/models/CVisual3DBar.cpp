@@ -104,7 +104,9 @@ void CVisual3DBar::SendOptions(std::optional<IVColor> background)
     if (!m_document)
         return;
     MUpdateInfo notice(this, m_document, NoticeCode::DisplayOptions3D);
-    notice.SetParamInt(0, 1).SetParamInt(1, m_transparency->isChecked()).SetParamInt(2, m_depthShading->isChecked());
+    notice.SetParamInt(0, 1)
+        .SetParamInt(1, m_transparency->isChecked())
+        .SetParamInt(2, m_depthShading->isChecked());
     if (background)
         notice.SetParamData(3, *background);
     notice.Send();

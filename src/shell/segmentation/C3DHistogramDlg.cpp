@@ -34,7 +34,8 @@ C3DHistogramDlg::C3DHistogramDlg(QWidget& frame)
     QBoxLayout* greys = CreateAxisFields(m_x);
     QBoxLayout* counts = CreateAxisFields(m_y);
     counts->addWidget(m_logarithmic);
-    SetContent(Row({m_graph, Column({Group("X-Range", greys), Group("Y-Range", counts), m_update, kStretch})}));
+    SetContent(
+        Row({m_graph, Column({Group("X-Range", greys), Group("Y-Range", counts), m_update, kStretch})}));
     AddButton("&Save...", [this] { OnSave(); });
     setSizeGripEnabled(true);
     ShowRanges();

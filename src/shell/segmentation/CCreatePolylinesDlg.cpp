@@ -8,8 +8,8 @@ CCreatePolylinesDlg::CCreatePolylinesDlg(CPeloryNTDoc& document)
     , m_document(document)
     , m_masks(new MMaskCheckList(document.GetMasks()))
 {
-    SetContent(Column(
-        {"Please select the masks you want to\ncreate polylines from.", LabelFor("&Masks:", m_masks), m_masks}));
+    SetContent(Column({"Please select the masks you want to\ncreate polylines from.",
+                       LabelFor("&Masks:", m_masks), m_masks}));
 }
 
 bool CCreatePolylinesDlg::OnOK()

@@ -47,7 +47,8 @@ CMaskDrawBar::CMaskDrawBar()
             [this](int width) { OnSizeChanged(width, m_height->value()); });
     connect(m_height, &QSpinBox::valueChanged, this,
             [this](int height) { OnSizeChanged(m_same->isChecked() ? height : m_width->value(), height); });
-    connect(m_same, &QCheckBox::clicked, this, [this] { OnSizeChanged(m_width->value(), m_height->value()); });
+    connect(m_same, &QCheckBox::clicked, this,
+            [this] { OnSizeChanged(m_width->value(), m_height->value()); });
     AddCommand(Command::ToggleDrawErase, [this] { SwapDrawAndErase(); });
 }
 

@@ -53,8 +53,9 @@ CThresholdBar::CThresholdBar()
 {
     m_apply->setAutoDefault(true);
     m_range->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    SetContent(Row({LabelFor("Thresholds:", m_range), m_range, LabelFor("Min:", m_low), m_low,
-                    LabelFor("Max:", m_high), m_high, m_apply, MakeButton("&Cancel", [this] { OnCancel(); })}));
+    SetContent(
+        Row({LabelFor("Thresholds:", m_range), m_range, LabelFor("Min:", m_low), m_low,
+             LabelFor("Max:", m_high), m_high, m_apply, MakeButton("&Cancel", [this] { OnCancel(); })}));
 
     connect(m_low, &QSpinBox::valueChanged, this, [this](int low) {
         Preview(low, m_low->IsStepping() ? std::max(low, m_high->value()) : m_high->value());

@@ -70,8 +70,8 @@ CRegionGrowBar::CRegionGrowBar()
     , m_swap(MakeButton("< >", [this] { OnSwap(); }))
 {
     m_swap->setToolTip("Exchange source and target");
-    SetContent(Row({LabelFor("&Source:", m_source), m_source, m_swap, LabelFor("&Target:", m_target), m_target,
-                    m_multipleLayer, kStretch, MakeCloseButton()}));
+    SetContent(Row({LabelFor("&Source:", m_source), m_source, m_swap, LabelFor("&Target:", m_target),
+                    m_target, m_multipleLayer, kStretch, MakeCloseButton()}));
 }
 
 void CRegionGrowBar::OnInfoNotice(const MUpdateInfo& notice)

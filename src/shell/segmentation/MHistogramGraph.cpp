@@ -14,9 +14,9 @@ constexpr int kRightMargin = 20;
 constexpr int kGreyTickCount = 5;
 constexpr int kMostDecadesPerTick = 6;
 
-constexpr int64_t kLinearSteps[] = {50,      100,     200,      250,      500,      1000,      1500,
-                                    2000,    2500,    3000,     4000,     5000,     10000,     20000,
-                                    50000,   100000,  200000,   500000,   1000000,  2000000,   5000000,
+constexpr int64_t kLinearSteps[] = {50,       100,      200,      250,       500,      1000,    1500,
+                                    2000,     2500,     3000,     4000,      5000,     10000,   20000,
+                                    50000,    100000,   200000,   500000,    1000000,  2000000, 5000000,
                                     10000000, 20000000, 50000000, 100000000, 200000000};
 
 double Log(int64_t count)
@@ -90,9 +90,10 @@ void MHistogramGraph::paintEvent(QPaintEvent* /*event*/)
         return painter.drawText(rect(), Qt::AlignCenter, "No Data");
 
     const int labelWidth = fontMetrics().horizontalAdvance(QString::number(m_y.max * 10));
-    m_area = rect()
-                 .adjusted(kBorder, kBorder, -kBorder, -kBorder)
-                 .adjusted(labelWidth + kTick, kTopMargin, -kRightMargin, -fontMetrics().height() - 2 * kTick);
+    m_area =
+        rect()
+            .adjusted(kBorder, kBorder, -kBorder, -kBorder)
+            .adjusted(labelWidth + kTick, kTopMargin, -kRightMargin, -fontMetrics().height() - 2 * kTick);
     if (m_area.isEmpty())
         return;
     PaintBars(painter);
@@ -129,9 +130,9 @@ std::vector<int64_t> MHistogramGraph::GetCountTicks(int lineCount) const
         for (int64_t count = first; count <= m_y.max; count *= factor)
             ticks.push_back(count);
     } else {
-        const int64_t step = *std::find_if(std::begin(kLinearSteps), std::end(kLinearSteps) - 1, [&](int64_t s) {
-            return lineCount >= (m_y.max - m_y.min + 1) / s;
-        });
+        const int64_t step =
+            *std::find_if(std::begin(kLinearSteps), std::end(kLinearSteps) - 1,
+                          [&](int64_t s) { return lineCount >= (m_y.max - m_y.min + 1) / s; });
         for (int64_t count = m_y.min / step * step + (m_y.min == 1 ? 1 : 0); count <= m_y.max; count += step)
             ticks.push_back(count);
     }
@@ -142,7 +143,8 @@ void MHistogramGraph::PaintCountAxis(QPainter& painter) const
 {
     const auto paintTick = [&](int64_t count) {
         painter.drawLine(m_area.left() - kTick, YOf(count), m_area.left() + kTick, YOf(count));
-        PaintNumber(painter, {m_area.left() - kTick - 2, YOf(count)}, Qt::AlignRight | Qt::AlignVCenter, count);
+        PaintNumber(painter, {m_area.left() - kTick - 2, YOf(count)}, Qt::AlignRight | Qt::AlignVCenter,
+                    count);
     };
     painter.drawLine(m_area.topLeft(), m_area.bottomLeft());
     paintTick(m_y.min);

@@ -16,7 +16,8 @@ public:
             const MMaskInfo& mask = masks.GetMask(index);
             if (!mask.inUse || !mask.thresholded)
                 continue;
-            auto* entry = new QListWidgetItem(MakeSwatchIcon(ToQColor(mask.color)), ToQString(mask.name), this);
+            auto* entry =
+                new QListWidgetItem(MakeSwatchIcon(ToQColor(mask.color)), ToQString(mask.name), this);
             entry->setCheckState(mask.selected ? Qt::Checked : Qt::Unchecked);
             m_masks.push_back(index);
         }

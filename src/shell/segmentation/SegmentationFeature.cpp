@@ -52,5 +52,7 @@ void AddSegmentationFeature(CMainFrame& frame)
     frame.AddDialog(FrameDialog::Histogram, histogram);
     frame.AddCommand(
         Command::Histogram3D, [histogram] { histogram->setVisible(histogram->isHidden()); },
-        [histogram] { return MCommandState{WhileProjectIsOpen().enabled, !histogram->isHidden()}; });
+        [histogram] {
+            return MCommandState{WhileProjectIsOpen().enabled, !histogram->isHidden()};
+        });
 }

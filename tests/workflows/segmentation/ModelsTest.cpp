@@ -1,0 +1,185 @@
+#include "meshes/support/MeshShapes.h"
+#include "meshes/support/StlSurvey.h"
+#include "phantom/PhantomScan.h"
+#include "scene/objects/meshes/IVSTLLink.h"
+#include "scene/objects/meshes/IVSrf.h"
+#include "workflows/segmentation/SegmentationFixture.h"
+
+#include <QColorDialog>
+
+namespace {
+
+using enum ViewKind;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class Models : public SegmentationFixture {
+protected:
+    [[nodiscard]] IVSTLBased& Solid() const
+    {
+        return *Doc().GetCadDocument().GetSolids()[0].As<IVSTLBased>();
+    }
+
+    /// The middle of what the 3D view shows in the colour of a mask.
+    [[nodiscard]] QPoint FindModel(int mask)
+    {
+        const int hue = ToQColor(Doc().GetMasks().GetMask(mask).color).hue();
+        const QImage picture = Picture(Axial);
+        QRect found;
+        for (int y = 0; y < picture.height(); y += 2) {
+            for (int x = 0; x < picture.width(); x += 2) {
+                if (const QColor pixel = picture.pixelColor(x, y); std::abs(pixel.hue() - hue) < 5)
+                    found |= QRect(x, y, 1, 1);
+            }
+        }
+        EXPECT_FALSE(found.isEmpty()) << mask;
+        return found.center();
+    }
+
+    void LoadCube()
+    {
+        IVSTLLink cube;
+        AddBox(cube.GetMesh(), {20000, 30000, 0}, {120000, 130000, 100000});
+        ASSERT_TRUE(cube.SaveSTL(TempPath("cube.stl")));
+        dialogs.ChooseFile(TempPath("cube.stl"));
+        Click(Page(BrowserPage::Stl), "Load...");
+        List(BrowserPage::Stl).SelectRow(0);
+    }
+};
+
+TEST_F(Models, AModelLiesOnItsMaskAlsoAfterReopening)
+{
+    const MPathName own = Open(BallScan()).WithFileName("Green.stl");
+    WriteText(own, "mine");
+    Calculate3D(0);
+    EXPECT_EQ(ReadText(own), "mine");
+    EXPECT_THAT(ColumnTexts(List(BrowserPage::Models), 3), ElementsAre("High"));
+
+    SaveAndReopen();
+    ClickCell(List(BrowserPage::Models), 0, 1);
+    ASSERT_TRUE(Solid().IsMeshLoaded());
+    const Box3f box = Solid().GetBox3D();
+    EXPECT_NEAR(box.max.x - box.min.x, 2 * BallScan::kRadius, 0.3);
+    for (const ViewKind pane : {Axial, Sagittal}) {
+        const QPoint model = PixelAt(pane, (box.min + box.max) * 0.5F, &Doc().GetObjectAxis());
+        const QPoint voxel = PixelAt(pane, BallScan().ToVoxel(BallScan::kCentre).As<float>());
+        EXPECT_LE((model - voxel).manhattanLength(), 2);
+    }
+}
+
+TEST_F(Models, TheStandardViewsShowThePatientFromThatSide)
+{
+    Open(TwoBlockScan());
+    Activate(Axial);
+    Menu("Segmentation > Region Growing");
+    ClickIn(Axial, AxialPixel(TwoBlockScan::kInSmall));
+    Calculate3D(0);
+    Calculate3D(1);
+    Menu("View > 3D");
+
+    Click(Bar(PropertyBar::Visual3D), "Front");
+    EXPECT_GT(FindModel(1).x(), FindModel(0).x());
+    Click(Bar(PropertyBar::Visual3D), "Left");
+    EXPECT_LT(FindModel(1).x(), FindModel(0).x());
+}
+
+TEST_F(Models, TheBarAndTheTabShareTransparencyAndVisibility)
+{
+    Open(TestScan::Jaw(PhantomOptions::Coarse(4)));
+    Activate(Axial);
+    Calculate3D(0);
+    Menu("View > 3D");
+    QWidget& bar = Bar(PropertyBar::Visual3D);
+    MCtrlList& list = List(BrowserPage::Models);
+    Click(bar, "Front");
+    Click(bar, "Enable Transparency");
+    for (const auto& [name, opacity] : {std::pair{"Opaque", 248}, {"Low", 184}, {"Medium", 120}}) {
+        Click(bar, "T");
+        EXPECT_THAT(ColumnTexts(list, 2), ElementsAre(name));
+        EXPECT_EQ(Solid().GetColour().GetTransparency(), opacity);
+    }
+
+    list.SelectRow(0);
+    dialogs.Expect("Color", [](QDialog& dialog) {
+        dynamic_cast<QColorDialog&>(dialog).setCurrentColor({240, 225, 190});
+        dialog.accept();
+    });
+    Click(Page(BrowserPage::Models), "Color");
+    EXPECT_EQ(Solid().GetColour(), IVColor(240, 225, 190, 120));
+    SaveScreenshot(Frame(), "jaw-model");
+
+    Click(bar, "V");
+    EXPECT_FALSE(list.GetCell(0, 1)->checked);
+    ClickCell(list, 0, 2);
+    EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("must be visible")));
+    Click(Page(BrowserPage::Models), "Delete");
+    EXPECT_EQ(list.GetRowCount(), 0);
+    EXPECT_TRUE(FindWidgets(bar, "V").empty());
+}
+
+TEST_F(Models, QualityOptionsAreCheckedAndKeptForEachPreset)
+{
+    Open(BallScan());
+    dialogs.Expect("Calculate 3D", [](QDialog& dialog) {
+        Click(dialog, "Calculate");
+        Click(dialog, "Options...");
+        EXPECT_TRUE(Find<QAbstractButton>(dialog, "High").isChecked());
+        Click(dialog, "Cancel");
+    });
+    dialogs.Expect("3D Generation Parameters", [](QDialog& dialog) {
+        for (const char* resolution : {"101", "7"}) {
+            Type(Find<QLineEdit>(dialog), resolution);
+            Click(dialog, "High");
+        }
+        Click(dialog, "OK");
+    });
+    Menu("Segmentation > Calculate 3D");
+    EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("select some masks"), HasSubstr("1 and 100")));
+    MModelQuality low(QualityPreset::Low);
+    low.Load();
+    EXPECT_EQ(low.xyResolution, 7);
+}
+
+TEST_F(Models, AHiddenStlObjectIsStillMeasuredAndSavedWhole)
+{
+    Open(BallScan());
+    LoadCube();
+    ClickCell(List(BrowserPage::Stl), 0, 1);
+    dialogs.Expect("STL Properties", [](QDialog& dialog) {
+        EXPECT_EQ(Shown(dialog, "xmin"), "2.00");
+        EXPECT_EQ(Shown(dialog, "ymax"), "13.00");
+        EXPECT_EQ(Shown(dialog, "triangles"), "12");
+        Click(dialog, "OK");
+    });
+    Click(Page(BrowserPage::Stl), "Properties");
+    dialogs.ChooseFile(TempPath("copy.stl"));
+    Click(Page(BrowserPage::Stl), "Save As...");
+
+    const StlSurvey saved(TempPath("copy.stl"));
+    EXPECT_EQ(saved.facets.size(), 12);
+    EXPECT_NEAR(saved.volume, 1000, 0.01);
+    EXPECT_FALSE(Solid().IsMeshLoaded());
+}
+
+TEST_F(Models, MovingAnStlObjectIsAChangeThatIsSaved)
+{
+    Open(BallScan());
+    LoadCube();
+    Menu("File > Save Project");
+    QWidget& page = Page(BrowserPage::Stl);
+    Click(page, "Rotate");
+    Click(page, "Move");
+    const IVAxis* millimetres = &Doc().GetObjectAxis();
+    DragIn(Axial, PixelAt(Axial, {7, 8, 5}, millimetres), PixelAt(Axial, {12, 8, 5}, millimetres));
+    SaveScreenshot(Frame(), "stl-move");
+    Click(page, "Move");
+    EXPECT_TRUE(Pane(Axial).IsToolActive(MouseToolId::Selection));
+    EXPECT_TRUE(Doc().IsModified());
+
+    SaveAndReopen();
+    ClickCell(List(BrowserPage::Stl), 0, 1);
+    EXPECT_NEAR(Solid().GetBox3D().min.x, 7, 0.2);
+    EXPECT_NEAR(Solid().GetBox3D().min.y, 3, 0.2);
+}
+
+} // namespace
