@@ -1,6 +1,8 @@
+#include "dental/nerves/IVNerve.h"
 #include "meshes/support/MeshShapes.h"
 #include "meshes/support/StlSurvey.h"
 #include "phantom/PhantomScan.h"
+#include "scene/image/IVParImageSeg3D.h"
 #include "scene/objects/meshes/IVSTLLink.h"
 #include "scene/objects/meshes/IVSrf.h"
 #include "workflows/segmentation/SegmentationFixture.h"
@@ -47,7 +49,7 @@ protected:
     }
 };
 
-TEST_F(Models, AModelLiesOnItsMaskAlsoAfterReopening)
+TEST_F(Models, AModelThatWasHiddenWhileTheHandednessChangedStillLiesOnItsMask)
 {
     const MPathName own = Open(BallScan()).WithFileName("Green.stl");
     WriteText(own, "mine");
@@ -56,6 +58,10 @@ TEST_F(Models, AModelLiesOnItsMaskAlsoAfterReopening)
     EXPECT_THAT(ColumnTexts(List(BrowserPage::Models), 3), ElementsAre("High"));
 
     SaveAndReopen();
+    (void)Picture(Axial);
+    const MRect leftLabel = Pane(Axial).GetShownSlice()->hotSpots[2].rect;
+    dialogs.ExpectPopup("Right");
+    ClickIn(Axial, {(leftLabel.left + leftLabel.right) / 2, (leftLabel.top + leftLabel.bottom) / 2});
     ClickCell(List(BrowserPage::Models), 0, 1);
     ASSERT_TRUE(Solid().IsMeshLoaded());
     const Box3f box = Solid().GetBox3D();
@@ -115,6 +121,20 @@ TEST_F(Models, TheBarAndTheTabShareTransparencyAndVisibility)
     Click(Page(BrowserPage::Models), "Delete");
     EXPECT_EQ(list.GetRowCount(), 0);
     EXPECT_TRUE(FindWidgets(bar, "V").empty());
+}
+
+TEST_F(Models, ANerveIsRenamedAndHiddenFromItsRow)
+{
+    Open(BallScan());
+    const auto nerve = MakeRef<IVNerve>();
+    nerve->SetPath({{2, 3, 4}, {12, 8, 5}});
+    Doc().AddNewObject(*nerve);
+    MCtrlList& list = List(BrowserPage::Models);
+    EditCell(list, 0, 0, "Left canal");
+    ClickCell(list, 0, 1);
+    EXPECT_FALSE(nerve->IsVisible());
+    EXPECT_THAT(ColumnTexts(list, 0), ElementsAre("Left canal"));
+    EXPECT_THAT(ColumnTexts(list, 3), ElementsAre("Unknown"));
 }
 
 TEST_F(Models, QualityOptionsAreCheckedAndKeptForEachPreset)
