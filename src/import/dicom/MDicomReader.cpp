@@ -136,6 +136,8 @@ void MDicomReader::SampleFormat::ToGreyValues(std::span<uint16_t> samples) const
         const bool isPadding = padding && *padding == static_cast<uint16_t>(value);
         greyValues[stored] = isPadding ? 0 : ToGreyValue(TruncateTo<int32_t>(value * slope) + offset);
     }
+    // Padding may lie outside the stored bits, where the mask would turn it into tissue.
+    const int paddingWord = padding ? *padding : -1;
     for (uint16_t& sample : samples)
-        sample = greyValues[sample & mask];
+        sample = sample == paddingWord ? 0 : greyValues[sample & mask];
 }

@@ -1,0 +1,158 @@
+// Forms that scanners write but the DICOM tools do not, laid out byte by byte.
+
+#include "core/io/MMemoryStream.h"
+#include "imaging/pixels/MImageBuffer.h"
+#include "import/dicom/MDicomReader.h"
+
+#include <gmock/gmock.h>
+
+using namespace std::string_literals;
+using namespace testing;
+
+namespace {
+
+constexpr uint32_t kUndefined = 0xFFFF'FFFF;
+const std::string kExplicit = "1.2.840.10008.1.2.1\0"s;
+
+std::string Word(uint32_t value)
+{
+    return {static_cast<char>(value), static_cast<char>(value >> 8)};
+}
+
+std::string Long(uint32_t value)
+{
+    return Word(value) + Word(value >> 16);
+}
+
+std::string Tag(uint32_t tag)
+{
+    return Word(tag >> 16) + Word(tag);
+}
+
+/// Implicit when there is no type.
+std::string Element(uint32_t tag, const std::string& type, const std::string& value)
+{
+    return Tag(tag) + (type.empty() ? Long(value.size()) : type + Word(value.size())) + value;
+}
+
+std::string LongElement(uint32_t tag, const std::string& type, const std::string& value)
+{
+    return Tag(tag) + type + Word(0) + Long(value.size()) + value;
+}
+
+/// All that an image of 2 x 2 pixels needs besides its pixels.
+std::string Header(const std::string& syntax, bool implicit = false)
+{
+    const auto element = [&](uint32_t tag, const char* type, const std::string& value) {
+        return Element(tag, implicit ? "" : type, value);
+    };
+    return "DICM" + element(0x0002'0010, "UI", syntax) + element(0x0020'1041, "DS", "5 ")
+           + element(0x0028'0010, "US", Word(2)) + element(0x0028'0011, "US", Word(2))
+           + element(0x0028'0030, "DS", "0.5\\0.5 ");
+}
+
+std::string NativePixels(uint32_t last = 4)
+{
+    return LongElement(0x7FE0'0010, "OW", Word(1) + Word(2) + Word(3) + Word(last));
+}
+
+std::string Segment(char marker, const std::string& content)
+{
+    return "\xFF"s + marker + '\0' + static_cast<char>(content.size() + 2) + content;
+}
+
+/// The symbols 0, 1 and 2 have the codes 00, 01 and 10.
+std::string HuffmanTable(char selector)
+{
+    return Segment('\xC4', selector + "\0\3"s + std::string(14, '\0') + "\0\1\2"s);
+}
+
+std::string Frame(char marker)
+{
+    return Segment(marker, "\x0C\0\2\0\2\1\1\x11\0"s);
+}
+
+std::string Scan(char tables, char predictor, char pointTransform)
+{
+    return Segment('\xDA', "\1\1"s + tables + predictor + '\0' + pointTransform);
+}
+
+std::string JpegFile(const std::string& intercept, const std::string& segments)
+{
+    // The comment holds what looks like the end of the image.
+    const std::string jpeg = "\xFF\xD8" + Segment('\xFE', "\xFF\xD9") + segments + "\xFF\xD9";
+    return Header("1.2.840.10008.1.2.4.70") + (intercept.empty() ? "" : Element(0x0028'1052, "DS", intercept))
+           + Tag(0x7FE0'0010) + "OB" + Word(0) + Long(kUndefined) + Element(0xFFFE'E000, "", Long(0))
+           + Element(0xFFFE'E000, "", jpeg) + Element(0xFFFE'E0DD, "", "");
+}
+
+/// Empty when the file is refused or its image fails.
+std::vector<uint16_t> Read(const std::string& file)
+{
+    const Bytes bytes(file.begin(), file.end());
+    MMemoryStream stream(bytes);
+    MDicomReader reader;
+    reader.AttachStream(&stream);
+    if (!reader.Identify())
+        return {};
+    MImageBuffer16 image(reader.GetImageInfo().height, reader.GetImageInfo().width);
+    return reader.ReadImage(image) ? image.Detach() : std::vector<uint16_t>();
+}
+
+TEST(DicomBytes, ElementsInsideOtherValuesAreNotTheImages)
+{
+    const auto expected = ElementsAre(1025, 1026, 1027, 1028);
+    for (const char* type : {"OD", "OF", "OL", "OV", "SV", "UC", "UR", "UV"})
+        EXPECT_THAT(Read(Header(kExplicit)
+                         + LongElement(0x0029'1000, type, Element(0x0028'0010, "US", Word(1)))
+                         + NativePixels()),
+                    expected)
+            << type;
+
+    const std::string unknown = Tag(0x0029'1000) + "UN" + Word(0) + Long(kUndefined) + Tag(0xFFFE'E000)
+                                + Long(kUndefined) + Element(0x0028'0010, "", Word(1))
+                                + Element(0xFFFE'E00D, "", "") + Element(0xFFFE'E0DD, "", "");
+    EXPECT_THAT(Read(Header(kExplicit) + unknown + NativePixels()), expected);
+}
+
+TEST(DicomBytes, ThePrivateSyntaxHasBigEndianPixels)
+{
+    EXPECT_THAT(Read(Header("1.2.840.113619.5.2", true) + Element(0x7FE0'0010, "", "\0\1\0\2\1\0\xFF\xFF"s)),
+                ElementsAre(1025, 1026, 1280, 1023));
+}
+
+TEST(DicomBytes, PaddingBeyondTheStoredBitsIsAir)
+{
+    const std::string format =
+        Element(0x0028'0101, "US", Word(12)) + Element(0x0028'0120, "SS", Word(0x8000));
+    EXPECT_THAT(Read(Header(kExplicit) + format + NativePixels(0x8000)), ElementsAre(1025, 1026, 1027, 0));
+    EXPECT_THAT(Read(Header(kExplicit) + format + NativePixels(0)), ElementsAre(1025, 1026, 1027, 1024));
+}
+
+TEST(DicomBytes, LosslessJpegFollowsItsScanHeader)
+{
+    const std::string start = Frame('\xC3') + HuffmanTable(0);
+    const std::string differences = "\x74\x8F"; // +1, +2, -1, 0
+    EXPECT_THAT(Read(JpegFile("-1024 ", start + Scan(0, 1, 0) + differences)),
+                ElementsAre(2049, 2051, 2048, 2048));
+    EXPECT_THAT(Read(JpegFile("-1024 ", start + Scan(0, 1, 1) + differences)),
+                ElementsAre(2050, 2054, 2048, 2048));
+    EXPECT_THAT(Read(JpegFile("-28768", start + Scan(0x10, 1, 0) + differences)),
+                ElementsAre(1025, 1023, 1024, 1024))
+        << "alternate form";
+
+    EXPECT_THAT(Read(JpegFile("", start + Scan(0, 2, 0) + differences)), IsEmpty()) << "another predictor";
+    EXPECT_THAT(Read(JpegFile("", start + Scan(0, 1, 0) + "\x75\xFF\xD0\x47")), IsEmpty()) << "restart";
+    EXPECT_THAT(Read(JpegFile("", HuffmanTable(0) + Scan(0, 1, 0) + differences)), IsEmpty()) << "no frame";
+}
+
+TEST(DicomBytes, LossyJpegNeedsAQuantisationTableOfBytes)
+{
+    const std::string flatBlock =
+        Frame('\xC1') + HuffmanTable(0) + HuffmanTable(0x10) + Scan(0, 0, 0) + "\x0F";
+    EXPECT_THAT(Read(JpegFile("", Segment('\xDB', '\0' + std::string(64, 1)) + flatBlock)),
+                ElementsAre(2048, 2048, 2048, 2048));
+    EXPECT_THAT(Read(JpegFile("", Segment('\xDB', '\x10' + std::string(128, 1)) + flatBlock)), IsEmpty());
+}
+
+} // namespace
