@@ -1,5 +1,6 @@
 #include "bench/BenchScan.h"
 #include "layers/support/TestConversion.h"
+#include "layers/supports/MTarnJob.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +34,26 @@ void SliceLayers(benchmark::State& state, JobType format)
     state.counters["layers"] = static_cast<double>(BenchScan::Get().slices.size() - 1);
 }
 
+void BuildSupports(benchmark::State& state)
+{
+    MLyfConversion conversion = PrepareConversion(JobType::Cli, {MakeBoneVolume()});
+    conversion.layerParams.layerThickness = static_cast<float>(BenchScan::Get().sliceDistance);
+    const std::unique_ptr<MBatchJob> slicing = conversion.CreateJob();
+    if (!slicing || !slicing->Run())
+        return state.SkipWithError("the conversion failed");
+
+    MTarnParams params;
+    params.inputs = {slicing->outputs[0].WithExtension(".cli")};
+    params.outputs = {params.inputs[0].WithFileName("supports")};
+    for (auto _ : state) {
+        if (!CreateTarnJob(params)->Run())
+            state.SkipWithError("the supports failed");
+    }
+    state.counters["layers"] = static_cast<double>(BenchScan::Get().slices.size() - 1);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(SliceLayers, cli, JobType::Cli)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SliceLayers, sli, JobType::Sli)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildSupports)->Unit(benchmark::kMillisecond);

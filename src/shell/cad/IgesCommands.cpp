@@ -11,6 +11,7 @@
 #include "project/CPeloryNTDoc.h"
 #include "scene/objects/meshes/IVSTLBased.h"
 #include "scene/polylines/MLayerdBaseGlobal.h"
+#include "shell/models/MMeshLoan.h"
 
 #include <QSpinBox>
 
@@ -90,12 +91,9 @@ void ExportModelAsIges(CPeloryNTDoc& document, IVSTLBased& model)
         return;
     }
     const MProgressTask task("IGES Export of Surface");
-    const bool wasLoaded = model.IsMeshLoaded();
-    const bool loaded = wasLoaded || document.GetProject().LoadObjectMesh(model.MakeHandle());
-    if (!(loaded && ExportMeshAsIgesElements(model.GetMesh(), writer) && writer.Close()))
+    const MMeshLoan loan(document.GetProject(), model);
+    if (!(loan.HasMesh() && ExportMeshAsIgesElements(model.GetMesh(), writer) && writer.Close()))
         ReportFailure();
-    if (loaded && !wasLoaded)
-        document.GetProject().UnloadObjectMesh(model.MakeHandle());
 }
 
 void ExportPolylinesAsIges(const CPeloryNTDoc& document, std::span<const int> sets)

@@ -1,11 +1,13 @@
 #include "shell/layers/CBatchProcessingDlg.h"
 
 #include "layers/jobs/MLyfConversion.h"
+#include "layers/supports/MTarnJob.h"
 #include "platform/Folders.h"
 #include "project/CPeloryNTDoc.h"
 #include "shell/Features.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/layers/CBatchWizard.h"
+#include "shell/layers/CTarnWizard.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ CBatchProcessingDlg::CBatchProcessingDlg(CMainFrame& frame)
     : m_queue(GetJobProgram())
 {
     frame.AddCommand(Command::LyfModule, [this] { OnLyfModule(); });
+    frame.AddCommand(Command::TarnModule, [this] { OnTarnModule(); });
     frame.RunPeriodically([this] { m_queue.StartNextJob(); });
 }
 
@@ -30,6 +33,12 @@ void CBatchProcessingDlg::OnLyfModule()
     MLyfConversion conversion;
     if (RunLyfWizard(CPeloryNTDoc::GetActive(), conversion))
         Queue(conversion.CreateJob());
+}
+
+void CBatchProcessingDlg::OnTarnModule()
+{
+    if (MTarnParams params; RunTarnWizard(params))
+        Queue(CreateTarnJob(params));
 }
 
 void CBatchProcessingDlg::Queue(std::unique_ptr<MBatchJob> job)

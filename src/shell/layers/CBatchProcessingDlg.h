@@ -13,6 +13,7 @@ public:
 
 private:
     void OnLyfModule();
+    void OnTarnModule();
     /// Ignores a null job.
     void Queue(std::unique_ptr<MBatchJob> job);
 

@@ -1,11 +1,7 @@
 #include "shell/layers/MSelectionPage.h"
 
-#include "controls/MCtrlBitmapButton.h"
 #include "controls/MCtrlList.h"
-#include "controls/MCtrlPathStatic.h"
-#include "controls/dialogs/CBrowseDirDlg.h"
 #include "core/feedback/Messages.h"
-#include "core/system/Directories.h"
 #include "layers/jobs/ConversionFormats.h"
 
 #include <QComboBox>
@@ -21,7 +17,6 @@ MSelectionPage::MSelectionPage(const Texts& texts, MLyfConversion& conversion, J
     : MWizardPage(texts.caption, texts.helpPage, Buttons::Next)
     , m_texts(texts)
     , m_conversion(conversion)
-    , m_directoryText(new MCtrlPathStatic)
     , m_format(new QComboBox)
     , m_list(new MCtrlList)
 {
@@ -31,15 +26,12 @@ MSelectionPage::MSelectionPage(const Texts& texts, MLyfConversion& conversion, J
     m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->AddTextColumn(texts.sourceColumn, 0);
     m_list->AddTextColumn("Output Filename", kOutputColumnWidth, true);
-    const MPathName working = GetWorkingDirectory();
-    ShowOutputDirectory(working.IsEmpty() ? MPathName::Directory(HomeFolder()) : working);
 }
 
 void MSelectionPage::SetSources(QLayout* sources)
 {
-    auto* browse = new MCtrlBitmapButton("folder", "...", [this] { OnBrowseOutput(); });
     QFormLayout* output =
-        Form({{"&Output Directory:", Row({m_directoryText, browse})}, {"Output &Format:", m_format}});
+        Form({{"&Output Directory:", m_directory.MakeLayout()}, {"Output &Format:", m_format}});
     setLayout(Column({sources, output, LabelFor(m_texts.listLabel, m_list),
                       Row({m_list, Column({MakeButton("&Remove", [this] { OnRemove(); }), kStretch})})}));
 }
@@ -84,27 +76,6 @@ void MSelectionPage::OnRemove()
     std::for_each(rows.rbegin(), rows.rend(), [this](int row) { RemoveRow(row); });
 }
 
-void MSelectionPage::ShowOutputDirectory(const MPathName& directory)
-{
-    m_directory = directory;
-    m_directoryText->SetPath(ToQString(directory.GetFullPath()));
-}
-
-void MSelectionPage::ProposeOutputDirectory(const MPathName& directory)
-{
-    if (!m_directoryIsChosen)
-        ShowOutputDirectory(directory);
-}
-
-void MSelectionPage::OnBrowseOutput()
-{
-    CBrowseDirDlg dialog(m_directory);
-    if (!dialog.DoModal())
-        return;
-    m_directoryIsChosen = true;
-    ShowOutputDirectory(dialog.GetFolder());
-}
-
 bool MSelectionPage::Commit()
 {
     if (m_list->GetRowCount() == 0) {
@@ -115,7 +86,7 @@ bool MSelectionPage::Commit()
     selection = {.format = static_cast<JobType>(m_format->currentIndex())};
     for (int row = 0; row < m_list->GetRowCount(); ++row) {
         MLyfSelection::Entry entry = GetEntry(row);
-        entry.output = m_directory;
+        entry.output = m_directory.Get();
         entry.output.SetName(m_list->GetCell(row, kOutputColumn)->text.toStdString());
         entry.output.SetExtension(GetConversionFormat(selection.format).extension);
         const std::vector<MPathName> earlier = selection.GetOutputs();

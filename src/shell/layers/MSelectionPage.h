@@ -1,11 +1,11 @@
 #pragma once
 
 #include "layers/jobs/MLyfConversion.h"
+#include "shell/layers/MOutputDirectory.h"
 #include "shell/layers/MWizard.h"
 
 class MCtrlList;
 class MCtrlListRow;
-class MCtrlPathStatic;
 class QComboBox;
 
 /// What the two first pages of the conversion wizard share: the output folder and format, and the list of
@@ -34,24 +34,20 @@ protected:
     /// Deletes the placeholders of masks too.
     void RemoveAllEntries();
 
-    [[nodiscard]] const MPathName& GetOutputDirectory() const { return m_directory; }
+    [[nodiscard]] const MPathName& GetOutputDirectory() const { return m_directory.Get(); }
     /// Does nothing once the user has chosen one.
-    void ProposeOutputDirectory(const MPathName& directory);
+    void ProposeOutputDirectory(const MPathName& directory) { m_directory.Propose(directory); }
 
 private:
-    void ShowOutputDirectory(const MPathName& directory);
-    void OnBrowseOutput();
     void OnRemove();
     void RemoveRow(int row);
     [[nodiscard]] const MLyfSelection::Entry& GetEntry(int row) const;
 
     Texts m_texts;
     MLyfConversion& m_conversion;
-    MPathName m_directory;
-    bool m_directoryIsChosen = false;
+    MOutputDirectory m_directory;
     /// All that were ever added; a row of the list holds the index of its own.
     std::vector<MLyfSelection::Entry> m_entries;
-    MCtrlPathStatic* m_directoryText;
     QComboBox* m_format;
     MCtrlList* m_list;
 };

@@ -5,6 +5,7 @@
 #include "dental/nerves/IVTube.h"
 #include "project/CPeloryNTDoc.h"
 #include "scene/objects/meshes/IVSrf.h"
+#include "shell/cad/IgesCommands.h"
 
 C3DTab::C3DTab()
     : MMeshTab("3D", "tab_3d.htm",
@@ -18,7 +19,14 @@ C3DTab::C3DTab()
     m_list->mayEdit = [](const MCtrlListData& row, int) { return OnBeginLabelEdit(row); };
     SetContent({m_list}, {{"New", CommandSender(Command::Calculate3D)},
                           {"Delete", [this] { OnDelete(); }},
-                          {"&Color", [this] { OnColor(); }}});
+                          {"&Color", [this] { OnColor(); }},
+                          {"IGES export", [this] { OnIgesExport(); }}});
+}
+
+void C3DTab::OnIgesExport()
+{
+    if (const auto model = RequireOneModel())
+        ExportModelAsIges(*m_document, *model);
 }
 
 std::vector<IVSTLBased*> C3DTab::GetModels() const

@@ -8,6 +8,7 @@ public:
     C3DTab();
 
 private:
+    void OnIgesExport();
     [[nodiscard]] std::vector<IVSTLBased*> GetModels() const override;
     void AddModelRow(IVSTLBased& model) override;
     [[nodiscard]] static bool OnBeginLabelEdit(const MCtrlListData& row);

@@ -2,8 +2,10 @@
 
 #include "controls/QtValues.h"
 #include "controls/dialogs/MDesktopServices.h"
+#include "core/feedback/Messages.h"
 #include "project/CPeloryNTDoc.h"
 #include "shell/browser/ListSelection.h"
+#include "shell/cad/IgesCommands.h"
 
 #include <QColorDialog>
 
@@ -23,7 +25,8 @@ CPolylinesTab::CPolylinesTab()
                           {"&Delete", [this] { OnDelete(); }},
                           {"Color", [this] { OnColor(); }},
                           {"Fit Surface", [this] { OnFit(Command::FitFreeformSurface); }},
-                          {"Fit Curves", [this] { OnFit(Command::FitFreeformCurve); }}});
+                          {"Fit Curves", [this] { OnFit(Command::FitFreeformCurve); }},
+                          {"IGES Export", [this] { OnIgesExport(); }}});
     connect(m_list, &MCtrlList::Changed, this,
             [this](const MCtrlListChange& change) { OnListItemChanged(change); });
 }
@@ -105,6 +108,16 @@ void CPolylinesTab::OnFit(Command command)
         m_database->SetActiveSet(*slot);
         CommandSender(command)();
     }
+}
+
+void CPolylinesTab::OnIgesExport()
+{
+    std::vector<int> sets;
+    std::ranges::transform(m_list->GetSelectedData(), std::back_inserter(sets), &MCtrlListData::number);
+    if (sets.empty())
+        Warnf("Please select one or more polylines first.");
+    else
+        ExportPolylinesAsIges(*CPeloryNTDoc::GetActive(), sets);
 }
 
 std::optional<int> CPolylinesTab::RequireOneSet() const

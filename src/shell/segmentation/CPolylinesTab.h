@@ -18,6 +18,7 @@ private:
     void OnColor();
     /// The fit commands work on the database's active set.
     void OnFit(Command command);
+    void OnIgesExport();
     /// Warns unless exactly one is selected.
     [[nodiscard]] std::optional<int> RequireOneSet() const;
     void Announce();

@@ -97,6 +97,23 @@ TEST_F(Cad, FitsFindARodInItsPolylines)
     Menu("Torvix > Freeform Surface > Fit on Polylines");
     const Vec3d onSurface = *Only<IVNurbsSurface>().EvaluatePoint({0.3, 0.6});
     EXPECT_NEAR(Only<IVCylinder>().GetDistanceFromAxis(onSurface.As<float>()), 4, 0.25);
+
+    CProjectTab& polylines = Page(BrowserPage::Polylines);
+    ClickCell(Find<QTreeWidget>(polylines), 0, 0);
+    dialogs.ChooseFile(TempPath("contours.igs"));
+    dialogs.Expect("IGES Filter", "OK");
+    Click(polylines, "IGES Export");
+    double length = 0;
+    for (const IgesContents::Curve& curve : IgesContents(TempPath("contours.igs")).curves)
+        length += curve.length;
+    EXPECT_NEAR(length / 12, 8 * std::numbers::pi, 2.5);
+
+    ASSERT_TRUE(Doc().MaskToSurface(0, QualityPreset::Low));
+    CProjectTab& models = Page(BrowserPage::Models);
+    ClickCell(Find<QTreeWidget>(models), 0, 0);
+    dialogs.ChooseFile(TempPath("model.igs"));
+    Click(models, "IGES export");
+    EXPECT_THAT(ReadText(TempPath("model.igs")), HasSubstr("5HLTRIA;"));
     (void)Page(BrowserPage::Objects);
     SaveScreenshot(Frame(), "window/cad");
 }

@@ -1,0 +1,80 @@
+#include "layers/support/TestParts.h"
+#include "layers/supports/MTarnJob.h"
+#include "layers/supports/SupportFormats.h"
+#include "support/Sandbox.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::HasSubstr;
+
+MTarnParams Request(int formatIndex, const std::vector<std::pair<const char*, const char*>>& files)
+{
+    MTarnParams params;
+    params.outputFormat = static_cast<uint8_t>(formatIndex);
+    for (const auto& [input, output] : files) {
+        params.inputs.emplace_back(TempPath(input));
+        params.outputs.emplace_back(TempPath(output));
+    }
+    return params;
+}
+
+/// Whether a segment along x or y comes into the square from `low` to `high`.
+bool Enters(Vec2i a, Vec2i b, int32_t low, int32_t high)
+{
+    return std::max(a.x, b.x) > low && std::min(a.x, b.x) < high && std::max(a.y, b.y) > low
+           && std::min(a.y, b.y) < high;
+}
+
+} // namespace
+
+TEST(Supports, StandUnderACapAndKeepClearOfItsStemInEveryFormat)
+{
+    for (int index = 0; index < std::ssize(kSupportFormats); ++index) {
+        const MSupportFormat& format = kSupportFormats[index];
+        SCOPED_TRACE(format.extension);
+        const std::string part = std::string("part") + format.extension;
+        ASSERT_TRUE(WriteMushroom(TempPath(part), 180000, format.format));
+        ASSERT_TRUE(CreateTarnJob(Request(index, {{part.c_str(), "out"}}))->Run());
+        auto layers = ReadSupports(TempPath("out") + format.extension, format.format);
+        ASSERT_FALSE(layers.empty());
+        const bool paths = format.format == LayerFormat::Ssl;
+        EXPECT_NEAR(layers.begin()->first, paths ? 60000 : 40000, 2500);
+        EXPECT_LE(layers.rbegin()->first, 180000);
+
+        for (int32_t z = 105000; z < 175000; z += 2500) {
+            const std::vector<Vec2i>& points = layers[z];
+            bool nearCorner = false;
+            for (size_t i = 0; i < points.size(); i += 2) {
+                nearCorner |= Enters(points[i], points[i + 1], 310000, 400000);
+                ASSERT_FALSE(
+                    Enters(points[i], points[i + 1], paths ? 450000 : 445100, paths ? 550000 : 554900))
+                    << z;
+            }
+            ASSERT_TRUE(nearCorner) << z;
+        }
+    }
+}
+
+TEST(Supports, AJobSkipsWhatItCannotDoAndOverwritesNoInput)
+{
+    ASSERT_TRUE(WriteMushroom(TempPath("a.cli")) && WriteMushroom(TempPath("b.cli")));
+    const Bytes before = ReadBytes(TempPath("b.cli"));
+    EXPECT_FALSE(
+        CreateTarnJob(
+            Request(0, {{"a.txt", "x"}, {"gone.cli", "y"}, {"a.cli", "b"}, {"b.cli", "s"}, {"a.cli", "s"}}))
+            ->Run());
+    EXPECT_THAT(TakeMessages(),
+                testing::ElementsAre(HasSubstr("a.txt is not a supported"), HasSubstr("gone.cli"),
+                                     HasSubstr("b.cli would overwrite"), HasSubstr("s.cli would overwrite")));
+    EXPECT_EQ(ReadBytes(TempPath("b.cli")), before);
+    EXPECT_FALSE(ReadSupports(TempPath("s.cli"), LayerFormat::Cli).empty());
+
+    MTarnParams tooLow = Request(0, {{"a.cli", "low"}});
+    tooLow.endingHeight = 100000;
+    EXPECT_FALSE(CreateTarnJob(tooLow)->Run());
+    EXPECT_FALSE(MPathName(TempPath("low.cli")).Exists());
+    tooLow.supportAngle = 0;
+    EXPECT_NE(CreateTarnJob(tooLow)->FindFault(), "");
+}
