@@ -8,7 +8,7 @@
 #include "shell/cad/IgesCommands.h"
 
 C3DTab::C3DTab()
-    : MMeshTab("3D", "tab_3d.htm",
+    : MMeshTab("3D", "id_3dpage.htm",
                {.noneSelected = "Please select a 3D first.",
                 .severalSelected = "Please select only one 3D.",
                 .deleteWithoutSelection = "Please select one or more 3Ds first.",

@@ -21,7 +21,7 @@ constexpr char kSelectObjects[] = "Please select one or more objects first.";
 } // namespace
 
 CStlTab::CStlTab()
-    : MMeshTab("STL", "tab_stl.htm",
+    : MMeshTab("STL", "id_STLpage.htm",
                {.noneSelected = "Please select an object first.",
                 .severalSelected = "Please select only one object.",
                 .deleteWithoutSelection = kSelectObjects,

@@ -21,7 +21,7 @@ constexpr int kWithDefaultThresholds = 1;
 } // namespace
 
 CMasksTab::CMasksTab()
-    : CProjectTab("Masks", "tab_masks.htm")
+    : CProjectTab("Masks", "id_maskpage.htm")
 {
     InitColumns();
     SetContent({m_list}, {{"Create", [this] { OnCreate(); }},
