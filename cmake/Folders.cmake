@@ -5,13 +5,58 @@ function(velonmark_find_sources variable directory)
     set(${variable} ${sources} PARENT_SCOPE)
 endfunction()
 
-# An object library whose objects reach every program that links it, however indirectly. An archive would
-# drop the classes that nothing but the class registry refers to.
+# An object library whose objects reach every program that links it, however indirectly (see
+# velonmark_link_objects). An archive would drop the classes that nothing but the class registry refers to.
 function(velonmark_add_library name profile)
     set(nothing ${PROJECT_BINARY_DIR}/profile_engine.cpp)
     add_library(${name} OBJECT ${nothing} ${ARGN})
-    target_sources(${name} INTERFACE $<TARGET_OBJECTS:${name}>)
+    set_target_properties(${name} PROPERTIES VELONMARK_OBJECTS ON)
     velonmark_use_profile(${name} ${profile})
+endfunction()
+
+# The object libraries of ours that `target` links, directly or through other object libraries.
+function(velonmark_object_closure variable target)
+    set(found)
+    set(pending ${target})
+    while(pending)
+        list(POP_FRONT pending current)
+        get_target_property(links ${current} LINK_LIBRARIES)
+        if(NOT links)
+            continue()
+        endif()
+        foreach(link ${links})
+            string(REGEX REPLACE "^\\$<(TARGET_NAME_IF_EXISTS|LINK_ONLY):(.*)>$" "\\2" link "${link}")
+            if(NOT TARGET ${link} OR link IN_LIST found)
+                continue()
+            endif()
+            get_target_property(ours ${link} VELONMARK_OBJECTS)
+            if(ours)
+                list(APPEND found ${link})
+                list(APPEND pending ${link})
+            endif()
+        endforeach()
+    endwhile()
+    set(${variable} ${found} PARENT_SCOPE)
+endfunction()
+
+# Hands every program and shared library the objects of all the object libraries that it needs. Passing them
+# on as interface sources instead makes CMake take minutes to generate.
+function(velonmark_link_objects)
+    set(directories ${PROJECT_SOURCE_DIR})
+    while(directories)
+        list(POP_FRONT directories directory)
+        get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+        list(APPEND directories ${subdirectories})
+        get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target ${targets})
+            get_target_property(type ${target} TYPE)
+            if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+                velonmark_object_closure(objects ${target})
+                list(TRANSFORM objects REPLACE "(.+)" "$<TARGET_OBJECTS:\\1>")
+                target_sources(${target} PRIVATE ${objects})
+            endif()
+        endforeach()
+    endwhile()
 endfunction()
 
 # The sub-folder programs/ holds main functions and stays out of the folder's target.
