@@ -43,6 +43,34 @@ TEST(DialogContainer, MakesRoomByClosingPanelsThatAreNotPinned)
     EXPECT_EQ(shown(), "B");
 }
 
+TEST(DialogContainer, GivesEachHeaderTheLengthOfItsTitleAndFillsTheStrip)
+{
+    MCtrlDlgContainer container;
+    const QStringList titles{"3D", "Panoramic Curves", "STL", "Cross-Sections"};
+    for (const QString& title : titles)
+        container.AddPanel(new MResizableDialog(title));
+    for (const int height : {400, 240, 120}) {
+        SCOPED_TRACE(height);
+        container.resize(200, height);
+        container.show();
+        Settle();
+        int top = 0;
+        for (const QString& title : titles) {
+            const auto& header = Find<QAbstractButton>(container, title);
+            EXPECT_EQ(header.y(), top);
+            top += header.height();
+            // Upright, the text runs along the height.
+            const int textLength = header.fontMetrics().horizontalAdvance(title) * 85 / 100;
+            if (height >= 240) {
+                EXPECT_GT(header.height(), textLength);
+            }
+        }
+        EXPECT_EQ(top, height);
+        EXPECT_GT(Find<QAbstractButton>(container, "Panoramic Curves").height(),
+                  Find<QAbstractButton>(container, "3D").height());
+    }
+}
+
 TEST(FolderTree, MatchesWholeComponentsAndDrivesTheFileList)
 {
     for (const char* name : {"scan/a.3DD", "scan/b.3d", "scan/noextension", "Scan/x", "scan2/y"})
