@@ -7,15 +7,21 @@
 #include "dental/MPlanningDialogs.h"
 #include "imaging/files/MPeloryProjectInfo.h"
 #include "import/support/ImportedPhantom.h"
+#include "layers/support/TestParts.h"
+#include "printing/device/MPrintDC.h"
 #include "project/ProjectDialogs.h"
 #include "scene/interaction/MShapeDialogs.h"
 #include "scene/objects/IVLabel.h"
 #include "shell/frame/MPropertyBar.h"
 #include "shell/support/Workstation.h"
+#include "shell/viewing/CGantryTiltDlg.h"
+#include "shell/viewing/CProfileDlg.h"
 #include "views/tools/planning/IVCylImplantCreateTool.h"
 
+#include <QListWidget>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTabWidget>
 
 namespace {
 
@@ -69,6 +75,17 @@ protected:
     QList<int> bars;
 };
 
+/// A tube, whose sides are known, so that 3D and the wizards let it through.
+TestScan Tube()
+{
+    TestScan tube{.columns = 80, .rows = 72, .positions = TestScan::EvenPositions(21, 1)};
+    tube.grey = TestScan::Solid([](Vec3d point) {
+        const double radius = Length(point.XY() - Vec2d{21, 17.5});
+        return std::min(15 - radius, radius - 8);
+    });
+    return tube;
+}
+
 void CollectItems(const QWidget& menu, const QString& prefix, QStringList& paths)
 {
     for (const QAction* action : menu.actions()) {
@@ -86,6 +103,14 @@ TEST_F(Screens, OfTheMenusAndTheirDialogsAndBars)
 {
     Open(ImportPhantom());
     Shoot(Frame(), "frame");
+    dialogs.Expect("Print", [this](QDialog& dialog) {
+        Shoot(dialog, "menu Print");
+        Click(dialog, "Page Setup...");
+        Click(dialog, "Print Setup...");
+        Find<QTabWidget>(dialog).setCurrentIndex(1);
+        Shoot(dialog, "menu Print implant table");
+        dialog.reject();
+    });
 
     // What ends the project, the program or opens a page in another program is left out.
     const QRegularExpression leftOut("^Help > (General|Tutorial|Context)|Open Project|Close Project|Exit|"
@@ -100,10 +125,29 @@ TEST_F(Screens, OfTheMenusAndTheirDialogsAndBars)
             ShootBars(QString(path).replace(" > ", "-"));
         }
     }
+    EXPECT_THAT(shot, testing::IsSupersetOf({"Preferences", "About"}));
+}
+
+TEST_F(Screens, OfTheWindowsOf3DAndOfTheTools)
+{
+    Open(Tube());
     Menu("View > 3D");
     ShootBars("3D");
     Shoot(Frame(), "frame 3D");
-    EXPECT_THAT(shot, testing::IsSupersetOf({"Preferences", "Print", "About"}));
+    EXPECT_TRUE(bars.contains(static_cast<int>(PropertyBar::Visual3D)));
+
+    for (QDialog* window :
+         std::initializer_list<QDialog*>{new CProfileDlg(Frame()), new CGantryTiltDlg(Frame())}) {
+        window->show();
+        ShootModeless();
+        delete window;
+    }
+    MPrintDC printer;
+    dialogs.Expect("Print Preview", [](QDialog& dialog) {
+        Shoot(dialog, "print preview");
+        dialog.reject();
+    });
+    (void)printer.ShowPrintDialog();
 }
 
 TEST_F(Screens, OfTheBrowserPages)
@@ -159,13 +203,7 @@ TEST_F(Screens, OfTheObjectDialogs)
 
 TEST_F(Screens, OfTheWizardPages)
 {
-    // A tube, whose sides are known, so that the wizard lets the mask through.
-    TestScan tube{.columns = 80, .rows = 72, .positions = TestScan::EvenPositions(21, 1)};
-    tube.grey = TestScan::Solid([](Vec3d point) {
-        const double radius = Length(point.XY() - Vec2d{21, 17.5});
-        return std::min(15 - radius, radius - 8);
-    });
-    Open(tube);
+    Open(Tube());
     auto throughPages = [this](const QString& prefix, const QString& format) {
         return [this, prefix, format](QDialog& wizard) {
             int page = 0;
@@ -195,7 +233,10 @@ TEST_F(Screens, OfTheWizardPages)
         Click(wizard, "Cancel");
     });
     Menu("File > LYF...");
+    ASSERT_TRUE(WriteMushroom(Doc().GetPathName().WithFileName("part.cli")));
     dialogs.Expect("Tarn - Support Generator Wizard", [](QDialog& wizard) {
+        Find<QListWidget>(wizard).selectAll();
+        Click(wizard, "Add");
         Shoot(wizard, "tarn 1");
         Click(wizard, "Next >");
         Shoot(wizard, "tarn 2");
