@@ -101,7 +101,7 @@ void CollectItems(const QWidget& menu, const QString& prefix, QStringList& paths
 
 TEST_F(Screens, OfTheMenusAndTheirDialogsAndBars)
 {
-    Open(ImportPhantom());
+    Open(Tube());
     Shoot(Frame(), "frame");
     dialogs.Expect("Print", [this](QDialog& dialog) {
         Shoot(dialog, "menu Print");
@@ -109,6 +109,12 @@ TEST_F(Screens, OfTheMenusAndTheirDialogsAndBars)
         Click(dialog, "Print Setup...");
         Find<QTabWidget>(dialog).setCurrentIndex(1);
         Shoot(dialog, "menu Print implant table");
+        dialog.reject();
+    });
+    dialogs.Expect("Calculate 3D", [this](QDialog& dialog) {
+        Shoot(dialog, "menu Calculate 3D");
+        shot << dialog.windowTitle();
+        Click(dialog, "Options...");
         dialog.reject();
     });
 
@@ -125,7 +131,7 @@ TEST_F(Screens, OfTheMenusAndTheirDialogsAndBars)
             ShootBars(QString(path).replace(" > ", "-"));
         }
     }
-    EXPECT_THAT(shot, testing::IsSupersetOf({"Preferences", "About"}));
+    EXPECT_THAT(shot, testing::IsSupersetOf({"Calculate 3D", "Preferences", "About"}));
 }
 
 TEST_F(Screens, OfTheWindowsOf3DAndOfTheTools)
