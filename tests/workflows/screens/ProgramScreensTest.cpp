@@ -3,16 +3,26 @@
 
 #include "Screens.h"
 #include "controls/MCtrlList.h"
+#include "controls/dialogs/CAboutDlg.h"
+#include "controls/dialogs/CBrowseDirDlg.h"
 #include "controls/frame/MBitmapMenu.h"
 #include "dental/MPlanningDialogs.h"
 #include "imaging/files/MPeloryProjectInfo.h"
 #include "import/support/ImportedPhantom.h"
 #include "layers/support/TestParts.h"
+#include "meshes/MTriangleMesh.h"
 #include "printing/device/MPrintDC.h"
 #include "project/ProjectDialogs.h"
 #include "scene/interaction/MShapeDialogs.h"
 #include "scene/objects/IVLabel.h"
+#include "shell/cad/CFixtureTabDlg.h"
 #include "shell/frame/MPropertyBar.h"
+#include "shell/import/CBackupProjectDlg.h"
+#include "shell/models/CSTLPropertiesDlg.h"
+#include "shell/planning/dialogs/AlongCurveDialogs.h"
+#include "shell/planning/dialogs/CChooseCrossSectionDlg.h"
+#include "shell/planning/dialogs/CImplantDistanceDlg.h"
+#include "shell/planning/dialogs/NewSpecDialogs.h"
 #include "shell/support/Workstation.h"
 #include "shell/viewing/CGantryTiltDlg.h"
 #include "shell/viewing/CProfileDlg.h"
@@ -249,4 +259,30 @@ TEST_F(Screens, OfTheWizardPages)
         Click(wizard, "Cancel");
     });
     Menu("File > Tarn...");
+}
+
+TEST_F(Screens, OfTheDialogsBehindTheButtonsOfTheBrowser)
+{
+    Open(Tube());
+    prefix = "button ";
+    const QStringList curves{"PC1", "PC2"};
+    for (const auto& dialog : std::initializer_list<std::shared_ptr<MDialog>>{
+             std::make_shared<CImplantDistanceDlg>(14.25f, 13.9f, 15.1f),
+             std::make_shared<CTranslateImplantDlg>(curves), std::make_shared<CImplantAtDistanceDlg>(curves),
+             std::make_shared<CAutoPlanBetweenImplantsDlg>(curves),
+             std::make_shared<CChooseCrossSectionDlg>(QStringList{"PC1 - 12", "PC1 - 13"}, curves, 35.5f),
+             std::make_shared<CNewFixtureDlg>(CFixtureSpec()),
+             std::make_shared<CNewAbutmentDlg>(CAbutmentSpec()),
+             std::make_shared<CNewGoldCylinderDlg>(CGoldCylinderSpec()),
+             std::make_shared<CSTLPropertiesDlg>(MTriangleMesh(), "lower jaw.stl"),
+             std::make_shared<CBackupProjectDlg>(Doc().GetProject()), std::make_shared<CSystemInfoDlg>(),
+             std::make_shared<CNameDlg>("New Polyline Set", "Set 2"),
+             std::make_shared<CBrowseDirDlg>(Doc().GetPathName(), true)})
+        (void)dialog->DoModal();
+    EXPECT_EQ(shot.size(), 13);
+
+    CFixtureTabDlg fixture(1);
+    fixture.resize(254, 400);
+    fixture.show();
+    Shoot(fixture, "browser fixture");
 }
