@@ -1,4 +1,5 @@
 #include "controls/MCtrlDlgContainer.h"
+#include "controls/MCtrlPathStatic.h"
 #include "controls/dialogs/CBrowseDirDlg.h"
 #include "controls/dialogs/CProgressDlg.h"
 #include "controls/dialogs/MDesktopServices.h"
@@ -68,6 +69,23 @@ TEST(DialogContainer, GivesEachHeaderTheLengthOfItsTitleAndFillsTheStrip)
         EXPECT_EQ(top, height);
         EXPECT_GT(Find<QAbstractButton>(container, "Panoramic Curves").height(),
                   Find<QAbstractButton>(container, "3D").height());
+    }
+}
+
+TEST(PathStatic, ShowsAUsualPathWholeAndShortensOnlyAVeryLongOne)
+{
+    const QString usual = "/home/dr-ruiz/patients/2026/Phantom Jaw.pat/Phantom Jaw.vpj";
+    const QString veryLong = "/home/dr-ruiz/" + QString("deeper/").repeated(30) + "Phantom Jaw.vpj";
+    for (const QString& path : {usual, veryLong}) {
+        QWidget window;
+        auto* field = new MCtrlPathStatic;
+        field->SetPath(path);
+        window.setLayout(Form({{"Path :", field}}));
+        window.show();
+        Settle();
+        const bool whole = field->contentsRect().width() > field->fontMetrics().horizontalAdvance(path);
+        EXPECT_EQ(whole, path == usual) << path.size();
+        EXPECT_EQ(field->toolTip(), path);
     }
 }
 
