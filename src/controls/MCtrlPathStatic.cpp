@@ -29,10 +29,12 @@ void MCtrlPathStatic::SetPath(const QString& path)
 QSize MCtrlPathStatic::sizeHint() const
 {
     // Room for the whole path, unless it is very long; then it is shortened in the middle.
+    // Widths of characters are not whole pixels: one more character's width keeps the last from being cut.
     const int margins = 2 * (kPadding + frameWidth());
-    const int width = std::clamp(fontMetrics().horizontalAdvance(text()) + margins,
-                                 fontMetrics().averageCharWidth() * kLeastPreferredCharacters,
-                                 fontMetrics().averageCharWidth() * kMostPreferredCharacters);
+    const int width =
+        std::clamp(fontMetrics().horizontalAdvance(text()) + fontMetrics().averageCharWidth() + margins,
+                   fontMetrics().averageCharWidth() * kLeastPreferredCharacters,
+                   fontMetrics().averageCharWidth() * kMostPreferredCharacters);
     return {width, fontMetrics().height() + margins};
 }
 
