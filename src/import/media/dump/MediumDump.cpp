@@ -2,6 +2,7 @@
 
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "core/io/MFileStream.h"
 #include "import/media/dump/MDumpDialogs.h"
 #include "import/scsi/MScsiDevice.h"
 
