@@ -2,6 +2,8 @@
 
 #include "import/media/MImageSet.h"
 
+#include <functional>
+
 class MRawReader;
 
 /// The disk files that have been chosen for an import. Its children are the sets that they fall into.
@@ -13,8 +15,12 @@ public:
     }
 
     bool Expand() override { return true; }
-    /// Adds the file, selected, to its set. False when no reader takes it; a status line says why.
-    bool AddFile(const MPathName& path);
+    /// Asked about each reader of a file before its images are added; false leaves the file out.
+    using ReaderCheck = std::function<bool(MImageReader& reader)>;
+
+    /// Adds the file's images, selected, to their sets. False when no reader takes it, and a status line
+    /// says why, or when the check leaves it out.
+    bool AddFile(const MPathName& path, const ReaderCheck& check = {});
     /// Adds every image that the layout describes. False when the file cannot be opened.
     bool AddRawFile(const MPathName& path, const MRawReader& layout);
     /// The sets that have a selected image, in the order in which they were begun.
