@@ -3,6 +3,7 @@
 #include "controls/dialogs/CBrowseDirDlg.h"
 #include "core/feedback/MProgressMonitor.h"
 #include "core/system/Directories.h"
+#include "import/media/MMediumVolume.h"
 #include "render/MWaitCursor.h"
 #include "shell/import/CManualConversionDlg.h"
 
@@ -195,4 +196,12 @@ void CImportImagesDlg::EnableButtons()
 {
     m_remove->setEnabled(!m_busy && !m_sets->selectedItems().empty());
     m_convert->setEnabled(m_sets->topLevelItemCount() > 0);
+}
+
+void CImportImagesDlg::Dump(MMediumEntry& entry)
+{
+    auto* volume = dynamic_cast<MMediumVolume*>(&entry);
+    if (!volume || !EnsureTargetExists())
+        return;
+    RunLongStep("Dumping data", [&] { volume->Dump(m_target); });
 }

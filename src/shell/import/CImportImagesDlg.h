@@ -6,6 +6,7 @@
 #include "import/media/MDiskDirectory.h"
 #include "shell/import/CImportMessagesPage.h"
 #include "shell/import/CImportSourcePage.h"
+#include "shell/import/MDumpParameterDialogs.h"
 #include "shell/import/MCompressionChoice.h"
 
 #include <QCheckBox>
@@ -29,16 +30,19 @@ private:
     void ChooseTarget();
     [[nodiscard]] bool EnsureTargetExists() const;
     void Convert();
+    /// Copies the raw medium of a volume into the target directory.
+    void Dump(MMediumEntry& entry);
     void EnableButtons();
 
     MDiskDirectory m_diskFiles;
     MPathName m_target;
     StatusReceiver m_previousReceiver;
     bool m_busy = false;
+    MDumpParameterDialogs m_dumpDialogs;
 
     QTabWidget* m_pages = new QTabWidget;
-    CImportSourcePage* m_source =
-        new CImportSourcePage([this] { AddDiskFiles(); }, [this] { AddRawFiles(); });
+    CImportSourcePage* m_source = new CImportSourcePage(
+        [this] { AddDiskFiles(); }, [this] { AddRawFiles(); }, [this](MMediumEntry& entry) { Dump(entry); });
     CImportMessagesPage* m_messages = new CImportMessagesPage;
     QTreeWidget* m_sets = new QTreeWidget;
     MCtrlPathStatic* m_targetText = new MCtrlPathStatic;

@@ -1,7 +1,10 @@
 #include "shell/import/CImportSourcePage.h"
 
 #include "controls/dialogs/MDialog.h"
+#include "core/feedback/Messages.h"
 #include "core/system/Directories.h"
+#include "import/media/MMediumItem.h"
+#include "import/scsi/MScsiDevice.h"
 #include "platform/FileSystem.h"
 
 #include <QDir>
@@ -28,7 +31,9 @@ std::string FileNameOf(const QListWidgetItem& item)
 } // namespace
 
 CImportSourcePage::CImportSourcePage(const std::function<void()>& addAuto,
-                                     const std::function<void()>& addManual)
+                                     const std::function<void()>& addManual,
+                                     const std::function<void(MMediumEntry& volume)>& dump)
+    : m_dump(dump)
 {
     for (const FileFilter& filter : kFilters)
         m_filter->addItem(filter.text);
@@ -36,13 +41,15 @@ CImportSourcePage::CImportSourcePage(const std::function<void()>& addAuto,
     m_files->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QPushButton* automatic = MakeButton("&Add Auto", addAuto);
     QPushButton* manual = MakeButton("Add Manual", addManual);
+    QPushButton* dumpButton = MakeButton("&Dump", [this] { DumpSelected(); });
     setLayout(Column({Row({Column({LabelFor("Source Directory:", m_folders), m_folders}),
                            Column({LabelFor("Source Files:", m_files), m_files})}),
-                      Row({LabelFor("&File Filter:", m_filter), m_filter, kStretch, automatic, manual})}));
+                      Row({LabelFor("&File Filter:", m_filter), m_filter, kStretch, automatic, manual, dumpButton})}));
 
     const auto enableButtons = [=, this] {
         automatic->setEnabled(m_files->selectionModel()->hasSelection());
         manual->setEnabled(automatic->isEnabled());
+        dumpButton->setEnabled(automatic->isEnabled());
     };
     enableButtons();
     connect(m_files, &QListWidget::itemSelectionChanged, this, enableButtons);
@@ -80,4 +87,26 @@ void CImportSourcePage::FillFileList()
             (new QListWidgetItem(ToQString(name), m_files))
                 ->setData(Qt::UserRole, QByteArray::fromStdString(name));
     }
+}
+
+void CImportSourcePage::DumpSelected()
+{
+    const QList<QListWidgetItem*> selected = m_files->selectedItems();
+    if (selected.size() != 1) {
+        MessageBoxf({MessageIcon::Information},
+                    selected.empty() ? "Please select a volume." : "Please select only one volume at a time.");
+        return;
+    }
+    // Disk files cannot be dumped.
+    auto* item = static_cast<MMediumItem*>(selected.front()->data(kEntryRole).value<void*>());
+    if (!item)
+        return;
+    const MScsiDevice* device = item->GetDevice();
+    const uint8_t type = device ? device->GetPeripheralType() : ScsiPeripheral::kUnknown;
+    if (type == ScsiPeripheral::kWriteOnce || type == ScsiPeripheral::kOptical)
+        MessageBoxf({MessageIcon::Information}, "Sorry, only tape devices can be dumped.");
+    else if (!item->IsMediumPresent())
+        MessageBoxf({MessageIcon::Information}, "There is no medium present in the drive !");
+    else
+        m_dump(*item);
 }

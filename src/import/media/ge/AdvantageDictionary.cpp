@@ -32,10 +32,11 @@ std::string_view TakeField(std::string_view& line)
 
 std::vector<MAdvantageDictionaryEntry> ParseAdvantageDictionary(std::span<const uint8_t> bytes)
 {
-    const auto* start = reinterpret_cast<const char*>(bytes.data());
-    std::string_view text(start, strnlen(start, bytes.size()));
-    const size_t firstLineEnd = text.find('\n');
-    text.remove_prefix(firstLineEnd == std::string_view::npos ? text.size() : firstLineEnd + 1);
+    // The first line may hold binary fields, zeros among them; the text proper ends at its first zero.
+    const auto firstLineEnd = std::find(bytes.begin(), bytes.end(), '\n');
+    const auto* start = reinterpret_cast<const char*>(bytes.data()) + (firstLineEnd - bytes.begin());
+    const size_t rest = firstLineEnd == bytes.end() ? 0 : static_cast<size_t>(bytes.end() - firstLineEnd) - 1;
+    std::string_view text(start + (rest > 0 ? 1 : 0), strnlen(start + (rest > 0 ? 1 : 0), rest));
 
     std::vector<MAdvantageDictionaryEntry> entries;
     while (!text.empty()) {
