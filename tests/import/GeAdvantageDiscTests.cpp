@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <iostream>
+
 using namespace testing;
 
 namespace {
@@ -90,7 +92,13 @@ void Put(Bytes& disc, size_t block, const Bytes& bytes)
 class GeAdvantageDisc : public Test {
 protected:
     GeAdvantageDisc() { SetStatusWindow([this](const std::string& line) { lines.push_back(line); }); }
-    ~GeAdvantageDisc() override { SetStatusWindow({}); }
+    ~GeAdvantageDisc() override
+    {
+        SetStatusWindow({});
+        if (HasFailure())
+            for (const std::string& line : lines)
+                std::cerr << line << '\n';
+    }
 
     MAdvantageVolume* Volume(Bytes disc, uint32_t blockSize = kBlock)
     {
@@ -198,7 +206,7 @@ TEST_F(GeAdvantageDisc, ADirectoryDiscIsBrowsedGroupedAndConvertedPixelForPixel)
     ASSERT_TRUE(series.CreateImageSets());
     ASSERT_EQ(series.GetChildCount(), 1);
     auto& set = static_cast<MMediumItem&>(series.GetChild(0));
-    ASSERT_TRUE(set.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Plain));
+    ASSERT_TRUE(set.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Minimal));
     const std::string folder = "target/" + set.GetTargetName() + "/";
     EXPECT_EQ(Converted(folder + static_cast<MMediumItem&>(set.GetChild(0)).GetTargetName()),
               entries[0].image.Pixels());
@@ -272,7 +280,7 @@ TEST_F(GeAdvantageDisc, AStreamDiscGathersSeriesFindsImageFilesAndSkipsWhatItMus
     series.SetSelected(true);
     ASSERT_TRUE(series.CreateImageSets());
     auto& set = static_cast<MMediumItem&>(series.GetChild(0));
-    ASSERT_TRUE(set.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Plain));
+    ASSERT_TRUE(set.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Minimal));
     const std::string folder = "target/" + set.GetTargetName() + "/";
     for (int i = 0; i < 3; ++i) {
         const int number = std::array{11, 13, 15}[i];

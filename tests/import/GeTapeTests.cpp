@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <iostream>
+
 using namespace testing;
 
 namespace {
@@ -54,7 +56,13 @@ protected:
         for (int number = 0; number < kImages; ++number)
             images.push_back({.seed = number, .tablePosition = 2.5F * static_cast<float>(number / 2)});
     }
-    ~GeTape() override { SetStatusWindow({}); }
+    ~GeTape() override
+    {
+        SetStatusWindow({});
+        if (HasFailure())
+            for (const std::string& line : lines)
+                std::cerr << line << '\n';
+    }
 
     static constexpr int kImages = 6;
 
@@ -119,7 +127,7 @@ protected:
         EXPECT_TRUE(entry.CreateImageSets());
         auto& set = static_cast<MMediumItem&>(entry.GetChild(0));
         set.SetSelected(true);
-        return set.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Plain);
+        return set.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Minimal);
     }
 
     /// The pixels of each converted image of a project, in the project's order.

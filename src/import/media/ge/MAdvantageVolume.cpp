@@ -4,6 +4,7 @@
 #include "core/feedback/Messages.h"
 #include "core/io/MByteOrder.h"
 #include "import/media/MMediumFamily.h"
+#include "import/media/ge/GeImageBytes.h"
 #include "import/readers/MAdvantageReader.h"
 #include "import/scsi/MScsiDevice.h"
 #include "platform/TextEncoding.h"
@@ -371,12 +372,13 @@ void MAdvantageFile::SetPlace(uint64_t firstBlock, uint32_t size)
     m_size = size;
 }
 
-bool MAdvantageFile::ReadFileBytes(Extent /*extent*/, Bytes& bytes)
+bool MAdvantageFile::ReadFileBytes(Extent extent, Bytes& bytes)
 {
     if (!IsAnySelected() || !m_device || !m_firstBlock || *m_firstBlock > UINT32_MAX || m_size == 0 ||
         m_size > kMostImageBytes)
         return false;
     bytes.assign(m_size, 0);
-    return m_device->ReadBytes(bytes.data(), static_cast<uint32_t>(*m_firstBlock), m_size) == m_size &&
-           StartsWith(bytes, kImageFileTag);
+    return m_device->ReadBytes(bytes.data(), static_cast<uint32_t>(*m_firstBlock), m_size) == m_size
+           && StartsWith(bytes, kImageFileTag)
+           && (extent == Extent::Identification || IdentifyImageBytes(*m_reader, bytes));
 }

@@ -2,6 +2,7 @@
 
 #include "core/text/Format.h"
 #include "import/media/MMediumFamily.h"
+#include "import/media/ge/GeImageBytes.h"
 #include "import/readers/MHiLightReader.h"
 #include "import/scsi/MScsiDevice.h"
 
@@ -299,7 +300,8 @@ bool MGeTapeFile::ReadPixels(uint16_t* /*buffer*/, size_t /*capacity*/)
     return false;
 }
 
-bool MGeTapeFile::ReadFileBytes(Extent /*extent*/, Bytes& bytes)
+bool MGeTapeFile::ReadFileBytes(Extent extent, Bytes& bytes)
 {
-    return m_volume.ReadImageFile(m_fileNumber, bytes);
+    return m_volume.ReadImageFile(m_fileNumber, bytes)
+           && (extent == Extent::Identification || IdentifyImageBytes(*m_reader, bytes));
 }
