@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <iostream>
+
 using namespace testing;
 
 namespace {
@@ -50,6 +52,15 @@ Bytes Joined(const std::vector<Bytes>& records)
 
 class MediumDump : public Test {
 protected:
+    MediumDump() { EXPECT_TRUE(Folder().CreateDirectories()); }
+    ~MediumDump() override
+    {
+        if (HasFailure()) {
+            for (const std::string& message : Sandbox::Current().messages)
+                std::cerr << message << '\n';
+        }
+    }
+
     MMediumVolume& Volume()
     {
         m_root = std::make_unique<MScsiAdapterEntry>();
@@ -76,7 +87,6 @@ TEST_F(MediumDump, TapeFilesAreCopiedRecordForRecordAndLongRecordsWhole)
     MEmulatedTape& tape = bus.AddTape({.host = 0, .target = 1}, {.vendor = "ACME"});
     for (const auto& file : files)
         tape.AddFile(file);
-    ASSERT_TRUE(MPathName::Directory(TempPath("dumps")).CreateDirectories());
     for (size_t i = 0; i < files.size(); ++i)
         WriteBytes(MPathName(TempPath(Sprintf("tape%zu", i))), Joined(files[i]));
 

@@ -80,7 +80,7 @@ private:
     Step DumpFile(int32_t file, MFileStream& output);
     Step ReadRecord(int32_t file, MFileStream& output);
     /// After a read that failed: what the device's error says of the file.
-    Step HandleReadError(int32_t file, uint32_t recordLength, MFileStream& output);
+    Step HandleReadError(int32_t file, MFileStream& output);
     /// Reads the record that did not fit into the buffer again, whole, and appends it.
     Step RereadLongRecord(uint32_t recordLength, MFileStream& output);
     Step Append(uint32_t count, MFileStream& output);
@@ -146,7 +146,7 @@ MTapeDump::Step MTapeDump::ReadRecord(int32_t file, MFileStream& output)
     bool filemark = false;
     if (!m_tape.ReadRecord(m_buffer.data(), static_cast<uint32_t>(m_buffer.size()), count, endOfMedium,
                            filemark))
-        return HandleReadError(file, count, output);
+        return HandleReadError(file, output);
     if (Append(count, output) == Step::Failed)
         return Step::Failed;
     if (filemark)
@@ -155,7 +155,7 @@ MTapeDump::Step MTapeDump::ReadRecord(int32_t file, MFileStream& output)
     return endOfMedium || count == 0 ? Step::EndOfTape : Step::Continue;
 }
 
-MTapeDump::Step MTapeDump::HandleReadError(int32_t file, uint32_t recordLength, MFileStream& output)
+MTapeDump::Step MTapeDump::HandleReadError(int32_t file, MFileStream& output)
 {
     const uint32_t error = m_tape.GetLastError();
     const bool isCondition = ScsiError::ClassOf(error) == ScsiError::kCondition;
@@ -173,9 +173,15 @@ MTapeDump::Step MTapeDump::HandleReadError(int32_t file, uint32_t recordLength, 
         }
         return Step::FileDone;
     }
-    if (isCondition && (detail & ScsiError::kIncorrectLength) != 0 && recordLength > m_buffer.size() &&
-        recordLength <= kLongestRecord)
-        return RereadLongRecord(recordLength, output);
+    if (isCondition && (detail & ScsiError::kIncorrectLength) != 0) {
+        // The sense information is the requested length less the record's.
+        const std::span<const uint8_t, MScsiDevice::kSenseBytes> sense = m_tape.GetSenseData();
+        const auto information =
+            static_cast<int32_t>(uint32_t{sense[3]} << 24 | uint32_t{sense[4]} << 16 | uint32_t{sense[5]} << 8 | sense[6]);
+        const int64_t recordLength = static_cast<int64_t>(m_buffer.size()) - information;
+        if (recordLength > std::ssize(m_buffer) && recordLength <= kLongestRecord)
+            return RereadLongRecord(static_cast<uint32_t>(recordLength), output);
+    }
     Errorf("Error reading tape.");
     return Step::Failed;
 }
