@@ -4,6 +4,7 @@
 #include "import/media/ge/MGeTapeVolume.h"
 #include "import/support/EmulatedScsiBus.h"
 #include "import/support/GeMediaBytes.h"
+#include "import/support/PartitionedTape.h"
 #include "project/MProject.h"
 #include "support/Sandbox.h"
 
@@ -250,6 +251,49 @@ TEST_F(GeTape, ADirectoryIsReadOnceAndItsLinksEndWhereTheyCloseALoop)
     volume.Collapse();
     ASSERT_TRUE(volume.Expand());
     EXPECT_EQ(tape.GetCommandLog().size(), commands);
+}
+
+TEST_F(GeTape, AMasterTapeIsReadFromTheFirstSelectedFileToTheLast)
+{
+    auto& tape = static_cast<MPartitionedTape&>(
+        bus.AddUnit(kTapeAddress, std::make_unique<MPartitionedTape>(2, MEmulatedIdentity{.vendor = "GEMS"})));
+    MEmulatedTape& images0 = tape.GetPartition(0);
+    for (const MGeTestImage& image : images)
+        images0.AddFile(AsRecords(MakeHiLightImageFile(image)));
+    Bytes label(512);
+    PutText(label, 0, "Advantage");
+    Bytes imageRecords;
+    for (int number = 0; number < 5; ++number) {
+        const Bytes record = MakeImageRecord(number, number < 4 ? number + 1 : -1);
+        imageRecords.insert(imageRecords.end(), record.begin(), record.end());
+    }
+    tape.GetPartition(1)
+        .AddFile({label})
+        .AddFile({Bytes(10, 0)})
+        .AddFile({MakeExamRecord("Doe^Jane", "CT", -1, 0)})
+        .AddFile({MakeSeriesRecord(2, -1, 0)})
+        .AddFile({imageRecords});
+
+    MGeTapeVolume& volume = Volume();
+    EXPECT_EQ(volume.GetLabel(), "GEMS: GE Advantage ");
+    ASSERT_TRUE(volume.Expand());
+    auto& series = static_cast<MMediumItem&>(volume.GetChild(0));
+    ASSERT_TRUE(series.CreateImageSets());
+    auto& set = static_cast<MMediumItem&>(series.GetChild(0));
+    set.GetChild(1).SetSelected(true);
+    set.GetChild(3).SetSelected(true);
+    const size_t before = tape.GetCommandLog().size();
+    ASSERT_TRUE(set.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Minimal));
+
+    EXPECT_THAT(ProjectImages("target/Doe Jane CT series 2.pat/Doe Jane CT series 2.vpj"),
+                ElementsAre(images[1].Pixels(), images[3].Pixels()));
+    // Block 0 of partition 0, then one filemark on; file 4 is not read: the tape stands at its start.
+    const std::vector<Bytes> commands(tape.GetCommandLog().begin() + static_cast<std::ptrdiff_t>(before),
+                                      tape.GetCommandLog().end());
+    ASSERT_GE(commands.size(), 2);
+    EXPECT_THAT(commands[0], ElementsAre(0x2B, 3, 0, 0, 0, 0, 0, 0, 0, 0));
+    EXPECT_THAT(commands[1], ElementsAre(0x11, 1, 0, 0, 1, 0));
+    EXPECT_EQ(images0.GetPosition(), 8);
 }
 
 } // namespace

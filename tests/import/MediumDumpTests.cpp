@@ -2,6 +2,7 @@
 #include "import/media/MMediumVolume.h"
 #include "import/media/dump/MDumpDialogs.h"
 #include "import/support/EmulatedScsiBus.h"
+#include "import/support/PartitionedTape.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -160,6 +161,24 @@ TEST_F(MediumDump, OnlyTapesAndDiscsCanBeDumped)
     EXPECT_EQ(root.GetChildCount(), 0);
     MMediumVolume none(nullptr);
     EXPECT_FALSE(none.Dump(Folder()));
+}
+
+TEST_F(MediumDump, SeveralPartitionsGetTheirNumbersInTheNames)
+{
+    auto& tape = static_cast<MPartitionedTape&>(
+        bus.AddUnit({.host = 0, .target = 1}, std::make_unique<MPartitionedTape>(3)));
+    for (int partition = 0; partition < 3; ++partition)
+        tape.GetPartition(partition).AddFile({Pattern(10, partition)}).AddFile({Pattern(20, partition)});
+    answers.tape.lastFile = 2;
+    answers.tape.partitions = {2, 1};
+    Sandbox::Current().answers = {Answer::No, Answer::No};
+    ASSERT_TRUE(Volume().Dump(Folder()));
+    EXPECT_EQ(answers.shownPartitions, 3);
+    EXPECT_EQ(Dumped("TAPE-partition2-0002.dmp"), Pattern(20, 1));
+    EXPECT_EQ(Dumped("TAPE-partition3-0001.dmp"), Pattern(10, 2));
+    // No, do not skip the blank: the file stays empty and the dump goes on.
+    EXPECT_EQ(Dumped("TAPE-partition3-0003.dmp"), Bytes());
+    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Found blank data"), StartsWith("Found blank data")));
 }
 
 } // namespace
