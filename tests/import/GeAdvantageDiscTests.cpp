@@ -27,9 +27,9 @@ struct FieldPlace {
 };
 constexpr int kParentOffset = 2;
 constexpr FieldPlace kFields[] = {
-    {"ex_typ", 2},      {"DSFileName", 4}, {"DSSize", 24},     {"patname", 28},   {"imatrix_X", 52},
-    {"imatrix_Y", 54},  {"gantilt", 56},   {"loc", 60},        {"pixsize_X", 64}, {"pixsize_Y", 68},
-    {"se_desc", 72},
+    {"ex_typ", 2},     {"DSFileName", 4}, {"DSSize", 24},  {"patname", 28},
+    {"imatrix_X", 52}, {"imatrix_Y", 54}, {"gantilt", 56}, {"loc", 60},
+    {"pixsize_X", 64}, {"pixsize_Y", 68}, {"se_desc", 72},
 };
 
 int OffsetOf(const std::string& name)
@@ -91,7 +91,10 @@ void Put(Bytes& disc, size_t block, const Bytes& bytes)
 
 class GeAdvantageDisc : public Test {
 protected:
-    GeAdvantageDisc() { SetStatusWindow([this](const std::string& line) { lines.push_back(line); }); }
+    GeAdvantageDisc()
+    {
+        SetStatusWindow([this](const std::string& line) { lines.push_back(line); });
+    }
     ~GeAdvantageDisc() override
     {
         SetStatusWindow({});
@@ -121,7 +124,7 @@ protected:
         MImageFile file;
         MCompressedImage image;
         return file.Load(MPathName(TempPath(path)), image) && image.Decompress() ? image.Detach()
-                                                                                  : std::vector<uint16_t>();
+                                                                                 : std::vector<uint16_t>();
     }
 
     MEmulatedScsiBus bus;
@@ -133,7 +136,8 @@ private:
 
 TEST(AdvantageDictionary, FieldsArePlacedByTheirParentsAndTheFirstLineIsSkipped)
 {
-    const std::string text = "ex_typ\t0\t0\tx\tnone\n" + DictionaryText("").substr(1) + "loc\t999\t0\tx\tnowhere\n";
+    const std::string text =
+        "ex_typ\t0\t0\tx\tnone\n" + DictionaryText("").substr(1) + "loc\t999\t0\tx\tnowhere\n";
     Bytes bytes(text.begin(), text.end());
     bytes.push_back(0);
     bytes.insert(bytes.end(), {'s', 'e', '_', 'd', 'e', 's', 'c', '\t', '1', '\n'});
@@ -273,7 +277,8 @@ TEST_F(GeAdvantageDisc, AStreamDiscGathersSeriesFindsImageFilesAndSkipsWhatItMus
     ASSERT_TRUE(volume->Expand());
     EXPECT_THAT(Labels(*volume), ElementsAre("Doe^Jane Axial", "Doe^Jane Sagittal"));
     EXPECT_THAT(Labels(volume->GetChild(0)), ElementsAre("CT (+11.00)", "CT (+13.00)", "CT (+15.00)"));
-    EXPECT_THAT(lines, Contains("Pixel size of image 14 is not equal in X- and Y- direction. Skipping file."));
+    EXPECT_THAT(lines,
+                Contains("Pixel size of image 14 is not equal in X- and Y- direction. Skipping file."));
     EXPECT_THAT(lines, Contains("Patient found : Doe^Jane Sagittal"));
 
     auto& series = static_cast<MMediumItem&>(volume->GetChild(0));

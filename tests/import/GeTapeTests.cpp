@@ -184,7 +184,8 @@ TEST_F(GeTape, MissingAndUnreadableFilesFailWithoutDeliveringOtherImages)
     MEmulatedTape tape;
     // The directory names an image file 9 that is not on the tape.
     LayTape(tape, "GENESIS", {9});
-    auto& damaged = static_cast<MDamagedTape&>(bus.AddUnit(kTapeAddress, std::make_unique<MDamagedTape>(tape)));
+    auto& damaged =
+        static_cast<MDamagedTape&>(bus.AddUnit(kTapeAddress, std::make_unique<MDamagedTape>(tape)));
     damaged.DamageAt(ItemOfImage(2));
     ASSERT_TRUE(Volume().Expand());
 
@@ -200,7 +201,8 @@ TEST_F(GeTape, AFailedWriteSaysFailed)
     LayTape(bus.AddTape(kTapeAddress));
     ASSERT_TRUE(Volume().Expand());
     // A folder where the first image file should go.
-    ASSERT_TRUE(MPathName::Directory(TempPath("target/Doe Jane CT series 7.pat/Doe Jane CT series 7.000")).CreateDirectories());
+    ASSERT_TRUE(MPathName::Directory(TempPath("target/Doe Jane CT series 7.pat/Doe Jane CT series 7.000"))
+                    .CreateDirectories());
     ASSERT_TRUE(ConvertSeries(0));
     EXPECT_THAT(lines, Contains(StartsWith("Failed : Conversion of GE-Advantage image to")).Times(1));
     EXPECT_THAT(ProjectImages("target/Doe Jane CT series 7.pat/Doe Jane CT series 7.vpj"),
@@ -255,8 +257,8 @@ TEST_F(GeTape, ADirectoryIsReadOnceAndItsLinksEndWhereTheyCloseALoop)
 
 TEST_F(GeTape, AMasterTapeIsReadFromTheFirstSelectedFileToTheLast)
 {
-    auto& tape = static_cast<MPartitionedTape&>(
-        bus.AddUnit(kTapeAddress, std::make_unique<MPartitionedTape>(2, MEmulatedIdentity{.vendor = "GEMS"})));
+    auto& tape = static_cast<MPartitionedTape&>(bus.AddUnit(
+        kTapeAddress, std::make_unique<MPartitionedTape>(2, MEmulatedIdentity{.vendor = "GEMS"})));
     MEmulatedTape& images0 = tape.GetPartition(0);
     for (const MGeTestImage& image : images)
         images0.AddFile(AsRecords(MakeHiLightImageFile(image)));

@@ -1,5 +1,5 @@
-#include "import/media/MScsiAdapterEntry.h"
 #include "import/media/MMediumVolume.h"
+#include "import/media/MScsiAdapterEntry.h"
 #include "import/media/dump/MDumpDialogs.h"
 #include "import/support/EmulatedScsiBus.h"
 #include "import/support/PartitionedTape.h"
@@ -118,9 +118,10 @@ TEST_F(MediumDump, ATapeDumpStopsAtTheEndOfTheTape)
     // Yes, skip the blank: there is nothing behind it.
     Sandbox::Current().answers = {Answer::Yes};
     ASSERT_TRUE(Volume().Dump(Folder()));
-    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Found blank data on the tape while reading file number 3."),
-                                            StartsWith("Could not skip to file number 4."),
-                                            "Reached the end of the tape.\n3 files read."));
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(StartsWith("Found blank data on the tape while reading file number 3."),
+                            StartsWith("Could not skip to file number 4."),
+                            "Reached the end of the tape.\n3 files read."));
     EXPECT_EQ(Dumped("TAPE-0002.dmp"), Pattern(300, 2));
     EXPECT_FALSE(MPathName(TempPath("dumps/TAPE-0004.dmp")).Exists());
 }
@@ -131,7 +132,8 @@ TEST_F(MediumDump, ATapeThatCannotReachTheFirstFileSaysSo)
     answers.tape.firstFile = 4;
     answers.tape.lastFile = 4;
     EXPECT_FALSE(Volume().Dump(Folder()));
-    EXPECT_THAT(TakeMessages(), ElementsAre("Could not skip to file number 5.\nThe file does probably not exist !"));
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre("Could not skip to file number 5.\nThe file does probably not exist !"));
 }
 
 TEST_F(MediumDump, DiscBlocksAreCopiedInChunksAndUnreadableOnesFilledWithW)

@@ -6,8 +6,8 @@
 #include "import/media/MDiskDirectory.h"
 #include "shell/import/CImportMessagesPage.h"
 #include "shell/import/CImportSourcePage.h"
-#include "shell/import/MDumpParameterDialogs.h"
 #include "shell/import/MCompressionChoice.h"
+#include "shell/import/MDumpParameterDialogs.h"
 
 #include <QCheckBox>
 #include <QTabWidget>

@@ -80,10 +80,11 @@ CImportSourcePage::CImportSourcePage(MImportSourceActions actions)
     QPushButton* automatic = MakeButton("&Add Auto", [this] { AddAuto(); });
     QPushButton* manual = MakeButton("Add Manual", [this] { AddManual(); });
     QPushButton* dump = MakeButton("&Dump", [this] { DumpSelected(); });
-    setLayout(Column({Row({Column({LabelFor("Source Directory:", m_folders), m_folders,
-                                   LabelFor("SCSI Media:", m_media), m_media}),
-                           Column({LabelFor("Source Files:", m_files), m_files})}),
-                      Row({LabelFor("&File Filter:", m_filter), m_filter, kStretch, automatic, manual, dump})}));
+    setLayout(
+        Column({Row({Column({LabelFor("Source Directory:", m_folders), m_folders,
+                             LabelFor("SCSI Media:", m_media), m_media}),
+                     Column({LabelFor("Source Files:", m_files), m_files})}),
+                Row({LabelFor("&File Filter:", m_filter), m_filter, kStretch, automatic, manual, dump})}));
 
     const auto enableButtons = [=, this] {
         automatic->setEnabled(m_files->selectionModel()->hasSelection());
@@ -254,8 +255,9 @@ void CImportSourcePage::DumpSelected()
 {
     const QList<QListWidgetItem*> selected = m_files->selectedItems();
     if (selected.size() != 1) {
-        MessageBoxf({MessageIcon::Information},
-                    selected.empty() ? "Please select a volume." : "Please select only one volume at a time.");
+        MessageBoxf({MessageIcon::Information}, selected.empty()
+                                                    ? "Please select a volume."
+                                                    : "Please select only one volume at a time.");
         return;
     }
     // Disk files cannot be dumped.

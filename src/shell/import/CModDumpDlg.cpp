@@ -10,7 +10,8 @@ CModDumpDlg::CModDumpDlg(const QString& folder, MDiscDumpParams& params)
     directory->SetPath(folder);
     m_first->SetInt(params.firstBlock);
     m_last->SetInt(params.lastBlock);
-    SetContent(Form({{"&Starting sector :", m_first}, {"&Ending sector :", m_last}, {"Directory :", directory}}));
+    SetContent(
+        Form({{"&Starting sector :", m_first}, {"&Ending sector :", m_last}, {"Directory :", directory}}));
 }
 
 bool CModDumpDlg::OnOK()

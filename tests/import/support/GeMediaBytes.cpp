@@ -72,7 +72,8 @@ std::vector<uint16_t> MGeTestImage::Pixels() const
     std::vector<uint16_t> pixels;
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column)
-            pixels.push_back(static_cast<uint16_t>((seed * 397 + row * 61 + column * column * 7 + 300) % 4000));
+            pixels.push_back(
+                static_cast<uint16_t>((seed * 397 + row * 61 + column * column * 7 + 300) % 4000));
     }
     return pixels;
 }
@@ -138,6 +139,7 @@ std::vector<Bytes> AsRecords(const Bytes& bytes)
     std::vector<Bytes> records;
     for (size_t at = 0; at < bytes.size(); at += kRecordSize)
         records.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                             bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), at + kRecordSize)));
+                             bytes.begin()
+                                 + static_cast<std::ptrdiff_t>(std::min(bytes.size(), at + kRecordSize)));
     return records;
 }

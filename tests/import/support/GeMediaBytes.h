@@ -32,7 +32,8 @@ struct MGeTestImage {
 [[nodiscard]] Bytes MakeHiLightImageFile(const MGeTestImage& image);
 
 /// The records of a GE tape directory. Indices count records of the same file from 0; -1 is none.
-[[nodiscard]] Bytes MakeExamRecord(const std::string& name, const std::string& type, int next, int firstSeries);
+[[nodiscard]] Bytes MakeExamRecord(const std::string& name, const std::string& type, int next,
+                                   int firstSeries);
 [[nodiscard]] Bytes MakeSeriesRecord(int number, int next, int firstImage);
 [[nodiscard]] Bytes MakeImageRecord(int fileNumber, int next);
 

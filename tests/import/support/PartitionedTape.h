@@ -16,7 +16,10 @@ public:
             m_partitions.push_back(std::make_unique<MEmulatedTape>());
     }
 
-    [[nodiscard]] MEmulatedTape& GetPartition(int partition) { return *m_partitions[static_cast<size_t>(partition)]; }
+    [[nodiscard]] MEmulatedTape& GetPartition(int partition)
+    {
+        return *m_partitions[static_cast<size_t>(partition)];
+    }
 
 protected:
     bool Perform(MScsiPassThrough& command) override

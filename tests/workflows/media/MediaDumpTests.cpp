@@ -45,7 +45,8 @@ protected:
 TEST_F(MediaDump, OnlyATapeIsDumpedAndItsFilesAreCopiedAsTheyAre)
 {
     auto& unit = static_cast<MPartitionedTape&>(
-        bus.AddUnit({.host = 0, .target = 1}, std::make_unique<MPartitionedTape>(2, MEmulatedIdentity{.vendor = "ACME"})));
+        bus.AddUnit({.host = 0, .target = 1},
+                    std::make_unique<MPartitionedTape>(2, MEmulatedIdentity{.vendor = "ACME"})));
     MEmulatedTape& tape = unit.GetPartition(0);
     tape.AddFile({Pattern(100, 1)}).AddFile({Pattern(9000, 2), Pattern(30, 3)}).AddFile({Pattern(5, 4)});
     bus.AddDisc({.host = 0, .target = 2}, ScsiUnitKind::Optical, Pattern(4096, 5), 512, {.vendor = "DISC"});

@@ -102,7 +102,8 @@ MPathName MTapeDump::FilePath(uint8_t partition, int32_t file) const
 bool MTapeDump::DumpPartition(uint8_t partition)
 {
     if (!m_tape.Locate(0, partition, true, true) || !m_tape.Space(m_params.firstFile, kSpaceFilemarks)) {
-        Warnf("Could not skip to file number %d.\nThe file does probably not exist !", m_params.firstFile + 1);
+        Warnf("Could not skip to file number %d.\nThe file does probably not exist !",
+              m_params.firstFile + 1);
         return false;
     }
     int32_t file = m_params.firstFile;
@@ -163,7 +164,8 @@ MTapeDump::Step MTapeDump::HandleReadError(int32_t file, MFileStream& output)
     if (isCondition && (detail & ScsiError::kBlankCheck) != 0) {
         const Answer answer = MessageBoxf(
             {MessageIcon::Question, MessageButtons::YesNo, 1},
-            "Found blank data on the tape while reading file number %d.\nThis can mean the end of the tape or "
+            "Found blank data on the tape while reading file number %d.\nThis can mean the end of the tape "
+            "or "
             "just a gap between files.\nYou can skip this data but on some tapes this will take a very long "
             "time !\n\nWould you like to skip this data ?",
             file + 1);
@@ -176,8 +178,8 @@ MTapeDump::Step MTapeDump::HandleReadError(int32_t file, MFileStream& output)
     if (isCondition && (detail & ScsiError::kIncorrectLength) != 0) {
         // The sense information is the requested length less the record's.
         const std::span<const uint8_t, MScsiDevice::kSenseBytes> sense = m_tape.GetSenseData();
-        const auto information =
-            static_cast<int32_t>(uint32_t{sense[3]} << 24 | uint32_t{sense[4]} << 16 | uint32_t{sense[5]} << 8 | sense[6]);
+        const auto information = static_cast<int32_t>(uint32_t{sense[3]} << 24 | uint32_t{sense[4]} << 16
+                                                      | uint32_t{sense[5]} << 8 | sense[6]);
         const int64_t recordLength = static_cast<int64_t>(m_buffer.size()) - information;
         if (recordLength > std::ssize(m_buffer) && recordLength <= kLongestRecord)
             return RereadLongRecord(static_cast<uint32_t>(recordLength), output);
@@ -192,8 +194,9 @@ MTapeDump::Step MTapeDump::RereadLongRecord(uint32_t recordLength, MFileStream& 
     uint32_t count = 0;
     bool endOfMedium = false;
     bool filemark = false;
-    if (!m_tape.Space(-1, kSpaceBlocks) ||
-        !m_tape.ReadRecord(record.data(), recordLength, count, endOfMedium, filemark) || count != recordLength) {
+    if (!m_tape.Space(-1, kSpaceBlocks)
+        || !m_tape.ReadRecord(record.data(), recordLength, count, endOfMedium, filemark)
+        || count != recordLength) {
         Errorf("Error reading tape.");
         return Step::Failed;
     }

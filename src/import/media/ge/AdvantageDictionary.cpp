@@ -13,8 +13,8 @@ constexpr MByteOrder kBigEndian{.file = MByteOrder::kBigEndian};
 constexpr size_t kLongestName = 15;
 
 constexpr std::array<std::string_view, kAdvantageFieldCount> kFieldNames = {
-    "ex_typ",    "Revision",    "DSFileName", "DSSize",    "patname",   "hospname", "imatrix_X", "imatrix_Y",
-    "scanspacing", "slthick",   "gantilt",    "loc",       "pixsize_X", "pixsize_Y", "loc_ras",  "se_desc",
+    "ex_typ",      "Revision", "DSFileName", "DSSize", "patname",   "hospname",  "imatrix_X", "imatrix_Y",
+    "scanspacing", "slthick",  "gantilt",    "loc",    "pixsize_X", "pixsize_Y", "loc_ras",   "se_desc",
 };
 
 /// Reads the next field of a line: leading tabs are skipped, and the field ends at a tab or a line feed.

@@ -51,7 +51,8 @@ struct MAdvantageFieldLayout {
 
 /// The layout of the looked-up fields. A field's offset is its own plus that of its parent, the first entry
 /// with the parent's name; a field whose parent is named but not there has no place.
-[[nodiscard]] MAdvantageFieldLayout MakeAdvantageLayout(const std::vector<MAdvantageDictionaryEntry>& entries);
+[[nodiscard]] MAdvantageFieldLayout
+MakeAdvantageLayout(const std::vector<MAdvantageDictionaryEntry>& entries);
 
 /// The big-endian fields of one image record. A field that the layout does not place, or that does not lie
 /// wholly inside the record, reads as zero or as an empty text.

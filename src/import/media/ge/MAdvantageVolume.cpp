@@ -142,8 +142,8 @@ bool MAdvantageVolume::Expand()
 bool MAdvantageVolume::ReadBlocks(uint64_t block, uint32_t count, Bytes& bytes)
 {
     bytes.assign(size_t{count} * kBlockSize, 0);
-    return block + count <= UINT32_MAX &&
-           m_device->ReadBlocks(bytes.data(), static_cast<uint32_t>(block), count) == std::ssize(bytes);
+    return block + count <= UINT32_MAX
+           && m_device->ReadBlocks(bytes.data(), static_cast<uint32_t>(block), count) == std::ssize(bytes);
 }
 
 bool MAdvantageVolume::ScanDirectory()
@@ -213,7 +213,8 @@ bool MAdvantageVolume::SkipToMarker(uint64_t& block)
     for (uint64_t at = block;; ++at) {
         if (!ReadBlocks(at, 1, bytes))
             return false;
-        if (std::search(bytes.begin(), bytes.end(), std::begin(kSkipEnd), std::end(kSkipEnd)) != bytes.end()) {
+        if (std::search(bytes.begin(), bytes.end(), std::begin(kSkipEnd), std::end(kSkipEnd))
+            != bytes.end()) {
             block = at + 1;
             return true;
         }
@@ -262,7 +263,9 @@ void MAdvantageVolume::HandleImageRecord(std::span<const uint8_t> bytes)
                 .pixelSize = record.Float(AdvantageField::PixelSizeX)};
     if (isStream) {
         const std::string name = record.Text(AdvantageField::FileName, kStreamFileNameLength);
-        image.number = name.size() > kImageNumberStart ? LeadingInt(std::string_view(name).substr(kImageNumberStart)) : 0;
+        image.number = name.size() > kImageNumberStart
+                           ? LeadingInt(std::string_view(name).substr(kImageNumberStart))
+                           : 0;
     } else {
         image.number = m_scan.acceptedImages;
         image.position = static_cast<uint32_t>(record.Long(AdvantageField::FileName));
@@ -273,7 +276,8 @@ void MAdvantageVolume::HandleImageRecord(std::span<const uint8_t> bytes)
         image.gantryTilt = 0;
     const double pixelSizeY = record.Float(AdvantageField::PixelSizeY);
     if (std::abs(image.pixelSize / pixelSizeY - 1) > kPixelSizeTolerance) {
-        StatusPrintf("Pixel size of image %d is not equal in X- and Y- direction. Skipping file.", image.number);
+        StatusPrintf("Pixel size of image %d is not equal in X- and Y- direction. Skipping file.",
+                     image.number);
         return;
     }
 
@@ -315,8 +319,8 @@ MAdvantageDirectory& MAdvantageVolume::FindDirectory(const Image& image)
             if (!directory && child->GetLabel() == label)
                 directory = static_cast<MAdvantageDirectory*>(child.get());
         }
-    } else if (m_scan.previousDirectory && image.patient == m_scan.previousPatient &&
-               image.series == m_scan.previousSeries) {
+    } else if (m_scan.previousDirectory && image.patient == m_scan.previousPatient
+               && image.series == m_scan.previousSeries) {
         directory = m_scan.previousDirectory;
     }
     if (!directory) {
@@ -374,8 +378,8 @@ void MAdvantageFile::SetPlace(uint64_t firstBlock, uint32_t size)
 
 bool MAdvantageFile::ReadFileBytes(Extent extent, Bytes& bytes)
 {
-    if (!IsAnySelected() || !m_device || !m_firstBlock || *m_firstBlock > UINT32_MAX || m_size == 0 ||
-        m_size > kMostImageBytes)
+    if (!IsAnySelected() || !m_device || !m_firstBlock || *m_firstBlock > UINT32_MAX || m_size == 0
+        || m_size > kMostImageBytes)
         return false;
     bytes.assign(m_size, 0);
     return m_device->ReadBytes(bytes.data(), static_cast<uint32_t>(*m_firstBlock), m_size) == m_size

@@ -25,7 +25,8 @@ constexpr size_t kMostDirectoryBytes = MGeTapeDirectory::kMostRecords * MGeTapeD
 /// Far more than any image file: a file that is longer is no image.
 constexpr size_t kMostImageBytes = size_t{32} << 20;
 
-constexpr MFamilyTraits kTapeFileTraits{.imageWord = "GE-Advantage image", .memoryWord = "GE-Advantage image"};
+constexpr MFamilyTraits kTapeFileTraits{.imageWord = "GE-Advantage image",
+                                        .memoryWord = "GE-Advantage image"};
 
 std::unique_ptr<MMediumVolume> CreateVolume(MScsiDevice& device)
 {
@@ -53,8 +54,9 @@ bool MGeTapeVolume::Recognise()
     uint32_t count = 0;
     bool endOfMedium = false;
     bool filemark = false;
-    m_isCopy = m_device->ReadRecord(first.data(), kLabelRecordSize, count, endOfMedium, filemark) &&
-               count >= std::strlen(kCopyMark) && std::memcmp(first.data(), kCopyMark, std::strlen(kCopyMark)) == 0;
+    m_isCopy = m_device->ReadRecord(first.data(), kLabelRecordSize, count, endOfMedium, filemark)
+               && count >= std::strlen(kCopyMark)
+               && std::memcmp(first.data(), kCopyMark, std::strlen(kCopyMark)) == 0;
     return ReadLabel();
 }
 
@@ -94,7 +96,8 @@ bool MGeTapeVolume::Expand()
         for (const int series : m_directory.SeriesOf(exam)) {
             const MGeTapeDirectory::Series& entry = m_directory.series[series];
             auto child = std::make_unique<MGeTapeSeries>(
-                *this, series, Sprintf("%s %s series %d", exam.name.c_str(), entry.type.c_str(), entry.number));
+                *this, series,
+                Sprintf("%s %s series %d", exam.name.c_str(), entry.type.c_str(), entry.number));
             child->SetDevice(m_device);
             AddChild(std::move(child));
         }
@@ -162,9 +165,10 @@ bool MGeTapeVolume::PositionAt(int number)
     m_imageFile.reset();
     if (number < 0)
         return false;
-    const bool positioned = m_isCopy ? m_device->Rewind() && m_device->Space(kCopyImageArea + number, kSpaceFilemarks)
-                                     : m_device->Locate(0, kImagePartition, true, true) &&
-                                           (number == 0 || m_device->Space(number, kSpaceFilemarks));
+    const bool positioned =
+        m_isCopy ? m_device->Rewind() && m_device->Space(kCopyImageArea + number, kSpaceFilemarks)
+                 : m_device->Locate(0, kImagePartition, true, true)
+                       && (number == 0 || m_device->Space(number, kSpaceFilemarks));
     if (positioned)
         m_imageFile = number;
     return positioned;
@@ -221,8 +225,9 @@ bool MGeTapeSeries::Expand()
     for (const int image : directory.ImagesOf(directory.series[m_series]))
         files.push_back(std::make_unique<MGeTapeFile>(m_volume, image));
     // The tape is read forwards, so the files go in the order of their numbers.
-    std::stable_sort(files.begin(), files.end(),
-                     [](const auto& first, const auto& second) { return first->GetFileNumber() < second->GetFileNumber(); });
+    std::stable_sort(files.begin(), files.end(), [](const auto& first, const auto& second) {
+        return first->GetFileNumber() < second->GetFileNumber();
+    });
     for (std::unique_ptr<MGeTapeFile>& file : files) {
         file->SetDevice(m_device);
         AddChild(std::move(file));

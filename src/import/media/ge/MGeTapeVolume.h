@@ -40,8 +40,6 @@ public:
     void SkipImageFile(int number);
     /// The last file that the current conversion reads; none outside a conversion.
     void SetLastWantedFile(std::optional<int> number) { m_lastWanted = number; }
-    /// Tells the tape that it may have been moved by others.
-    void ForgetPosition() { m_imageFile.reset(); }
     bool Dump(const MPathName& folder) override;
 
 private:
