@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -149,14 +150,13 @@ bool MAdvantageVolume::ReadBlocks(uint64_t block, uint32_t count, Bytes& bytes)
 bool MAdvantageVolume::ScanDirectory()
 {
     const MProgressPass pass(0, kProgressRange);
-    std::vector<uint64_t> visited;
+    std::unordered_set<uint64_t> visited;
     Bytes first;
     Bytes second;
     for (uint64_t block = kDirectoryStart;;) {
         // A link that leads back to a record met before would go round for ever.
-        if (std::find(visited.begin(), visited.end(), block) != visited.end())
+        if (!visited.insert(block).second)
             return true;
-        visited.push_back(block);
         pass.Step();
         if (!ReadBlocks(block, 1, first))
             return true;
