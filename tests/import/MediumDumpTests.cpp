@@ -183,4 +183,17 @@ TEST_F(MediumDump, SeveralPartitionsGetTheirNumbersInTheNames)
     EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Found blank data"), StartsWith("Found blank data")));
 }
 
+TEST_F(MediumDump, ATapeThatCannotLocateIsDumpedFromItsStart)
+{
+    auto& tape = static_cast<MPartitionedTape&>(
+        bus.AddUnit({.host = 0, .target = 1}, std::make_unique<MPartitionedTape>(1)));
+    tape.GetPartition(0).AddFile({Pattern(10, 1)}).AddFile({Pattern(20, 2)});
+    tape.RefuseLocate();
+    answers.tape.partitions = {};
+    ASSERT_TRUE(Volume().Dump(Folder()));
+    EXPECT_EQ(answers.shownPartitions, 0);
+    EXPECT_EQ(Dumped("TAPE-0001.dmp"), Pattern(10, 1));
+    EXPECT_EQ(Dumped("TAPE-0002.dmp"), Pattern(20, 2));
+}
+
 } // namespace

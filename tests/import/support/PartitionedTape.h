@@ -16,6 +16,9 @@ public:
             m_partitions.push_back(std::make_unique<MEmulatedTape>());
     }
 
+    /// From now on LOCATE is an illegal request, as on a unit that cannot locate.
+    void RefuseLocate() { m_refuseLocate = true; }
+
     [[nodiscard]] MEmulatedTape& GetPartition(int partition)
     {
         return *m_partitions[static_cast<size_t>(partition)];
@@ -26,6 +29,10 @@ protected:
     {
         constexpr uint8_t kLocate = 0x2B;
         constexpr uint8_t kChangePartition = 2;
+        if (command.cdb[0] == kLocate && m_refuseLocate) {
+            Check(command, MakeSense(SenseKey::kIllegalRequest));
+            return true;
+        }
         if (command.cdb[0] == kLocate && (command.cdb[1] & kChangePartition) != 0) {
             if (command.cdb[8] >= m_partitions.size()) {
                 Check(command, MakeSense(SenseKey::kIllegalRequest));
@@ -40,4 +47,5 @@ protected:
 private:
     std::vector<std::unique_ptr<MEmulatedTape>> m_partitions;
     size_t m_current = 0;
+    bool m_refuseLocate = false;
 };

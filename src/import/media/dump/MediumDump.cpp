@@ -101,7 +101,9 @@ MPathName MTapeDump::FilePath(uint8_t partition, int32_t file) const
 
 bool MTapeDump::DumpPartition(uint8_t partition)
 {
-    if (!m_tape.Locate(0, partition, true, true) || !m_tape.Space(m_params.firstFile, kSpaceFilemarks)) {
+    // A tape without partitions may not know LOCATE at all; its only partition starts where it rewinds to.
+    const bool atStart = m_tape.Locate(0, partition, true, true) || (partition == 0 && m_tape.Rewind());
+    if (!atStart || !m_tape.Space(m_params.firstFile, kSpaceFilemarks)) {
         Warnf("Could not skip to file number %d.\nThe file does probably not exist !",
               m_params.firstFile + 1);
         return false;
