@@ -252,6 +252,13 @@ void MCtrlDlgContainer::resizeEvent(QResizeEvent*)
     LayOutPanels();
 }
 
+void MCtrlDlgContainer::showEvent(QShowEvent*)
+{
+    // While hidden it may have been made smaller than its open panels need.
+    MakeRoom(0);
+    LayOutPanels();
+}
+
 QSize MCtrlDlgContainer::minimumSizeHint() const
 {
     QSize size(0, 0);

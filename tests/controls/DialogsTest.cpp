@@ -44,6 +44,30 @@ TEST(DialogContainer, MakesRoomByClosingPanelsThatAreNotPinned)
     EXPECT_EQ(shown(), "B");
 }
 
+TEST(DialogContainer, ClosesWhatNoLongerFitsWhenItIsShownAfterShrinkingWhileHidden)
+{
+    MCtrlDlgContainer container;
+    std::vector<MResizableDialog*> pages;
+    for (const char* title : {"A", "B", "C"}) {
+        pages.push_back(new MResizableDialog(title));
+        pages.back()->setMinimumHeight(100);
+        container.AddPanel(pages.back());
+        container.ExpandPanel(pages.back());
+    }
+    container.resize(200, 300);
+    container.show();
+    Settle();
+    int shown = 0;
+    for (const MResizableDialog* page : pages) {
+        if (page->isVisible()) {
+            ++shown;
+            EXPECT_LE(page->mapTo(&container, QPoint(0, page->height())).y(), container.height())
+                << page->windowTitle().toStdString();
+        }
+    }
+    EXPECT_GE(shown, 1);
+}
+
 TEST(DialogContainer, GivesEachHeaderTheLengthOfItsTitleAndFillsTheStrip)
 {
     MCtrlDlgContainer container;

@@ -166,6 +166,20 @@ TEST_F(Screens, OfTheWindowsOf3DAndOfTheTools)
     (void)printer.ShowPrintDialog();
 }
 
+TEST_F(Screens, OfASmallScreen)
+{
+    Open(Tube());
+    Frame().resize(1024, 700);
+    (void)Page(BrowserPage::Masks);
+    Shoot(Frame(), "small frame");
+    for (const char* tool :
+         {"Segmentation > Thresholding", "Segmentation > Region Growing", "Segmentation > Cavity Fill",
+          "Segmentation > Edit", "Torvix > Polyline Growing"}) {
+        Menu(tool);
+        Shoot(Frame(), QString("small frame %1").arg(QString(tool).section(" > ", 1)));
+    }
+}
+
 TEST_F(Screens, OfTheBrowserPages)
 {
     Open(ImportPhantom());
