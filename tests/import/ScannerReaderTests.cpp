@@ -246,6 +246,10 @@ TEST_F(ScannerReaders, AcrNemaElementsDecideWhatIsTaken)
     const auto oriented =
         With(Without(Without(plain, 0x0020, 0x0050), 0x0020, 0x0020),
              {{0x0020, 0x0037, TextValue("-1\\0\\0\\0\\1\\0")}, {0x0020, 0x0032, TextValue("5\\6\\-42.5")}});
+    Bytes siemensHeader(1806);
+    std::copy_n(Bytes{0x7A, 0x40, 0x00, 0x00}.begin(), 4, siemensHeader.begin() + 1802);
+    const auto siemens = With(Without(plain, 0x0028, 0x0030),
+                              {{0x7003, 0x0010, TextValue("SIEMENS MED")}, {0x7003, 0x1010, siemensHeader}});
     std::vector<AcrNemaElement> wideColumns = plain;
     wideColumns[8].value = {3, 0, 0, 0};
     Bytes negativeLength = MakeAcrNemaFile(plain, AcrNemaKind::Version2);
@@ -257,6 +261,7 @@ TEST_F(ScannerReaders, AcrNemaElementsDecideWhatIsTaken)
         bool taken;
         float slicePosition = 12.5F;
         std::string orientation = "RAX";
+        float pixelSize = 0.5F;
     };
     const Case cases[] = {
         {"plain", MakeAcrNemaFile(plain, AcrNemaKind::Version2), true},
@@ -267,6 +272,8 @@ TEST_F(ScannerReaders, AcrNemaElementsDecideWhatIsTaken)
         {"Philips 2.0", MakeAcrNemaFile(philips, AcrNemaKind::Version2), false},
         {"other maker", MakeAcrNemaFile(otherMaker, AcrNemaKind::Version2), false},
         {"image orientation", MakeAcrNemaFile(oriented, AcrNemaKind::Version2), true, -42.5F, "LAX"},
+        {"Siemens pixel size", MakeAcrNemaFile(siemens, AcrNemaKind::Version2), true, 12.5F, "RAX",
+         500.0F / 512},
     };
     for (const Case& test : cases) {
         MAcrNemaReader reader;
@@ -275,6 +282,7 @@ TEST_F(ScannerReaders, AcrNemaElementsDecideWhatIsTaken)
             continue;
         EXPECT_FLOAT_EQ(reader.GetImageInfo().slicePosition, test.slicePosition) << test.name;
         EXPECT_EQ(reader.GetImageInfo().orientation, test.orientation) << test.name;
+        EXPECT_FLOAT_EQ(reader.GetImageInfo().pixelSize, test.pixelSize) << test.name;
         EXPECT_EQ(ReadPixels(reader, test.file), image.values) << test.name;
     }
     EXPECT_THAT(lines, IsEmpty());
@@ -515,11 +523,13 @@ TEST_F(ScannerReaders, PickerArchivesSplitIntoTheirImages)
 {
     const StoredImage first = Image(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
     const StoredImage second = Image(2, 2, {S(-2000), 10, 20, 30});
-    // An entry of 100 bytes that holds no image comes first: the next entry starts at the next block.
-    MByteLayout archive(true, 1024);
-    archive.Text(0, "README").Text(124, "00000000144");
+    // Two entries that hold no image come first. Only sizes rounded to whole blocks lead to the image: the
+    // second entry's name holds digits where an unrounded step would take them for a size.
+    MByteLayout archive(true, 2048);
+    archive.Text(0, "README").Text(124, "00000000702");
+    archive.Text(1024, "NOTES").Text(1024 + 62, "7777777777").Text(1024 + 124, "00000000144");
     const Bytes images = MakePickerArchive({first, second});
-    archive.Raw(1024, images);
+    archive.Raw(2048, images);
 
     const auto found = Detect(archive.bytes);
     ASSERT_THAT(found, SizeIs(2));
@@ -539,7 +549,7 @@ TEST_F(ScannerReaders, PickerArchivesSplitIntoTheirImages)
 
     // Without their matrix keyword no image is left, and the archive is not taken.
     MByteLayout broken = Patch(archive.bytes, true);
-    broken.Text(1536 + 1016, "XXXXXXX").Text(10752 + 1016, "XXXXXXX");
+    broken.Text(2560 + 1016, "XXXXXXX").Text(11776 + 1016, "XXXXXXX");
     EXPECT_THAT(Detect(broken.bytes, "broken"), IsEmpty());
     EXPECT_EQ(lines.back(), "\"" + path + "\" is an unknown file.");
 }
