@@ -1,0 +1,231 @@
+#include "import/support/HandLaidDisc.h"
+
+#include <bit>
+#include <cstring>
+
+MByteLayout& MByteLayout::Put(size_t offset, ByteSpan field)
+{
+    if (bytes.size() < offset + field.size())
+        bytes.resize(offset + field.size());
+    std::memcpy(bytes.data() + offset, field.data(), field.size());
+    return *this;
+}
+
+MByteLayout& MByteLayout::PutText(size_t offset, std::string_view text)
+{
+    return Put(offset, TextBytes(text));
+}
+
+MByteLayout& MByteLayout::PutLittle16(size_t offset, uint16_t value)
+{
+    return Put(offset, Bytes{uint8_t(value), uint8_t(value >> 8)});
+}
+
+MByteLayout& MByteLayout::PutLittle32(size_t offset, uint32_t value)
+{
+    return PutLittle16(offset, uint16_t(value)).PutLittle16(offset + 2, uint16_t(value >> 16));
+}
+
+MByteLayout& MByteLayout::PutBig16(size_t offset, uint16_t value)
+{
+    return Put(offset, Bytes{uint8_t(value >> 8), uint8_t(value)});
+}
+
+MByteLayout& MByteLayout::PutBig32(size_t offset, uint32_t value)
+{
+    return PutBig16(offset, uint16_t(value >> 16)).PutBig16(offset + 2, uint16_t(value));
+}
+
+MByteLayout& MByteLayout::PutBigFloat(size_t offset, float value)
+{
+    return PutBig32(offset, std::bit_cast<uint32_t>(value));
+}
+
+Bytes TextBytes(std::string_view text)
+{
+    return {text.begin(), text.end()};
+}
+
+Bytes Joined(const std::vector<Bytes>& parts)
+{
+    Bytes joined;
+    for (const Bytes& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+MHandFat::MHandFat(int clusters)
+    : layout(ClusterOffset(2 + clusters))
+{
+    layout.Put(0, Bytes{0xEB, 0x3C, 0x90}).PutText(3, "MSWIN4.1");
+    layout.PutLittle16(11, kSector).Put(13, Bytes{4}).PutLittle16(14, 1).Put(16, Bytes{2});
+    layout.PutLittle16(17, 64).PutLittle16(19, static_cast<uint16_t>(layout.bytes.size() / kSector));
+    layout.Put(21, Bytes{0xF8}).PutLittle16(22, 1).Put(510, Bytes{0x55, 0xAA});
+    Link(0, 0xFFF8);
+    Link(1, 0xFFFF);
+}
+
+void MHandFat::Link(uint16_t cluster, uint16_t next)
+{
+    layout.PutLittle16(kSector + cluster * 2, next);
+}
+
+void MHandFat::AddEntry(int directory, int slot, std::string_view name, uint8_t attributes,
+                        const std::vector<uint16_t>& clusters, ByteSpan content, int64_t size)
+{
+    const size_t at = (directory == 0 ? kRoot : ClusterOffset(directory)) + static_cast<size_t>(slot) * 32;
+    layout.PutText(at, name).Put(at + 11, Bytes{attributes});
+    layout.PutLittle16(at + 26, clusters.empty() ? 0 : clusters.front());
+    layout.PutLittle32(at + 28, static_cast<uint32_t>(size < 0 ? content.size() : size));
+    for (size_t i = 0; i < clusters.size(); ++i) {
+        Link(clusters[i], i + 1 < clusters.size() ? clusters[i + 1] : 0xFFFF);
+        const size_t from = i * kCluster;
+        if (from < content.size())
+            layout.Put(ClusterOffset(clusters[i]), content.subspan(from, std::min(kCluster, content.size() - from)));
+    }
+}
+
+namespace HandDicom {
+
+namespace {
+
+bool IsLong(std::string_view type)
+{
+    return type == "OB" || type == "OW" || type == "SQ" || type == "UN" || type == "UT" || type == "UC";
+}
+
+Bytes Header(uint16_t group, uint16_t element, std::string_view type, uint32_t length)
+{
+    MByteLayout header;
+    header.PutLittle16(0, group).PutLittle16(2, element);
+    if (group == 0xFFFE)
+        return header.PutLittle32(4, length).bytes;
+    header.PutText(4, type);
+    return IsLong(type) ? header.PutLittle16(6, 0).PutLittle32(8, length).bytes
+                        : header.PutLittle16(6, static_cast<uint16_t>(length)).bytes;
+}
+
+constexpr uint32_t kUndefined = 0xFFFF'FFFF;
+
+} // namespace
+
+Bytes Element(uint16_t group, uint16_t element, std::string_view type, ByteSpan value)
+{
+    Bytes bytes = Header(group, element, type, static_cast<uint32_t>(value.size()));
+    bytes.insert(bytes.end(), value.begin(), value.end());
+    return bytes;
+}
+
+Bytes Text(uint16_t group, uint16_t element, std::string_view type, std::string_view value)
+{
+    Bytes padded = TextBytes(value);
+    if (padded.size() % 2 != 0)
+        padded.push_back(type == "UI" ? 0 : ' ');
+    return Element(group, element, type, padded);
+}
+
+Bytes Item(const Bytes& content, bool definedLength)
+{
+    if (definedLength)
+        return Joined({Header(0xFFFE, 0xE000, {}, static_cast<uint32_t>(content.size())), content});
+    return Joined({Header(0xFFFE, 0xE000, {}, kUndefined), content, Header(0xFFFE, 0xE00D, {}, 0)});
+}
+
+Bytes Sequence(uint16_t group, uint16_t element, const std::vector<Bytes>& items, bool definedLength)
+{
+    const Bytes content = Joined(items);
+    if (definedLength)
+        return Joined({Header(group, element, "SQ", static_cast<uint32_t>(content.size())), content});
+    return Joined({Header(group, element, "SQ", kUndefined), content, Header(0xFFFE, 0xE0DD, {}, 0)});
+}
+
+Bytes Record(std::string_view type, std::string_view fileId, std::string_view patient, bool definedLength)
+{
+    Bytes content = Joined({Element(0x0004, 0x1400, "UL", Bytes(4)), Text(0x0004, 0x1430, "CS", type)});
+    if (!fileId.empty())
+        content = Joined({content, Text(0x0004, 0x1500, "CS", fileId)});
+    if (!patient.empty())
+        content = Joined({content, Text(0x0010, 0x0010, "PN", patient)});
+    return Item(content, definedLength);
+}
+
+Bytes File(const Bytes& dataSet)
+{
+    return Joined({Bytes(128), TextBytes("DICM"), Text(0x0002, 0x0010, "UI", "1.2.840.10008.1.2.1"), dataSet});
+}
+
+} // namespace HandDicom
+
+namespace HandAcrNema {
+
+Bytes Element(uint16_t group, uint16_t element, ByteSpan value, bool bigEndian)
+{
+    MByteLayout header;
+    const auto length = static_cast<uint32_t>(value.size());
+    if (bigEndian)
+        header.PutBig16(0, group).PutBig16(2, element).PutBig32(4, length);
+    else
+        header.PutLittle16(0, group).PutLittle16(2, element).PutLittle32(4, length);
+    return header.Append(value).bytes;
+}
+
+Bytes Text(uint16_t group, uint16_t element, std::string_view value, bool bigEndian)
+{
+    Bytes padded = TextBytes(value);
+    if (padded.size() % 2 != 0)
+        padded.push_back(' ');
+    return Element(group, element, padded, bigEndian);
+}
+
+Bytes Word(uint16_t group, uint16_t element, uint16_t value, bool bigEndian)
+{
+    MByteLayout word;
+    if (bigEndian)
+        word.PutBig16(0, value);
+    else
+        word.PutLittle16(0, value);
+    return Element(group, element, word.bytes, bigEndian);
+}
+
+Bytes Image(const std::vector<uint16_t>& pixels, uint16_t columns, uint16_t rows, std::string_view patient,
+            std::string_view position, bool bigEndian)
+{
+    MByteLayout values;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        if (bigEndian)
+            values.PutBig16(i * 2, pixels[i]);
+        else
+            values.PutLittle16(i * 2, pixels[i]);
+    }
+    return Joined({
+        Text(0x0008, 0x0060, "CT", bigEndian),
+        Text(0x0010, 0x0010, patient, bigEndian),
+        Text(0x0020, 0x0050, position, bigEndian),
+        Word(0x0028, 0x0010, rows, bigEndian),
+        Word(0x0028, 0x0011, columns, bigEndian),
+        Text(0x0028, 0x0030, "0.5\\0.5", bigEndian),
+        Element(0x7FE0, 0x0010, values.bytes, bigEndian),
+    });
+}
+
+} // namespace HandAcrNema
+
+MProbedDisc::MProbedDisc(Bytes image, uint32_t blockSize, ScsiUnitKind kind)
+    : disc(bus.AddDisc({.host = 0, .target = 3}, kind, std::move(image), blockSize))
+    , adapter(std::make_unique<MScsiAdapterEntry>())
+{
+    adapter->Expand();
+}
+
+MMediumItem& MProbedDisc::Volume() const
+{
+    return dynamic_cast<MMediumItem&>(adapter->GetChild(0));
+}
+
+std::vector<std::string> ChildLabels(const MMediumEntry& entry)
+{
+    std::vector<std::string> labels;
+    for (const auto& child : entry.GetChildren())
+        labels.push_back(child->GetLabel());
+    return labels;
+}
