@@ -94,12 +94,15 @@ void CImportImagesDlg::AddDiskFiles()
 {
     const std::vector<MPathName> files = m_source->GetSelectedFiles();
     RunLongStep("Splitting images", [&] {
-        const MProgressPass pass(0, static_cast<double>(files.size()));
-        for (const MPathName& file : files) {
-            if (m_diskFiles.AddFile(file))
-                m_source->Deselect(file);
-            pass.Step();
+        {
+            const MProgressPass pass(0, static_cast<double>(files.size()));
+            for (const MPathName& file : files) {
+                if (m_diskFiles.AddFile(file))
+                    m_source->Deselect(file);
+                pass.Step();
+            }
         }
+        m_diskFiles.CreateImageSets();
     });
 }
 
@@ -117,13 +120,14 @@ void CImportImagesDlg::AddRawFiles()
                 return StatusPrintf("\"%s\" cannot be opened.", file.GetFullPath().c_str());
             layout->GetSettings().image.slicePosition += layout->GetSettings().sliceDistance;
         }
+        m_diskFiles.CreateImageSets();
     });
 }
 
 void CImportImagesDlg::AddEntries()
 {
     m_sets->clear();
-    for (MImageSet* set : m_diskFiles.GetSelectedSets()) {
+    for (MMediumItem* set : m_diskFiles.GetSelectedSets()) {
         auto* item = new EntryItem(*set);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
         for (const auto& image : set->GetChildren()) {
@@ -147,7 +151,7 @@ void CImportImagesDlg::RemoveSelected()
 
 void CImportImagesDlg::Rename(QTreeWidgetItem* item)
 {
-    if (auto* set = dynamic_cast<MImageSet*>(&EntryOf(item)))
+    if (auto* set = dynamic_cast<MMediumItem*>(&EntryOf(item)))
         set->Rename(item->text(0).toStdString());
 }
 
@@ -179,7 +183,7 @@ void CImportImagesDlg::Convert()
         return;
     const ConversionMode mode = m_compress->isChecked() ? m_profile->GetMode() : ConversionMode::Plain;
     RunLongStep("Converting images", [&] {
-        for (MImageSet* set : m_diskFiles.GetSelectedSets()) {
+        for (MMediumItem* set : m_diskFiles.GetSelectedSets()) {
             set->WriteProject(m_target, mode);
             delete m_sets->topLevelItem(0);
         }
