@@ -39,14 +39,6 @@ Pixels FolderPixels(const std::string& path)
     return reader->ReadImage(image) ? image.Detach() : Pixels();
 }
 
-Pixels DiscPixels(MMediumFile& file)
-{
-    const MImageInfo& info = file.GetReader()->GetImageInfo();
-    Pixels pixels(static_cast<size_t>(info.width * info.height));
-    file.SetSelected(true);
-    return file.ReadPixels(pixels.data(), pixels.size()) ? pixels : Pixels();
-}
-
 /// The host path of a file ID of the disc.
 std::string StagedPath(const std::string& stage, std::string fileId)
 {
@@ -84,7 +76,7 @@ TEST_P(ToolDisc, ImportsWhatTheFolderImportReads)
             auto& file = static_cast<MMediumFile&>(*child);
             const Pixels expected = FolderPixels(StagedPath(stage, file.GetSourcePath()));
             ASSERT_FALSE(expected.empty()) << file.GetSourcePath();
-            EXPECT_EQ(DiscPixels(file), expected) << file.GetSourcePath();
+            EXPECT_EQ(ReadDiscPixels(file), expected) << file.GetSourcePath();
             ++compared;
         }
     }

@@ -229,3 +229,25 @@ std::vector<std::string> ChildLabels(const MMediumEntry& entry)
         labels.push_back(child->GetLabel());
     return labels;
 }
+
+std::vector<uint16_t> ReadDiscPixels(MMediumFile& file)
+{
+    if (file.GetReader() == nullptr)
+        return {};
+    const MImageInfo& info = file.GetReader()->GetImageInfo();
+    std::vector<uint16_t> pixels(static_cast<size_t>(info.width) * static_cast<size_t>(info.height));
+    file.SetSelected(true);
+    return file.ReadPixels(pixels.data(), pixels.size()) ? pixels : std::vector<uint16_t>();
+}
+
+std::vector<MMediumFile*> FilesBelow(const MMediumEntry& entry)
+{
+    std::vector<MMediumFile*> files;
+    for (const auto& child : entry.GetChildren()) {
+        if (auto* file = dynamic_cast<MMediumFile*>(child.get()))
+            files.push_back(file);
+        const std::vector<MMediumFile*> deeper = FilesBelow(*child);
+        files.insert(files.end(), deeper.begin(), deeper.end());
+    }
+    return files;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/io/MMemoryStream.h"
+#include "import/media/MMediumFile.h"
+#include "import/media/MMediumItem.h"
 #include "import/media/MScsiAdapterEntry.h"
 #include "import/support/EmulatedScsiBus.h"
 
@@ -94,3 +96,8 @@ public:
 
 /// The labels of the entry's children, in order.
 [[nodiscard]] std::vector<std::string> ChildLabels(const MMediumEntry& entry);
+
+/// The file's image as the memory conversion gives it; empty when that fails. Selects the file.
+[[nodiscard]] std::vector<uint16_t> ReadDiscPixels(MMediumFile& file);
+/// Every file of the image-set directories below `entry`, in tree order.
+[[nodiscard]] std::vector<MMediumFile*> FilesBelow(const MMediumEntry& entry);
