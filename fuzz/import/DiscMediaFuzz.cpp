@@ -1,5 +1,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "import/support/HandLaidDisc.h"
+#include "phantom/PhantomScan.h"
+#include "support/Sandbox.h"
 
 namespace {
 
@@ -36,9 +38,8 @@ Bytes DicomSeed()
 {
     using namespace HandDicom;
     MHandFat fat(8);
-    const Bytes image = Joined({Bytes(128), TextBytes("DICM"), Text(0x0002, 0x0010, "UI", "1.2.840.10008.1.2.1"),
-                                Element(0x0028, 0x0010, "US", Bytes{2, 0}), Element(0x0028, 0x0011, "US", Bytes{2, 0}),
-                                Element(0x7FE0, 0x0010, "OW", Bytes(8, 1))});
+    std::ignore = WriteDicomSeries(PhantomScan({.columns = 4, .rows = 4, .slices = 1}), TempPath("seed"));
+    const Bytes image = ReadBytes(TempPath("seed/IM0001.dcm"));
     fat.AddEntry(0, 0, "DICOMDIR   ", 0x20, {2},
                  File(Sequence(0x0004, 0x1220,
                                {Record("PATIENT", {}, "Seed"), Record("STUDY"), Record("SERIES"),
@@ -66,7 +67,9 @@ Bytes ToshibaSeed()
     MByteLayout disc(6 * 1024);
     disc.PutText(0, "IS&C").PutBig32(146, 2).PutBig16(150, 1);
     disc.PutBig32(2048, 1).PutText(2048 + 4, "IMAGE").PutBig32(2048 + 58, 3).PutBig16(2048 + 62, 1);
-    disc.PutBig32(2048 + 128, static_cast<uint32_t>(-1)).PutBig32(2048 + 256, 2).PutBig16(2048 + 256 + 44, 0x10);
+    disc.PutBig32(2048 + 128, static_cast<uint32_t>(-1))
+        .PutBig32(2048 + 256, 2)
+        .PutBig16(2048 + 256 + 44, 0x10);
     disc.Put(3 * 1024, Joined({Bytes(50), HandAcrNema::Image({1, 2, 3, 4}, 2, 2, "Seed", "1", true)}));
     return disc.bytes;
 }
@@ -79,7 +82,9 @@ Bytes YmsSeed()
     disc.PutText(0, "ODMP").PutBig32(12, 1).PutBig32(kBlock + 26, 2).PutBig32(kBlock + 42, 12);
     disc.PutText(2 * kBlock + 6, "WR").PutText(2 * kBlock + 16, "STUDY").PutText(2 * kBlock + 24, "VR");
     disc.PutBig32(2 * kBlock + 28, 6);
-    disc.PutText(12 * kBlock + 6, "IMAGEDIR").PutText(12 * kBlock + 16, "SERIES").PutText(12 * kBlock + 24, "IH");
+    disc.PutText(12 * kBlock + 6, "IMAGEDIR")
+        .PutText(12 * kBlock + 16, "SERIES")
+        .PutText(12 * kBlock + 24, "IH");
     disc.PutBig32(12 * kBlock + 28, 8).PutText(12 * kBlock + 66, "PIX").PutText(12 * kBlock + 74, "PX");
     disc.PutBig32(12 * kBlock + 78, 16);
     disc.PutText(6 * kBlock, "!STD").PutText(6 * kBlock + 54, "Seed").PutBig16(6 * kBlock + 218, 1);

@@ -1,6 +1,7 @@
 #include "core/feedback/Messages.h"
 #include "imaging/files/MImageFile.h"
-#include "imaging/pixels/MImageBuffer16.h"
+#include "imaging/pixels/MCompressedImage.h"
+#include "imaging/pixels/MImageBuffer.h"
 #include "import/media/MScsiAdapterEntry.h"
 #include "import/media/discs/MDicomVolume.h"
 #include "import/readers/ReaderTable.h"
@@ -21,7 +22,10 @@ using Pixels = std::vector<uint16_t>;
 
 class DicomDisc : public Test {
 protected:
-    DicomDisc() { SetStatusWindow([this](const std::string& line) { lines.push_back(line); }); }
+    DicomDisc()
+    {
+        SetStatusWindow([this](const std::string& line) { lines.push_back(line); });
+    }
     ~DicomDisc() override { SetStatusWindow({}); }
 
     std::vector<std::string> lines;
@@ -30,9 +34,12 @@ protected:
 /// The series that the tools wrote, read by the folder import's own detection.
 Pixels FolderPixels(const std::string& path)
 {
-    const auto reader = DetectImageFileType(path);
+    const auto readers = DetectImageFileType(path);
     MFileStream stream;
-    if (!reader || !stream.OpenRead(path))
+    if (readers.size() != 1 || !stream.OpenRead(path))
+        return {};
+    MImageReader* reader = readers.front().get();
+    if (reader == nullptr)
         return {};
     MImageBuffer16 image(reader->GetImageInfo().height, reader->GetImageInfo().width);
     reader->AttachStream(&stream);
@@ -64,7 +71,8 @@ TEST_P(ToolDisc, ImportsWhatTheFolderImportReads)
     EXPECT_EQ(volume.GetTargetName(), "DICOM");
     ASSERT_TRUE(volume.Expand());
     // dcmmkdir gives each series a patient of its own, and writes the record sequence with its length.
-    EXPECT_THAT(ChildLabels(volume), ElementsAre("Disc^Patient Study 1, Series 1", "Disc^Patient Study 1, Series 1"));
+    EXPECT_THAT(ChildLabels(volume),
+                ElementsAre("Disc^Patient Study 1, Series 1", "Disc^Patient Study 1, Series 1"));
     ASSERT_TRUE(volume.CreateImageSets());
 
     int compared = 0;
@@ -82,21 +90,22 @@ TEST_P(ToolDisc, ImportsWhatTheFolderImportReads)
     }
     EXPECT_EQ(compared, 6);
 
-    // Converting writes the same grey values into the image files of each set.
+    // Converting writes the same grey values into the image files. Both series have the same label, so
+    // that their sets would share a folder: one is enough here.
     const std::string target = TempPath("target");
     std::filesystem::create_directories(target);
-    volume.SetSelected(true);
+    volume.SetSelected(false);
+    volume.GetChild(0).SetSelected(true);
     ASSERT_TRUE(volume.Convert(MPathName::Directory(target), ConversionMode::Plain));
     const auto& file = static_cast<MMediumItem&>(volume.GetChild(0).GetChild(0).GetChild(1));
-    const MPathName written = MPathName::Directory(target)
-                                  .WithFileName(static_cast<MMediumItem&>(volume.GetChild(0).GetChild(0)).GetTargetName())
-                                  .AsDirectory()
-                                  .WithFileName(file.GetTargetName());
+    const std::string& setFolder = static_cast<MMediumItem&>(volume.GetChild(0).GetChild(0)).GetTargetName();
+    const MPathName written =
+        MPathName::Directory(target + "/" + setFolder).WithFileName(file.GetTargetName());
     MImageFile converted;
-    ASSERT_TRUE(converted.OpenRead(written)) << written.GetFullPath();
-    MImageBuffer16 pixels;
-    ASSERT_TRUE(converted.ReadImage(pixels));
-    EXPECT_EQ(pixels.Detach(), FolderPixels(StagedPath(stage, file.GetSourcePath())));
+    MCompressedImage pixels;
+    ASSERT_TRUE(converted.Load(written, pixels)) << written.GetFullPath();
+    const std::span<const uint16_t> values = pixels.GetCache().GetData();
+    EXPECT_EQ(Pixels(values.begin(), values.end()), FolderPixels(StagedPath(stage, file.GetSourcePath())));
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutPartitionTable, ToolDisc, Values(false, true));
@@ -106,7 +115,7 @@ Bytes DiscWithRecords(const std::vector<Bytes>& records, bool definedLength = tr
                       std::string_view rootName = "DICOMDIR   ")
 {
     MHandFat fat;
-    const Bytes dicomDir = File(Sequence(0x0004, 0x1220, records, definedLength));
+    const Bytes dicomDir = File(HandDicom::Sequence(0x0004, 0x1220, records, definedLength));
     fat.AddEntry(0, 0, rootName, 0x20, {2, 3, 4}, dicomDir);
     fat.AddEntry(0, 1, "SUB        ", 0x10, {6});
     fat.AddEntry(6, 0, ".          ", 0x10, {6});
@@ -124,29 +133,30 @@ const MFatEntry& FatEntry(const MMediumEntry& file)
 TEST_F(DicomDisc, DirectoryRecordsOfBothLengthFormsMakeSeriesAndImages)
 {
     // A record nested in a record is no directory record, and a record that follows an image ends it.
-    const Bytes nestedSeries =
-        Item(Joined({Text(0x0004, 0x1430, "CS", "IMAGE"), Text(0x0004, 0x1500, "CS", "SUB\\IMG2"),
-                     Sequence(0x0040, 0xA730, {Item(Text(0x0004, 0x1430, "CS", "SERIES"), false)}, false)}));
+    const Bytes nestedSeries = Item(Joined(
+        {Text(0x0004, 0x1430, "CS", "IMAGE"), Text(0x0004, 0x1500, "CS", "SUB\\IMG2"),
+         HandDicom::Sequence(0x0040, 0xA730, {Item(Text(0x0004, 0x1430, "CS", "SERIES"), false)}, false)}));
     const std::vector<Bytes> records{
-        Record("PATIENT", {}, "Doe^Jane"), Record("STUDY"),   Record("SERIES"),
-        Record("IMAGE", "SUB\\IMG1"),      Record("PRIVATE", "SUB\\IMG2"),
-        Record("STUDY"),                   Record("SERIES"),  Record("IMAGE", "sub\\img2"),
-        Record("IMAGE", "SUB\\NOPE"),      nestedSeries,      Record("PATIENT"),
-        Record("SERIES"),                  Record("IMAGE", "\\SUB\\IMG1"),
+        Record("PATIENT", {}, "Doe^Jane"), Record("STUDY"), Record("SERIES"),  Record("IMAGE", "SUB\\IMG1"),
+        Record("PRIVATE", "SUB\\IMG2"),    Record("STUDY"), Record("SERIES"),  Record("IMAGE", "sub\\img2"),
+        Record("IMAGE", "SUB\\NOPE"),      nestedSeries,    Record("PATIENT"), Record("SERIES"),
+        Record("IMAGE", "\\SUB\\IMG1"),
     };
     for (const bool definedLength : {true, false}) {
         const MProbedDisc disc(DiscWithRecords(records, definedLength));
         MMediumItem& volume = disc.Volume();
         ASSERT_TRUE(volume.Expand()) << definedLength;
-        EXPECT_THAT(ChildLabels(volume), ElementsAre("Doe^Jane Study 1, Series 1", "Doe^Jane Study 2, Series 2",
-                                                     "Patient Study 0, Series 1"));
+        EXPECT_THAT(ChildLabels(volume),
+                    ElementsAre("Doe^Jane Study 1, Series 1", "Doe^Jane Study 2, Series 2",
+                                "Patient Study 0, Series 1"));
         ASSERT_EQ(volume.GetChild(0).GetChildCount(), 1);
         EXPECT_EQ(FatEntry(volume.GetChild(0).GetChild(0)).name, "IMG1");
         const MMediumEntry& second = volume.GetChild(1);
         ASSERT_EQ(second.GetChildCount(), 3);
         EXPECT_EQ(FatEntry(second.GetChild(0)).name, "IMG2");
         EXPECT_EQ(FatEntry(second.GetChild(0)).blocks.size(), 2U);
-        EXPECT_EQ(FatEntry(second.GetChild(1)).clusterSize, 0U) << "a missing file leaves the entry without data";
+        EXPECT_EQ(FatEntry(second.GetChild(1)).clusterSize, 0U)
+            << "a missing file leaves the entry without data";
         EXPECT_EQ(FatEntry(second.GetChild(2)).name, "IMG2");
         EXPECT_EQ(FatEntry(volume.GetChild(2).GetChild(0)).name, "IMG1");
         EXPECT_EQ(static_cast<MMediumItem&>(volume.GetChild(2).GetChild(0)).GetSourcePath(), "\\SUB\\IMG1");
@@ -188,8 +198,9 @@ TEST_F(DicomDisc, IsFoundBehindEitherFormOfBootBlock)
 TEST_F(DicomDisc, LoopsInTheFileSystemEnd)
 {
     MHandFat fat;
-    fat.AddEntry(0, 0, "DICOMDIR   ", 0x20,  {2}, File(Sequence(0x0004, 0x1220, {Record("SERIES"),
-                 Record("IMAGE", "SUB\\DEEP\\LOOP")})));
+    fat.AddEntry(
+        0, 0, "DICOMDIR   ", 0x20, {2},
+        File(HandDicom::Sequence(0x0004, 0x1220, {Record("SERIES"), Record("IMAGE", "SUB\\DEEP\\LOOP")})));
     fat.AddEntry(0, 1, "SUB        ", 0x10, {6});
     // A directory that names its parent, and one that names itself.
     fat.AddEntry(6, 0, "DEEP       ", 0x10, {7});
@@ -215,8 +226,9 @@ TEST_F(DicomDisc, LoopsInTheFileSystemEnd)
 
 TEST_F(DicomDisc, BrokenDirectoryKeepsWhatWasRead)
 {
-    Bytes dicomDir = File(Sequence(0x0004, 0x1220, {Record("SERIES"), Record("IMAGE", "SUB\\IMG1"),
-                                                    Record("SERIES"), Record("IMAGE", "SUB\\IMG2")}));
+    Bytes dicomDir = File(HandDicom::Sequence(
+        0x0004, 0x1220,
+        {Record("SERIES"), Record("IMAGE", "SUB\\IMG1"), Record("SERIES"), Record("IMAGE", "SUB\\IMG2")}));
     dicomDir.resize(dicomDir.size() - 6);
     MHandFat fat;
     fat.AddEntry(0, 0, "DICOMDIR   ", 0x20, {2}, dicomDir);

@@ -50,7 +50,10 @@ void ExpectSafeTargetNames(const MMediumEntry& entry)
 
 class ScannerDisc : public Test {
 protected:
-    ScannerDisc() { SetStatusWindow([this](const std::string& line) { lines.push_back(line); }); }
+    ScannerDisc()
+    {
+        SetStatusWindow([this](const std::string& line) { lines.push_back(line); });
+    }
     ~ScannerDisc() override { SetStatusWindow({}); }
 
     std::vector<std::string> lines;
@@ -66,7 +69,7 @@ Bytes SiemensImage(const std::vector<int16_t>& values, std::string_view patient,
 
 TEST_F(ScannerDisc, SiemensKeysListTheirImages)
 {
-    MByteLayout disc(41 * kSiemensBlock);
+    MByteLayout disc(50 * kSiemensBlock);
     disc.PutText(0, "vol1").PutText(kSiemensBlock, "vol2").PutLittle16(kSiemensBlock + 8, 4);
     // Key entries: a 10-character name and five 2-character fields; object entries: 8 and fourteen 1.
     disc.PutLittle16(kSiemensBlock + 14, 10);
@@ -86,9 +89,12 @@ TEST_F(ScannerDisc, SiemensKeysListTheirImages)
     const size_t objectEntry = 8 + 14 + 8;
     const auto objects = [&](size_t block, std::vector<uint32_t> sectors) {
         const size_t at = block * kSiemensBlock;
-        disc.PutText(at, "dobj").PutLittle32(at + 4, 1).PutLittle16(at + 12, static_cast<uint16_t>(sectors.size()));
+        disc.PutText(at, "dobj")
+            .PutLittle32(at + 4, 1)
+            .PutLittle16(at + 12, static_cast<uint16_t>(sectors.size()));
         for (size_t i = 0; i < sectors.size(); ++i)
-            disc.PutLittle32(at + 14 + i * objectEntry + 22, sectors[i]).PutLittle32(at + 14 + i * objectEntry + 26, 1);
+            disc.PutLittle32(at + 14 + i * objectEntry + 22, sectors[i])
+                .PutLittle32(at + 14 + i * objectEntry + 26, 1);
     };
     objects(4, {12, 36});
     objects(5, {60});
@@ -99,14 +105,14 @@ TEST_F(ScannerDisc, SiemensKeysListTheirImages)
     disc.Put(18 * kSiemensBlock, SiemensImage(second, "Siemens^Pat", "15"));
     disc.Put(30 * kSiemensBlock, SiemensImage(other, "Other^Pat", "3"));
     // The last block that can be read names the key directory.
-    disc.PutLittle32(40 * kSiemensBlock + 24, 6);
+    disc.PutLittle32(49 * kSiemensBlock + 24, 6);
 
     const MProbedDisc probed(disc.bytes);
     MMediumItem& volume = probed.Volume();
     EXPECT_EQ(volume.GetLabel(), "EMULATE: Siemens");
     ASSERT_TRUE(volume.Expand());
     EXPECT_THAT(ChildLabels(volume), ElementsAre("Head", ".."));
-    ASSERT_TRUE(volume.Expand());
+    ASSERT_TRUE(volume.GetChild(0).Expand());
     EXPECT_THAT(ChildLabels(volume.GetChild(0)), ElementsAre("Image 0", "Image 1"));
     ASSERT_TRUE(volume.CreateImageSets());
     ExpectSafeTargetNames(volume);
@@ -146,40 +152,48 @@ Bytes PhilipsImage(const std::vector<int16_t>& values, std::string_view patient,
 
 TEST_F(ScannerDisc, PhilipsDirectoriesAreNamedSafely)
 {
-    MByteLayout disc(37204 * kPhilipsBlock);
+    MByteLayout disc(37208 * kPhilipsBlock);
     disc.PutText(124 * kPhilipsBlock, "VOL1CT-WXS");
     const auto directory = [&](int index, std::string_view name, uint32_t list, uint16_t count) {
         const size_t at = 6200 * kPhilipsBlock + static_cast<size_t>(index) * 64;
         disc.PutText(at + 24, name).PutBig32(at + 50, list).PutBig16(at + 54, count);
     };
-    directory(0, "Patient Doe John", 6300, 2);
-    directory(1, "..", 6301, 1);
-    directory(2, "a/b", 6302, 1);
+    directory(0, "Patient Doe John", 200, 2);
+    directory(1, "..", 201, 1);
+    directory(2, "a/b", 202, 1);
+    directory(3, "", 203, 0);
     const auto image = [&](uint32_t list, int index, char type, std::string_view position, uint32_t sector) {
         const size_t at = list * kPhilipsBlock + static_cast<size_t>(index) * 64;
         disc.Put(at + 12, Bytes{static_cast<uint8_t>(type)}).PutText(at + 22, position);
         disc.PutBig32(at + 48, sector).PutBig16(at + 52, 4);
     };
-    image(6300, 0, 'C', "   125", 1987300);
-    image(6300, 1, 's', "  -040", 1987302);
-    image(6301, 0, 'x', "0", 1987304);
-    image(6302, 0, 'C', "7", 1987306);
+    // Each image has 4 sectors, two blocks.
+    image(200, 0, 'C', "   125", 1987300);
+    image(200, 1, 's', "  -040", 1987304);
+    image(201, 0, 'x', "0", 1987308);
+    image(202, 0, 'C', "7", 1987312);
     const auto first = StoredValues(16, 1);
     const auto second = StoredValues(16, 2);
     disc.Put(37200 * kPhilipsBlock, PhilipsImage(first, "Doe John", "125"));
-    disc.Put(37201 * kPhilipsBlock, PhilipsImage(second, "Doe John", "-40"));
-    disc.Put(37202 * kPhilipsBlock, PhilipsImage(first, "Dots", "0"));
-    disc.Put(37203 * kPhilipsBlock, PhilipsImage(second, "Slash", "7"));
+    disc.Put(37202 * kPhilipsBlock, PhilipsImage(second, "Doe John", "-40"));
+    disc.Put(37204 * kPhilipsBlock, PhilipsImage(first, "Dots", "0"));
+    disc.Put(37206 * kPhilipsBlock, PhilipsImage(second, "Slash", "7"));
 
-    const MProbedDisc probed(disc.bytes);
+    // Written are the label, the image lists and one block of directories, and then the images; the
+    // directory area ends at the first block that was never written.
+    auto drive = std::make_unique<MEmulatedWormDisc>(disc.bytes, 2 * 40000);
+    drive->MarkWritten(0, 2 * 6201);
+    drive->MarkWritten(2 * 37200, 2 * 37208);
+    const MProbedDisc probed(std::move(drive));
     MMediumItem& volume = probed.Volume();
     EXPECT_EQ(volume.GetLabel(), "EMULATE: Philips");
     ASSERT_TRUE(volume.Expand());
-    EXPECT_THAT(ChildLabels(volume), ElementsAre("Doe John", "..", "a/b"));
+    EXPECT_THAT(ChildLabels(volume), ElementsAre("Doe John", "..", "a/b", ""));
+    EXPECT_EQ(static_cast<MMediumItem&>(volume.GetChild(3)).GetTargetName(), "Patient");
     ASSERT_TRUE(volume.GetChild(0).Expand());
     EXPECT_THAT(ChildLabels(volume.GetChild(0)), ElementsAre("000 : CT (+12.50)", "001 : SC (-4.00)"));
     const auto& placed = static_cast<const MPhilipsFile&>(volume.GetChild(0).GetChild(1));
-    EXPECT_EQ(placed.GetFirstBlock(), 37201);
+    EXPECT_EQ(placed.GetFirstBlock(), 37202);
     EXPECT_EQ(placed.GetSize(), 2048);
     ExpectSafeTargetNames(volume);
     ASSERT_TRUE(volume.CreateImageSets());
@@ -236,6 +250,7 @@ TEST_F(ScannerDisc, ToshibaPatientsOfOneDirectoryStayApart)
     const MProbedDisc probed(disc.bytes);
     MMediumItem& volume = probed.Volume();
     EXPECT_EQ(volume.GetLabel(), "EMULATE: Toshiba Xpress/GX");
+    EXPECT_EQ(volume.GetTargetName(), "Toshiba Xpress GX");
     ASSERT_TRUE(volume.Expand());
     ASSERT_EQ(volume.GetChildCount(), 1);
     MMediumEntry& directory = volume.GetChild(0);

@@ -70,6 +70,8 @@ protected:
     [[nodiscard]] bool ReadSequentialIndex();
     /// Width x height 16-bit values from the data offset, in the stream's byte order.
     [[nodiscard]] bool ReadStoredValues(MImageBuffer16& image);
+    /// Adds 1024 to stored Hounsfield units; what stays below 0 lies outside the scan and becomes 0.
+    static void AddHounsfieldOffset(std::span<uint16_t> values);
 
     std::vector<Element> m_elements;
     bool m_hasOrientation = false;
@@ -77,4 +79,6 @@ protected:
     std::array<int, 3> m_rowDirection{};
     std::array<int, 3> m_columnDirection{};
     bool m_compressed = false;
+    /// Whether the data offset says where the pixels are.
+    bool m_hasPixelData = false;
 };

@@ -1,5 +1,6 @@
 #include "import/support/HandLaidDisc.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -81,7 +82,8 @@ void MHandFat::AddEntry(int directory, int slot, std::string_view name, uint8_t 
         Link(clusters[i], i + 1 < clusters.size() ? clusters[i + 1] : 0xFFFF);
         const size_t from = i * kCluster;
         if (from < content.size())
-            layout.Put(ClusterOffset(clusters[i]), content.subspan(from, std::min(kCluster, content.size() - from)));
+            layout.Put(ClusterOffset(clusters[i]),
+                       content.subspan(from, std::min(kCluster, content.size() - from)));
     }
 }
 
@@ -151,7 +153,8 @@ Bytes Record(std::string_view type, std::string_view fileId, std::string_view pa
 
 Bytes File(const Bytes& dataSet)
 {
-    return Joined({Bytes(128), TextBytes("DICM"), Text(0x0002, 0x0010, "UI", "1.2.840.10008.1.2.1"), dataSet});
+    return Joined(
+        {Bytes(128), TextBytes("DICM"), Text(0x0002, 0x0010, "UI", "1.2.840.10008.1.2.1"), dataSet});
 }
 
 } // namespace HandDicom
@@ -210,10 +213,88 @@ Bytes Image(const std::vector<uint16_t>& pixels, uint16_t columns, uint16_t rows
 
 } // namespace HandAcrNema
 
-MProbedDisc::MProbedDisc(Bytes image, uint32_t blockSize, ScsiUnitKind kind)
-    : disc(bus.AddDisc({.host = 0, .target = 3}, kind, std::move(image), blockSize))
-    , adapter(std::make_unique<MScsiAdapterEntry>())
+namespace {
+
+constexpr uint8_t kTestUnitReady = 0x00;
+constexpr uint8_t kRead6 = 0x08;
+constexpr uint8_t kStartStop = 0x1B;
+constexpr uint8_t kReadCapacity = 0x25;
+constexpr uint8_t kRead10 = 0x28;
+constexpr uint8_t kWriteOnceType = 4;
+
+uint32_t Big32At(const uint8_t* bytes)
 {
+    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+} // namespace
+
+MEmulatedWormDisc::MEmulatedWormDisc(Bytes image, uint64_t blocks)
+    : MEmulatedUnit(kWriteOnceType, true, {.product = "WORM"})
+    , m_image(std::move(image))
+    , m_blocks(blocks)
+{
+}
+
+bool MEmulatedWormDisc::IsWritten(uint64_t first, uint64_t count) const
+{
+    return std::ranges::any_of(
+        m_written, [&](const auto& range) { return first >= range.first && first + count <= range.second; });
+}
+
+bool MEmulatedWormDisc::Perform(MScsiPassThrough& command)
+{
+    uint64_t address = 0;
+    uint32_t count = 0;
+    switch (command.cdb[0]) {
+    case kTestUnitReady:
+    case kStartStop:
+        return true;
+    case kReadCapacity: {
+        MByteLayout capacity(8);
+        capacity.PutBig32(0, static_cast<uint32_t>(m_blocks - 1)).PutBig32(4, kBlockSize);
+        Deliver(command, capacity.bytes);
+        return true;
+    }
+    case kRead6:
+        address = (uint32_t{command.cdb[1]} & 0x1F) << 16 | uint32_t{command.cdb[2]} << 8 | command.cdb[3];
+        count = command.cdb[4] == 0 ? 256 : command.cdb[4];
+        break;
+    case kRead10:
+        address = Big32At(command.cdb + 2);
+        count = uint32_t{command.cdb[7]} << 8 | command.cdb[8];
+        break;
+    default:
+        return false;
+    }
+    if (address + count > m_blocks) {
+        Check(command, MakeSense(SenseKey::kIllegalRequest));
+        return true;
+    }
+    if (!IsWritten(address, count)) {
+        Check(command, MakeSense(SenseKey::kBlankCheck));
+        return true;
+    }
+    Bytes data(count * kBlockSize);
+    const uint64_t start = address * kBlockSize;
+    if (start < m_image.size())
+        std::copy_n(m_image.begin() + static_cast<std::ptrdiff_t>(start),
+                    std::min<uint64_t>(data.size(), m_image.size() - start), data.begin());
+    Deliver(command, data);
+    return true;
+}
+
+MProbedDisc::MProbedDisc(Bytes image, uint32_t blockSize, ScsiUnitKind kind)
+{
+    bus.AddDisc({.host = 0, .target = 3}, kind, std::move(image), blockSize);
+    adapter = std::make_unique<MScsiAdapterEntry>();
+    adapter->Expand();
+}
+
+MProbedDisc::MProbedDisc(std::unique_ptr<MEmulatedUnit> unit)
+{
+    bus.AddUnit({.host = 0, .target = 3}, std::move(unit));
+    adapter = std::make_unique<MScsiAdapterEntry>();
     adapter->Expand();
 }
 

@@ -81,16 +81,38 @@ namespace HandAcrNema {
                           std::string_view patient, std::string_view position, bool bigEndian);
 } // namespace HandAcrNema
 
+/// A write-once disc of 512-byte blocks on which only some ranges have been written: reading a block that
+/// was never written reports a blank check, as such drives do.
+class MEmulatedWormDisc final : public MEmulatedUnit {
+public:
+    static constexpr uint32_t kBlockSize = 512;
+
+    /// `blocks` is the capacity that the drive reports.
+    MEmulatedWormDisc(Bytes image, uint64_t blocks);
+    /// Blocks `first` up to `end` (exclusive) hold data.
+    void MarkWritten(uint64_t first, uint64_t end) { m_written.emplace_back(first, end); }
+
+protected:
+    bool Perform(MScsiPassThrough& command) override;
+
+private:
+    [[nodiscard]] bool IsWritten(uint64_t first, uint64_t count) const;
+
+    Bytes m_image;
+    uint64_t m_blocks;
+    std::vector<std::pair<uint64_t, uint64_t>> m_written;
+};
+
 /// A disc in an emulated optical drive, probed as the import's SCSI adapter entry does.
 class MProbedDisc {
 public:
     explicit MProbedDisc(Bytes image, uint32_t blockSize = 512, ScsiUnitKind kind = ScsiUnitKind::Optical);
+    explicit MProbedDisc(std::unique_ptr<MEmulatedUnit> unit);
 
     /// The one volume of the adapter entry.
     [[nodiscard]] MMediumItem& Volume() const;
 
     MEmulatedScsiBus bus;
-    MEmulatedDisc& disc;
     std::unique_ptr<MScsiAdapterEntry> adapter;
 };
 

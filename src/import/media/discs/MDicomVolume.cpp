@@ -45,10 +45,10 @@ public:
             ++m_study;
         } else if (type.starts_with("SERIES")) {
             ++m_series;
-            m_directory = &static_cast<MDicomSeriesDirectory&>(m_volume.AddChild(
-                std::make_unique<MDicomSeriesDirectory>(m_volume.GetDevice(),
-                                                        Sprintf("%s Study %lu, Series %lu", m_patient.c_str(),
-                                                                m_study, m_series))));
+            m_directory = &static_cast<MDicomSeriesDirectory&>(
+                m_volume.AddChild(std::make_unique<MDicomSeriesDirectory>(
+                    m_volume.GetDevice(),
+                    Sprintf("%s Study %lu, Series %lu", m_patient.c_str(), m_study, m_series))));
         } else if (type.starts_with("IMAGE") && m_directory != nullptr) {
             MFatEntry file;
             if (!m_fileSystem.FindFile(record.fileId, file))

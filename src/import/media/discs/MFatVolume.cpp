@@ -106,8 +106,9 @@ bool MFatVolume::TakeGeometry(Span bootSector)
     const int64_t bytesPerSector = m_bytesPerSector;
     m_blocksPerCluster = bytesPerSector * m_sectorsPerCluster / m_blockSize;
     m_fatStart = m_partitionStart + m_reservedSectors * bytesPerSector / m_blockSize;
-    m_rootStart = m_partitionStart
-                  + (int64_t{m_fatCount} * m_sectorsPerFat + m_reservedSectors) * bytesPerSector / m_blockSize;
+    m_rootStart =
+        m_partitionStart
+        + (int64_t{m_fatCount} * m_sectorsPerFat + m_reservedSectors) * bytesPerSector / m_blockSize;
     // A cluster of no whole block would be read forever at the same place.
     return m_blocksPerCluster > 0 && m_blocksPerCluster * m_blockSize <= kLargestCluster;
 }

@@ -22,7 +22,7 @@ public:
     /// The file's bytes, read cluster by cluster; nothing when a cluster cannot be read or the chain is
     /// shorter than the size. An entry that was never found has no clusters and yields nothing.
     [[nodiscard]] static std::optional<std::vector<uint8_t>> ReadFile(const DiscBytes::ByteReader& reader,
-                                                                    const MFatEntry& entry);
+                                                                      const MFatEntry& entry);
 
     [[nodiscard]] const std::vector<MFatEntry>& GetRoot() const { return m_root; }
     [[nodiscard]] int64_t GetPartitionStart() const { return m_partitionStart; }

@@ -115,8 +115,9 @@ bool MPhilipsDirectory::Expand()
         const auto bytes = ReadBlock(GetDevice(), block);
         if (!bytes)
             break;
-        made += AddRecords(*bytes, *this, m_imageCount - made,
-                           [&](int done) { return std::make_unique<MPhilipsFile>(GetDevice(), made + done); });
+        made += AddRecords(*bytes, *this, m_imageCount - made, [&](int done) {
+            return std::make_unique<MPhilipsFile>(GetDevice(), made + done);
+        });
     }
     return true;
 }

@@ -89,9 +89,9 @@ bool MSiemensVolume::Expand()
     if (!directory)
         return false;
     for (const Entry& key : ReadEntries(*directory, m_labels.keyLengths))
-        AddChild(std::make_unique<MSiemensDirectory>(GetDevice(), key.name,
-                                                     SectorToBlock(key.sector, PhysicalSectorSize(GetDevice())),
-                                                     int64_t{key.size} * kSizeUnit, m_labels.objectLengths));
+        AddChild(std::make_unique<MSiemensDirectory>(
+            GetDevice(), key.name, SectorToBlock(key.sector, PhysicalSectorSize(GetDevice())),
+            int64_t{key.size} * kSizeUnit, m_labels.objectLengths));
     return true;
 }
 

@@ -79,7 +79,8 @@ Image ReadImage(Span record)
     const std::string type = Text(record, 0, 1);
     const std::string typeCharacter = Text(record, kTypeOffset, 1);
     image.typeText = type == "R" ? "Raw" : TypeText(typeCharacter.empty() ? '\0' : typeCharacter[0]);
-    image.tablePosition = static_cast<double>(DecimalValue(Text(record, kPositionOffset, kPositionWidth))) * 0.1;
+    image.tablePosition =
+        static_cast<double>(DecimalValue(Text(record, kPositionOffset, kPositionWidth))) * 0.1;
     image.sectorAddress = Big32(record, kAddressOffset);
     // Truncates toward zero, as the disc's own arithmetic does.
     image.firstBlock = (int64_t{image.sectorAddress} - kAddressBase) / kSectorsPerBlock + kBlockBase;

@@ -40,7 +40,8 @@ struct Entry {
 [[nodiscard]] bool HasMark(DiscBytes::Span firstBlock, std::string_view mark);
 [[nodiscard]] int64_t DirectoryBytes(DiscBytes::Span firstBlock);
 /// The entries that lie wholly inside the directory's bytes.
-[[nodiscard]] std::vector<Entry> ReadEntries(DiscBytes::Span directory, std::span<const uint16_t> fieldLengths);
+[[nodiscard]] std::vector<Entry> ReadEntries(DiscBytes::Span directory,
+                                             std::span<const uint16_t> fieldLengths);
 
 /// The logical 1024-byte block of a sector of `physicalSectorSize` bytes.
 [[nodiscard]] int64_t SectorToBlock(uint32_t sector, int physicalSectorSize);

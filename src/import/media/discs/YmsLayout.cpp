@@ -80,8 +80,9 @@ std::optional<ImageHeader> ReadImageHeader(Span header)
         .imageName = TrimmedText(header, kImageNameOffset, 4),
         .tablePosition = BigFloat(header, kPositionOffset),
         .pixelSize = Big32(header, kPixelSizeOffset),
-        .pixelFileName = JoinName(TrimmedText(header, kPixelFileOffset, 8), TrimmedText(header, kPixelFileOffset + 8, 8),
-                                  TrimmedText(header, kPixelFileOffset + 16, 2)),
+        .pixelFileName =
+            JoinName(TrimmedText(header, kPixelFileOffset, 8), TrimmedText(header, kPixelFileOffset + 8, 8),
+                     TrimmedText(header, kPixelFileOffset + 16, 2)),
         .pixelBlockOffset = Big32(header, kPixelBlockOffset),
     };
 }
