@@ -161,7 +161,7 @@ TEST_F(ScannerDisc, PhilipsDirectoriesAreNamedSafely)
     directory(0, "Patient Doe John", 200, 2);
     directory(1, "..", 201, 1);
     directory(2, "a/b", 202, 1);
-    directory(3, "", 203, 0);
+    directory(3, "", 203, 1);
     const auto image = [&](uint32_t list, int index, char type, std::string_view position, uint32_t sector) {
         const size_t at = list * kPhilipsBlock + static_cast<size_t>(index) * 64;
         disc.Put(at + 12, Bytes{static_cast<uint8_t>(type)}).PutText(at + 22, position);
@@ -172,6 +172,7 @@ TEST_F(ScannerDisc, PhilipsDirectoriesAreNamedSafely)
     image(200, 1, 's', "  -040", 1987304);
     image(201, 0, 'x', "0", 1987308);
     image(202, 0, 'C', "7", 1987312);
+    image(203, 0, 'C', "7", 1987312);
     const auto first = StoredValues(16, 1);
     const auto second = StoredValues(16, 2);
     disc.Put(37200 * kPhilipsBlock, PhilipsImage(first, "Doe John", "125"));
@@ -200,7 +201,7 @@ TEST_F(ScannerDisc, PhilipsDirectoriesAreNamedSafely)
     ExpectSafeTargetNames(volume);
 
     const std::vector<MMediumFile*> files = FilesBelow(volume);
-    ASSERT_EQ(files.size(), 4U);
+    ASSERT_EQ(files.size(), 5U);
     EXPECT_EQ(ReadDiscPixels(*files[0]), Plus(first, 1000));
     EXPECT_EQ(ReadDiscPixels(*files[1]), Plus(second, 1000));
     EXPECT_EQ(files[1]->GetOriginalIndex(), 1);
