@@ -73,7 +73,18 @@ bool CImportImagesDlg::OnCancel()
                   == Answer::Yes;
 }
 
-void CImportImagesDlg::RunLongStep(const char* title, const std::function<void()>& step)
+void CImportImagesDlg::Run()
+{
+    std::unique_ptr<CImportImagesDlg> dialog;
+    {
+        const MWaitCursor cursor;
+        const MProgressTask task("Scanning for SCSI devices");
+        dialog = std::make_unique<CImportImagesDlg>();
+    }
+    dialog->DoModal();
+}
+
+void CImportImagesDlg::RunLongStep(const char* title, const std::function<void()>& step, MMediumEntry& root)
 {
     const MWaitCursor cursor;
     const MProgressTask task("%s", title);
@@ -87,23 +98,26 @@ void CImportImagesDlg::RunLongStep(const char* title, const std::function<void()
     setBusy(true);
     step();
     setBusy(false);
-    AddEntries();
+    AddEntries(root);
 }
 
 void CImportImagesDlg::AddDiskFiles()
 {
     const std::vector<MPathName> files = m_source->GetSelectedFiles();
-    RunLongStep("Splitting images", [&] {
-        {
-            const MProgressPass pass(0, static_cast<double>(files.size()));
-            for (const MPathName& file : files) {
-                if (m_diskFiles.AddFile(file))
-                    m_source->Deselect(file);
-                pass.Step();
+    RunLongStep(
+        "Splitting images",
+        [&] {
+            {
+                const MProgressPass pass(0, static_cast<double>(files.size()));
+                for (const MPathName& file : files) {
+                    if (m_diskFiles.AddFile(file))
+                        m_source->Deselect(file);
+                    pass.Step();
+                }
             }
-        }
-        m_diskFiles.CreateImageSets();
-    });
+            m_diskFiles.CreateImageSets();
+        },
+        m_diskFiles);
 }
 
 void CImportImagesDlg::AddRawFiles()
@@ -114,29 +128,76 @@ void CImportImagesDlg::AddRawFiles()
         return;
     m_compress->setChecked(true);
     m_profile->SetMode(layout->GetSettings().mode);
-    RunLongStep("Splitting images", [&] {
-        for (const MPathName& file : files) {
-            if (!m_diskFiles.AddRawFile(file, *layout))
-                return StatusPrintf("\"%s\" cannot be opened.", file.GetFullPath().c_str());
-            layout->GetSettings().image.slicePosition += layout->GetSettings().sliceDistance;
-        }
-        m_diskFiles.CreateImageSets();
-    });
+    RunLongStep(
+        "Splitting images",
+        [&] {
+            for (const MPathName& file : files) {
+                if (!m_diskFiles.AddRawFile(file, *layout)) {
+                    // The files before it stay.
+                    StatusPrintf("\"%s\" cannot be opened.", file.GetFullPath().c_str());
+                    break;
+                }
+                layout->GetSettings().image.slicePosition += layout->GetSettings().sliceDistance;
+            }
+            m_diskFiles.CreateImageSets();
+        },
+        m_diskFiles);
 }
 
-void CImportImagesDlg::AddEntries()
+void CImportImagesDlg::AddMediumEntries()
+{
+    const std::vector<MMediumEntry*> entries = m_source->GetSelectedEntries();
+    RunLongStep(
+        "Creating image sets",
+        [&] {
+            for (MMediumEntry* entry : entries) {
+                // A file is grouped with its siblings, in the directory that holds them.
+                auto* item =
+                    dynamic_cast<MMediumItem*>(entry->Is(MediumFlag::kFile) ? entry->GetParent() : entry);
+                if (entry->Is(MediumFlag::kFile))
+                    entry->SetSelected(true);
+                if (item)
+                    item->CreateImageSets();
+                if (!entry->Is(MediumFlag::kFile))
+                    entry->SetSelected(true);
+                m_source->Deselect(*entry);
+            }
+        },
+        m_source->GetAdapterEntry());
+}
+
+void CImportImagesDlg::AddEntries(MMediumEntry& root)
 {
     m_sets->clear();
-    for (MMediumItem* set : m_diskFiles.GetSelectedSets()) {
-        auto* item = new EntryItem(*set);
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-        for (const auto& image : set->GetChildren()) {
-            if (image->IsAnySelected())
-                item->addChild(new EntryItem(*image));
+    const std::function<void(MMediumEntry&)> visit = [&](MMediumEntry& entry) {
+        if (entry.Is(MediumFlag::kImageSet) && entry.IsAnySelected()) {
+            auto* item = new EntryItem(entry);
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+            for (const auto& image : entry.GetChildren()) {
+                if (image->IsAnySelected())
+                    item->addChild(new EntryItem(*image));
+            }
+            m_sets->addTopLevelItem(item);
         }
-        m_sets->addTopLevelItem(item);
-    }
+        for (const auto& child : entry.GetChildren())
+            visit(*child);
+    };
+    visit(root);
     EnableButtons();
+}
+
+bool CImportImagesDlg::MayDropEntries()
+{
+    if (m_sets->topLevelItemCount() == 0)
+        return true;
+    if (MessageBoxf({MessageIcon::Warning, MessageButtons::YesNo, 1},
+                    "You have already specified some files to convert. This operation will clear that "
+                    "list.\nAre you sure you want to continue ?")
+        != Answer::Yes)
+        return false;
+    m_sets->clear();
+    EnableButtons();
+    return true;
 }
 
 void CImportImagesDlg::RemoveSelected()
@@ -182,13 +243,18 @@ void CImportImagesDlg::Convert()
     if (!EnsureTargetExists())
         return;
     const ConversionMode mode = m_compress->isChecked() ? m_profile->GetMode() : ConversionMode::Plain;
-    RunLongStep("Converting images", [&] {
-        for (MMediumItem* set : m_diskFiles.GetSelectedSets()) {
-            set->WriteProject(m_target, mode);
-            delete m_sets->topLevelItem(0);
-        }
-        m_diskFiles.DeleteChildren();
-    });
+    RunLongStep(
+        "Converting images",
+        [&] {
+            while (QTreeWidgetItem* item = m_sets->topLevelItem(0)) {
+                if (auto* set = dynamic_cast<MMediumItem*>(&EntryOf(item)))
+                    set->Convert(m_target, mode);
+                delete item;
+                m_sets->repaint();
+            }
+            m_diskFiles.DeleteChildren();
+        },
+        m_diskFiles);
 }
 
 void CImportImagesDlg::EnableButtons()

@@ -17,13 +17,20 @@ public:
     CImportImagesDlg();
     ~CImportImagesDlg() override;
 
+    /// Looks for the SCSI devices, then runs the dialog.
+    static void Run();
+
 private:
     bool OnCancel() override;
     /// Nothing in the dialog can be worked meanwhile, so no entry goes away while it is in use.
-    void RunLongStep(const char* title, const std::function<void()>& step);
+    void RunLongStep(const char* title, const std::function<void()>& step, MMediumEntry& root);
     void AddDiskFiles();
     void AddRawFiles();
-    void AddEntries();
+    void AddMediumEntries();
+    /// Shows the image sets below `root` that have a selected image; sets of the other root are dropped.
+    void AddEntries(MMediumEntry& root);
+    /// Empties the target tree when the user agrees; true when it is empty.
+    [[nodiscard]] bool MayDropEntries();
     void RemoveSelected();
     void Rename(QTreeWidgetItem* item);
     void ChooseTarget();
@@ -38,7 +45,10 @@ private:
 
     QTabWidget* m_pages = new QTabWidget;
     CImportSourcePage* m_source =
-        new CImportSourcePage([this] { AddDiskFiles(); }, [this] { AddRawFiles(); });
+        new CImportSourcePage({.addDiskFiles = [this] { AddDiskFiles(); },
+                               .addMediumEntries = [this] { AddMediumEntries(); },
+                               .addRawFiles = [this] { AddRawFiles(); },
+                               .mayDropEntries = [this] { return MayDropEntries(); }});
     CImportMessagesPage* m_messages = new CImportMessagesPage;
     QTreeWidget* m_sets = new QTreeWidget;
     MCtrlPathStatic* m_targetText = new MCtrlPathStatic;

@@ -1,0 +1,394 @@
+#include "imaging/files/MImageFile.h"
+#include "imaging/pixels/MImageBuffer.h"
+#include "import/media/MDiskDirectory.h"
+#include "import/media/MDiskFile.h"
+#include "import/media/MFamilyFile.h"
+#include "import/media/MMediumVolume.h"
+#include "import/media/MScsiAdapterEntry.h"
+#include "import/scsi/MScsiOptical.h"
+#include "import/support/EmulatedScsiBus.h"
+#include "support/Sandbox.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+using namespace testing;
+
+namespace {
+
+constexpr uint32_t kBlock = 1024;
+
+/// A tiny image format: "TIMG", width and height (16-bit), gantry tilt (float), table position (float), a
+/// patient name of 16 bytes, then the grey values (16-bit little-endian).
+struct TinyImage {
+    uint16_t width = 3;
+    uint16_t height = 2;
+    float tilt = 0;
+    float position = 0;
+    std::string patient = "Doe^John";
+    uint16_t firstValue = 100;
+};
+constexpr size_t kTinyHeader = 32;
+
+Bytes EncodeTiny(const TinyImage& image)
+{
+    Bytes bytes(kTinyHeader + size_t{image.width} * image.height * 2);
+    std::memcpy(bytes.data(), "TIMG", 4);
+    std::memcpy(&bytes[4], &image.width, 2);
+    std::memcpy(&bytes[6], &image.height, 2);
+    std::memcpy(&bytes[8], &image.tilt, 4);
+    std::memcpy(&bytes[12], &image.position, 4);
+    std::memcpy(&bytes[16], image.patient.data(), std::min<size_t>(16, image.patient.size()));
+    for (size_t index = 0; index < size_t{image.width} * image.height; ++index) {
+        const auto value = static_cast<uint16_t>(image.firstValue + 10 * index);
+        std::memcpy(&bytes[kTinyHeader + 2 * index], &value, 2);
+    }
+    return bytes;
+}
+
+class MTinyReader final : public MImageReader {
+public:
+    bool Identify() override
+    {
+        uint8_t header[kTinyHeader] = {};
+        if (!m_stream || !m_stream->Seek(0) || m_stream->Read(header, sizeof header) != sizeof header
+            || std::memcmp(header, "TIMG", 4) != 0)
+            return false;
+        uint16_t width = 0;
+        uint16_t height = 0;
+        std::memcpy(&width, header + 4, 2);
+        std::memcpy(&height, header + 6, 2);
+        MImageInfo& info = m_settings.image;
+        info.width = width;
+        info.height = height;
+        std::memcpy(&info.gantryTilt, header + 8, 4);
+        std::memcpy(&info.slicePosition, header + 12, 4);
+        info.patientName.assign(reinterpret_cast<const char*>(header + 16),
+                                strnlen(reinterpret_cast<const char*>(header + 16), 16));
+        info.pixelSize = 0.5F;
+        info.orientation = "RAB";
+        m_settings.modality = Modality::Ct;
+        return width > 0 && height > 0;
+    }
+
+    bool ReadImage(MImageBuffer16& image) override
+    {
+        const std::span<uint16_t> pixels = image.GetData();
+        return m_stream->Seek(kTinyHeader)
+               && m_stream->Read(pixels.data(), pixels.size_bytes()) == pixels.size_bytes();
+    }
+};
+
+const MFamilyTraits kTinyTraits{.imageWord = "tiny image", .memoryWord = "tiny", .setBlockSize = 256};
+
+/// A file of the tiny family: `size` bytes from a logical block of the disc.
+class MTinyFile final : public MFamilyFile {
+public:
+    MTinyFile(MScsiDevice* device, uint32_t block, int64_t size)
+        : MFamilyFile(kTinyTraits, std::make_unique<MTinyReader>())
+        , m_block(block)
+        , m_size(size)
+    {
+        SetDevice(device);
+    }
+
+protected:
+    bool ReadFileBytes(Extent extent, Bytes& bytes) override
+    {
+        bytes.resize(static_cast<size_t>(
+            extent == Extent::Identification ? std::min<int64_t>(m_size, kTinyHeader) : m_size));
+        // Blocks count in the unit the set directory gave the device.
+        const uint32_t block = m_block * kBlock / m_device->GetLogicalBlockSize();
+        return m_device->ReadBytes(bytes.data(), block, std::ssize(bytes)) == std::ssize(bytes);
+    }
+
+private:
+    uint32_t m_block;
+    int64_t m_size;
+};
+
+class MTinyDirectory final : public MFamilyDirectory {
+public:
+    explicit MTinyDirectory(std::string label, std::vector<std::pair<uint32_t, int64_t>> files = {})
+        : MFamilyDirectory(kTinyTraits, std::move(label))
+        , m_files(std::move(files))
+    {
+    }
+
+    bool Expand() override
+    {
+        if (!m_children.empty())
+            return true;
+        for (const auto& [block, size] : m_files)
+            AddChild(std::make_unique<MTinyFile>(m_device, block, size));
+        if (!m_files.empty())
+            AddChild(std::make_unique<MTinyDirectory>("NESTED"));
+        return !m_files.empty();
+    }
+
+protected:
+    std::unique_ptr<MMediumDirectory> MakeSetDirectory() const override
+    {
+        return std::make_unique<MTinyDirectory>("Directory");
+    }
+
+private:
+    std::vector<std::pair<uint32_t, int64_t>> m_files;
+};
+
+class MediumFamily : public Test {
+protected:
+    MediumFamily()
+    {
+        SetStatusWindow([this](const std::string& line) { lines.push_back(line); });
+        const TinyImage images[] = {
+            {.position = 1},
+            {.position = 2, .firstValue = 200},
+            {.tilt = 5, .position = 3},
+            {.position = 4, .patient = "Roe^Jane"},
+            {.width = 4},
+        };
+        for (size_t index = 0; index < std::size(images); ++index) {
+            const Bytes bytes = EncodeTiny(images[index]);
+            disc.WriteAt(index * 2 * kBlock, bytes);
+            files.emplace_back(static_cast<uint32_t>(index * 2), std::ssize(bytes));
+        }
+        // Not an image at all.
+        disc.WriteAt(20 * kBlock, Bytes(64, 'x'));
+        files.emplace_back(20, 64);
+        disc.GetImage().resize(32 * kBlock);
+        entry.Expand();
+        device =
+            entry.GetChildCount() == 1 ? dynamic_cast<MMediumItem&>(entry.GetChild(0)).GetDevice() : nullptr;
+    }
+    ~MediumFamily() override { SetStatusWindow({}); }
+
+    MEmulatedScsiBus bus;
+    MEmulatedDisc& disc = bus.AddDisc({}, ScsiUnitKind::Optical, {}, 512, {.vendor = "OPTIC"});
+    std::vector<std::pair<uint32_t, int64_t>> files;
+    std::vector<std::string> lines;
+    MScsiAdapterEntry entry;
+    MScsiDevice* device = nullptr;
+};
+
+std::vector<std::string> TargetNames(const MMediumEntry& entry)
+{
+    std::vector<std::string> names;
+    for (const auto& child : entry.GetChildren())
+        names.push_back(dynamic_cast<const MMediumItem&>(*child).GetTargetName());
+    return names;
+}
+
+TEST_F(MediumFamily, GroupsADirectoryIntoSetsNamedAfterItButApartByPatient)
+{
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->TestUnitReady());
+    MTinyDirectory directory("STUDY 7", files);
+    directory.SetDevice(device);
+    ASSERT_TRUE(directory.CreateImageSets());
+
+    // Tilt and patient part the images; all sets take the directory's name.
+    EXPECT_THAT(TargetNames(directory),
+                ElementsAre("STUDY 7.pat", "STUDY 7 01.pat", "STUDY 7 02.pat", "STUDY 7 03.pat"));
+    ASSERT_EQ(directory.GetChildCount(), 4);
+    for (const auto& set : directory.GetChildren()) {
+        EXPECT_EQ(set->GetLabel(), "STUDY 7");
+        EXPECT_TRUE(set->Is(MediumFlag::kImageSet));
+    }
+    EXPECT_THAT(TargetNames(directory.GetChild(0)), ElementsAre("STUDY 7.000", "STUDY 7.001"));
+    EXPECT_THAT(TargetNames(directory.GetChild(1)), ElementsAre("STUDY 7.000"));
+    EXPECT_EQ(directory.GetChild(0).GetChild(1).GetLabel(), "CT (+2.00)");
+    EXPECT_EQ(device->GetLogicalBlockSize(), 256U);
+
+    // Once grouped, it stays as it is.
+    EXPECT_TRUE(directory.CreateImageSets());
+    EXPECT_EQ(directory.GetChildCount(), 4);
+    EXPECT_TRUE(lines.empty());
+
+    MTinyDirectory empty("EMPTY");
+    EXPECT_FALSE(empty.CreateImageSets());
+}
+
+TEST_F(MediumFamily, ConvertsSelectedFilesAndSaysWhenAReadFails)
+{
+    MTinyDirectory directory("STUDY", files);
+    directory.SetDevice(device);
+    ASSERT_TRUE(directory.CreateImageSets());
+    auto& file = dynamic_cast<MMediumItem&>(directory.GetChild(0).GetChild(1));
+    const std::string target = TempPath("out/");
+    ASSERT_TRUE(MPathName::Directory(target).CreateDirectories());
+
+    EXPECT_FALSE(file.Convert(MPathName::Directory(target), ConversionMode::Plain));
+    EXPECT_TRUE(lines.empty());
+    EXPECT_FALSE(MPathName(target + "STUDY.001").Exists());
+
+    file.SetSelected(true);
+    ASSERT_TRUE(file.Convert(MPathName::Directory(target), ConversionMode::Plain));
+    EXPECT_THAT(lines, ElementsAre("Success : Conversion of tiny image to \"" + target + "STUDY.001\""));
+    MImageFile written;
+    MImageBuffer16 pixels;
+    ASSERT_TRUE(written.Load(target + "STUDY.001", pixels));
+    EXPECT_THAT(pixels.GetData(), ElementsAre(200, 210, 220, 230, 240, 250));
+    EXPECT_EQ(written.Field(ImageField::OriginalIndex).GetUShort(), 65535);
+    EXPECT_EQ(written.Field(ImageField::ImageName).GetString(), "CT (+2.00)");
+
+    // The medium has gone: the read fails, and the line says so.
+    lines.clear();
+    disc.GetImage().resize(2 * kBlock);
+    disc.SetReportedBlocks(4);
+    EXPECT_FALSE(file.Convert(MPathName::Directory(target), ConversionMode::Plain));
+    EXPECT_THAT(lines, ElementsAre(StartsWith("Failed : Conversion of tiny image to")));
+}
+
+TEST_F(MediumFamily, ReadsPixelsOnlyIntoABufferThatHoldsThem)
+{
+    MTinyDirectory directory("STUDY", files);
+    directory.SetDevice(device);
+    ASSERT_TRUE(directory.CreateImageSets());
+    auto& file = dynamic_cast<MMediumFile&>(directory.GetChild(0).GetChild(0));
+    file.SetSelected(true);
+
+    std::vector<uint16_t> buffer(6, 7);
+    EXPECT_FALSE(file.ReadPixels(buffer.data(), 5));
+    EXPECT_THAT(buffer, Each(7));
+    ASSERT_TRUE(file.ReadPixels(buffer.data(), 6));
+    EXPECT_THAT(buffer, ElementsAre(100, 110, 120, 130, 140, 150));
+    EXPECT_THAT(lines, ElementsAre("Failed : Conversion of tiny", "Success : Conversion of tiny"));
+}
+
+TEST_F(MediumFamily, ConvertingAVolumeWritesOneProjectPerSet)
+{
+    auto directory = std::make_unique<MTinyDirectory>("STUDY", files);
+    directory->SetDevice(device);
+    MMediumVolume volume(device);
+    MMediumEntry& study = volume.AddChild(std::move(directory));
+    ASSERT_TRUE(volume.CreateImageSets());
+    study.GetChild(0).SetSelected(true);
+    study.GetChild(3).SetSelected(true);
+
+    const MPathName target = MPathName::Directory(TempPath("projects"));
+    ASSERT_TRUE(volume.Convert(target, ConversionMode::Ct));
+    EXPECT_TRUE(MPathName(TempPath("projects/STUDY.pat/STUDY.vpj")).Exists());
+    EXPECT_TRUE(MPathName(TempPath("projects/STUDY.pat/STUDY.001")).Exists());
+    EXPECT_TRUE(MPathName(TempPath("projects/STUDY 03.pat/STUDY.vpj")).Exists());
+    EXPECT_FALSE(MPathName(TempPath("projects/STUDY 01.pat")).Exists());
+    EXPECT_FALSE(volume.IsAnySelected());
+}
+
+TEST(MediumProbe, GivesGenericVolumesForTapesAndDiscsOnce)
+{
+    MEmulatedScsiBus bus;
+    MEmulatedTape& tape = bus.AddTape({.target = 1}, {.vendor = "TAPEX"});
+    bus.AddDisc({.target = 2}, ScsiUnitKind::Optical, Bytes(4096), 512, {.vendor = "OPTIC"})
+        .SetMediumPresent(false);
+    bus.AddDisc({.target = 3}, ScsiUnitKind::WriteOnce, Bytes(4096), 512, {.vendor = "WORMY"});
+    bus.AddDisc({.target = 4}, ScsiUnitKind::CdRom, Bytes(4096), 2048, {.vendor = "ROMMY"});
+    bus.AddDisc({.target = 5}, ScsiUnitKind::FixedDisk, Bytes(4096), 512, {.vendor = "FIXED"});
+
+    MScsiAdapterEntry adapters;
+    EXPECT_EQ(adapters.GetLabel(), "SCSI Adapter");
+    ASSERT_TRUE(adapters.Expand());
+    std::vector<std::string> labels;
+    for (const auto& volume : adapters.GetChildren())
+        labels.push_back(volume->GetLabel());
+    EXPECT_THAT(labels,
+                ElementsAre("TAPEX : Unknown medium", "OPTIC : No medium present", "WORMY : Unknown medium"));
+    EXPECT_TRUE(adapters.GetChild(0).Is(MediumFlag::kVolume));
+
+    const size_t commands = tape.GetCommandLog().size();
+    ASSERT_TRUE(adapters.Expand());
+    EXPECT_EQ(adapters.GetChildCount(), 3);
+    EXPECT_EQ(tape.GetCommandLog().size(), commands);
+}
+
+TEST(MediumProbe, WithoutUnitsTheAdapterIsEmpty)
+{
+    const MEmulatedScsiBus bus;
+    MScsiAdapterEntry adapters;
+    EXPECT_TRUE(adapters.Expand());
+    EXPECT_EQ(adapters.GetChildCount(), 0);
+}
+
+TEST(MediumTree, SelectionFollowsTheFiles)
+{
+    MDiskDirectory folder("/scans");
+    MMediumEntry& first = folder.AddChild(std::make_unique<MDiskFile>("/scans/a"));
+    MMediumEntry& second = folder.AddChild(std::make_unique<MDiskFile>("/scans/b"));
+    first.SetSelected(true);
+    EXPECT_TRUE(folder.IsAnySelected());
+    EXPECT_FALSE(second.IsAnySelected());
+    EXPECT_FALSE(first.IsExpandable());
+
+    folder.SetSelected(false);
+    EXPECT_FALSE(first.IsAnySelected());
+    second.SetSelected(true);
+    second.SetSelected(false);
+    // The parent's flag is asked anew.
+    EXPECT_FALSE(folder.IsAnySelected());
+}
+
+TEST(MediumTree, FilesAreLabelledWithModalityAndTablePosition)
+{
+    const struct {
+        Modality modality;
+        float position;
+        const char* label;
+    } cases[] = {{Modality::Ct, 12.5F, "CT (+12.50)"},
+                 {Modality::Unknown, -3, "Unknown (-3.00)"},
+                 {Modality::Mr, 0, "MR (+0.00)"}};
+    for (const auto& c : cases) {
+        auto reader = std::make_unique<MTinyReader>();
+        reader->GetSettings().modality = c.modality;
+        reader->GetSettings().image.slicePosition = c.position;
+        MDiskFile file("/scans/a", std::move(reader));
+        file.UpdateLabel();
+        EXPECT_EQ(file.GetLabel(), c.label);
+    }
+    MDiskFile unread("/scans/a");
+    unread.UpdateLabel();
+    EXPECT_EQ(unread.GetLabel(), "File");
+}
+
+TEST(ImageSetList, NamesSetsAndImagesAfterThePatient)
+{
+    MImageSetList sets;
+    MImageInfo info{.width = 4, .height = 4, .pixelSize = 1, .orientation = "RAB", .patientName = "Doe,John"};
+    EXPECT_EQ(sets.FindOrAdd(info).set, 0);
+    info.slicePosition = 5;
+    const MImageSetList::Place second = sets.FindOrAdd(info);
+    EXPECT_EQ(second.set, 0);
+    EXPECT_EQ(second.image, 1);
+    info.patientName = "Doe;John";
+    EXPECT_EQ(sets.FindOrAdd(info).set, 1);
+    info.patientName = "  ";
+    EXPECT_EQ(sets.FindOrAdd(info).set, 2);
+    EXPECT_EQ(sets.FindOrAdd(info, "another scan").set, 3);
+
+    EXPECT_EQ(sets.MakeSetFolderName(0), "Doe John.pat");
+    EXPECT_EQ(sets.MakeSetFolderName(1), "Doe John 01.pat");
+    EXPECT_EQ(sets.MakeImageFileName(1, 7), "Doe John.007");
+    EXPECT_EQ(sets.GetPatientName(2), "Patient");
+    EXPECT_EQ(sets.MakeSetFolderName(2), "Patient 02.pat");
+    EXPECT_EQ(sets.MakeSetFolderName(4), "");
+    EXPECT_EQ(MImageSetList::CleanFolderName("../&x"), "&x");
+    EXPECT_EQ(MImageSetList::CleanFileName("../&x"), "x");
+}
+
+TEST(ImageSetList, RenamingASetRenamesItsFolderProjectAndImages)
+{
+    MDiskDirectory set;
+    set.AddFlags(MediumFlag::kImageSet);
+    set.SetLabel("Patient");
+    set.SetTargetName("Patient 01.pat");
+    auto& image = dynamic_cast<MMediumItem&>(set.AddChild(std::make_unique<MDiskFile>("/scans/a")));
+    image.SetTargetName("Patient.003");
+    set.Rename("Smith & Co");
+    EXPECT_EQ(set.GetLabel(), "Smith & Co");
+    EXPECT_EQ(set.GetTargetName(), "Smith & Co 01.pat");
+    EXPECT_EQ(image.GetTargetName(), "Smith   Co.003");
+    EXPECT_EQ(set.MakeProjectPath(MPathName::Directory("/out")).GetFullPath(),
+              "/out/Smith & Co 01.pat/Smith & Co.vpj");
+}
+
+} // namespace
