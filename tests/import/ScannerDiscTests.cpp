@@ -123,6 +123,7 @@ TEST_F(ScannerDisc, SiemensKeysListTheirImages)
     EXPECT_EQ(ReadDiscPixels(*files[0]), AsWords(first));
     EXPECT_EQ(ReadDiscPixels(*files[1]), AsWords(second));
     EXPECT_EQ(ReadDiscPixels(*files[2]), AsWords(other));
+    EXPECT_EQ(ConvertedImage(volume, *files[1], TempPath()), AsWords(second));
 }
 
 TEST_F(ScannerDisc, SiemensDiscWithoutReadableKeySearchHasNoChildren)
@@ -206,6 +207,7 @@ TEST_F(ScannerDisc, PhilipsDirectoriesAreNamedSafely)
     EXPECT_EQ(ReadDiscPixels(*files[1]), Plus(second, 1000));
     EXPECT_EQ(files[1]->GetOriginalIndex(), 1);
     EXPECT_EQ(ReadDiscPixels(*files[3]), Plus(second, 1000));
+    EXPECT_EQ(ConvertedImage(volume, *files[1], TempPath()), Plus(second, 1000));
 }
 
 // Toshiba: 1024-byte blocks, 128-byte directory records.
@@ -270,6 +272,7 @@ TEST_F(ScannerDisc, ToshibaPatientsOfOneDirectoryStayApart)
     EXPECT_EQ(ReadDiscPixels(*files[1]), Plus(second, 1024));
     EXPECT_EQ(ReadDiscPixels(*files[2]), Plus(third, 1024));
     EXPECT_NE(files[1]->GetParent(), files[2]->GetParent()) << "two patients never share a set";
+    EXPECT_EQ(ConvertedImage(volume, *files[0], TempPath()), Plus(first, 1024));
 }
 
 TEST_F(ScannerDisc, ToshibaDirectoryThatEndsAtOnceIsEmpty)
@@ -350,6 +353,7 @@ TEST_F(ScannerDisc, YmsStudiesFindTheirImagesThroughTheDiscsFileSystem)
         EXPECT_EQ(ReadDiscPixels(*files[i]), Plus(images[i], 1000)) << i;
         EXPECT_EQ(files[i]->GetOriginalIndex(), 0);
     }
+    EXPECT_EQ(ConvertedImage(volume, *files[2], TempPath()), Plus(images[2], 1000));
 }
 
 TEST_F(ScannerDisc, YmsDiscWithoutChainsHasNoStudies)

@@ -1,5 +1,8 @@
 #include "import/support/HandLaidDisc.h"
 
+#include "imaging/files/MImageFile.h"
+#include "imaging/pixels/MCompressedImage.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -331,4 +334,22 @@ std::vector<MMediumFile*> FilesBelow(const MMediumEntry& entry)
         files.insert(files.end(), deeper.begin(), deeper.end());
     }
     return files;
+}
+
+std::vector<uint16_t> ConvertedImage(MMediumItem& root, const MMediumFile& file, const std::string& target)
+{
+    root.SetSelected(true);
+    if (!root.Convert(MPathName::Directory(target), ConversionMode::Plain))
+        return {};
+    const auto* set = dynamic_cast<const MMediumItem*>(file.GetParent());
+    if (set == nullptr)
+        return {};
+    MImageFile image;
+    MCompressedImage pixels;
+    if (!image.Load(
+            MPathName::Directory(target + "/" + set->GetTargetName()).WithFileName(file.GetTargetName()),
+            pixels))
+        return {};
+    const std::span<const uint16_t> values = pixels.GetCache().GetData();
+    return {values.begin(), values.end()};
 }

@@ -123,3 +123,7 @@ public:
 [[nodiscard]] std::vector<uint16_t> ReadDiscPixels(MMediumFile& file);
 /// Every file of the image-set directories below `entry`, in tree order.
 [[nodiscard]] std::vector<MMediumFile*> FilesBelow(const MMediumEntry& entry);
+/// Converts every image below `root` without packing into image-set folders in `target`, and reads back the
+/// image file that `file` became; empty when there is none.
+[[nodiscard]] std::vector<uint16_t> ConvertedImage(MMediumItem& root, const MMediumFile& file,
+                                                   const std::string& target);
