@@ -172,6 +172,7 @@ TEST_F(ScannerDisc, PhilipsDirectoriesAreNamedSafely)
     image(200, 0, 'C', "   125", 1987300);
     image(200, 1, 's', "  -040", 1987304);
     image(201, 0, 'x', "0", 1987308);
+    disc.PutText(201 * kPhilipsBlock, "R");
     image(202, 0, 'C', "7", 1987312);
     image(203, 0, 'C', "7", 1987312);
     const auto first = StoredValues(16, 1);
@@ -194,6 +195,8 @@ TEST_F(ScannerDisc, PhilipsDirectoriesAreNamedSafely)
     EXPECT_EQ(static_cast<MMediumItem&>(volume.GetChild(3)).GetTargetName(), "Patient");
     ASSERT_TRUE(volume.GetChild(0).Expand());
     EXPECT_THAT(ChildLabels(volume.GetChild(0)), ElementsAre("000 : CT (+12.50)", "001 : SC (-4.00)"));
+    ASSERT_TRUE(volume.GetChild(1).Expand());
+    EXPECT_THAT(ChildLabels(volume.GetChild(1)), ElementsAre("000 : Raw (+0.00)"));
     const auto& placed = static_cast<const MPhilipsFile&>(volume.GetChild(0).GetChild(1));
     EXPECT_EQ(placed.GetFirstBlock(), 37202);
     EXPECT_EQ(placed.GetSize(), 2048);
@@ -363,6 +366,27 @@ TEST_F(ScannerDisc, YmsDiscWithoutChainsHasNoStudies)
     const MProbedDisc probed(disc.bytes);
     EXPECT_EQ(probed.Volume().GetLabel(), "EMULATE: GE YMS");
     EXPECT_FALSE(probed.Volume().Expand());
+}
+
+TEST_F(ScannerDisc, MarksThatAreNearlyRightLeaveTheDiscUnknown)
+{
+    struct Case {
+        const char* name;
+        size_t offset;
+        std::string_view mark;
+    };
+    const Case cases[] = {
+        {"Philips label in lower case", 124 * 1024, "vol1ct-wxs"},
+        {"Siemens without its second label", 0, "VOL1"},
+        {"Toshiba mark without its blank", 0, "TSB_"},
+        {"YMS header in lower case", 0, "odmp"},
+    };
+    for (const Case& c : cases) {
+        MByteLayout disc(130 * 1024);
+        disc.PutText(c.offset, c.mark);
+        const MProbedDisc probed(disc.bytes);
+        EXPECT_EQ(probed.Volume().GetLabel(), "EMULATE : Unknown medium") << c.name;
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "import/media/discs/DicomDirRecords.h"
 #include "import/scsi/MScsiDevice.h"
 
+#include <tuple>
+
 namespace {
 
 constexpr char kDirectoryFile[] = "DICOMDIR";
@@ -34,9 +36,6 @@ public:
 
     void Add(const MDicomDirRecord& record)
     {
-        // A record of any kind ends the image before it, so that its file ID cannot replace that
-        // image's file.
-        m_image = nullptr;
         const std::string_view type = record.type;
         if (type.starts_with("PATIENT")) {
             m_patient = kNamelessPatient;
@@ -50,10 +49,12 @@ public:
                     m_volume.GetDevice(),
                     Sprintf("%s Study %lu, Series %lu", m_patient.c_str(), m_study, m_series))));
         } else if (type.starts_with("IMAGE") && m_directory != nullptr) {
+            // Each record stands alone: the file ID of a later record of another kind never replaces
+            // the file of this image.
+            // A file ID that names no file of the disc leaves the entry without data.
             MFatEntry file;
-            if (!m_fileSystem.FindFile(record.fileId, file))
-                file = {};
-            m_image = &m_directory->AddChild(
+            std::ignore = m_fileSystem.FindFile(record.fileId, file);
+            m_directory->AddChild(
                 std::make_unique<MDicomFile>(m_volume.GetDevice(), record.fileId, std::move(file)));
         }
         if (record.patientName)
@@ -67,7 +68,6 @@ private:
     unsigned long m_study = 0;
     unsigned long m_series = 0;
     MDicomSeriesDirectory* m_directory = nullptr;
-    MMediumEntry* m_image = nullptr;
 };
 
 std::unique_ptr<MMediumVolume> CreateVolume(MScsiDevice& device)

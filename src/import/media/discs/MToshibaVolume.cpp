@@ -21,11 +21,12 @@ void UseBlockSize(MScsiDevice* device)
         device->SetLogicalBlockSize(kBlockSize);
 }
 
-Header ReadDiscHeader(MScsiDevice* device)
+/// Nothing when the header cannot be read whole.
+std::optional<Header> ReadDiscHeader(MScsiDevice* device)
 {
     Bytes bytes(kHeaderSize);
     if (DiscBytes::DeviceReader(device)(bytes, 0) != kHeaderSize)
-        return {};
+        return std::nullopt;
     return ReadHeader(bytes);
 }
 
@@ -48,11 +49,11 @@ bool MToshibaVolume::Recognise()
 {
     if (!MMediumVolume::Recognise())
         return false;
-    const Header header = ReadDiscHeader(GetDevice());
-    if (header.kind == Kind::None)
+    const std::optional<Header> header = ReadDiscHeader(GetDevice());
+    if (!header || header->kind == Kind::None)
         return false;
     const char* vendor = GetDevice()->GetVendorId().c_str();
-    const bool isXpress = header.kind == Kind::Xpress;
+    const bool isXpress = header->kind == Kind::Xpress;
     SetLabel(isXpress ? Sprintf("%s: Toshiba Xpress/GX", vendor) : Sprintf("%s: Toshiba (IS&C)", vendor));
     // The scanner's name holds a slash: as a folder name it must stay one path component.
     SetTargetName(MImageSetList::CleanFolderName(isXpress ? "Toshiba Xpress/GX" : "Toshiba IS&C"));
@@ -63,11 +64,10 @@ bool MToshibaVolume::Expand()
 {
     if (GetChildCount() > 0)
         return true;
-    Bytes bytes(kHeaderSize);
-    if (DiscBytes::DeviceReader(GetDevice())(bytes, 0) != kHeaderSize)
+    const std::optional<Header> header = ReadDiscHeader(GetDevice());
+    if (!header)
         return false;
-    const Header header = ReadHeader(bytes);
-    AddChild(std::make_unique<MToshibaDirectory>(GetDevice(), header.directoryBlock, header.directorySize));
+    AddChild(std::make_unique<MToshibaDirectory>(GetDevice(), header->directoryBlock, header->directorySize));
     return true;
 }
 
