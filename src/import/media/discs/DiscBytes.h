@@ -10,9 +10,9 @@
 
 class MScsiDevice;
 
-/// Field access for the records of scanner discs, which are fixed layouts in a block of bytes. A field that
-/// does not lie wholly inside the bytes reads as 0 or as an empty text, so that a short block cannot be read
-/// past.
+/// Field access for the records of scanner discs, which are fixed layouts in a block of bytes. A number
+/// that does not lie wholly inside the bytes reads as 0 and a text is cut at their end, so that a short
+/// block is never read past.
 namespace DiscBytes {
 
 using Span = std::span<const uint8_t>;
