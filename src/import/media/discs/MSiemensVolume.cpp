@@ -21,13 +21,15 @@ std::optional<Bytes> ReadBlock(MScsiDevice* device, int64_t block)
     return bytes;
 }
 
-/// A directory whose first block carries `mark`, read whole.
-std::optional<Bytes> ReadDirectory(MScsiDevice* device, int64_t block, std::string_view mark)
+/// A directory whose first block carries `mark`, read whole: `size` bytes, or as many as its frame says.
+std::optional<Bytes> ReadDirectory(MScsiDevice* device, int64_t block, std::string_view mark,
+                                   std::optional<int64_t> size = std::nullopt)
 {
     const auto first = ReadBlock(device, block);
     if (!first || !HasMark(*first, mark))
         return std::nullopt;
-    return DiscBytes::ReadWhole(DiscBytes::DeviceReader(device), block, DirectoryBytes(*first), kBlockSize);
+    return DiscBytes::ReadWhole(DiscBytes::DeviceReader(device), block, size.value_or(DirectoryBytes(*first)),
+                                kBlockSize);
 }
 
 int PhysicalSectorSize(const MScsiDevice* device)
@@ -109,7 +111,8 @@ bool MSiemensDirectory::Expand()
 {
     if (GetChildCount() > 0)
         return true;
-    const auto directory = ReadDirectory(GetDevice(), m_firstBlock, "DOBJ");
+    // The key entry gives the size of its object directory.
+    const auto directory = ReadDirectory(GetDevice(), m_firstBlock, "DOBJ", m_size);
     if (!directory)
         return false;
     long index = 0;
