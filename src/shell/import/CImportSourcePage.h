@@ -24,6 +24,7 @@ struct MImportSourceActions {
 class CImportSourcePage : public QWidget {
 public:
     explicit CImportSourcePage(MImportSourceActions actions);
+    ~CImportSourcePage() override;
 
     /// Disk files in the order of the list.
     [[nodiscard]] std::vector<MPathName> GetSelectedFiles() const;

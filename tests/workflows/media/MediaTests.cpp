@@ -86,7 +86,6 @@ TEST_F(Media, TheScsiAdapterShowsOneVolumePerTapeAndDisc)
 
         // A medium entry offers nothing to convert, and cannot be read as raw images.
         media.setCurrentItem(&adapter);
-        emit media.itemClicked(&adapter, 0);
         auto& files = Find<QListWidget>(dialog, "Source Files");
         ASSERT_EQ(files.count(), 2);
         files.item(1)->setSelected(true);
