@@ -181,6 +181,12 @@ void CImportSourcePage::FillEntryList(MMediumEntry& entry)
     }
 }
 
+void CImportSourcePage::RefreshEntryList()
+{
+    if (m_shownEntry)
+        FillEntryList(*m_shownEntry);
+}
+
 void CImportSourcePage::ExpandMedium(QTreeWidgetItem* item)
 {
     MMediumEntry* entry = EntryOf(*item);

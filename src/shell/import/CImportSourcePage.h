@@ -33,6 +33,8 @@ public:
     void Deselect(const MPathName& file);
     void Deselect(const MMediumEntry& entry);
     [[nodiscard]] MScsiAdapterEntry& GetAdapterEntry() { return m_adapters; }
+    /// Lists the shown entry's children again, after they have been regrouped.
+    void RefreshEntryList();
 
 private:
     void FillFileList();
