@@ -128,7 +128,7 @@ TEST(ScsiAccess, BindsOnceAndOpensOnlyNamesWithAccess)
 TEST(ScsiAccess, RequestsForMissingAdaptersUnitsAndCommands)
 {
     MEmulatedScsiBus bus;
-    bus.AddTape({.host = 0, .target = 2});
+    MEmulatedTape& tape = bus.AddTape({.host = 0, .target = 2});
     MScsiAdapterSet set;
     ASSERT_NE(SendASPI32Command, nullptr);
 
@@ -155,6 +155,30 @@ TEST(ScsiAccess, RequestsForMissingAdaptersUnitsAndCommands)
         request.target = c.target;
         SendASPI32Command(&request.header);
         EXPECT_EQ(request.header.status, c.status) << int{c.target};
+    }
+
+    // Sense bytes arrive only as far as they were asked for; the direction follows the flags.
+    const struct {
+        uint8_t flags;
+        uint8_t senseLength;
+        ScsiDirection direction;
+    } transfers[] = {
+        {ScsiRequestFlags::kDataIn, 14, ScsiDirection::In},
+        {ScsiRequestFlags::kDataOut, 0, ScsiDirection::Out},
+        {0, 16, ScsiDirection::None},
+    };
+    for (const auto& transfer : transfers) {
+        tape.FailNext(MEmulatedUnit::kCheckCondition, Bytes(18, 0xF0));
+        MExecuteRequest request;
+        request.header.flags = transfer.flags;
+        request.target = 2;
+        request.senseLength = transfer.senseLength;
+        request.cdbLength = 6;
+        SendASPI32Command(&request.header);
+        EXPECT_EQ(request.header.status, ScsiRequestStatus::kError);
+        EXPECT_EQ(request.targetStatus, MEmulatedUnit::kCheckCondition);
+        EXPECT_EQ(std::count(std::begin(request.sense), std::end(request.sense), 0xF0), transfer.senseLength);
+        EXPECT_EQ(tape.GetLastDirection(), transfer.direction);
     }
 
     MScsiDevice missing(0, 9);

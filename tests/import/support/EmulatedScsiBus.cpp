@@ -104,6 +104,7 @@ void MEmulatedUnit::FailNext(uint8_t status, Bytes sense)
 void MEmulatedUnit::Answer(MScsiPassThrough& command)
 {
     m_log.emplace_back(command.cdb, command.cdb + command.cdbLength);
+    m_lastDirection = command.direction;
     command.scsiStatus = kGood;
     command.senseWritten = 0;
     command.residual = command.dataLength;

@@ -53,6 +53,8 @@ public:
     void RaiseUnitAttention(int count = 1) { m_attentions += count; }
     /// Every CDB received, in order.
     [[nodiscard]] const std::vector<Bytes>& GetCommandLog() const { return m_log; }
+    /// The data direction of the last command.
+    [[nodiscard]] ScsiDirection GetLastDirection() const { return m_lastDirection; }
     [[nodiscard]] uint8_t GetPeripheralType() const { return m_type; }
 
     /// Fixed-format sense data: valid bit, the flags of byte 2 (0x80 filemark, 0x40 end of medium, 0x20
@@ -77,6 +79,7 @@ private:
     int m_attentions = 0;
     std::deque<std::pair<uint8_t, Bytes>> m_failures;
     std::vector<Bytes> m_log;
+    ScsiDirection m_lastDirection = ScsiDirection::None;
 };
 
 /// A tape of variable-length records and filemarks, blank after the last of them. It understands
