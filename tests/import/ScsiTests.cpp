@@ -337,6 +337,25 @@ TEST(ScsiOptical, ReadsBytesFromPhysicalBlocks)
     EXPECT_EQ(disc.ReadBlocks(buffer.data(), 149, 2), -1);
 }
 
+TEST(ScsiOptical, LargePhysicalBlocksStillFitTheTransferBuffer)
+{
+    MEmulatedScsiBus bus;
+    const Bytes image = Pattern(4096 * 40, 17);
+    MEmulatedDisc& unit = bus.AddDisc({}, ScsiUnitKind::Optical, image, 4096);
+    MScsiAdapterSet set;
+    set.ScanAll();
+    MScsiOptical& disc = OnlyDevice<MScsiOptical>(set);
+    ASSERT_TRUE(disc.TestUnitReady());
+
+    Bytes buffer(100000);
+    const size_t before = unit.GetCommandLog().size();
+    ASSERT_EQ(disc.ReadBytes(buffer.data(), 5, std::ssize(buffer)), std::ssize(buffer));
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), image.begin() + 5 * 1024));
+    // 16 blocks of 4096 bytes fill the buffer; 64 would overrun it.
+    ASSERT_EQ(unit.GetCommandLog().size() - before, 2U);
+    EXPECT_EQ(unit.GetCommandLog()[before][4], 16);
+}
+
 TEST(ScsiOptical, LargeDiscsAreReadBeyondTheShortAddress)
 {
     MEmulatedScsiBus bus;
