@@ -273,3 +273,49 @@ TEST(ImageSetList, RenamingASetRenamesItsFolderProjectAndImages)
 }
 
 } // namespace
+
+namespace {
+
+/// A selected disk file whose reader has recognised a tiny image of the patient.
+std::unique_ptr<MDiskFile> MakeDiskFile(const std::string& path, const std::string& patient)
+{
+    auto reader = std::make_unique<MTinyReader>();
+    const Bytes bytes = EncodeTiny({.patient = patient});
+    MMemoryStream stream(bytes);
+    reader->AttachStream(&stream);
+    EXPECT_TRUE(reader->Identify());
+    reader->AttachStream(nullptr);
+    auto file = std::make_unique<MDiskFile>(path, std::move(reader));
+    file->SetSelected(true);
+    return file;
+}
+
+TEST(DiskDirectory, GroupingAgainGoesOnNumberingTheSameSets)
+{
+    MDiskDirectory root;
+    root.AddChild(MakeDiskFile("/scans/a", "Doe"));
+    ASSERT_TRUE(root.CreateImageSets());
+    root.AddChild(MakeDiskFile("/scans/b", "Roe"));
+    root.AddChild(MakeDiskFile("/scans/c", "Doe"));
+    MMediumEntry& unselected = root.AddChild(MakeDiskFile("/scans/d", "Doe"));
+    unselected.SetSelected(false);
+    ASSERT_TRUE(root.CreateImageSets());
+
+    ASSERT_EQ(root.GetChildCount(), 2);
+    EXPECT_THAT(TargetNames(root), ElementsAre("Doe.pat", "Roe 01.pat"));
+    EXPECT_THAT(TargetNames(root.GetChild(0)), ElementsAre("Doe.000", "Doe.001"));
+    EXPECT_THAT(TargetNames(root.GetChild(1)), ElementsAre("Roe.000"));
+}
+
+TEST(DiskDirectory, AFileThatHasGoneFailsWithALine)
+{
+    std::vector<std::string> lines;
+    SetStatusWindow([&](const std::string& line) { lines.push_back(line); });
+    auto file = MakeDiskFile(TempPath("gone"), "Doe");
+    file->SetTargetName("Doe.000");
+    EXPECT_FALSE(file->Convert(MPathName::Directory(TempPath()), ConversionMode::Plain));
+    SetStatusWindow({});
+    EXPECT_THAT(lines, ElementsAre("Failed : Conversion of image file to \"" + TempPath("Doe.000") + "\""));
+}
+
+} // namespace
