@@ -274,6 +274,16 @@ TEST(ScsiTape, ReadsRecordsFilemarksAndBlankTape)
     EXPECT_TRUE(end);
     EXPECT_EQ(count, 0U);
 
+    // The physical end of the medium.
+    ASSERT_TRUE(tape.Rewind());
+    unit.SetEndOfMedium(1);
+    EXPECT_TRUE(tape.ReadRecord(buffer.data(), 8192, count, end, filemark));
+    EXPECT_TRUE(tape.ReadRecord(buffer.data(), 8192, count, end, filemark));
+    EXPECT_TRUE(end);
+    EXPECT_FALSE(filemark);
+    EXPECT_EQ(count, 0U);
+    unit.SetEndOfMedium(SIZE_MAX);
+
     // But not for ever.
     ASSERT_TRUE(tape.Rewind());
     unit.RaiseUnitAttention(1000);

@@ -96,6 +96,9 @@ public:
     void SetBlockLimits(uint32_t minimum, uint32_t maximum);
     /// Without a medium every medium command reports "not ready".
     void SetMediumPresent(bool present) { m_present = present; }
+    /// The physical end of the medium lies before the record or filemark at `position`: a read there reports
+    /// end of medium (no sense, with the end-of-medium flag) and delivers nothing.
+    void SetEndOfMedium(size_t position) { m_endOfMedium = position; }
 
     /// The index of the next record or filemark; the count of them at blank tape.
     [[nodiscard]] size_t GetPosition() const { return m_position; }
@@ -116,6 +119,7 @@ private:
     size_t m_position = 0;
     uint32_t m_minimumBlock = 1;
     uint32_t m_maximumBlock = 0xFFFFFF;
+    size_t m_endOfMedium = SIZE_MAX;
     bool m_present = true;
 };
 
