@@ -1,7 +1,11 @@
 #include "controls/support/Widgets.h"
+#include "core/system/Directories.h"
+#include "imaging/files/MImageFile.h"
+#include "imaging/pixels/MCompressedImage.h"
 #include "import/scsi/ScsiAccess.h"
 #include "import/scsi/ScsiSettings.h"
 #include "import/support/EmulatedScsiBus.h"
+#include "import/support/TinyMedium.h"
 #include "platform/Folders.h"
 #include "platform/MProfileFile.h"
 #include "shell/support/Workstation.h"
@@ -19,6 +23,9 @@ struct WithScsiBus {
 
 class Media : public WithScsiBus, public Workstation {
 protected:
+    Media() { SetStartupDirectory(TempPath()); }
+    ~Media() override { SetStartupDirectory(); }
+
     /// The program read the names when it started, before the test laid out its units.
     static void ReadScsiNames()
     {
@@ -86,7 +93,6 @@ TEST_F(Media, TheScsiAdapterShowsOneVolumePerTapeAndDisc)
 
         // A medium entry offers nothing to convert, and cannot be read as raw images.
         media.setCurrentItem(&adapter);
-        emit media.itemClicked(&adapter, 0);
         auto& files = Find<QListWidget>(dialog, "Source Files");
         ASSERT_EQ(files.count(), 2);
         files.item(1)->setSelected(true);
@@ -98,6 +104,55 @@ TEST_F(Media, TheScsiAdapterShowsOneVolumePerTapeAndDisc)
         Click(dialog, "Close");
     });
     Menu("File > Import Images...");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Media, ImagesOnADiscBecomeOneProjectPerSet)
+{
+    RegisterTinyMedium();
+    bus.AddDisc({.host = 1, .target = 2}, ScsiUnitKind::WriteOnce,
+                MakeTinyDisc(
+                    {{.position = 1}, {.position = 2, .firstValue = 300}, {.position = 3, .patient = "Roe"}}),
+                512, {.vendor = "TINY"});
+    ReadScsiNames();
+
+    dialogs.Expect("Import Images", [](QDialog& dialog) {
+        auto& media = Find<QTreeWidget>(dialog, "SCSI Media");
+        QTreeWidgetItem& adapter = *media.topLevelItem(0);
+        adapter.setExpanded(true);
+        ASSERT_EQ(adapter.childCount(), 1);
+        QTreeWidgetItem& volume = *adapter.child(0);
+        EXPECT_EQ(volume.text(0), "TINY : Tiny disc");
+        volume.setExpanded(true);
+        ASSERT_EQ(volume.childCount(), 1);
+        media.setCurrentItem(volume.child(0));
+
+        auto& files = Find<QListWidget>(dialog, "Source Files");
+        ASSERT_EQ(files.count(), 4);
+        files.selectAll();
+        Click(dialog, "Add Auto");
+        auto& sets = Find<QTreeWidget>(dialog, "Target Project");
+        ASSERT_THAT(ColumnTexts(sets, 0), ElementsAre("STUDY", "STUDY"));
+        EXPECT_EQ(sets.topLevelItem(0)->childCount(), 2);
+        // The list shows the sets' images now; what was no image has gone.
+        EXPECT_EQ(files.count(), 3);
+        Click(dialog, "Minimal");
+        Click(dialog, "Convert");
+        SaveScreenshot(dialog, "import-disc");
+        Click(dialog, "Close");
+    });
+    Menu("File > Import Images...");
+
+    MImageFile file;
+    MCompressedImage image;
+    ASSERT_TRUE(file.Load(TempPath("STUDY.pat/STUDY.001"), image) && image.Decompress());
+    EXPECT_THAT(image.Detach(), ElementsAre(300, 310, 320, 330, 340, 350));
+    EXPECT_EQ(file.GetInfo().patientName, "Doe^John");
+    Open(MPathName(TempPath("STUDY 01.pat/STUDY.vpj")));
+    EXPECT_EQ(Doc().GetProject().GetImageFiles().GetCount(), 1);
 }
 
 } // namespace
