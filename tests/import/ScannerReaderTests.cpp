@@ -1,4 +1,7 @@
+#include "imaging/files/MImageFile.h"
+#include "imaging/pixels/MCompressedImage.h"
 #include "imaging/pixels/MImageBuffer.h"
+#include "import/ImportFolder.h"
 #include "import/readers/MAcrNema1Reader.h"
 #include "import/readers/MAdvantageReader.h"
 #include "import/readers/MAnalyzeReader.h"
@@ -243,6 +246,10 @@ TEST_F(ScannerReaders, AcrNemaElementsDecideWhatIsTaken)
     const auto oriented =
         With(Without(Without(plain, 0x0020, 0x0050), 0x0020, 0x0020),
              {{0x0020, 0x0037, TextValue("-1\\0\\0\\0\\1\\0")}, {0x0020, 0x0032, TextValue("5\\6\\-42.5")}});
+    Bytes siemensHeader(1806);
+    std::copy_n(Bytes{0x7A, 0x40, 0x00, 0x00}.begin(), 4, siemensHeader.begin() + 1802);
+    const auto siemens = With(Without(plain, 0x0028, 0x0030),
+                              {{0x7003, 0x0010, TextValue("SIEMENS MED")}, {0x7003, 0x1010, siemensHeader}});
     std::vector<AcrNemaElement> wideColumns = plain;
     wideColumns[8].value = {3, 0, 0, 0};
     Bytes negativeLength = MakeAcrNemaFile(plain, AcrNemaKind::Version2);
@@ -254,6 +261,7 @@ TEST_F(ScannerReaders, AcrNemaElementsDecideWhatIsTaken)
         bool taken;
         float slicePosition = 12.5F;
         std::string orientation = "RAX";
+        float pixelSize = 0.5F;
     };
     const Case cases[] = {
         {"plain", MakeAcrNemaFile(plain, AcrNemaKind::Version2), true},
@@ -264,6 +272,8 @@ TEST_F(ScannerReaders, AcrNemaElementsDecideWhatIsTaken)
         {"Philips 2.0", MakeAcrNemaFile(philips, AcrNemaKind::Version2), false},
         {"other maker", MakeAcrNemaFile(otherMaker, AcrNemaKind::Version2), false},
         {"image orientation", MakeAcrNemaFile(oriented, AcrNemaKind::Version2), true, -42.5F, "LAX"},
+        {"Siemens pixel size", MakeAcrNemaFile(siemens, AcrNemaKind::Version2), true, 12.5F, "RAX",
+         500.0F / 512},
     };
     for (const Case& test : cases) {
         MAcrNemaReader reader;
@@ -272,6 +282,7 @@ TEST_F(ScannerReaders, AcrNemaElementsDecideWhatIsTaken)
             continue;
         EXPECT_FLOAT_EQ(reader.GetImageInfo().slicePosition, test.slicePosition) << test.name;
         EXPECT_EQ(reader.GetImageInfo().orientation, test.orientation) << test.name;
+        EXPECT_FLOAT_EQ(reader.GetImageInfo().pixelSize, test.pixelSize) << test.name;
         EXPECT_EQ(ReadPixels(reader, test.file), image.values) << test.name;
     }
     EXPECT_THAT(lines, IsEmpty());
@@ -512,11 +523,13 @@ TEST_F(ScannerReaders, PickerArchivesSplitIntoTheirImages)
 {
     const StoredImage first = Image(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
     const StoredImage second = Image(2, 2, {S(-2000), 10, 20, 30});
-    // An entry of 100 bytes that holds no image comes first: the next entry starts at the next block.
-    MByteLayout archive(true, 1024);
-    archive.Text(0, "README").Text(124, "00000000144");
+    // Two entries that hold no image come first. Only sizes rounded to whole blocks lead to the image: the
+    // second entry's name holds digits where an unrounded step would take them for a size.
+    MByteLayout archive(true, 2048);
+    archive.Text(0, "README").Text(124, "00000000702");
+    archive.Text(1024, "NOTES").Text(1024 + 62, "7777777777").Text(1024 + 124, "00000000144");
     const Bytes images = MakePickerArchive({first, second});
-    archive.Raw(1024, images);
+    archive.Raw(2048, images);
 
     const auto found = Detect(archive.bytes);
     ASSERT_THAT(found, SizeIs(2));
@@ -536,8 +549,114 @@ TEST_F(ScannerReaders, PickerArchivesSplitIntoTheirImages)
 
     // Without their matrix keyword no image is left, and the archive is not taken.
     MByteLayout broken = Patch(archive.bytes, true);
-    broken.Text(1536 + 1016, "XXXXXXX").Text(10752 + 1016, "XXXXXXX");
+    broken.Text(2560 + 1016, "XXXXXXX").Text(11776 + 1016, "XXXXXXX");
     EXPECT_THAT(Detect(broken.bytes, "broken"), IsEmpty());
+    EXPECT_EQ(lines.back(), "\"" + path + "\" is an unknown file.");
+}
+
+} // namespace
+
+namespace {
+
+class AnalyzeVolumes : public ScannerReaders {
+protected:
+    /// Writes the header and the data file of `samples` beside it.
+    std::vector<std::unique_ptr<MImageReader>> DetectVolume(const Bytes& header, const Pixels& samples)
+    {
+        MByteLayout data(true);
+        data.Shorts(0, samples);
+        WriteBytes(TempPath("volume.img"), data.bytes);
+        return Detect(header, "volume.hdr");
+    }
+};
+
+TEST_F(AnalyzeVolumes, TheSpherePhantomKeepsItsValuesAndItsSides)
+{
+    for (const char* order : {">", "<"}) {
+        const ToolResult result = RunPython("tests/import/write_analyze.py", {TempPath(order), order});
+        ASSERT_EQ(result.status, 0) << result.output;
+    }
+    const auto images = DetectImageFileType(TempPath(">/phantom.hdr"));
+    ASSERT_THAT(images, SizeIs(12));
+    EXPECT_EQ(lines.back(), "\"" + TempPath(">/phantom.hdr") + "\" is an Analyze file");
+    for (int slice = 0; slice < 12; ++slice) {
+        const MImageInfo& info = images[static_cast<size_t>(slice)]->GetImageInfo();
+        EXPECT_EQ(info.width, 40);
+        EXPECT_EQ(info.orientation, "RAB");
+        EXPECT_EQ(info.patientName, "Phantom");
+        EXPECT_FLOAT_EQ(info.slicePosition, 12.5F + 2 * static_cast<float>(slice));
+    }
+
+    const auto projects = ImportFolder(TempPath(">"), TempPath("out"), ConversionMode::Minimal);
+    ASSERT_THAT(projects, SizeIs(1));
+    for (int slice = 0; slice < 12; ++slice) {
+        MCompressedImage image;
+        ASSERT_TRUE(MImageFile().Load(projects[0].WithFileName(Sprintf("Phantom.%03d", slice)), image))
+            << slice;
+        ASSERT_TRUE(!image.IsCompressed() || image.Decompress());
+        const Pixels pixels = image.Detach();
+        ASSERT_THAT(pixels, SizeIs(40 * 40));
+        // The 30 stored rows lie in the middle of the square, five rows down.
+        for (int row = 0; row < 40; ++row) {
+            for (int column = 0; column < 40; ++column) {
+                const int y = row - 5;
+                const bool stored = y >= 0 && y < 30;
+                const int distance =
+                    (column - 15) * (column - 15) + (y - 12) * (y - 12) + 4 * (slice - 5) * (slice - 5);
+                const bool marker = y >= 2 && y < 4 && column >= 33 && column < 36;
+                const int expected = !stored ? 0 : marker ? 3000 : distance <= 64 ? 2024 : 24;
+                ASSERT_EQ(pixels[static_cast<size_t>(row * 40 + column)], expected)
+                    << slice << " " << column << " " << row;
+            }
+        }
+    }
+    EXPECT_THAT(DetectImageFileType(TempPath("</phantom.hdr")), IsEmpty());
+    EXPECT_EQ(lines.back(), "\"" + TempPath("</phantom.hdr") + "\" is an unknown file.");
+}
+
+TEST_F(AnalyzeVolumes, SmallerImagesAreCentredInTheSquare)
+{
+    // 255 x 200 becomes 256 x 256, the stored rows from row 28 and column 0.
+    Pixels samples(255 * 200 * 2, 7);
+    samples[255 * 200] = S(-5);
+    samples[255 * 200 + 1] = 3000;
+    const auto images = DetectVolume(MakeAnalyzeHeader(255, 200, 2), samples);
+    ASSERT_THAT(images, SizeIs(2));
+    EXPECT_EQ(images[0]->GetImageInfo().width, 256);
+    EXPECT_EQ(images[0]->GetImageInfo().height, 256);
+    EXPECT_EQ(images[0]->GetImageInfo().orientation, "RPB");
+    EXPECT_EQ(images[0]->GetSettings().institute, "Clinic");
+    EXPECT_FLOAT_EQ(images[1]->GetImageInfo().slicePosition, 14.5F);
+    MFileStream stream;
+    ASSERT_TRUE(stream.OpenRead(TempPath("volume.hdr")));
+    MImageBuffer16 image(256, 256);
+    images[1]->AttachStream(&stream);
+    ASSERT_TRUE(images[1]->ReadImage(image));
+    EXPECT_EQ(image.At(0, 27), 0);
+    EXPECT_EQ(image.At(0, 28), 0);
+    EXPECT_EQ(image.At(1, 28), 3000);
+    EXPECT_EQ(image.At(254, 227), 7);
+    EXPECT_EQ(image.At(255, 227), 0);
+    EXPECT_EQ(image.At(0, 228), 0);
+
+    // The second image lacks its last sample.
+    samples.pop_back();
+    const auto truncated = DetectVolume(MakeAnalyzeHeader(255, 200, 2), samples);
+    ASSERT_THAT(truncated, SizeIs(2));
+    truncated[1]->AttachStream(&stream);
+    EXPECT_FALSE(truncated[1]->ReadImage(image));
+}
+
+TEST_F(AnalyzeVolumes, OnlySquarePixelsOfSixteenBitsAreTaken)
+{
+    const Pixels samples(4 * 4, 1);
+    const Bytes header = MakeAnalyzeHeader(4, 4, 1);
+    EXPECT_THAT(DetectVolume(header, samples), SizeIs(1));
+    EXPECT_THAT(DetectVolume(Patch(header, true).Float(84, 0.6F).bytes, samples), IsEmpty());
+    EXPECT_THAT(DetectVolume(Patch(header, true).Short(72, 8).bytes, samples), IsEmpty());
+    EXPECT_THAT(DetectVolume(Patch(header, true).Short(46, 0).bytes, samples), IsEmpty());
+    MPathName(TempPath("volume.img")).Remove();
+    EXPECT_THAT(Detect(header, "volume.hdr"), IsEmpty());
     EXPECT_EQ(lines.back(), "\"" + path + "\" is an unknown file.");
 }
 

@@ -19,8 +19,8 @@ public:
     /// Asked about each reader of a file before its images are added; false leaves the file out.
     using ReaderCheck = std::function<bool(MImageReader& reader)>;
 
-    /// Adds the file's images, selected, when a reader recognises it; a status line says what it is or
-    /// why not. False when no reader takes it, or when the check leaves it out.
+    /// Adds the file's images, selected, when a reader recognises it; a status line says what it is or why
+    /// not. False also when the check leaves the file out.
     bool AddFile(const MPathName& path, const ReaderCheck& check = {});
     /// Adds, selected, every image that the layout describes in the file. False when it cannot be opened.
     bool AddRawFile(const MPathName& path, const MRawReader& layout);

@@ -5,7 +5,6 @@
 #include "imaging//pixels/MImageBuffer.h"
 #include "imaging/Orientation.h"
 #include "import/readers/HeaderFields.h"
-#include "platform/TextEncoding.h"
 
 #include <cmath>
 
@@ -90,12 +89,6 @@ std::array<double, count> SplitNumbers(std::string_view text)
     for (size_t i = 0; i < count && i < pieces.size(); ++i)
         numbers[i] = LeadingDouble(pieces[i]);
     return numbers;
-}
-
-std::string TrimmedEnd(std::string_view text)
-{
-    text.remove_suffix(text.size() - (text.find_last_not_of(kWhiteSpace) + 1));
-    return DecodeStoredText(text);
 }
 
 } // namespace
@@ -343,7 +336,7 @@ bool MAcrNemaReader::ReadPatientName()
     std::string name;
     if (!ReadElementText(kPatientName.group, kPatientName.element, name))
         return false;
-    m_settings.image.patientName = TrimmedEnd(name);
+    m_settings.image.patientName = HeaderText(name);
     return true;
 }
 
@@ -352,7 +345,7 @@ bool MAcrNemaReader::ReadInstitute()
     std::string institute;
     if (!ReadElementText(kInstitution.group, kInstitution.element, institute))
         return false;
-    m_settings.institute = TrimmedEnd(institute);
+    m_settings.institute = HeaderText(institute);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/system/Directories.h"
 #include "render/MWaitCursor.h"
 #include "shell/import/CManualConversionDlg.h"
+#include "shell/import/CPhilipsOptionsDlg.h"
 
 #include <algorithm>
 
@@ -113,13 +114,25 @@ void CImportImagesDlg::RunLongStep(const char* title, const std::function<void()
 void CImportImagesDlg::AddDiskFiles()
 {
     const std::vector<MPathName> files = m_source->GetSelectedFiles();
+    // Asked at the first Philips file, and again at the next one when that question is cancelled.
+    std::optional<MPhilipsReader::Medium> philipsMedium;
+    const auto setPhilipsMedium = [&](MImageReader& reader) {
+        auto* philips = dynamic_cast<MPhilipsReader*>(&reader);
+        if (!philips)
+            return true;
+        if (!philipsMedium)
+            philipsMedium = CPhilipsOptionsDlg::Ask();
+        if (philipsMedium)
+            philips->SetOriginalMedium(*philipsMedium);
+        return philipsMedium.has_value();
+    };
     RunLongStep(
         "Splitting images",
         [&] {
             {
                 const MProgressPass pass(0, static_cast<double>(files.size()));
                 for (const MPathName& file : files) {
-                    if (m_diskFiles.AddFile(file))
+                    if (m_diskFiles.AddFile(file, setPhilipsMedium))
                         m_source->Deselect(file);
                     pass.Step();
                 }
