@@ -115,7 +115,7 @@ private:
             rows = table.GetRowCount(state);
         }
         MOrientationCode ofVolume;
-        m_mirrored = !CopyOrientation(ofVolume, geometry.orientation, true);
+        m_mirrored = !CopyOrientation(ofVolume, CompletedOrientation(geometry.orientation), true);
         m_transform.SetMirror(m_mirrored, static_cast<float>(rows) * geometry.pixelSize);
     }
 
