@@ -1,12 +1,19 @@
+#include "controls/MCtrlDirTree.h"
+#include "controls/MCtrlList.h"
 #include "controls/MTipWnd.h"
 #include "controls/QtValues.h"
 #include "core/system/Directories.h"
 #include "dental/nerves/IVNerve.h"
+#include "layers/support/LayerSurvey.h"
 #include "phantom/PhantomScan.h"
+#include "platform/FileSystem.h"
 #include "printing/support/PrintedReport.h"
 #include "scene/image/IVParImageSeg3D.h"
 #include "segmentation/masks/MMaskVolume.h"
 #include "workflows/planning/Planning.h"
+
+#include <QListWidget>
+#include <QTest>
 
 #include <filesystem>
 
@@ -18,8 +25,9 @@ using testing::IsEmpty;
 using testing::SizeIs;
 
 constexpr ViewKind kPanes[] = {Axial, Panoramic, Sagittal, CrossSections};
-constexpr int kThresholdMask = 0;
-constexpr int kJawMask = 1;
+/// Thresholding fills the first mask with the jaw and the marker; region growing moves the marker out.
+constexpr int kJawMask = 0;
+constexpr int kMarkerMask = 1;
 
 /// Where a picture shows something.
 struct Spot {
@@ -116,6 +124,17 @@ protected:
             auto& tilt = Find<QDialog>(Frame(), "Gantry Tilt Correction");
             Click(tilt, "OK");
         }
+        // An import leaves it to the user to say which way is up. The label is clicked beside its middle,
+        // where the line of the axial pane's slice may run.
+        Menu("Tools > Selection");
+        (void)Picture(Sagittal);
+        const MRect top =
+            std::ranges::min(Pane(Sagittal).GetShownSlice()->hotSpots, {}, [](const MHotSpot& spot) {
+                return spot.rect.top;
+            }).rect;
+        dialogs.ExpectPopup("Top");
+        ClickIn(Sagittal, {top.left + 2, (top.top + top.bottom) / 2});
+        ASSERT_LT(LabelCentre(Sagittal, "T").y(), LabelCentre(Sagittal, "B").y());
     }
 
     void ShowAxialAt(double z)
@@ -124,28 +143,34 @@ protected:
         Settle();
     }
 
-    /// Thresholds bone, and grows the jaw into a mask of its own, which leaves the marker behind.
+    /// Thresholds bone, and grows the marker into a mask of its own.
     void Segment()
     {
         Menu("Segmentation > Thresholding");
         Click(Bar(PropertyBar::Threshold), "Apply");
         Menu("Segmentation > Region Growing");
-        ClickIn(Axial, At(Axial, OnArch(0, 25, BoneOutward(0, 25))));
+        ClickIn(Axial, At(Axial, ToPlan(JawPhantom::kMarkerCentre)));
         Click(Bar(PropertyBar::RegionGrow), "Close");
     }
 
-    /// Where the body of the jaw is densest across the arch.
-    static double BoneOutward(double along, double z)
+    /// The voxels of the marker at the bone threshold, as the phantom has them without noise.
+    [[nodiscard]] int CountTrueMarkerVoxels() const
     {
-        double best = 0;
-        double densest = -1e9;
-        for (double outward = -6; outward <= 6; outward += 0.5) {
-            const Vec3d point = JawPhantom::ArchPoint({along, outward}, z);
-            const double density = JawPhantom::Column(point.XY()).DensityAt(z, 0);
-            if (density > densest)
-                std::tie(best, densest) = std::pair(outward, density);
+        const PhantomOptions& options = m_scan.GetOptions();
+        const double blur = 1.5 * std::max(options.pixelSize, options.sliceDistance);
+        const Vec3d low = m_scan.GetVoxel(JawPhantom::kMarkerCentre - Vec3d{6, 6, 6});
+        const Vec3d high = m_scan.GetVoxel(JawPhantom::kMarkerCentre + Vec3d{6, 6, 6});
+        int count = 0;
+        for (int slice = RoundTo(low.z); slice <= RoundTo(high.z); ++slice) {
+            for (int row = RoundTo(low.y); row <= RoundTo(high.y); ++row) {
+                for (int column = RoundTo(low.x); column <= RoundTo(high.x); ++column) {
+                    const Vec3d point = m_scan.GetPosition(column, row, slice);
+                    count +=
+                        JawPhantom::Column(point.XY()).DensityAt(point.z, blur) >= JawPhantom::kBoneThreshold;
+                }
+            }
         }
-        return best;
+        return count;
     }
 
     /// The marker's width in the axial pane, with the measuring tool from one edge to the other.
@@ -154,7 +179,7 @@ protected:
         constexpr int kReach = 20;
         const QPoint expected = At(Axial, ToPlan(JawPhantom::kMarkerCentre));
         const Spot marker =
-            FindColour(Picture(Axial), MaskColour(kThresholdMask),
+            FindColour(Picture(Axial), MaskColour(kMarkerMask),
                        {expected - QPoint(kReach, kReach), expected + QPoint(kReach, kReach)});
         EXPECT_GT(marker.count, 0);
         Menu("Tools > Measure");
@@ -176,6 +201,17 @@ protected:
         ASSERT_GT(markerSpot.count, 0);
         ASSERT_GT(jawSpot.count, 0);
         EXPECT_EQ(markerSpot.meanX > jawSpot.meanX, left.x() > right.x());
+    }
+
+    void Calculate3D()
+    {
+        dialogs.Expect("Calculate 3D", [](QDialog& dialog) {
+            for (const int mask : {kMarkerMask, kJawMask})
+                Find<QListWidget>(dialog).item(mask)->setCheckState(Qt::Checked);
+            Click(dialog, "High");
+            Click(dialog, "Calculate");
+        });
+        Menu("Segmentation > Calculate 3D");
     }
 
     void DrawCurveAndReformat()
@@ -213,24 +249,56 @@ protected:
         return Get<IVCylImplant>();
     }
 
+    /// Of one mask, into a CLI file of that name beside the project.
+    MPathName ConvertToLayers(int mask, const QString& name)
+    {
+        dialogs.Expect("LYF Wizard", [&](QDialog& wizard) {
+            ClickCell(Find<MCtrlList>(wizard), mask, 0);
+            Click(wizard, "Add");
+            EditCell(Find<MCtrlList>(wizard, "Masks to Convert"), 0, 1, name);
+            Click(wizard, "Next >");
+            Click(wizard, "Next >");
+            Click(wizard, "Finish");
+        });
+        Menu("File > LYF...");
+        return Await(Doc().GetPathName().WithFileName(name.toStdString() + ".cli"));
+    }
+
+    /// Until a job's process has written the file.
+    static MPathName Await(const MPathName& path)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return path.Exists(); }, 60000)) << path.GetFullPath();
+        return path;
+    }
+
     const PhantomScan m_scan{Options()};
 };
 
-TEST_P(WalkThrough, FromTheScannerToThePrintedPlanKeepsLengthsAndSides)
+TEST_P(WalkThrough, FromTheScannerToTheSupportsKeepsLengthsAndSides)
 {
     ImportAndOpen();
     Shoot("opened");
 
     ShowAxialAt(JawPhantom::kMarkerCentre.z);
     Segment();
-    // What the growing left behind is the marker ball alone.
-    EXPECT_GT(CountVoxels(kJawMask), 100 * CountVoxels(kThresholdMask));
+    EXPECT_NEAR(CountVoxels(kMarkerMask), CountTrueMarkerVoxels(), CountTrueMarkerVoxels() / 10);
     Shoot("segmented");
-    const QColor marker = MaskColour(kThresholdMask);
+    const QColor marker = MaskColour(kMarkerMask);
     const QColor jaw = MaskColour(kJawMask);
     ExpectMarkerTowardsLeft(Axial, marker, jaw);
     EXPECT_NEAR(MeasureMarker(), 2 * JawPhantom::kMarkerRadius, Options().pixelSize);
     Menu("Tools > Selection");
+
+    // In 3D, seen from the front, the patient's left lies on the right, and from the left, in front.
+    Calculate3D();
+    Activate(Axial);
+    Menu("View > 3D");
+    Click(Bar(PropertyBar::Visual3D), "Front");
+    Shoot("3d-front");
+    EXPECT_GT(FindColour(Picture(Axial), marker).meanX, FindColour(Picture(Axial), jaw).meanX);
+    Click(Bar(PropertyBar::Visual3D), "Left");
+    Shoot("3d-left");
+    Menu("View > 3D");
 
     DrawCurveAndReformat();
     const std::vector<Vec3f> canal = TraceNerve();
@@ -279,6 +347,52 @@ TEST_P(WalkThrough, FromTheScannerToThePrintedPlanKeepsLengthsAndSides)
     EXPECT_THAT(TakeMessages(),
                 ElementsAre(testing::StartsWith("This will delete all the current planning")));
     EXPECT_THAT(Get<IVCylImplant>().GetP1(), IsNear(top, OneVoxel()));
+    KeepForPeople(TempPath("plan.dpl"), "plan.dpl");
+
+    // Each layer file starts at its own corner. The marker's stack is as high as the ball is wide, and in
+    // the jaw's the teeth behind the gap of the left molar stand apart on the side of larger x, which is the
+    // side of the patient's left in the models (see the front view).
+    const LayerSurvey markerLayers(ConvertToLayers(kMarkerMask, "marker"));
+    ASSERT_THAT(markerLayers.layers, testing::Not(IsEmpty())) << markerLayers.complaint;
+    const double thickness = markerLayers.layers[1].z - markerLayers.layers[0].z;
+    const double height = markerLayers.layers.back().z - markerLayers.layers.front().z + thickness;
+    const double voxelVolume = Options().pixelSize * Options().pixelSize * Options().sliceDistance;
+    const double trueWidth =
+        2 * std::cbrt(3 * CountTrueMarkerVoxels() * voxelVolume / (4 * std::numbers::pi));
+    EXPECT_NEAR(height, trueWidth, Options().sliceDistance);
+
+    const LayerSurvey jawLayers(ConvertToLayers(kJawMask, "jaw"));
+    ASSERT_THAT(jawLayers.layers, testing::Not(IsEmpty())) << jawLayers.complaint;
+    const auto teeth = std::ranges::min(jawLayers.layers, {}, [](const LayerSurvey::Layer& layer) {
+        return std::abs(layer.z - (JawPhantom::kCrestHeight + 6));
+    });
+    std::vector<LayerSurvey::Contour> outlines;
+    std::ranges::copy_if(teeth.contours, std::back_inserter(outlines),
+                         [](const LayerSurvey::Contour& contour) { return contour.area > 0; });
+    ASSERT_GE(outlines.size(), 2U);
+    const auto [smallest, largest] = std::ranges::minmax(outlines, {}, &LayerSurvey::Contour::area);
+    EXPECT_GT(smallest.centroid.x, largest.centroid.x);
+    KeepForPeople(Doc().GetPathName().WithFileName("jaw.cli").GetFullPath(), "jaw.cli");
+    // The bone has loose bits inside, and the ball's surface touches the grid in single edges.
+    EXPECT_THAT(TakeMessages(),
+                testing::Each(testing::StartsWith("This mask exists out of multiple parts.")));
+
+    dialogs.Expect("Tarn - Support Generator Wizard", [&](QDialog& wizard) {
+        ASSERT_TRUE(Find<MCtrlDirTree>(wizard).SelectPath(Doc().GetPathName().GetFolder()));
+        auto& files = Find<QListWidget>(wizard);
+        files.setCurrentItem(files.findItems("jaw.cli", Qt::MatchFixedString).value(0));
+        Click(wizard, "Add");
+        Click(wizard, "Next >");
+        Click(wizard, "Finish");
+    });
+    Menu("File > Tarn...");
+    const MPathName supportFile = Await(Doc().GetPathName().WithFileName("s_jaw.cli"));
+    KeepForPeople(supportFile.GetFullPath(), "s_jaw.cli");
+    const LayerSurvey supports(supportFile);
+    EXPECT_THAT(supports.complaint, IsEmpty());
+    EXPECT_TRUE(std::ranges::any_of(supports.layers,
+                                    [](const LayerSurvey::Layer& layer) { return layer.hatchLength > 0; }));
+    EXPECT_THAT(TakeMessages(), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tilts, WalkThrough, testing::Values(0.0));
