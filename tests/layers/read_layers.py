@@ -43,8 +43,9 @@ def read_cli(data):
         _, count = take(stream, "2" + whole)
         ends = pairs(take(stream, f"{4 * count}{real}"), unit)
         layers[-1][2].extend(zip(ends[::2], ends[1::2]))
-    # Layers with neither contours nor hatches are written, but not counted.
-    assert int(re.search(rb"\$\$LAYERS/(\d+)", header)[1]) == sum(1 for _, c, h in layers if c or h)
+    # Some writers leave layers with neither contours nor hatches out of the count.
+    count = int(re.search(rb"\$\$LAYERS/(\d+)", header)[1])
+    assert count in (len(layers), sum(1 for _, contours, hatches in layers if contours or hatches))
     return layers
 
 

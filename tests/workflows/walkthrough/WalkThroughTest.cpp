@@ -57,18 +57,13 @@ Spot FindColour(const QImage& picture, QColor colour, QRect within = {})
 }
 
 /// The walk of a dentist through the program, from the scanner's files to the supports of a model, on the
-/// jaw phantom. The parameter is the scanner's gantry tilt in degrees.
-class WalkThrough : public Planning, public testing::WithParamInterface<double> {
+/// jaw phantom.
+class WalkThrough : public Planning {
 protected:
     WalkThrough() { SetStartupDirectory(TempPath()); }
     ~WalkThrough() override { SetStartupDirectory(); }
 
-    static PhantomOptions Options()
-    {
-        PhantomOptions options = PhantomOptions::Coarse(4);
-        options.gantryTilt = GetParam();
-        return options;
-    }
+    static PhantomOptions Options() { return PhantomOptions::Coarse(4); }
 
     /// Where the imported volume holds a point of the patient. The volume keeps the rows of an image from the
     /// bottom up.
@@ -114,18 +109,14 @@ protected:
     }
     void Shoot(const QString& name) { SaveScreenshot(Frame(), QString("walkthrough/%1").arg(name)); }
 
-    /// Imports the phantom's series through the window and opens the project, corrected for the tilt.
+    /// Imports the phantom's series through the window and opens the project.
     void ImportAndOpen()
     {
         ASSERT_TRUE(WriteDicomSeries(m_scan, TempPath("series")));
         ImportImages(TempPath("series"));
         Open(MPathName(TempPath("Phantom Jaw.pat/Phantom Jaw.vpj")));
-        if (GetParam() != 0) {
-            auto& tilt = Find<QDialog>(Frame(), "Gantry Tilt Correction");
-            Click(tilt, "OK");
-        }
         // An import leaves it to the user to say which way is up. The label is clicked beside its middle,
-        // where the line of the axial pane's slice may run.
+        // where the line of another pane's slice may run.
         Menu("Tools > Selection");
         (void)Picture(Sagittal);
         const MRect top =
@@ -274,7 +265,7 @@ protected:
     const PhantomScan m_scan{Options()};
 };
 
-TEST_P(WalkThrough, FromTheScannerToTheSupportsKeepsLengthsAndSides)
+TEST_F(WalkThrough, FromTheScannerToTheSupportsKeepsLengthsAndSides)
 {
     ImportAndOpen();
     Shoot("opened");
@@ -394,7 +385,5 @@ TEST_P(WalkThrough, FromTheScannerToTheSupportsKeepsLengthsAndSides)
                                     [](const LayerSurvey::Layer& layer) { return layer.hatchLength > 0; }));
     EXPECT_THAT(TakeMessages(), IsEmpty());
 }
-
-INSTANTIATE_TEST_SUITE_P(Tilts, WalkThrough, testing::Values(0.0));
 
 } // namespace
