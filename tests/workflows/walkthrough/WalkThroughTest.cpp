@@ -57,20 +57,38 @@ Spot FindColour(const QImage& picture, QColor colour, QRect within = {})
 }
 
 /// The walk of a dentist through the program, from the scanner's files to the supports of a model, on the
-/// jaw phantom.
-class WalkThrough : public Planning {
+/// jaw phantom. The parameter is the scanner's gantry tilt in degrees.
+class WalkThrough : public Planning, public testing::WithParamInterface<double> {
 protected:
     WalkThrough() { SetStartupDirectory(TempPath()); }
     ~WalkThrough() override { SetStartupDirectory(); }
 
-    static PhantomOptions Options() { return PhantomOptions::Coarse(4); }
+    static PhantomOptions Options()
+    {
+        PhantomOptions options = PhantomOptions::Coarse(4);
+        options.gantryTilt = GetParam();
+        return options;
+    }
 
     /// Where the imported volume holds a point of the patient. The volume keeps the rows of an image from the
-    /// bottom up.
+    /// bottom up, and the correction of a tilt moves those of each slice up by whole rows, as far as the
+    /// slice lies higher in its own plane than the first.
     [[nodiscard]] Vec3f VoxelOf(Vec3d patient) const
     {
         const Vec3d voxel = m_scan.GetVoxel(patient);
-        return Vec3d{voxel.x, m_scan.GetOptions().rows - 1 - voxel.y, voxel.z}.As<float>();
+        double row = m_scan.GetOptions().rows - 1 - voxel.y;
+        if (GetParam() != 0) {
+            const MImageVolume& volume = *Doc().GetProject().GetImageVolume();
+            const Vec3d up = Normalized(m_scan.GetPosition(0, 0, 0) - m_scan.GetPosition(0, 1, 0));
+            const auto shift = [&](int slice) {
+                const double rise = Dot(m_scan.GetPosition(0, 0, slice) - m_scan.GetPosition(0, 0, 0), up);
+                return volume.GetTiltTable()->GetShift(0, volume.GetTiltState())
+                       + RoundTo(rise / m_scan.GetOptions().pixelSize);
+            };
+            const int below = static_cast<int>(std::floor(voxel.z));
+            row += std::lerp(shift(below), shift(below + 1), voxel.z - below);
+        }
+        return Vec3d{voxel.x, row, voxel.z}.As<float>();
     }
     [[nodiscard]] Vec3f ToPlan(Vec3d patient) const
     {
@@ -104,10 +122,15 @@ protected:
     /// Among the pictures of the walk, for whoever looks at them.
     static void KeepForPeople(const std::string& file, const std::string& name)
     {
-        std::filesystem::copy_file(file, ArtifactPath("walkthrough/" + name),
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            file, ArtifactPath((GetParam() == 0 ? "walkthrough/" : "walkthrough/tilted/") + name),
+            std::filesystem::copy_options::overwrite_existing);
     }
-    void Shoot(const QString& name) { SaveScreenshot(Frame(), QString("walkthrough/%1").arg(name)); }
+    void Shoot(const QString& name)
+    {
+        SaveScreenshot(Frame(),
+                       GetParam() == 0 ? "walkthrough/" + name : QString("walkthrough/tilted/%1").arg(name));
+    }
 
     /// Imports the phantom's series through the window and opens the project.
     void ImportAndOpen()
@@ -115,6 +138,10 @@ protected:
         ASSERT_TRUE(WriteDicomSeries(m_scan, TempPath("series")));
         ImportImages(TempPath("series"));
         Open(MPathName(TempPath("Phantom Jaw.pat/Phantom Jaw.vpj")));
+        if (GetParam() != 0) {
+            auto& tilt = Find<QDialog>(Frame(), "Gantry Tilt Correction");
+            Click(tilt, "OK");
+        }
         // An import leaves it to the user to say which way is up. The label is clicked beside its middle,
         // where the line of another pane's slice may run.
         Menu("Tools > Selection");
@@ -128,9 +155,9 @@ protected:
         ASSERT_LT(LabelCentre(Sagittal, "T").y(), LabelCentre(Sagittal, "B").y());
     }
 
-    void ShowAxialAt(double z)
+    void ShowAxialThrough(Vec3d patient)
     {
-        Pane(Axial).ScrollToSliceIndex(RoundTo(VoxelOf({0, 0, z}).z), true);
+        Pane(Axial).ScrollToSliceIndex(RoundTo(VoxelOf(patient).z), true);
         Settle();
     }
 
@@ -162,6 +189,15 @@ protected:
             }
         }
         return count;
+    }
+
+    /// The width of a ball with as many voxels: the marker as thresholding sees it, wider than its true 6 mm
+    /// by the blur of the scanner.
+    [[nodiscard]] double TrueMarkerWidth() const
+    {
+        const PhantomOptions& options = m_scan.GetOptions();
+        const double voxelVolume = options.pixelSize * options.pixelSize * options.sliceDistance;
+        return 2 * std::cbrt(3 * CountTrueMarkerVoxels() * voxelVolume / (4 * std::numbers::pi));
     }
 
     /// The marker's width in the axial pane, with the measuring tool from one edge to the other.
@@ -265,19 +301,19 @@ protected:
     const PhantomScan m_scan{Options()};
 };
 
-TEST_F(WalkThrough, FromTheScannerToTheSupportsKeepsLengthsAndSides)
+TEST_P(WalkThrough, FromTheScannerToTheSupportsKeepsLengthsAndSides)
 {
     ImportAndOpen();
     Shoot("opened");
 
-    ShowAxialAt(JawPhantom::kMarkerCentre.z);
+    ShowAxialThrough(JawPhantom::kMarkerCentre);
     Segment();
     EXPECT_NEAR(CountVoxels(kMarkerMask), CountTrueMarkerVoxels(), CountTrueMarkerVoxels() / 10);
     Shoot("segmented");
     const QColor marker = MaskColour(kMarkerMask);
     const QColor jaw = MaskColour(kJawMask);
     ExpectMarkerTowardsLeft(Axial, marker, jaw);
-    EXPECT_NEAR(MeasureMarker(), 2 * JawPhantom::kMarkerRadius, Options().pixelSize);
+    EXPECT_NEAR(MeasureMarker(), TrueMarkerWidth(), Options().pixelSize);
     Menu("Tools > Selection");
 
     // In 3D, seen from the front, the patient's left lies on the right, and from the left, in front.
@@ -307,7 +343,7 @@ TEST_F(WalkThrough, FromTheScannerToTheSupportsKeepsLengthsAndSides)
     SaveAndReopen();
     ASSERT_THAT(All<IVCylImplant>(), SizeIs(1));
     EXPECT_EQ(Get<IVNerve>().GetPath().size(), canal.size());
-    ShowAxialAt(JawPhantom::kMarkerCentre.z);
+    ShowAxialThrough(JawPhantom::kMarkerCentre);
     Activate(Axial);
     for (const ViewKind pane : kPanes) {
         if (LabelCentre(pane, "L").x() >= 0)
@@ -322,7 +358,7 @@ TEST_F(WalkThrough, FromTheScannerToTheSupportsKeepsLengthsAndSides)
         dialogs.ChooseFile(MPathName(pdf.path));
         dialogs.Expect("Print", "OK");
         Menu("File > Print...");
-        const QImage page = pdf.Render(1, "walkthrough", 100);
+        const QImage page = pdf.Render(1, GetParam() == 0 ? "walkthrough" : "walkthrough-tilted", 100);
         KeepForPeople(pdf.path, "report.pdf");
         EXPECT_GT(FindColour(page, marker).meanX, FindColour(page, jaw).meanX);
     }
@@ -340,17 +376,17 @@ TEST_F(WalkThrough, FromTheScannerToTheSupportsKeepsLengthsAndSides)
     EXPECT_THAT(Get<IVCylImplant>().GetP1(), IsNear(top, OneVoxel()));
     KeepForPeople(TempPath("plan.dpl"), "plan.dpl");
 
-    // Each layer file starts at its own corner. The marker's stack is as high as the ball is wide, and in
-    // the jaw's the teeth behind the gap of the left molar stand apart on the side of larger x, which is the
-    // side of the patient's left in the models (see the front view).
+    // Each layer file starts at its own corner. The marker's stack is as high as the ball is wide (of a
+    // tilted scan it lacks about a slice at either end, so only the untilted one is held to that), and in the
+    // jaw's the teeth behind the gap of the left molar stand apart on the side of larger x, which is the side
+    // of the patient's left in the models (see the front view).
     const LayerSurvey markerLayers(ConvertToLayers(kMarkerMask, "marker"));
     ASSERT_THAT(markerLayers.layers, testing::Not(IsEmpty())) << markerLayers.complaint;
     const double thickness = markerLayers.layers[1].z - markerLayers.layers[0].z;
     const double height = markerLayers.layers.back().z - markerLayers.layers.front().z + thickness;
-    const double voxelVolume = Options().pixelSize * Options().pixelSize * Options().sliceDistance;
-    const double trueWidth =
-        2 * std::cbrt(3 * CountTrueMarkerVoxels() * voxelVolume / (4 * std::numbers::pi));
-    EXPECT_NEAR(height, trueWidth, Options().sliceDistance);
+    if (GetParam() == 0) {
+        EXPECT_NEAR(height, TrueMarkerWidth(), Options().sliceDistance);
+    }
 
     const LayerSurvey jawLayers(ConvertToLayers(kJawMask, "jaw"));
     ASSERT_THAT(jawLayers.layers, testing::Not(IsEmpty())) << jawLayers.complaint;
@@ -385,5 +421,7 @@ TEST_F(WalkThrough, FromTheScannerToTheSupportsKeepsLengthsAndSides)
                                     [](const LayerSurvey::Layer& layer) { return layer.hatchLength > 0; }));
     EXPECT_THAT(TakeMessages(), IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Tilts, WalkThrough, testing::Values(0.0, 15.0));
 
 } // namespace
