@@ -376,17 +376,16 @@ TEST_P(WalkThrough, FromTheScannerToTheSupportsKeepsLengthsAndSides)
     EXPECT_THAT(Get<IVCylImplant>().GetP1(), IsNear(top, OneVoxel()));
     KeepForPeople(TempPath("plan.dpl"), "plan.dpl");
 
-    // Each layer file starts at its own corner. The marker's stack is as high as the ball is wide (of a
-    // tilted scan it lacks about a slice at either end, so only the untilted one is held to that), and in the
-    // jaw's the teeth behind the gap of the left molar stand apart on the side of larger x, which is the side
-    // of the patient's left in the models (see the front view).
+    // Each layer file starts at its own corner. The marker's layers run from the first slice that holds it to
+    // the last, and each end slice stands for the slab around it, so the stack and one slice between images
+    // are as high as the ball is wide. In the jaw's layers the teeth behind the gap of the left molar stand
+    // apart on the side of larger x, which is the side of the patient's left in the models (see the front
+    // view).
     const LayerSurvey markerLayers(ConvertToLayers(kMarkerMask, "marker"));
     ASSERT_THAT(markerLayers.layers, testing::Not(IsEmpty())) << markerLayers.complaint;
-    const double thickness = markerLayers.layers[1].z - markerLayers.layers[0].z;
-    const double height = markerLayers.layers.back().z - markerLayers.layers.front().z + thickness;
-    if (GetParam() == 0) {
-        EXPECT_NEAR(height, TrueMarkerWidth(), Options().sliceDistance);
-    }
+    const double between = Options().sliceDistance * std::cos(GetParam() * kRadiansPerDegree);
+    const double height = markerLayers.layers.back().z - markerLayers.layers.front().z + between;
+    EXPECT_NEAR(height, TrueMarkerWidth(), between);
 
     const LayerSurvey jawLayers(ConvertToLayers(kJawMask, "jaw"));
     ASSERT_THAT(jawLayers.layers, testing::Not(IsEmpty())) << jawLayers.complaint;
