@@ -13,9 +13,12 @@ std::vector<MPathName> ImportFolder(const std::string& source, const std::string
             root.AddFile(path);
     }
     std::vector<MPathName> projects;
-    for (MImageSet* set : root.GetSelectedSets()) {
-        if (const auto project = set->WriteProject(MPathName::Directory(target), mode))
-            projects.push_back(*project);
+    if (!root.CreateImageSets())
+        return projects;
+    const MPathName folder = MPathName::Directory(target);
+    for (MMediumItem* set : root.GetSelectedSets()) {
+        if (set->WriteProject(folder, mode))
+            projects.push_back(set->MakeProjectPath(folder));
     }
     return projects;
 }

@@ -1,14 +1,74 @@
 #include "import/media/MDiskDirectory.h"
 
+#include "import/media/MDiskFile.h"
 #include "import/readers/MRawReader.h"
 #include "import/readers/ReaderTable.h"
 
-bool MDiskDirectory::AddFile(const MPathName& path)
+#include <algorithm>
+
+MDiskDirectory::MDiskDirectory(std::string sourcePath)
 {
-    std::unique_ptr<MImageReader> reader = DetectImageFileType(path);
-    if (!reader)
+    m_sourcePath = std::move(sourcePath);
+}
+
+bool MDiskDirectory::CreateImageSets()
+{
+    if (Is(MediumFlag::kImageSet))
+        return true;
+    Expand();
+    if (m_children.empty())
         return false;
-    AddImage(path, std::move(reader));
+    MImageSetList& sets = ProvideImageSetList();
+
+    // Files, and the files of plain folders, are sorted anew; sets made before stay where they are.
+    Children kept;
+    std::vector<std::unique_ptr<MMediumEntry>> work;
+    for (std::unique_ptr<MMediumEntry>& child : TakeChildren()) {
+        if (child->Is(MediumFlag::kFile))
+            work.push_back(std::move(child));
+        else if (child->Is(MediumFlag::kDirectory) && !child->Is(MediumFlag::kImageSet)) {
+            for (std::unique_ptr<MMediumEntry>& grandchild : child->TakeChildren())
+                work.push_back(std::move(grandchild));
+        } else
+            kept.push_back(std::move(child));
+    }
+    // The sets of an earlier grouping, by set number.
+    std::vector<MMediumEntry*> setDirectories;
+    for (std::unique_ptr<MMediumEntry>& child : kept) {
+        const bool isSet = child->Is(MediumFlag::kImageSet);
+        MMediumEntry& added = AddChild(std::move(child));
+        if (isSet)
+            setDirectories.push_back(&added);
+    }
+
+    for (std::unique_ptr<MMediumEntry>& entry : work) {
+        auto* file = dynamic_cast<MMediumFile*>(entry.get());
+        if (!file || !file->GetReader() || !entry->IsAnySelected())
+            continue;
+        const MImageReader& reader = *file->GetReader();
+        const MImageSetList::Place place = sets.FindOrAdd(reader.GetImageInfo(), reader.GetScanIdentity());
+        if (place.set >= std::ssize(setDirectories)) {
+            auto directory = std::make_unique<MDiskDirectory>(m_sourcePath);
+            directory->AddFlags(MediumFlag::kImageSet);
+            directory->SetTargetName(sets.MakeSetFolderName(place.set));
+            directory->SetLabel(sets.GetPatientName(place.set));
+            setDirectories.push_back(&AddChild(std::move(directory)));
+        }
+        file->SetTargetName(sets.MakeImageFileName(place.set, place.image));
+        setDirectories[static_cast<size_t>(place.set)]->AddChild(std::move(entry));
+    }
+    return true;
+}
+
+bool MDiskDirectory::AddFile(const MPathName& path, const ReaderCheck& check)
+{
+    std::vector<std::unique_ptr<MImageReader>> images = DetectImageFileType(path);
+    if (images.empty() || (check && !std::all_of(images.begin(), images.end(), [&](const auto& image) {
+                               return check(*image);
+                           })))
+        return false;
+    for (std::unique_ptr<MImageReader>& image : images)
+        AddImage(path, std::move(image));
     return true;
 }
 
@@ -27,29 +87,20 @@ bool MDiskDirectory::AddRawFile(const MPathName& path, const MRawReader& layout)
     return true;
 }
 
-std::vector<MImageSet*> MDiskDirectory::GetSelectedSets() const
+std::vector<MMediumItem*> MDiskDirectory::GetSelectedSets()
 {
-    std::vector<MImageSet*> sets;
+    std::vector<MMediumItem*> sets;
     for (const auto& child : m_children) {
-        if (child->IsAnySelected())
-            sets.push_back(static_cast<MImageSet*>(child.get()));
+        if (child->Is(MediumFlag::kImageSet) && child->IsAnySelected())
+            sets.push_back(static_cast<MMediumItem*>(child.get()));
     }
     return sets;
 }
 
 void MDiskDirectory::AddImage(const MPathName& path, std::unique_ptr<MImageReader> reader)
 {
-    MImageSet& set = FindOrAdd(*reader);
-    set.AddChild(std::make_unique<MDiskFile>(path, std::move(reader)));
-    set.GetChildren().back()->SetSelected(true);
-}
-
-MImageSet& MDiskDirectory::FindOrAdd(const MImageReader& reader)
-{
-    for (const auto& child : m_children) {
-        if (auto& set = static_cast<MImageSet&>(*child); set.Accepts(reader))
-            return set;
-    }
-    AddChild(std::make_unique<MImageSet>(reader, static_cast<int>(m_children.size())));
-    return static_cast<MImageSet&>(*m_children.back());
+    auto file = std::make_unique<MDiskFile>(path.GetFullPath(), std::move(reader));
+    file->UpdateLabel();
+    file->SetSelected(true);
+    AddChild(std::move(file));
 }

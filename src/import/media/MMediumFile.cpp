@@ -1,43 +1,49 @@
 #include "import/media/MMediumFile.h"
 
-#include "core/feedback/Messages.h"
+#include "core/text/Format.h"
 #include "imaging/files/MImageFile.h"
 #include "imaging/pixels/MCompressedImage.h"
 
-MMediumFile::MMediumFile(std::unique_ptr<MImageReader> reader, uint16_t originalIndex)
-    : MMediumEntry(Sprintf("%s (%+04.2f)", reader->GetModalityName(), reader->GetImageInfo().slicePosition))
+MMediumFile::MMediumFile(std::unique_ptr<MImageReader> reader, std::string label)
+    : MMediumItem(std::move(label), MediumFlag::kFile)
     , m_reader(std::move(reader))
-    , m_originalIndex(originalIndex)
 {
+    SetExpandable(false);
 }
 
-bool MMediumFile::Convert(const MPathName& target, ConversionMode mode)
+bool MMediumFile::ReadPixels(uint16_t* /*buffer*/, size_t /*capacity*/)
 {
-    const std::unique_ptr<MFileStream> source = OpenSource();
+    return false;
+}
+
+void MMediumFile::UpdateLabel()
+{
+    if (m_reader)
+        m_label =
+            Sprintf("%s (%+04.2f)", m_reader->GetModalityName(), m_reader->GetImageInfo().slicePosition);
+}
+
+uint16_t MMediumFile::GetStoredOriginalIndex() const
+{
+    return static_cast<uint16_t>(m_originalIndex);
+}
+
+bool MMediumFile::WriteImageFile(MFileStream& source, const MPathName& path, ConversionMode mode)
+{
+    if (!m_reader)
+        return false;
     m_reader->GetSettings().mode = mode;
-    m_reader->AttachStream(source.get());
-    const bool written = WriteImageFile(target);
-    m_reader->AttachStream(nullptr);
-    StatusPrintf("%s : Conversion of image file to \"%s\"", written ? "Success" : "Failed",
-                 target.GetFullPath().c_str());
-    return written;
-}
-
-bool MMediumFile::WriteImageFile(const MPathName& target)
-{
+    m_reader->AttachStream(&source);
     MCompressedImage image;
     MImageFile file;
-    if (!m_reader->ConvertImage(image) || !file.OpenWrite(target))
-        return false;
-    file.DeferSync();
-    file.Field(ImageField::OriginalIndex).SetUShort(m_originalIndex);
-    file.Field(ImageField::ImageName).SetString(m_label);
-    m_reader->FillImageFileHeader(file);
-    return file.WriteHeader() && file.WriteImage(image) && file.Close();
-}
-
-std::unique_ptr<MFileStream> MDiskFile::OpenSource() const
-{
-    auto stream = std::make_unique<MFileStream>();
-    return stream->OpenRead(m_source) ? std::move(stream) : nullptr;
+    bool written = m_reader->ConvertImage(image) && file.OpenWrite(path);
+    if (written) {
+        file.DeferSync();
+        file.Field(ImageField::OriginalIndex).SetUShort(GetStoredOriginalIndex());
+        file.Field(ImageField::ImageName).SetString(m_label);
+        m_reader->FillImageFileHeader(file);
+        written = file.WriteHeader() && file.WriteImage(image) && file.Close();
+    }
+    m_reader->AttachStream(nullptr);
+    return written;
 }

@@ -1,41 +1,35 @@
 #pragma once
 
-#include "core/io/MPathName.h"
-#include "import/media/MMediumEntry.h"
-#include "import/readers/MImageReader.h"
+#include "import/media/MMediumItem.h"
 
-/// One image on a medium, with the reader that has recognised it.
-class MMediumFile : public MMediumEntry {
+/// One image on a medium, with the reader that recognises it. A file has no children.
+class MMediumFile : public MMediumItem {
 public:
+    /// What the converted image file holds as original index when the medium gives none.
     static constexpr uint16_t kNoOriginalIndex = 0xFFFF;
 
-    explicit MMediumFile(std::unique_ptr<MImageReader> reader, uint16_t originalIndex = kNoOriginalIndex);
+    explicit MMediumFile(std::unique_ptr<MImageReader> reader = nullptr, std::string label = "File");
 
-    [[nodiscard]] const MImageReader& GetReader() const { return *m_reader; }
-    /// Writes the image file, and a status line. The caller syncs the folder.
-    [[nodiscard]] bool Convert(const MPathName& target, ConversionMode mode);
+    /// Reads the image as plain grey values into `buffer`, which holds `capacity` values. False when the
+    /// entry is not selected, the image cannot be read or does not fit.
+    virtual bool ReadPixels(uint16_t* buffer, size_t capacity);
+    /// "CT (+12.50)": the modality and the table position; nothing without a reader.
+    virtual void UpdateLabel();
+
+    /// Null until the image has been recognised.
+    [[nodiscard]] MImageReader* GetReader() const { return m_reader.get(); }
+    void SetReader(std::unique_ptr<MImageReader> reader) { m_reader = std::move(reader); }
+    /// The image's number on its medium; -1 while it is not known.
+    [[nodiscard]] int GetOriginalIndex() const { return m_originalIndex; }
+    void SetOriginalIndex(int index) { m_originalIndex = index; }
+    /// As stored in the converted image file.
+    [[nodiscard]] uint16_t GetStoredOriginalIndex() const;
 
 protected:
-    /// Null when the source cannot be read any more.
-    [[nodiscard]] virtual std::unique_ptr<MFileStream> OpenSource() const = 0;
-
-private:
-    [[nodiscard]] bool WriteImageFile(const MPathName& target);
+    /// Converts the reader's image, attached to `source`, into the file `path`; the mode is applied first.
+    /// True when the conversion step succeeded and the file was written.
+    [[nodiscard]] bool WriteImageFile(MFileStream& source, const MPathName& path, ConversionMode mode);
 
     std::unique_ptr<MImageReader> m_reader;
-    uint16_t m_originalIndex;
-};
-
-class MDiskFile final : public MMediumFile {
-public:
-    MDiskFile(MPathName source, std::unique_ptr<MImageReader> reader)
-        : MMediumFile(std::move(reader))
-        , m_source(std::move(source))
-    {
-    }
-
-private:
-    [[nodiscard]] std::unique_ptr<MFileStream> OpenSource() const override;
-
-    MPathName m_source;
+    int m_originalIndex = -1;
 };

@@ -6,6 +6,8 @@
 #include "core/system/Directories.h"
 #include "core/system/Help.h"
 #include "framework/MFileChooser.h"
+#include "import/scsi/ScsiAccess.h"
+#include "import/scsi/ScsiSettings.h"
 #include "platform/TextEncoding.h"
 #include "project/CPeloryNTDoc.h"
 #include "scene/image/MaskDisplay.h"
@@ -72,6 +74,8 @@ void CPelNTApp::LoadSettings()
     const std::string unload = OpenConfiguration().GetString("Pelory", "Unload2D");
     g_Unload2D = unload.empty() || EqualsIgnoringCase(unload, "Yes");
     GetMaskDisplay() = {};
+    BuildDosDeviceList(false);
+    LoadScsiSettings();
 }
 
 void CPelNTApp::OnFileOpen()

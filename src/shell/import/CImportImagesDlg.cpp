@@ -3,8 +3,12 @@
 #include "controls/dialogs/CBrowseDirDlg.h"
 #include "core/feedback/MProgressMonitor.h"
 #include "core/system/Directories.h"
+#include "import/media/MMediumVolume.h"
 #include "render/MWaitCursor.h"
 #include "shell/import/CManualConversionDlg.h"
+#include "shell/import/CPhilipsOptionsDlg.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +27,13 @@ struct EntryItem : QTreeWidgetItem {
 MMediumEntry& EntryOf(QTreeWidgetItem* item)
 {
     return static_cast<EntryItem*>(item)->entry;
+}
+
+bool Contains(const MMediumEntry& root, const MMediumEntry& entry)
+{
+    return &root == &entry
+           || std::any_of(root.GetChildren().begin(), root.GetChildren().end(),
+                          [&](const auto& child) { return Contains(*child, entry); });
 }
 
 } // namespace
@@ -73,7 +84,24 @@ bool CImportImagesDlg::OnCancel()
                   == Answer::Yes;
 }
 
-void CImportImagesDlg::RunLongStep(const char* title, const std::function<void()>& step)
+void CImportImagesDlg::Run()
+{
+    std::unique_ptr<CImportImagesDlg> dialog;
+    {
+        const MWaitCursor cursor;
+        const MProgressTask task("Scanning for SCSI devices");
+        dialog = std::make_unique<CImportImagesDlg>();
+    }
+    dialog->DoModal();
+}
+
+void CImportImagesDlg::RunLongStep(const char* title, const std::function<void()>& step, MMediumEntry& root)
+{
+    RunWhileBusy(title, step);
+    AddEntries(root);
+}
+
+void CImportImagesDlg::RunWhileBusy(const char* title, const std::function<void()>& step)
 {
     const MWaitCursor cursor;
     const MProgressTask task("%s", title);
@@ -87,20 +115,37 @@ void CImportImagesDlg::RunLongStep(const char* title, const std::function<void()
     setBusy(true);
     step();
     setBusy(false);
-    AddEntries();
 }
 
 void CImportImagesDlg::AddDiskFiles()
 {
     const std::vector<MPathName> files = m_source->GetSelectedFiles();
-    RunLongStep("Splitting images", [&] {
-        const MProgressPass pass(0, static_cast<double>(files.size()));
-        for (const MPathName& file : files) {
-            if (m_diskFiles.AddFile(file))
-                m_source->Deselect(file);
-            pass.Step();
-        }
-    });
+    // Asked at the first Philips file, and again at the next one when that question is cancelled.
+    std::optional<MPhilipsReader::Medium> philipsMedium;
+    const auto setPhilipsMedium = [&](MImageReader& reader) {
+        auto* philips = dynamic_cast<MPhilipsReader*>(&reader);
+        if (!philips)
+            return true;
+        if (!philipsMedium)
+            philipsMedium = CPhilipsOptionsDlg::Ask();
+        if (philipsMedium)
+            philips->SetOriginalMedium(*philipsMedium);
+        return philipsMedium.has_value();
+    };
+    RunLongStep(
+        "Splitting images",
+        [&] {
+            {
+                const MProgressPass pass(0, static_cast<double>(files.size()));
+                for (const MPathName& file : files) {
+                    if (m_diskFiles.AddFile(file, setPhilipsMedium))
+                        m_source->Deselect(file);
+                    pass.Step();
+                }
+            }
+            m_diskFiles.CreateImageSets();
+        },
+        m_diskFiles);
 }
 
 void CImportImagesDlg::AddRawFiles()
@@ -111,28 +156,79 @@ void CImportImagesDlg::AddRawFiles()
         return;
     m_compress->setChecked(true);
     m_profile->SetMode(layout->GetSettings().mode);
-    RunLongStep("Splitting images", [&] {
-        for (const MPathName& file : files) {
-            if (!m_diskFiles.AddRawFile(file, *layout))
-                return StatusPrintf("\"%s\" cannot be opened.", file.GetFullPath().c_str());
-            layout->GetSettings().image.slicePosition += layout->GetSettings().sliceDistance;
-        }
-    });
+    RunLongStep(
+        "Splitting images",
+        [&] {
+            for (const MPathName& file : files) {
+                if (!m_diskFiles.AddRawFile(file, *layout)) {
+                    // The files before it stay.
+                    StatusPrintf("\"%s\" cannot be opened.", file.GetFullPath().c_str());
+                    break;
+                }
+                layout->GetSettings().image.slicePosition += layout->GetSettings().sliceDistance;
+            }
+            m_diskFiles.CreateImageSets();
+        },
+        m_diskFiles);
 }
 
-void CImportImagesDlg::AddEntries()
+void CImportImagesDlg::AddMediumEntries()
+{
+    const std::vector<MMediumEntry*> entries = m_source->GetSelectedEntries();
+    MMediumEntry& root = m_source->GetAdapterEntry();
+    const auto createSets = [&] {
+        for (MMediumEntry* entry : entries) {
+            // Grouping drops what is no image, and another selected entry may have been among it.
+            if (!Contains(root, *entry))
+                continue;
+            // A file is grouped with its siblings, in the directory that holds them.
+            const bool isFile = entry->Is(MediumFlag::kFile);
+            auto* item = dynamic_cast<MMediumItem*>(isFile ? entry->GetParent() : entry);
+            if (isFile)
+                entry->SetSelected(true);
+            if (item)
+                item->CreateImageSets();
+            if (!isFile)
+                entry->SetSelected(true);
+            m_source->Deselect(*entry);
+        }
+    };
+    RunLongStep("Creating image sets", createSets, root);
+    m_source->RefreshEntryList();
+}
+
+void CImportImagesDlg::AddEntries(MMediumEntry& root)
 {
     m_sets->clear();
-    for (MImageSet* set : m_diskFiles.GetSelectedSets()) {
-        auto* item = new EntryItem(*set);
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-        for (const auto& image : set->GetChildren()) {
-            if (image->IsAnySelected())
-                item->addChild(new EntryItem(*image));
+    const std::function<void(MMediumEntry&)> visit = [&](MMediumEntry& entry) {
+        if (entry.Is(MediumFlag::kImageSet) && entry.IsAnySelected()) {
+            auto* item = new EntryItem(entry);
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+            for (const auto& image : entry.GetChildren()) {
+                if (image->IsAnySelected())
+                    item->addChild(new EntryItem(*image));
+            }
+            m_sets->addTopLevelItem(item);
         }
-        m_sets->addTopLevelItem(item);
-    }
+        for (const auto& child : entry.GetChildren())
+            visit(*child);
+    };
+    visit(root);
     EnableButtons();
+}
+
+bool CImportImagesDlg::MayDropEntries()
+{
+    if (m_sets->topLevelItemCount() == 0)
+        return true;
+    if (MessageBoxf({MessageIcon::Warning, MessageButtons::YesNo, 1},
+                    "You have already specified some files to convert. This operation will clear that "
+                    "list.\nAre you sure you want to continue ?")
+        != Answer::Yes)
+        return false;
+    m_sets->clear();
+    EnableButtons();
+    return true;
 }
 
 void CImportImagesDlg::RemoveSelected()
@@ -147,7 +243,7 @@ void CImportImagesDlg::RemoveSelected()
 
 void CImportImagesDlg::Rename(QTreeWidgetItem* item)
 {
-    if (auto* set = dynamic_cast<MImageSet*>(&EntryOf(item)))
+    if (auto* set = dynamic_cast<MMediumItem*>(&EntryOf(item)))
         set->Rename(item->text(0).toStdString());
 }
 
@@ -178,17 +274,30 @@ void CImportImagesDlg::Convert()
     if (!EnsureTargetExists())
         return;
     const ConversionMode mode = m_compress->isChecked() ? m_profile->GetMode() : ConversionMode::Plain;
-    RunLongStep("Converting images", [&] {
-        for (MImageSet* set : m_diskFiles.GetSelectedSets()) {
-            set->WriteProject(m_target, mode);
-            delete m_sets->topLevelItem(0);
-        }
-        m_diskFiles.DeleteChildren();
-    });
+    RunLongStep(
+        "Converting images",
+        [&] {
+            while (QTreeWidgetItem* item = m_sets->topLevelItem(0)) {
+                if (auto* set = dynamic_cast<MMediumItem*>(&EntryOf(item)))
+                    set->Convert(m_target, mode);
+                delete item;
+                m_sets->repaint();
+            }
+            m_diskFiles.DeleteChildren();
+        },
+        m_diskFiles);
 }
 
 void CImportImagesDlg::EnableButtons()
 {
     m_remove->setEnabled(!m_busy && !m_sets->selectedItems().empty());
     m_convert->setEnabled(m_sets->topLevelItemCount() > 0);
+}
+
+void CImportImagesDlg::Dump(MMediumEntry& entry)
+{
+    auto* volume = dynamic_cast<MMediumVolume*>(&entry);
+    if (!volume || !EnsureTargetExists())
+        return;
+    RunWhileBusy("Dumping data", [&] { volume->Dump(m_target); });
 }

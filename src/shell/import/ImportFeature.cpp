@@ -8,6 +8,7 @@
 #include "shell/import/CBackupProjectDlg.h"
 #include "shell/import/CImportImagesDlg.h"
 #include "shell/import/COrganizeImagesDlg.h"
+#include "shell/import/CScsiSettingsDlg.h"
 
 namespace {
 
@@ -58,7 +59,9 @@ void OnOrganizeImages(MFrameOwner& application)
 void AddImportFeature(CMainFrame& frame)
 {
     MFrameOwner& application = frame.GetOwner();
-    frame.AddCommand(Command::ImportImages, [] { CImportImagesDlg().DoModal(); });
+    frame.AddCommand(Command::ImportImages, [] { CImportImagesDlg::Run(); });
+    // There is always a way to the generic SCSI nodes, so the settings are always offered.
+    frame.AddCommand(Command::AdvancedScsi, [] { CScsiSettingsDlg().DoModal(); });
     for (const Command command : {Command::NewProject, Command::NewProjectKey})
         frame.AddCommand(command, [&application] { OnNewProject(application); });
     frame.AddCommand(

@@ -1,0 +1,181 @@
+#include "import/media/MMediumItem.h"
+
+#include "core/feedback/MProgressMonitor.h"
+#include "core/feedback/Messages.h"
+#include "import/media/MImageSetList.h"
+#include "import/scsi/MScsiDevice.h"
+#include "platform/FileSystem.h"
+#include "platform/TextEncoding.h"
+#include "project/MProject.h"
+
+#include <ctime>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+/// The folder and those above it that do not exist yet, the deepest first.
+std::vector<std::filesystem::path> MissingFolders(std::filesystem::path folder)
+{
+    std::vector<std::filesystem::path> missing;
+    std::error_code ignored;
+    for (; folder.has_relative_path() && !std::filesystem::exists(folder, ignored);
+         folder = folder.parent_path())
+        missing.push_back(folder);
+    return missing;
+}
+
+void RemoveFolders(const std::vector<std::filesystem::path>& folders)
+{
+    std::error_code keptWhenNotEmpty;
+    for (const std::filesystem::path& folder : folders)
+        std::filesystem::remove(folder, keptWhenNotEmpty);
+}
+
+void ReplaceFirst(std::string& text, const std::string& pattern, const std::string& replacement)
+{
+    if (const size_t at = text.find(pattern); at != std::string::npos && !pattern.empty())
+        text.replace(at, pattern.size(), replacement);
+}
+
+bool WriteInformationFile(const MPathName& folder, const std::string& label)
+{
+    const std::time_t now = std::time(nullptr);
+    const std::string text =
+        Sprintf("%s\n\nKestrelvane image import\nFile created on %s", label.c_str(), std::ctime(&now));
+    return WriteWholeFile(folder.WithFileName("ct_mod.inf").GetFullPath(), EncodeStoredText(text));
+}
+
+} // namespace
+
+bool MMediumItem::IsMediumPresent()
+{
+    return m_device && m_device->TestUnitReady();
+}
+
+bool MMediumItem::Recognise()
+{
+    return m_device != nullptr;
+}
+
+bool MMediumItem::Convert(const MPathName& target, ConversionMode mode)
+{
+    return WriteProject(target, mode);
+}
+
+bool MMediumItem::SetFromRecord(std::span<const uint8_t> /*record*/)
+{
+    return false;
+}
+
+bool MMediumItem::CreateImageSets()
+{
+    return false;
+}
+
+MPathName MMediumItem::MakeProjectPath(const MPathName& target) const
+{
+    const MPathName folder = MPathName::Directory(target.WithFileName(m_targetName).GetFullPath());
+    return folder.WithFileName(MImageSetList::CleanFolderName(m_label) + kProjectExtension);
+}
+
+bool MMediumItem::WriteProject(const MPathName& target, ConversionMode mode)
+{
+    if (!IsAnySelected())
+        return false;
+    if (Is(MediumFlag::kImageSet))
+        return WriteSet(target, mode);
+
+    // A volume or a plain directory: each set below it goes into a folder of its own.
+    bool converted = false;
+    for (int index = 0; index < GetChildCount(); ++index) {
+        auto* child = dynamic_cast<MMediumItem*>(&GetChild(index));
+        if (child && child->IsAnySelected() && child->Convert(target, mode))
+            converted = true;
+    }
+    SetSelected(false);
+    return converted;
+}
+
+bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
+{
+    const MPathName projectPath = MakeProjectPath(target);
+    const MPathName folder = projectPath.GetFolder();
+    if (!ConfirmOverwrite(projectPath))
+        return false;
+    const auto newFolders = MissingFolders(folder.GetDirectory(false));
+    if (!folder.CreateDirectories()) {
+        StatusPrintf("Failed : The folder \"%s\" could not be created", folder.GetDirectory(false).c_str());
+        return false;
+    }
+
+    MProject project;
+    project.SetPath(projectPath);
+    {
+        const MProgressPass pass(0, GetChildCount(), "%s", m_label.c_str());
+        for (int index = 0; index < GetChildCount(); ++index) {
+            MMediumEntry& child = GetChild(index);
+            child.Expand();
+            auto* item = dynamic_cast<MMediumItem*>(&child);
+            if (item && item->Convert(folder, mode) && item->Is(MediumFlag::kFile)) {
+                const MPathName image = folder.WithFileName(item->GetTargetName());
+                if (!project.AddImageFileByName(image))
+                    StatusPrintf("Failed : \"%s\" could not be added to the project",
+                                 image.GetFullPath().c_str());
+            }
+            pass.Step();
+        }
+    }
+
+    if (project.GetImageFiles().empty() || !SyncFolder(folder.GetDirectory()) || !project.Write()) {
+        StatusPrintf("Failed : No project was written to \"%s\"", projectPath.GetFullPath().c_str());
+        RemoveFolders(newFolders);
+        return false;
+    }
+    StatusPrintf("Project file written to \"%s\"", projectPath.GetFullPath().c_str());
+    if (!WriteInformationFile(folder, m_label)) {
+        StatusPrintf("Failed : The information file could not be written to \"%s\"",
+                     folder.GetDirectory(false).c_str());
+        return false;
+    }
+    SetSelected(false);
+    return true;
+}
+
+bool MMediumItem::ConfirmOverwrite(const MPathName& projectPath) const
+{
+    std::set<std::string> present;
+    for (const std::string& name : ListFolder(projectPath.GetDirectory()))
+        present.insert(ToLower(name));
+
+    std::vector<std::string> targets{projectPath.GetFileName()};
+    for (const auto& child : m_children) {
+        if (const auto* item = dynamic_cast<const MMediumItem*>(child.get());
+            item && item->Is(MediumFlag::kFile))
+            targets.push_back(item->GetTargetName());
+    }
+    for (const std::string& name : targets) {
+        if (present.contains(ToLower(name))) {
+            return MessageBoxf({MessageIcon::Question, MessageButtons::YesNo, 1},
+                               "The file %s already exists.\nDo you want to overwrite it ?",
+                               projectPath.WithFileName(name).GetFullPath().c_str())
+                   == Answer::Yes;
+        }
+    }
+    return true;
+}
+
+void MMediumItem::Rename(const std::string& label)
+{
+    if (!Is(MediumFlag::kImageSet))
+        return;
+    const std::string oldFile = MImageSetList::CleanFileName(m_label);
+    const std::string newFile = MImageSetList::CleanFileName(label);
+    for (const auto& child : m_children) {
+        if (auto* item = dynamic_cast<MMediumItem*>(child.get()))
+            ReplaceFirst(item->m_targetName, oldFile, newFile);
+    }
+    ReplaceFirst(m_targetName, MImageSetList::CleanFolderName(m_label),
+                 MImageSetList::CleanFolderName(label));
+    m_label = label;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/io/MPathName.h"
+#include "import/media/MMediumEntry.h"
+#include "import/readers/MImageReader.h"
+
+#include <span>
+
+class MScsiDevice;
+
+/// An entry that images can be taken from: the base of every volume, directory and file entry. The medium
+/// families override what their media need; the defaults suit an entry that reads nothing itself.
+class MMediumItem : public MMediumEntry {
+public:
+    explicit MMediumItem(std::string label = "Medium Entry", uint8_t flags = 0)
+        : MMediumEntry(std::move(label), flags | MediumFlag::kItem)
+    {
+    }
+
+    /// The device's TEST UNIT READY; false without a device.
+    virtual bool IsMediumPresent();
+    /// Volumes recognise the format of their medium, files their image. True when there is a device.
+    virtual bool Recognise();
+    /// Volumes and directories write their image sets as projects below `target` (WriteProject()); files
+    /// write one converted image file into the folder `target`.
+    virtual bool Convert(const MPathName& target, ConversionMode mode);
+    /// Fills the entry from one record of its medium's directory.
+    virtual bool SetFromRecord(std::span<const uint8_t> record);
+    /// Groups the entry's images into image sets.
+    virtual bool CreateImageSets();
+
+    /// Converts every selected image below the entry into the set folder named by the target name and
+    /// writes its project. A plain volume or directory does this for each of its children.
+    bool WriteProject(const MPathName& target, ConversionMode mode);
+    /// For image sets: the folder, the project and the image files follow the new label.
+    void Rename(const std::string& label);
+    /// Where WriteProject() puts the project file of this set below `target`.
+    [[nodiscard]] MPathName MakeProjectPath(const MPathName& target) const;
+
+    [[nodiscard]] const std::string& GetSourcePath() const { return m_sourcePath; }
+    void SetSourcePath(std::string path) { m_sourcePath = std::move(path); }
+    /// The folder name of an image set, or the file name of a converted image.
+    [[nodiscard]] const std::string& GetTargetName() const { return m_targetName; }
+    void SetTargetName(std::string name) { m_targetName = std::move(name); }
+    /// Not owned; null for disk entries.
+    [[nodiscard]] MScsiDevice* GetDevice() const { return m_device; }
+    void SetDevice(MScsiDevice* device) { m_device = device; }
+
+protected:
+    std::string m_sourcePath;
+    std::string m_targetName;
+    MScsiDevice* m_device = nullptr;
+
+private:
+    [[nodiscard]] bool ConfirmOverwrite(const MPathName& projectPath) const;
+    bool WriteSet(const MPathName& target, ConversionMode mode);
+};

@@ -1,0 +1,6 @@
+#include "import/scsi/MScsiDisk.h"
+
+MScsiDisk::MScsiDisk(const MScsiDevice& probe)
+    : MScsiDevice(probe)
+{
+}
