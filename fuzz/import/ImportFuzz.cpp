@@ -3,6 +3,8 @@
 #include "import/dicom/MDicomReader.h"
 #include "import/dicom/MJpegDecoder.h"
 #include "import/readers/MRawReader.h"
+#include "import/readers/ReaderTable.h"
+#include "import/support/ScannerFiles.h"
 #include "phantom/PhantomScan.h"
 #include "platform/MProfileFile.h"
 #include "support/Sandbox.h"
@@ -76,7 +78,50 @@ std::vector<Bytes> MakeRawSeeds()
     return {Bytes(text.begin(), text.end())};
 }
 
+/// The input is the file and, for Analyze headers, also the data file beside it.
+void DetectScannerFile(ByteSpan input)
+{
+    const std::string path = TempPath("scan.hdr");
+    WriteBytes(path, input);
+    WriteBytes(TempPath("scan.img"), input);
+    for (const std::unique_ptr<MImageReader>& image : DetectImageFileType(path)) {
+        MFileStream stream;
+        if (!stream.OpenRead(path))
+            return;
+        image->AttachStream(&stream);
+        MCompressedImage converted;
+        std::ignore = image->ConvertImage(converted);
+        image->AttachStream(nullptr);
+    }
+}
+
+std::vector<Bytes> MakeScannerSeeds()
+{
+    const StoredImage image{4, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1000}};
+    std::vector<Bytes> seeds = {
+        MakeAcrNemaFile(MakeAcrNemaElements(image, false), AcrNemaKind::Version2),
+        MakeAcrNemaFile(MakeAcrNemaElements(image, true), AcrNemaKind::Version1),
+        MakeAcrNemaFile(MakeAcrNemaElements(image, true), AcrNemaKind::Isc),
+        MakeToshibaXFile(image),
+        MakeGe9800File(image, true, {0, 2, 1, 2}),
+        MakeAdvantageFile(image, true),
+        MakeHiLightFile(image, true),
+        MakePhilipsFile(image, false),
+        MakePhilipsFile(image, true),
+        MakeSiemensFile(MakeDiscImage(512, 24, 2024)),
+        MakeYmsFile(image),
+        MakeElscintFile(image),
+        MakePickerArchive({image, image}),
+    };
+    // An Analyze header whose data file is the header itself, followed by its samples.
+    Bytes analyze = MakeAnalyzeHeader(4, 4, 1);
+    analyze.insert(analyze.end(), 32, 7);
+    seeds.push_back(analyze);
+    return seeds;
+}
+
 const FuzzTarget g_dicom("dicom", ReadDicom, MakeDicomSeeds);
+const FuzzTarget g_scanner("scanner-files", DetectScannerFile, MakeScannerSeeds);
 const FuzzTarget g_jpeg("jpeg", ReadJpeg, MakeJpegSeeds);
 const FuzzTarget g_raw("raw", ReadRaw, MakeRawSeeds);
 

@@ -13,6 +13,21 @@ constexpr int kCaptionHeight = 21;
 constexpr int kPanelGap = 4;
 constexpr QSize kCaptionIconSize(12, 12);
 
+/// The header texts are smaller than those of the pages.
+QFont HeaderFont(const QWidget& header)
+{
+    QFont small = header.font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    return small;
+}
+
+/// The length of a header that shows its whole text.
+int HeaderLength(const QAbstractButton& header)
+{
+    constexpr int kTextMargin = 12;
+    return QFontMetrics(HeaderFont(header)).horizontalAdvance(header.text()) + kTextMargin;
+}
+
 /// Its text runs upwards.
 class MCtrlDlgContainerButton : public QAbstractButton {
 public:
@@ -39,9 +54,7 @@ private:
         painter.setPen(palette().color(hasFocus() ? QPalette::Highlight : QPalette::Mid));
         painter.drawRect(rect().adjusted(0, 0, -1, 0));
 
-        QFont small = font();
-        small.setPointSizeF(small.pointSizeF() * 0.85);
-        painter.setFont(small);
+        painter.setFont(HeaderFont(*this));
         painter.setPen(palette().buttonText().color());
         painter.translate(0, height());
         painter.rotate(-90);
@@ -189,13 +202,14 @@ void MCtrlDlgContainer::LayOutPanels()
         }
     }
 
+    const std::vector<int> headerHeights = ShareStrip();
     const auto count = static_cast<int>(m_panels.size());
     int top = 0;
+    int headerTop = 0;
     for (int index = 0; index < count; ++index) {
         const Panel& panel = m_panels[index];
-        const int headerTop = height() / count * index;
-        panel.header->setGeometry(0, headerTop, kStripWidth,
-                                  index + 1 < count ? height() / count : height() - headerTop);
+        panel.header->setGeometry(0, headerTop, kStripWidth, headerHeights[index]);
+        headerTop += headerHeights[index];
         panel.header->setChecked(panel.expanded);
         panel.frame->setVisible(panel.expanded);
         if (panel.expanded) {
@@ -207,10 +221,41 @@ void MCtrlDlgContainer::LayOutPanels()
     }
 }
 
+std::vector<int> MCtrlDlgContainer::ShareStrip() const
+{
+    // Each header gets the length of its text, and what is left is shared out evenly; when the strip is too
+    // short for all the texts, each gets its share of it.
+    std::vector<int> lengths;
+    int needed = 0;
+    for (const Panel& panel : m_panels) {
+        lengths.push_back(HeaderLength(*panel.header));
+        needed += lengths.back();
+    }
+    const auto count = static_cast<int>(lengths.size());
+    if (count == 0 || needed <= 0)
+        return lengths;
+    int given = 0;
+    for (int index = 0; index < count; ++index) {
+        const int length = needed <= height()
+                               ? lengths[index] + (height() - needed) / count
+                               : static_cast<int>(static_cast<int64_t>(lengths[index]) * height() / needed);
+        lengths[index] = index + 1 < count ? length : height() - given;
+        given += lengths[index];
+    }
+    return lengths;
+}
+
 void MCtrlDlgContainer::resizeEvent(QResizeEvent*)
 {
     if (isVisible())
         MakeRoom(0);
+    LayOutPanels();
+}
+
+void MCtrlDlgContainer::showEvent(QShowEvent*)
+{
+    // While hidden it may have been made smaller than its open panels need.
+    MakeRoom(0);
     LayOutPanels();
 }
 

@@ -22,6 +22,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Panel {
@@ -38,6 +39,8 @@ private:
     bool MakeRoom(int extraHeight);
     void Close(int index);
     void LayOutPanels();
+    /// The heights of the headers, top to bottom, which fill the strip.
+    [[nodiscard]] std::vector<int> ShareStrip() const;
 
     std::vector<Panel> m_panels;
     /// The open panels that may be closed to make room, oldest first.

@@ -2,9 +2,12 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int kPreferredCharacters = 40;
+constexpr int kLeastPreferredCharacters = 40;
+constexpr int kMostPreferredCharacters = 80;
 constexpr int kPadding = 3;
 
 } // namespace
@@ -20,17 +23,24 @@ void MCtrlPathStatic::SetPath(const QString& path)
 {
     setText(path);
     setToolTip(path.toHtmlEscaped());
+    updateGeometry();
 }
 
 QSize MCtrlPathStatic::sizeHint() const
 {
-    return {fontMetrics().averageCharWidth() * kPreferredCharacters,
-            fontMetrics().height() + 2 * (kPadding + frameWidth())};
+    // Room for the whole path, unless it is very long; then it is shortened in the middle.
+    // Widths of characters are not whole pixels: one more character's width keeps the last from being cut.
+    const int margins = 2 * (kPadding + frameWidth());
+    const int width =
+        std::clamp(fontMetrics().horizontalAdvance(text()) + fontMetrics().averageCharWidth() + margins,
+                   fontMetrics().averageCharWidth() * kLeastPreferredCharacters,
+                   fontMetrics().averageCharWidth() * kMostPreferredCharacters);
+    return {width, fontMetrics().height() + margins};
 }
 
 QSize MCtrlPathStatic::minimumSizeHint() const
 {
-    return {sizeHint().width() / 3, sizeHint().height()};
+    return {fontMetrics().averageCharWidth() * kLeastPreferredCharacters / 3, sizeHint().height()};
 }
 
 void MCtrlPathStatic::paintEvent(QPaintEvent*)

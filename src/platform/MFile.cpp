@@ -1,7 +1,11 @@
 #include "platform/MFile.h"
 
+#include "platform/MFileFaults.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -9,6 +13,23 @@
 #include <unistd.h>
 
 namespace {
+
+std::atomic<int> g_faultStep{0};
+std::atomic<int> g_countedSteps{0};
+std::atomic<FileFaults::Action> g_faultAction{FileFaults::Action::Fail};
+
+/// False when the armed fault strikes this step; errno then tells why.
+bool MayTakeStep()
+{
+    const int step = ++g_countedSteps;
+    const int faultStep = g_faultStep.load();
+    if (faultStep == 0 || step < faultStep)
+        return true;
+    if (g_faultAction == FileFaults::Action::Kill)
+        raise(SIGKILL);
+    errno = ENOSPC;
+    return false;
+}
 
 constexpr size_t kBufferSize = 64 * 1024;
 constexpr mode_t kNewFileMode = 0666;
@@ -110,7 +131,8 @@ bool MFile::OpenReplacement(const std::string& path)
     std::string temporary;
     do {
         temporary = NextTemporaryName(m_targetPath);
-        m_descriptor = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        m_descriptor =
+            MayTakeStep() ? open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode) : -1;
     } while (!IsOpen() && errno == EEXIST);
     if (!IsOpen())
         return false;
@@ -182,8 +204,9 @@ bool MFile::WriteAt(const void* buffer, size_t size, int64_t position)
 {
     const auto* source = static_cast<const std::byte*>(buffer);
     for (size_t done = 0; done < size && !m_failed;) {
-        const ssize_t count =
-            pwrite(m_descriptor, source + done, size - done, position + static_cast<int64_t>(done));
+        const ssize_t count = MayTakeStep() ? pwrite(m_descriptor, source + done, size - done,
+                                                     position + static_cast<int64_t>(done))
+                                            : -1;
         if (count > 0)
             done += static_cast<size_t>(count);
         else
@@ -215,7 +238,7 @@ bool MFile::Close()
         return true;
 
     const bool replacing = m_mode == FileMode::Write;
-    bool good = Flush() && !(replacing && m_sync && fsync(m_descriptor) != 0);
+    bool good = Flush() && !(replacing && m_sync && (!MayTakeStep() || fsync(m_descriptor) != 0));
     good = close(m_descriptor) == 0 && good;
     m_descriptor = -1;
     good = good && (!replacing || Replace());
@@ -231,11 +254,11 @@ bool MFile::Replace()
     // A second link lets the old file keep its name until the new one takes it. Where the file system
     // has no links, the old file has to step aside for a moment.
     const std::string aside = backUp ? NextTemporaryName(m_targetPath) : std::string();
-    const bool linked = backUp && link(target, aside.c_str()) == 0;
-    if (backUp && !linked && rename(target, m_backupPath.c_str()) != 0)
+    const bool linked = backUp && MayTakeStep() && link(target, aside.c_str()) == 0;
+    if (backUp && !linked && (!MayTakeStep() || rename(target, m_backupPath.c_str()) != 0))
         return false;
 
-    const bool replaced = rename(m_temporaryPath.c_str(), target) == 0;
+    const bool replaced = MayTakeStep() && rename(m_temporaryPath.c_str(), target) == 0;
     if (linked) {
         if (replaced)
             rename(aside.c_str(), m_backupPath.c_str());
@@ -271,4 +294,21 @@ void MFile::Abandon()
     m_buffer = std::vector<std::byte>();
     m_temporaryPath.clear();
     m_backupPath.clear();
+}
+
+void FileFaults::Arm(int step, Action action)
+{
+    g_faultAction = action;
+    g_countedSteps = 0;
+    g_faultStep = step;
+}
+
+void FileFaults::Disarm()
+{
+    g_faultStep = 0;
+}
+
+int FileFaults::CountedSteps()
+{
+    return g_countedSteps;
 }

@@ -1,4 +1,5 @@
 #include "controls/MCtrlDlgContainer.h"
+#include "controls/MCtrlPathStatic.h"
 #include "controls/dialogs/CBrowseDirDlg.h"
 #include "controls/dialogs/CProgressDlg.h"
 #include "controls/dialogs/MDesktopServices.h"
@@ -41,6 +42,75 @@ TEST(DialogContainer, MakesRoomByClosingPanelsThatAreNotPinned)
     container.resize(200, 200);
     EXPECT_FALSE(container.ExpandPanel(pages[0]));
     EXPECT_EQ(shown(), "B");
+}
+
+TEST(DialogContainer, ClosesWhatNoLongerFitsWhenItIsShownAfterShrinkingWhileHidden)
+{
+    MCtrlDlgContainer container;
+    std::vector<MResizableDialog*> pages;
+    for (const char* title : {"A", "B", "C"}) {
+        pages.push_back(new MResizableDialog(title));
+        pages.back()->setMinimumHeight(100);
+        container.AddPanel(pages.back());
+        container.ExpandPanel(pages.back());
+    }
+    container.resize(200, 300);
+    container.show();
+    Settle();
+    int shown = 0;
+    for (const MResizableDialog* page : pages) {
+        if (page->isVisible()) {
+            ++shown;
+            EXPECT_LE(page->mapTo(&container, QPoint(0, page->height())).y(), container.height())
+                << page->windowTitle().toStdString();
+        }
+    }
+    EXPECT_GE(shown, 1);
+}
+
+TEST(DialogContainer, GivesEachHeaderTheLengthOfItsTitleAndFillsTheStrip)
+{
+    MCtrlDlgContainer container;
+    const QStringList titles{"3D", "Panoramic Curves", "STL", "Cross-Sections"};
+    for (const QString& title : titles)
+        container.AddPanel(new MResizableDialog(title));
+    for (const int height : {400, 240, 120}) {
+        SCOPED_TRACE(height);
+        container.resize(200, height);
+        container.show();
+        Settle();
+        int top = 0;
+        for (const QString& title : titles) {
+            const auto& header = Find<QAbstractButton>(container, title);
+            EXPECT_EQ(header.y(), top);
+            top += header.height();
+            // Upright, the text runs along the height.
+            const int textLength = header.fontMetrics().horizontalAdvance(title) * 85 / 100;
+            if (height >= 240) {
+                EXPECT_GT(header.height(), textLength);
+            }
+        }
+        EXPECT_EQ(top, height);
+        EXPECT_GT(Find<QAbstractButton>(container, "Panoramic Curves").height(),
+                  Find<QAbstractButton>(container, "3D").height());
+    }
+}
+
+TEST(PathStatic, ShowsAUsualPathWholeAndShortensOnlyAVeryLongOne)
+{
+    const QString usual = "/home/dr-ruiz/patients/2026/Phantom Jaw.pat/Phantom Jaw.vpj";
+    const QString veryLong = "/home/dr-ruiz/" + QString("deeper/").repeated(30) + "Phantom Jaw.vpj";
+    for (const QString& path : {usual, veryLong}) {
+        QWidget window;
+        auto* field = new MCtrlPathStatic;
+        field->SetPath(path);
+        window.setLayout(Form({{"Path :", field}}));
+        window.show();
+        Settle();
+        const bool whole = field->contentsRect().width() > field->fontMetrics().horizontalAdvance(path);
+        EXPECT_EQ(whole, path == usual) << path.size();
+        EXPECT_EQ(field->toolTip(), path);
+    }
 }
 
 TEST(FolderTree, MatchesWholeComponentsAndDrivesTheFileList)

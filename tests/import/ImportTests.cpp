@@ -27,9 +27,9 @@ Pixels ReadPixels(MImageReader& reader, MFileStream& stream)
 
 Pixels ReadPixels(const std::string& path)
 {
-    const auto reader = DetectImageFileType(path);
+    const auto images = DetectImageFileType(path);
     MFileStream stream;
-    return reader && stream.OpenRead(path) ? ReadPixels(*reader, stream) : Pixels();
+    return images.size() == 1 && stream.OpenRead(path) ? ReadPixels(*images[0], stream) : Pixels();
 }
 
 class Import : public Test {
@@ -74,7 +74,7 @@ TEST_F(Import, EveryLosslessEncodingGivesHounsfieldUnitsPlus1024)
         expected.push_back(static_cast<uint16_t>(value + 1024));
     Edit({"nest(d)"});
     EXPECT_EQ(ReadPixels(Edited(0)), expected);
-    EXPECT_EQ(DetectImageFileType(Edited(0))->GetImageInfo().patientName, "Phantom^Jaw");
+    EXPECT_EQ(DetectImageFileType(Edited(0)).at(0)->GetImageInfo().patientName, "Phantom^Jaw");
     for (const char* option : {"+ti", "+tb"})
         EXPECT_EQ(ReadPixels(Recode("dcmconv", {option, "-e"}, Edited(0))), expected) << option;
     for (const auto& options : std::vector<std::vector<std::string>>{{}, {"+fs", "1"}, {"+pl"}})
@@ -107,12 +107,12 @@ TEST_F(Import, WhatCannotBeReadRightlyIsRefusedWithALine)
     Edit({"d.NumberOfFrames=2", "d.BitsAllocated=8", "d.SamplesPerPixel=3", "d.PixelSpacing=[0,0]",
           "d.PixelSpacing=[.5,.6]", "d.Rows=0", "d.ImagePositionPatient=[1,2]"});
     for (int number = 0; number < 7; ++number) {
-        EXPECT_FALSE(DetectImageFileType(Edited(number))) << number;
+        EXPECT_THAT(DetectImageFileType(Edited(number)), IsEmpty()) << number;
         EXPECT_THAT(lines.back(), HasSubstr("cannot be imported"));
     }
     for (const std::string& path : {Recode("dcmcrle", {}, slice), Recode("dcmcjpls", {}, slice),
                                     Recode("dcmconv", {"+td"}, slice), Recode("dcmcjpeg", {"+el"}, slice)}) {
-        EXPECT_FALSE(DetectImageFileType(path));
+        EXPECT_THAT(DetectImageFileType(path), IsEmpty());
         EXPECT_THAT(lines.back(), HasSubstr("transfer syntax 1.2.840.10008.1.2."));
     }
 }
@@ -139,7 +139,7 @@ TEST_F(Import, NoSeriesIsMirroredOrShortened)
     Edit({at + "[1,0,0,0,1,0]", at + "[-1,0,0,0,1,0]", at + "[0,1,0,0,0,-1]", at + "[1,0,0,0,.96,.28]"});
     const std::pair<const char*, float> expected[] = {{"RAX", 20}, {"LAB", 20}, {"ATR", 7}, {"RAX", 16.4F}};
     for (int number = 0; number < 4; ++number) {
-        const MImageInfo info = DetectImageFileType(Edited(number))->GetImageInfo();
+        const MImageInfo info = DetectImageFileType(Edited(number)).at(0)->GetImageInfo();
         EXPECT_EQ(info.orientation, expected[number].first);
         EXPECT_NEAR(info.slicePosition, expected[number].second, 1e-4);
     }

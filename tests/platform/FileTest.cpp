@@ -1,12 +1,18 @@
 #include "platform/FileSystem.h"
 #include "platform/MFile.h"
+#include "platform/MFileFaults.h"
 #include "support/Sandbox.h"
 
+#include <csignal>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
+using testing::AnyOf;
 using testing::ElementsAre;
+using testing::Eq;
 
 namespace {
 
@@ -46,6 +52,60 @@ TEST(File, FullDiskFailsTheSaveAndKeepsTheOldFile)
     EXPECT_FALSE(file.Close());
     EXPECT_EQ(ReadText(TempPath("plan")), "old");
     EXPECT_THAT(ListFolder(TempPath()), ElementsAre("plan"));
+}
+
+TEST(File, ASaveThatFailsOrDiesAtAnyStepLeavesTheFileAndItsBackupWhole)
+{
+    const std::string newText(200000, 'n');
+    const auto save = [&] {
+        MFile file;
+        if (!file.Open(TempPath("plan"), FileMode::Write))
+            return false;
+        file.KeepPreviousAs(TempPath("plan.bak"));
+        // In pieces, so that the buffer is written out several times.
+        for (size_t done = 0; done < newText.size(); done += 1000)
+            file.Write(newText.data() + done, 1000);
+        return file.Close();
+    };
+    const auto restore = [] {
+        for (const auto& entry : fs::directory_iterator(TempPath()))
+            fs::remove(entry.path());
+        WriteText(TempPath("plan"), "old");
+        WriteText(TempPath("plan.bak"), "older");
+    };
+    restore();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(save());
+    const int steps = FileFaults::CountedSteps();
+    // Opening, four writes, the sync, the link and the rename.
+    EXPECT_EQ(steps, 8);
+
+    for (const FileFaults::Action action : {FileFaults::Action::Fail, FileFaults::Action::Kill}) {
+        for (int step = 1; step <= steps; ++step) {
+            SCOPED_TRACE(
+                Sprintf("%s at step %d", action == FileFaults::Action::Fail ? "failed" : "killed", step));
+            restore();
+            if (action == FileFaults::Action::Fail) {
+                FileFaults::Arm(step);
+                EXPECT_FALSE(save());
+                FileFaults::Disarm();
+                EXPECT_EQ(std::distance(fs::directory_iterator(TempPath()), fs::directory_iterator()), 2);
+            } else {
+                const pid_t child = fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    FileFaults::Arm(step, action);
+                    _exit(save() ? 0 : 1);
+                }
+                int status = 0;
+                ASSERT_EQ(waitpid(child, &status, 0), child);
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            }
+            const std::string now = ReadText(TempPath("plan"));
+            EXPECT_TRUE(now == "old" || now == newText) << now.size();
+            EXPECT_THAT(ReadText(TempPath("plan.bak")), AnyOf(Eq("older"), Eq("old")));
+        }
+    }
 }
 
 TEST(File, SavingKeepsLinksAndPermissions)

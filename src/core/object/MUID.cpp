@@ -185,3 +185,11 @@ MIdScope::~MIdScope()
     for (const auto& [key, clashing] : inner)
         clashing->m_id = 0;
 }
+
+MDynHandleArray MIdScope::GetObjects() const
+{
+    MDynHandleArray objects;
+    for (const auto& [key, object] : Scopes().back())
+        objects.Add(object->MakeHandle());
+    return objects;
+}

@@ -54,4 +54,8 @@ public:
     MIdScope(const MIdScope&) = delete;
     MIdScope& operator=(const MIdScope&) = delete;
     ~MIdScope();
+
+    /// The objects that hold an id of this scope, among them any that a failed read left half made. Only
+    /// for the innermost scope.
+    [[nodiscard]] MDynHandleArray GetObjects() const;
 };

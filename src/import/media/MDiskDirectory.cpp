@@ -60,12 +60,15 @@ bool MDiskDirectory::CreateImageSets()
     return true;
 }
 
-bool MDiskDirectory::AddFile(const MPathName& path)
+bool MDiskDirectory::AddFile(const MPathName& path, const ReaderCheck& check)
 {
-    std::unique_ptr<MImageReader> reader = DetectImageFileType(path);
-    if (!reader)
+    std::vector<std::unique_ptr<MImageReader>> images = DetectImageFileType(path);
+    if (images.empty() || (check && !std::all_of(images.begin(), images.end(), [&](const auto& image) {
+                               return check(*image);
+                           })))
         return false;
-    AddImage(path, std::move(reader));
+    for (std::unique_ptr<MImageReader>& image : images)
+        AddImage(path, std::move(image));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "import/media/MMediumVolume.h"
 
 #include "core/text/Format.h"
+#include "import/media/dump/MediumDump.h"
 #include "import/scsi/MScsiDevice.h"
 
 MMediumVolume::MMediumVolume(MScsiDevice* device, std::string label)
@@ -31,8 +32,7 @@ bool MMediumVolume::CreateImageSets()
     return true;
 }
 
-bool MMediumVolume::Dump(const MPathName& /*folder*/)
+bool MMediumVolume::Dump(const MPathName& folder)
 {
-    // A medium of unknown format has no layout to copy; the tape families dump theirs.
-    return false;
+    return DumpMedium(m_device, m_label, folder);
 }

@@ -1,5 +1,6 @@
 #include "import/readers/MImageReader.h"
 
+#include "core/io/MFileStream.h"
 #include "core/text/ProfileValues.h"
 #include "imaging/files/MImageFile.h"
 #include "imaging/pixels/MCompressedImage.h"
@@ -33,6 +34,19 @@ void ForEachText(auto& settings, auto visit)
 }
 
 } // namespace
+
+void MImageReader::AttachStream(MFileStream* stream)
+{
+    m_stream = stream;
+    if (m_stream && m_byteOrder)
+        m_stream->SetFileByteOrder(*m_byteOrder);
+}
+
+void MImageReader::SetImagePosition(int64_t position, int64_t dataOffset)
+{
+    m_position = position;
+    m_settings.dataOffset = dataOffset;
+}
 
 const char* MImageReader::GetModalityName() const
 {

@@ -3,6 +3,9 @@
 #include "imaging/files/MImageInfo.h"
 #include "imaging/pixels/GreyValues.h"
 
+#include <cstdint>
+#include <optional>
+
 class MCompressedImage;
 class MFileStream;
 class MImageBuffer16;
@@ -34,8 +37,9 @@ class MImageReader {
 public:
     virtual ~MImageReader() = default;
 
-    /// The stream is not owned; detach it with null before it goes.
-    void AttachStream(MFileStream* stream) { m_stream = stream; }
+    /// The stream is not owned; detach it with null before it goes. A reader whose format has one byte order
+    /// gives it to the stream here.
+    void AttachStream(MFileStream* stream);
     /// True when the stream holds an image that this reader can deliver. Fills the settings.
     [[nodiscard]] virtual bool Identify() = 0;
     /// After Identify() has failed: why, when the file is of this format all the same. Otherwise empty.
@@ -44,6 +48,11 @@ public:
     [[nodiscard]] virtual bool ReadImage(MImageBuffer16& image) = 0;
     /// Images with different identities come from different scans, however alike they look.
     [[nodiscard]] virtual std::string GetScanIdentity() const { return {}; }
+
+    /// Where the image starts in a file that holds more than one: its header (`position`) and its pixels.
+    /// What the position means is the reader's own; Identify() may fill in the data offset anew.
+    void SetImagePosition(int64_t position, int64_t dataOffset);
+    [[nodiscard]] int64_t GetPosition() const { return m_position; }
 
     [[nodiscard]] MReaderSettings& GetSettings() { return m_settings; }
     [[nodiscard]] const MReaderSettings& GetSettings() const { return m_settings; }
@@ -62,9 +71,20 @@ public:
 protected:
     static constexpr char kSection[] = "Settings";
 
+    MImageReader() = default;
+    explicit MImageReader(uint8_t byteOrder)
+        : m_byteOrder(byteOrder)
+    {
+    }
+    MImageReader(const MImageReader&) = default;
+    MImageReader& operator=(const MImageReader&) = default;
+
     MReaderSettings m_settings;
     MFileStream* m_stream = nullptr;
+    int64_t m_position = 0;
 
 private:
+    /// The flags of MByteOrder; none when the reader sets the order itself.
+    std::optional<uint8_t> m_byteOrder;
     MGreyRange m_valueRange = kFullGreyRange;
 };

@@ -20,27 +20,28 @@ bool MProject::Read(const MPathName& path)
     if (!path.Exists())
         return ReportUnreadableFile(path);
 
+    const auto refuse = [&path] {
+        Errorf("The '%s' file does not appear to be a valid project file.", path.GetFullPath().c_str());
+        return false;
+    };
+
     // A file that may not be read gets the message below.
     MProjectFile file;
     if (file.OpenRead(path) && !MChunkIndex::UpgradeFile(path))
-        return false;
+        return refuse();
     if (!file.OpenRead(path)) {
         Errorf("Could not open the '%s' project file.", path.GetFullPath().c_str());
         return false;
     }
-    if (!file.HasHeader()) {
-        Errorf("The '%s' file does not appear to be a valid project file.", path.GetFullPath().c_str());
-        return false;
-    }
-    if (!file.ReadHeader(m_header, *m_geometry))
-        return false;
+    if (!file.HasHeader() || !file.ReadHeader(m_header, *m_geometry))
+        return refuse();
     m_modified = m_header.Repair();
     m_foundRange = m_header.valueRange;
     m_greyTable->SetWindow(m_header.loadWindow.low, m_header.loadWindow.high);
 
     MTextArray missing;
     if (!ReadLists(file, missing))
-        return false;
+        return refuse();
     if (!missing.empty()) {
         auto* dialog = MServiceSlot<MMissingFilesDialog>::Get();
         if (!dialog || !dialog->ConfirmMissingFiles(missing))

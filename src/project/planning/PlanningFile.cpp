@@ -29,8 +29,11 @@ bool ReadObjects(MFileStream& stream, MDynHandleArray& objects)
     const MIdScope ownIds;
     while (stream.GetRemaining() > 0) {
         MDynHandle object;
-        if (!object.ReadObject(stream))
+        if (!object.ReadObject(stream)) {
+            // Objects that were only referred to, or half read, may be linked and keep each other alive.
+            objects = ownIds.GetObjects();
             return false;
+        }
         if (objects.IndexOf(object) < 0)
             objects.Add(object);
     }

@@ -3,8 +3,10 @@
 #include "controls/dialogs/CBrowseDirDlg.h"
 #include "core/feedback/MProgressMonitor.h"
 #include "core/system/Directories.h"
+#include "import/media/MMediumVolume.h"
 #include "render/MWaitCursor.h"
 #include "shell/import/CManualConversionDlg.h"
+#include "shell/import/CPhilipsOptionsDlg.h"
 
 #include <algorithm>
 
@@ -95,6 +97,12 @@ void CImportImagesDlg::Run()
 
 void CImportImagesDlg::RunLongStep(const char* title, const std::function<void()>& step, MMediumEntry& root)
 {
+    RunWhileBusy(title, step);
+    AddEntries(root);
+}
+
+void CImportImagesDlg::RunWhileBusy(const char* title, const std::function<void()>& step)
+{
     const MWaitCursor cursor;
     const MProgressTask task("%s", title);
     // Not the dialog itself: a question that it owns would be disabled with it.
@@ -107,19 +115,30 @@ void CImportImagesDlg::RunLongStep(const char* title, const std::function<void()
     setBusy(true);
     step();
     setBusy(false);
-    AddEntries(root);
 }
 
 void CImportImagesDlg::AddDiskFiles()
 {
     const std::vector<MPathName> files = m_source->GetSelectedFiles();
+    // Asked at the first Philips file, and again at the next one when that question is cancelled.
+    std::optional<MPhilipsReader::Medium> philipsMedium;
+    const auto setPhilipsMedium = [&](MImageReader& reader) {
+        auto* philips = dynamic_cast<MPhilipsReader*>(&reader);
+        if (!philips)
+            return true;
+        if (!philipsMedium)
+            philipsMedium = CPhilipsOptionsDlg::Ask();
+        if (philipsMedium)
+            philips->SetOriginalMedium(*philipsMedium);
+        return philipsMedium.has_value();
+    };
     RunLongStep(
         "Splitting images",
         [&] {
             {
                 const MProgressPass pass(0, static_cast<double>(files.size()));
                 for (const MPathName& file : files) {
-                    if (m_diskFiles.AddFile(file))
+                    if (m_diskFiles.AddFile(file, setPhilipsMedium))
                         m_source->Deselect(file);
                     pass.Step();
                 }
@@ -273,4 +292,12 @@ void CImportImagesDlg::EnableButtons()
 {
     m_remove->setEnabled(!m_busy && !m_sets->selectedItems().empty());
     m_convert->setEnabled(m_sets->topLevelItemCount() > 0);
+}
+
+void CImportImagesDlg::Dump(MMediumEntry& entry)
+{
+    auto* volume = dynamic_cast<MMediumVolume*>(&entry);
+    if (!volume || !EnsureTargetExists())
+        return;
+    RunWhileBusy("Dumping data", [&] { volume->Dump(m_target); });
 }

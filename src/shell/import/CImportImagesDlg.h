@@ -7,6 +7,7 @@
 #include "shell/import/CImportMessagesPage.h"
 #include "shell/import/CImportSourcePage.h"
 #include "shell/import/MCompressionChoice.h"
+#include "shell/import/MDumpParameterDialogs.h"
 
 #include <QCheckBox>
 #include <QTabWidget>
@@ -24,6 +25,8 @@ private:
     bool OnCancel() override;
     /// Nothing in the dialog can be worked meanwhile, so no entry goes away while it is in use.
     void RunLongStep(const char* title, const std::function<void()>& step, MMediumEntry& root);
+    /// The same, for a step that leaves the target tree as it is.
+    void RunWhileBusy(const char* title, const std::function<void()>& step);
     void AddDiskFiles();
     void AddRawFiles();
     void AddMediumEntries();
@@ -36,19 +39,23 @@ private:
     void ChooseTarget();
     [[nodiscard]] bool EnsureTargetExists() const;
     void Convert();
+    /// Copies the raw medium of a volume into the target directory.
+    void Dump(MMediumEntry& entry);
     void EnableButtons();
 
     MDiskDirectory m_diskFiles;
     MPathName m_target;
     StatusReceiver m_previousReceiver;
     bool m_busy = false;
+    MDumpParameterDialogs m_dumpDialogs;
 
     QTabWidget* m_pages = new QTabWidget;
     CImportSourcePage* m_source =
         new CImportSourcePage({.addDiskFiles = [this] { AddDiskFiles(); },
                                .addMediumEntries = [this] { AddMediumEntries(); },
                                .addRawFiles = [this] { AddRawFiles(); },
-                               .mayDropEntries = [this] { return MayDropEntries(); }});
+                               .mayDropEntries = [this] { return MayDropEntries(); },
+                               .dumpVolume = [this](MMediumEntry& volume) { Dump(volume); }});
     CImportMessagesPage* m_messages = new CImportMessagesPage;
     QTreeWidget* m_sets = new QTreeWidget;
     MCtrlPathStatic* m_targetText = new MCtrlPathStatic;

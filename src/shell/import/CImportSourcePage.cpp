@@ -4,6 +4,8 @@
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
 #include "core/system/Directories.h"
+#include "import/media/MMediumItem.h"
+#include "import/scsi/MScsiDevice.h"
 #include "platform/FileSystem.h"
 #include "render/MWaitCursor.h"
 
@@ -77,14 +79,17 @@ CImportSourcePage::CImportSourcePage(MImportSourceActions actions)
     m_media->setMaximumHeight(m_media->fontMetrics().height() * 8);
     QPushButton* automatic = MakeButton("&Add Auto", [this] { AddAuto(); });
     QPushButton* manual = MakeButton("Add Manual", [this] { AddManual(); });
-    setLayout(Column({Row({Column({LabelFor("Source Directory:", m_folders), m_folders,
-                                   LabelFor("SCSI Media:", m_media), m_media}),
-                           Column({LabelFor("Source Files:", m_files), m_files})}),
-                      Row({LabelFor("&File Filter:", m_filter), m_filter, kStretch, automatic, manual})}));
+    QPushButton* dump = MakeButton("&Dump", [this] { DumpSelected(); });
+    setLayout(
+        Column({Row({Column({LabelFor("Source Directory:", m_folders), m_folders,
+                             LabelFor("SCSI Media:", m_media), m_media}),
+                     Column({LabelFor("Source Files:", m_files), m_files})}),
+                Row({LabelFor("&File Filter:", m_filter), m_filter, kStretch, automatic, manual, dump})}));
 
     const auto enableButtons = [=, this] {
         automatic->setEnabled(m_files->selectionModel()->hasSelection());
         manual->setEnabled(automatic->isEnabled());
+        dump->setEnabled(automatic->isEnabled());
     };
     enableButtons();
     connect(m_files, &QListWidget::itemSelectionChanged, this, enableButtons);
@@ -258,4 +263,27 @@ void CImportSourcePage::AddManual()
         Errorf("You cannot add unformatted SCSI items !");
     else
         m_actions.addRawFiles();
+}
+
+void CImportSourcePage::DumpSelected()
+{
+    const QList<QListWidgetItem*> selected = m_files->selectedItems();
+    if (selected.size() != 1) {
+        MessageBoxf({MessageIcon::Information}, selected.empty()
+                                                    ? "Please select a volume."
+                                                    : "Please select only one volume at a time.");
+        return;
+    }
+    // Disk files cannot be dumped.
+    auto* item = dynamic_cast<MMediumItem*>(EntryOf(*selected.front()));
+    if (!item)
+        return;
+    const MScsiDevice* device = item->GetDevice();
+    const uint8_t type = device ? device->GetPeripheralType() : ScsiPeripheral::kUnknown;
+    if (type == ScsiPeripheral::kWriteOnce || type == ScsiPeripheral::kOptical)
+        MessageBoxf({MessageIcon::Information}, "Sorry, only tape devices can be dumped.");
+    else if (!item->IsMediumPresent())
+        MessageBoxf({MessageIcon::Information}, "There is no medium present in the drive !");
+    else
+        m_actions.dumpVolume(*item);
 }

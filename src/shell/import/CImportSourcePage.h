@@ -17,6 +17,8 @@ struct MImportSourceActions {
     std::function<void()> addRawFiles;
     /// Before the entries of a medium go: false keeps them.
     std::function<bool()> mayDropEntries;
+    /// Dump, on a volume that can be dumped.
+    std::function<void(MMediumEntry& volume)> dumpVolume;
 };
 
 /// Browses the disks and the SCSI media for images to import. The file list shows either the files of a
@@ -44,6 +46,8 @@ private:
     void SelectMedium(QTreeWidgetItem* item);
     void AddAuto();
     void AddManual();
+    /// A volume, alone in the selection, that can be dumped.
+    void DumpSelected();
     [[nodiscard]] bool ShowsMediumEntries() const { return m_shownEntry != nullptr; }
 
     MImportSourceActions m_actions;

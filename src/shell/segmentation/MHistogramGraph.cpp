@@ -9,7 +9,6 @@ namespace {
 constexpr int kLeastSpan = 10;
 constexpr int kBorder = 4;
 constexpr int kTick = 5;
-constexpr int kTopMargin = 10;
 constexpr int kRightMargin = 20;
 constexpr int kGreyTickCount = 5;
 constexpr int kMostDecadesPerTick = 6;
@@ -90,10 +89,11 @@ void MHistogramGraph::paintEvent(QPaintEvent* /*event*/)
         return painter.drawText(rect(), Qt::AlignCenter, "No Data");
 
     const int labelWidth = fontMetrics().horizontalAdvance(QString::number(m_y.max * 10));
-    m_area =
-        rect()
-            .adjusted(kBorder, kBorder, -kBorder, -kBorder)
-            .adjusted(labelWidth + kTick, kTopMargin, -kRightMargin, -fontMetrics().height() - 2 * kTick);
+    // The values of the thresholds stand above the bars, where nothing covers them.
+    const int topMargin = fontMetrics().height() + kTick;
+    m_area = rect()
+                 .adjusted(kBorder, kBorder, -kBorder, -kBorder)
+                 .adjusted(labelWidth + kTick, topMargin, -kRightMargin, -fontMetrics().height() - 2 * kTick);
     if (m_area.isEmpty())
         return;
     PaintBars(painter);
@@ -171,8 +171,8 @@ void MHistogramGraph::PaintThresholds(QPainter& painter) const
         if (grey < m_x.min || grey > m_x.max)
             return;
         painter.drawLine(XOf(grey), m_area.bottom(), XOf(grey), m_area.top());
-        PaintNumber(painter, {XOf(grey) + (labelLeft ? -kTick : kTick), m_area.top()},
-                    (labelLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop, grey);
+        PaintNumber(painter, {XOf(grey) + (labelLeft ? -kTick : kTick), m_area.top() - 1},
+                    (labelLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignBottom, grey);
     };
     painter.setPen(m_thresholdColour);
     paintLine(m_low, true);

@@ -21,8 +21,8 @@ CVisual2DBar::CVisual2DBar()
     QLayout* fields =
         Row({LabelFor("Min:", m_min), m_min, LabelFor("Max:", m_max), m_max, m_optimize, reset});
     SetContent(Row({Column({m_contrast, fields}), Form({{"Shades :", m_shades}, {"Masks :", m_maskMode}}),
-                    Column({LabelFor("Active Mask :", m_activeMask), m_activeMask}), CreateMaskButtons(),
-                    kStretch}));
+                    Column({Row({LabelFor("Active Mask :", m_activeMask), m_activeMask}), kStretch}),
+                    CreateMaskButtons(), kStretch}));
 
     connect(m_contrast, &MCtrlRange::Moved, this, [this] {
         ShowWindow(m_contrast->GetLower(), m_contrast->GetUpper());

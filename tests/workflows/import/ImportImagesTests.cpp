@@ -5,7 +5,13 @@
 #include "import/readers/RawLayout.h"
 #include "phantom/PhantomScan.h"
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "scene/image/IVParImageSeg3D.h"
+#include "shell/import/CConversionPreviewDlg.h"
 #include "shell/support/Workstation.h"
+
+#include <QSpinBox>
+#include <QTimer>
 
 using namespace testing;
 
@@ -21,7 +27,40 @@ protected:
         ASSERT_TRUE(Find<MCtrlDirTree>(dialog).SelectPath(MPathName::Directory(TempPath(folder))));
         Find<QListWidget>(dialog, "Source Files").selectAll();
     }
+
+    /// The series of write_sphere.py, in voxels of half a millimetre.
+    static constexpr int kSphereRadius = 40;
+    static constexpr int kAirGrey = 24;
+    static constexpr int kSphereGrey = 2024;
+    static constexpr int kMarkerGrey = 1524;
+
+    static void WriteSphere(const std::string& folder)
+    {
+        const ToolResult written = RunPython("tests/workflows/import/write_sphere.py", {TempPath(folder)});
+        ASSERT_EQ(written.status, 0) << written.output;
+    }
+
+    /// Raw files of 2 x 1 unsigned 16-bit samples behind a header of 4 bytes.
+    static void WriteRawPairs(const std::vector<std::pair<std::string, Bytes>>& files)
+    {
+        ASSERT_TRUE(CreateFolders(TempPath("raw")));
+        for (const auto& [name, bytes] : files)
+            WriteBytes(TempPath("raw/" + name), bytes);
+    }
 };
+
+constexpr uint8_t kWhiteLow = 0xFF;
+constexpr uint8_t kWhiteHigh = 0x0F;
+
+/// Whether the left and the right half of the preview are white.
+std::pair<bool, bool> ShownHalves(const QDialog& preview)
+{
+    const QImage picture = Find<QLabel>(preview).pixmap().toImage();
+    const auto white = [&](double across) {
+        return qGray(picture.pixel(RoundTo(across * picture.width()), picture.height() / 2)) > 128;
+    };
+    return {white(0.25), white(0.75)};
+}
 
 TEST_F(ImportImages, ADicomSeriesBecomesAProjectThatOpens)
 {
@@ -76,6 +115,266 @@ TEST_F(ImportImages, RawFilesAreStackedByTheirNumbers)
     EXPECT_EQ(file.GetInfo().slicePosition, 1);
     EXPECT_EQ(file.GetInfo().orientation, "RAB");
     EXPECT_EQ(LoadRawTemplate("Default").GetSettings().headerSize, 1);
+}
+
+TEST_F(ImportImages, A400SliceSphereKeepsItsGreysItsSizeAndItsLeft)
+{
+    WriteSphere("sphere");
+    dialogs.Expect("Import Images", [](QDialog& dialog) {
+        SelectAllIn(dialog, "sphere");
+        Click(dialog, "Add Auto");
+        Click(dialog, "Minimal");
+        Click(dialog, "Convert");
+        Click(dialog, "Close");
+    });
+    Menu("File > Import Images...");
+    Open(MPathName(TempPath("Sphere Test.pat/Sphere Test.vpj")));
+
+    // Air, marker and sphere, and nothing else.
+    const MProject& project = Doc().GetProject();
+    const auto& histogram = project.GetImageVolume()->GetHistogram();
+    std::vector<int> greys;
+    for (int grey = 0; grey < std::ssize(histogram); ++grey) {
+        if (histogram[grey] != 0)
+            greys.push_back(grey);
+    }
+    EXPECT_THAT(greys, ElementsAre(kAirGrey, kMarkerGrey, kSphereGrey));
+
+    // The sphere's extent along every axis, between the centres of its outermost voxels.
+    ASSERT_EQ(project.GetImageFiles().GetCount(), 400);
+    const float pixelSize = project.GetScanGeometry()->pixelSize;
+    EXPECT_FLOAT_EQ(pixelSize, 0.5F);
+    Vec3f lowest{1e9F, 1e9F, 1e9F};
+    Vec3f highest = -lowest;
+    for (int slice = 0; slice < 400; ++slice) {
+        MImageFile file;
+        MCompressedImage image;
+        ASSERT_TRUE(file.Load(project.GetImagePath(slice), image) && image.Decompress());
+        const int width = file.GetInfo().width;
+        const std::vector<uint16_t> pixels = image.Detach();
+        for (size_t at = 0; at < pixels.size(); ++at) {
+            if (pixels[at] != kSphereGrey)
+                continue;
+            const Vec3f point{static_cast<float>(at % width) * pixelSize,
+                              static_cast<float>(at / width) * pixelSize, project.GetSlicePositions()[slice]};
+            for (int axis = 0; axis < 3; ++axis) {
+                lowest[axis] = std::min(lowest[axis], point[axis]);
+                highest[axis] = std::max(highest[axis], point[axis]);
+            }
+        }
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(highest[axis] - lowest[axis], 2 * kSphereRadius * 0.5F, 0.5F) << axis;
+
+    // Wherever a pane shows the patient's left, the marker lies beside that label.
+    int panesWithLeft = 0;
+    for (const ViewKind pane : {ViewKind::Axial, ViewKind::Panoramic, ViewKind::Sagittal}) {
+        SCOPED_TRACE(static_cast<int>(pane));
+        const QImage picture = Picture(pane);
+        SaveScreenshot(Pane(pane), QString("import/sphere-%1").arg(static_cast<int>(pane)));
+        const IVParImageSeg3D* shown = Pane(pane).GetShownSlice();
+        const auto left =
+            shown ? std::ranges::find(shown->hotSpots, std::string("L"), &MHotSpot::label) : nullptr;
+        if (!shown || left == shown->hotSpots.end())
+            continue;
+        ++panesWithLeft;
+        const int labelColumn = (left->rect.left + left->rect.right) / 2;
+        // Both are bone to the threshold, in shades of its colour; the sphere has more pixels.
+        std::map<QRgb, std::vector<int>> columnsByColour;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb colour = picture.pixel(x, y);
+                if (qGreen(colour) > qRed(colour) + 32)
+                    columnsByColour[colour].push_back(x);
+            }
+        }
+        ASSERT_EQ(columnsByColour.size(), 2U);
+        std::vector<int> marker = columnsByColour.begin()->second;
+        std::vector<int> sphere = std::next(columnsByColour.begin())->second;
+        if (marker.size() > sphere.size())
+            std::swap(marker, sphere);
+        const auto mean = [](const std::vector<int>& xs) {
+            return std::accumulate(xs.begin(), xs.end(), 0.0) / static_cast<double>(xs.size());
+        };
+        EXPECT_LT(std::abs(mean(marker) - labelColumn), std::abs(mean(sphere) - labelColumn));
+    }
+    EXPECT_GE(panesWithLeft, 1);
+}
+
+TEST_F(ImportImages, NothingCanBeRemovedOrClosedWhileConverting)
+{
+    WriteSphere("sphere");
+    bool tried = false;
+    dialogs.Expect("Import Images", [&](QDialog& dialog) {
+        SelectAllIn(dialog, "sphere");
+        Click(dialog, "Add Auto");
+        auto& sets = Find<QTreeWidget>(dialog, "Target Project");
+        sets.setCurrentItem(sets.topLevelItem(0)->child(0));
+        // Comes while the images are converted, when the window is kept painted.
+        QTimer::singleShot(0, &dialog, [&] {
+            tried = true;
+            auto& remove = Find<QPushButton>(dialog, "Remove");
+            auto& close = Find<QPushButton>(dialog, "Close");
+            EXPECT_FALSE(remove.isEnabled());
+            EXPECT_FALSE(close.isEnabled());
+            QTest::mouseClick(&remove, Qt::LeftButton);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            EXPECT_TRUE(dialog.isVisible());
+        });
+        Click(dialog, "Convert");
+        EXPECT_TRUE(tried);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(sets.topLevelItemCount(), 0);
+        Click(dialog, "Close");
+    });
+    Menu("File > Import Images...");
+    Open(MPathName(TempPath("Sphere Test.pat/Sphere Test.vpj")));
+    EXPECT_EQ(Doc().GetProject().GetImageFiles().GetCount(), 400);
+}
+
+TEST_F(ImportImages, ThePreviewOfSeveralFilesSkipsOnlyTheHeader)
+{
+    WriteRawPairs({{"a1", Bytes{9, 9, 9, 9, 0, 0, kWhiteLow, kWhiteHigh}},
+                   {"a2", Bytes{9, 9, 9, 9, kWhiteLow, kWhiteHigh, 0, 0}}});
+    dialogs.Expect("Import Images", [](QDialog& dialog) {
+        SelectAllIn(dialog, "raw");
+        Click(dialog, "Add Manual");
+        Click(dialog, "Close");
+    });
+    dialogs.Expect("Manual Conversion Options", [](QDialog& dialog) {
+        Type(Find<QLineEdit>(dialog, "Size"), "2");
+        Type(Find<QLineEdit>(dialog, "Height"), "1");
+        Type(dialog, "File Header Size", "4");
+        Type(dialog, "Orientation", "RAB");
+        Click(dialog, "Show Preview");
+        auto* preview = dialog.findChild<CConversionPreviewDlg*>();
+        ASSERT_TRUE(preview && preview->isVisible());
+        (void)Find<QGroupBox>(*preview, "Files");
+        EXPECT_EQ(ShownHalves(*preview), std::pair(false, true));
+        auto& files = Find<QSlider>(*preview);
+        EXPECT_EQ(files.maximum(), 1);
+        files.setValue(1);
+        EXPECT_EQ(ShownHalves(*preview), std::pair(true, false));
+
+        // What cannot be converted is not shown.
+        Type(dialog, "File Header Size", "6");
+        Click(*preview, "Update !");
+        EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("The calculated file size")));
+        EXPECT_FALSE(files.isEnabled());
+        EXPECT_EQ(Find<QLabel>(*preview).text(), "No Preview Data");
+        Click(dialog, "Cancel");
+    });
+    Menu("File > Import Images...");
+}
+
+TEST_F(ImportImages, ThePreviewOfOneFileChoosesAnImageInIt)
+{
+    WriteRawPairs(
+        {{"many", Bytes{9, 9, 9, 9, 0, 0, kWhiteLow, kWhiteHigh, 7, 7, kWhiteLow, kWhiteHigh, 0, 0}}});
+    dialogs.Expect("Import Images", [](QDialog& dialog) {
+        SelectAllIn(dialog, "raw");
+        Click(dialog, "Add Manual");
+        Click(dialog, "Close");
+    });
+    dialogs.Expect("Manual Conversion Options", [](QDialog& dialog) {
+        Type(Find<QLineEdit>(dialog, "Size"), "2");
+        Type(Find<QLineEdit>(dialog, "Height"), "1");
+        Type(dialog, "File Header Size", "4");
+        Find<QSpinBox>(dialog, "Number of Images per File").setValue(2);
+        Type(dialog, "Inter-Image Header Size", "2");
+        Type(dialog, "Orientation", "RAB");
+        Click(dialog, "Show Preview");
+        auto* preview = dialog.findChild<CConversionPreviewDlg*>();
+        ASSERT_NE(preview, nullptr);
+        auto& images = Find<QSlider>(*preview);
+        EXPECT_EQ(images.maximum(), 1);
+        EXPECT_EQ(ShownHalves(*preview), std::pair(false, true));
+        images.setValue(1);
+        EXPECT_EQ(ShownHalves(*preview), std::pair(true, false));
+        Click(*preview, "Close");
+        EXPECT_FALSE(Find<QCheckBox>(dialog, "Show Preview").isChecked());
+        Click(dialog, "Cancel");
+    });
+    Menu("File > Import Images...");
+}
+
+TEST_F(ImportImages, TemplatesKeepLayoutsByNameAndTheLastOneUsedComesBack)
+{
+    WriteRawPairs({{"img1", Bytes(8, 0)}});
+    const auto templateText = [](const std::string& name) {
+        return ReadText(MPathName(ProgramFilePath(name + ".tpl", FileAccess::Read)));
+    };
+    // Applying a template shows the file page again.
+    const auto openTemplates = [](QDialog& dialog) -> QListWidget& {
+        Find<QTabWidget>(dialog).setCurrentIndex(1);
+        return Find<QListWidget>(dialog);
+    };
+    const auto currentTemplate = [&](QDialog& dialog) {
+        (void)openTemplates(dialog);
+        return Shown(dialog, "Current Template");
+    };
+    const auto selectTemplate = [](QListWidget& names, const QString& name) {
+        names.setCurrentItem(names.findItems(name, Qt::MatchExactly).value(0));
+    };
+    dialogs.Expect("Import Images", [](QDialog& dialog) {
+        SelectAllIn(dialog, "raw");
+        Click(dialog, "Add Manual");
+        SelectAllIn(dialog, "raw");
+        Click(dialog, "Add Manual");
+        Click(dialog, "Close");
+    });
+    const auto reopened = [&](QDialog& dialog) {
+        QListWidget& names = openTemplates(dialog);
+        EXPECT_EQ(Shown(dialog, "Current Template"), "Two by two");
+        EXPECT_EQ(Shown(dialog, "Height"), "2");
+        selectTemplate(names, "Fresh");
+        Sandbox::Current().answers = {Answer::Yes};
+        Click(dialog, "Delete");
+        EXPECT_THAT(TakeMessages(), ElementsAre("Are you sure you want to delete the \"Fresh\" template ?"));
+        EXPECT_EQ(templateText("Fresh"), "");
+        EXPECT_EQ(names.count(), 1);
+        Type(dialog, "Orientation", "RAB");
+        Type(dialog, "Patient Name", "Raw^Patient");
+        Click(dialog, "OK");
+    };
+    dialogs.Expect("Manual Conversion Options", [&](QDialog& dialog) {
+        QListWidget& names = openTemplates(dialog);
+        EXPECT_EQ(Shown(dialog, "Current Template"), "Default");
+        EXPECT_EQ(Shown(dialog, "Size"), "512");
+        Type(Find<QLineEdit>(dialog, "Size"), "2");
+        Type(Find<QLineEdit>(dialog, "Height"), "2");
+        dialogs.Expect("Save Template As", [](QDialog& name) {
+            EXPECT_EQ(Shown(name, "Template Name"), "Untitled1");
+            Type(name, "Template Name", "Two by two");
+            Click(name, "OK");
+        });
+        Click(dialog, "Save As...");
+        EXPECT_THAT(templateText("Two by two"), HasSubstr("ImageWidth=2"));
+
+        // A new template starts from the defaults, and needs a name of its own.
+        dialogs.Expect("New Template", [](QDialog& name) {
+            Type(name, "Template Name", "Two by two");
+            Click(name, "OK");
+            EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("The name you provided already exists")));
+            Type(name, "Template Name", "Fresh");
+            Click(name, "OK");
+        });
+        Click(dialog, "New...");
+        EXPECT_EQ(Shown(dialog, "Size"), "512");
+        EXPECT_EQ(currentTemplate(dialog), "Fresh");
+        selectTemplate(names, "Two by two");
+        Click(dialog, "Use");
+        EXPECT_EQ(Shown(dialog, "Size"), "2");
+        EXPECT_EQ(currentTemplate(dialog), "Two by two");
+        dialogs.Expect("Manual Conversion Options", reopened);
+        Click(dialog, "Cancel");
+    });
+    Menu("File > Import Images...");
+
+    // OK keeps the layout that was converted in the current template.
+    EXPECT_THAT(templateText("Two by two"), HasSubstr("Patient=Raw^Patient"));
+    EXPECT_THAT(ReadText(MPathName(ProgramFilePath("kestrelv.ini", FileAccess::Read))),
+                HasSubstr("DefTemplate=Two by two"));
 }
 
 } // namespace

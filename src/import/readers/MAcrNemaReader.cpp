@@ -1,0 +1,372 @@
+#include "import/readers/MAcrNemaReader.h"
+
+#include "core/feedback/Messages.h"
+#include "core/text/Format.h"
+#include "imaging//pixels/MImageBuffer.h"
+#include "imaging/Orientation.h"
+#include "import/readers/HeaderFields.h"
+
+#include <cmath>
+
+namespace {
+
+struct Tag {
+    uint16_t group;
+    uint16_t element;
+};
+
+constexpr Tag kModalityTag{0x0008, 0x0060};
+constexpr Tag kRecognitionCode{0x0008, 0x0010};
+constexpr Tag kManufacturer{0x0008, 0x0070};
+constexpr Tag kInstitution{0x0008, 0x0080};
+constexpr Tag kPatientName{0x0010, 0x0010};
+constexpr Tag kGantryTilt{0x0018, 0x1120};
+constexpr Tag kPatientOrientation{0x0020, 0x0020};
+constexpr Tag kImagePositionPatient{0x0020, 0x0032};
+constexpr Tag kImagePosition{0x0020, 0x0030};
+constexpr Tag kImageOrientationPatient{0x0020, 0x0037};
+constexpr Tag kImageOrientation{0x0020, 0x0035};
+constexpr Tag kLocation{0x0020, 0x0050};
+constexpr Tag kSliceLocation{0x0020, 0x1041};
+constexpr Tag kRows{0x0028, 0x0010};
+constexpr Tag kColumns{0x0028, 0x0011};
+constexpr Tag kPixelSpacing{0x0028, 0x0030};
+constexpr Tag kCompressionCode{0x0028, 0x0060};
+constexpr Tag kPhilipsPosition{0x0019, 0x100C};
+constexpr Tag kPhilipsPositionOld{0x0019, 0x110C};
+constexpr Tag kSiemensOwner{0x7003, 0x0010};
+constexpr Tag kSiemensHeader{0x7003, 0x1010};
+constexpr Tag kPixelData{0x7FE0, 0x0010};
+
+/// Where the Siemens header keeps the pixel size, from the start of its value.
+constexpr int64_t kSiemensPixelSizeOffset = 1802;
+/// Stored values that are Hounsfield units start with one of these in the corner outside the field of view.
+constexpr uint16_t kOffsetMarks[] = {0xF800, 0xFC00};
+constexpr int kHounsfieldOffset = 1024;
+
+/// The letter of the patient's side, from the letter of ACR-NEMA's Patient Orientation.
+char PatientSideLetter(char letter)
+{
+    switch (letter) {
+    case 'A':
+        return 'P';
+    case 'F':
+        return 'T';
+    case 'H':
+        return 'B';
+    case 'L':
+        return 'R';
+    case 'P':
+        return 'A';
+    case 'R':
+        return 'L';
+    default:
+        return MOrientationCode::kUnknown;
+    }
+}
+
+/// From a direction of whole numbers: the side at which the axis starts.
+char DirectionLetter(const std::array<int, 3>& direction)
+{
+    constexpr char kPositive[] = {'R', 'A', 'B'};
+    constexpr char kNegative[] = {'L', 'P', 'T'};
+    char letter = MOrientationCode::kUnknown;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (direction[axis] == 1)
+            letter = kPositive[axis];
+        else if (direction[axis] == -1)
+            letter = kNegative[axis];
+    }
+    return letter;
+}
+
+/// Up to `count` numbers separated by "\", each as atof reads it; the missing ones are 0.
+template <size_t count>
+std::array<double, count> SplitNumbers(std::string_view text)
+{
+    std::array<double, count> numbers{};
+    const std::vector<std::string_view> pieces = Split(text, '\\');
+    for (size_t i = 0; i < count && i < pieces.size(); ++i)
+        numbers[i] = LeadingDouble(pieces[i]);
+    return numbers;
+}
+
+} // namespace
+
+bool MAcrNemaReader::Identify()
+{
+    if (!m_stream || !BuildElementIndex())
+        return false;
+
+    std::string orientation;
+    m_hasOrientation =
+        ReadElementText(kImageOrientationPatient.group, kImageOrientationPatient.element, orientation)
+        || ReadElementText(kImageOrientation.group, kImageOrientation.element, orientation);
+    if (m_hasOrientation) {
+        const std::array<double, 6> cosines = SplitNumbers<6>(orientation);
+        for (int axis = 0; axis < 3; ++axis) {
+            m_rowDirection[axis] = static_cast<int>(std::lround(cosines[axis]));
+            m_columnDirection[axis] = static_cast<int>(std::lround(cosines[axis + 3]));
+        }
+    }
+
+    if (!ReadExtraHeader() || !ReadWidth() || !ReadHeight() || !ReadModality() || !ReadOrientation()
+        || !ReadTablePosition() || !ReadPixelSize() || !SetPixelType() || !ReadPatientName())
+        return false;
+
+    std::string compression;
+    m_compressed = ReadElementText(kCompressionCode.group, kCompressionCode.element, compression)
+                   && compression == "DEF ";
+
+    ReadGantryTilt();
+    ReadInstitute();
+    LocatePixelData();
+    return true;
+}
+
+bool MAcrNemaReader::ReadImage(MImageBuffer16& image)
+{
+    if (m_compressed) {
+        StatusPrintf("Compressed Siemens image - not supported !");
+        return false;
+    }
+    if (!ReadStoredValues(image))
+        return false;
+    std::span<uint16_t> values = image.GetData();
+    if (std::find(std::begin(kOffsetMarks), std::end(kOffsetMarks), values[0]) == std::end(kOffsetMarks))
+        return true;
+    AddHounsfieldOffset(values);
+    return true;
+}
+
+void MAcrNemaReader::AddHounsfieldOffset(std::span<uint16_t> values)
+{
+    for (uint16_t& value : values)
+        value = static_cast<uint16_t>(std::max(static_cast<int16_t>(value) + kHounsfieldOffset, 0));
+}
+
+bool MAcrNemaReader::BuildElementIndex()
+{
+    return ReadSequentialIndex();
+}
+
+bool MAcrNemaReader::ReadSequentialIndex()
+{
+    m_elements.clear();
+    if (!m_stream->Seek(m_position))
+        return false;
+    int64_t next = m_position;
+    // Every element moves on by 8 bytes at least, so the file's end stops the loop.
+    while (m_stream->Seek(next)) {
+        Element entry;
+        if (!m_stream->ReadValues(entry.group, entry.element, entry.length))
+            break;
+        if (entry.length < 0 || entry.group == 0)
+            return false;
+        entry.position = m_stream->Tell();
+        m_elements.push_back(entry);
+        if (entry.group >= kPixelData.group && entry.element >= kPixelData.element)
+            break;
+        next = entry.position + entry.length;
+    }
+    return true;
+}
+
+bool MAcrNemaReader::FindElement(uint16_t group, uint16_t element, int32_t* length)
+{
+    const auto found = std::find_if(m_elements.begin(), m_elements.end(), [&](const Element& entry) {
+        return entry.group == group && entry.element == element;
+    });
+    if (found == m_elements.end() || (length && found->length < 1) || !m_stream->Seek(found->position))
+        return false;
+    if (length)
+        *length = found->length;
+    return true;
+}
+
+bool MAcrNemaReader::ReadElementText(uint16_t group, uint16_t element, std::string& text)
+{
+    int32_t length = 0;
+    return FindElement(group, element, &length) && m_stream->HasRoomFor(length, 1)
+           && m_stream->ReadString(text, length);
+}
+
+bool MAcrNemaReader::ReadElementShort(uint16_t group, uint16_t element, uint16_t& value)
+{
+    int32_t length = 0;
+    return FindElement(group, element, &length) && length == 2 && m_stream->ReadValues(value);
+}
+
+bool MAcrNemaReader::ReadElementNumber(uint16_t group, uint16_t element, double& value)
+{
+    std::string text;
+    if (!ReadElementText(group, element, text))
+        return false;
+    value = LeadingDouble(text.substr(0, text.find('\\')));
+    return true;
+}
+
+bool MAcrNemaReader::ReadWidth()
+{
+    uint16_t columns = 0;
+    if (!ReadElementShort(kColumns.group, kColumns.element, columns) || columns == 0)
+        return false;
+    m_settings.image.width = columns;
+    return true;
+}
+
+bool MAcrNemaReader::ReadHeight()
+{
+    uint16_t rows = 0;
+    if (!ReadElementShort(kRows.group, kRows.element, rows) || rows == 0)
+        return false;
+    m_settings.image.height = rows;
+    return true;
+}
+
+bool MAcrNemaReader::ReadModality()
+{
+    std::string modality;
+    const bool isMr =
+        ReadElementText(kModalityTag.group, kModalityTag.element, modality) && modality.starts_with("MR");
+    m_settings.modality = isMr ? Modality::Mr : Modality::Ct;
+    return true;
+}
+
+bool MAcrNemaReader::ReadPatientOrientation()
+{
+    std::string text;
+    if (!ReadElementText(kPatientOrientation.group, kPatientOrientation.element, text))
+        return false;
+    const std::string_view value =
+        std::string_view(text).substr(std::min(text.find_first_not_of(' '), text.size()));
+    MOrientationCode code;
+    if (!value.empty())
+        code[0] = PatientSideLetter(value[0]);
+    if (const size_t separator = value.find_first_of("\\/");
+        separator != std::string_view::npos && separator + 1 < value.size())
+        code[1] = PatientSideLetter(value[separator + 1]);
+    m_settings.image.orientation = code.GetText();
+    return true;
+}
+
+bool MAcrNemaReader::ReadOrientation()
+{
+    if (ReadPatientOrientation())
+        return true;
+    MOrientationCode code;
+    if (m_hasOrientation) {
+        code[0] = DirectionLetter(m_rowDirection);
+        code[1] = DirectionLetter(m_columnDirection);
+    }
+    m_settings.image.orientation = code.GetText();
+    return true;
+}
+
+bool MAcrNemaReader::ReadTablePosition()
+{
+    double position = 0;
+    if (ReadElementNumber(kLocation.group, kLocation.element, position)
+        || ReadElementNumber(kSliceLocation.group, kSliceLocation.element, position)) {
+        m_settings.image.slicePosition = static_cast<float>(position);
+        return true;
+    }
+    if (m_hasOrientation) {
+        std::string text;
+        if (!ReadElementText(kImagePositionPatient.group, kImagePositionPatient.element, text)
+            && !ReadElementText(kImagePosition.group, kImagePosition.element, text))
+            return false;
+        const std::array<double, 3> coordinates = SplitNumbers<3>(text);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (m_rowDirection[axis] == 0 && m_columnDirection[axis] == 0)
+                m_settings.image.slicePosition = static_cast<float>(coordinates[axis]);
+        }
+        return true;
+    }
+    std::string recognition;
+    std::string manufacturer;
+    if (!ReadElementText(kRecognitionCode.group, kRecognitionCode.element, recognition)
+        || !recognition.starts_with("ACR-NEMA 1.0")
+        || !ReadElementText(kManufacturer.group, kManufacturer.element, manufacturer)
+        || !manufacturer.starts_with("Philips"))
+        return false;
+    if (!ReadElementNumber(kPhilipsPosition.group, kPhilipsPosition.element, position)
+        && !ReadElementNumber(kPhilipsPositionOld.group, kPhilipsPositionOld.element, position))
+        return false;
+    m_settings.image.slicePosition = static_cast<float>(position);
+    return true;
+}
+
+bool MAcrNemaReader::ReadPixelSize()
+{
+    double size = 0;
+    if (ReadElementNumber(kPixelSpacing.group, kPixelSpacing.element, size)) {
+        m_settings.image.pixelSize = static_cast<float>(size);
+    } else if (std::string owner; ReadElementText(kSiemensOwner.group, kSiemensOwner.element, owner)
+                                  && owner.starts_with("SIEMENS")) {
+        std::vector<uint8_t> bytes;
+        if (FindElement(kSiemensHeader.group, kSiemensHeader.element)
+            && ReadBlock(*m_stream, m_stream->Tell() + kSiemensPixelSizeOffset, 4, bytes)) {
+            if (const float vaxSize = ConvertVaxFloat(std::span<const uint8_t, 4>(bytes.data(), 4));
+                vaxSize != 0)
+                m_settings.image.pixelSize = vaxSize;
+        }
+    }
+    // A size that is not positive would place every pixel at one point.
+    return m_settings.image.pixelSize > 0 && std::isfinite(m_settings.image.pixelSize);
+}
+
+bool MAcrNemaReader::ReadGantryTilt()
+{
+    double tilt = 0;
+    if (!ReadElementNumber(kGantryTilt.group, kGantryTilt.element, tilt))
+        tilt = 0;
+    m_settings.image.gantryTilt = static_cast<float>(tilt);
+    return true;
+}
+
+bool MAcrNemaReader::SetPixelType()
+{
+    m_settings.pixelType = PixelType::UShort;
+    return true;
+}
+
+bool MAcrNemaReader::ReadPatientName()
+{
+    std::string name;
+    if (!ReadElementText(kPatientName.group, kPatientName.element, name))
+        return false;
+    m_settings.image.patientName = HeaderText(name);
+    return true;
+}
+
+bool MAcrNemaReader::ReadInstitute()
+{
+    std::string institute;
+    if (!ReadElementText(kInstitution.group, kInstitution.element, institute))
+        return false;
+    m_settings.institute = HeaderText(institute);
+    return true;
+}
+
+bool MAcrNemaReader::LocatePixelData()
+{
+    m_hasPixelData = FindElement(kPixelData.group, kPixelData.element);
+    if (m_hasPixelData) {
+        m_settings.dataOffset = m_stream->Tell();
+        m_settings.headerSize = static_cast<int>(std::min<int64_t>(m_settings.dataOffset, INT32_MAX));
+    } else if (!m_compressed) {
+        StatusPrintf("Not a supported Siemens image.");
+    }
+    return m_hasPixelData;
+}
+
+bool MAcrNemaReader::ReadStoredValues(MImageBuffer16& image)
+{
+    const MImageInfo& info = m_settings.image;
+    // Without a pixel data element nothing says where the pixels are.
+    if (!m_stream || !m_hasPixelData || image.GetColumns() != info.width || image.GetRows() != info.height
+        || !m_stream->Seek(m_settings.dataOffset) || !m_stream->HasRoomFor(std::ssize(image.GetData()), 2))
+        return false;
+    return m_stream->ReadArray(image.GetData());
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/io/MByteOrder.h"
+#include "import/readers/MImageReader.h"
+
+#include <array>
+#include <vector>
+
+/// Reads images made of ACR-NEMA data elements: group, element, a 32-bit length and the value, with no value
+/// representations. This class reads ACR-NEMA 2.0 files, little-endian from byte 0, also those of Siemens
+/// and Philips; the formats derived from it change the byte order, where the elements start and how a few
+/// fields are found. The position of the reader is the file offset of the first element.
+class MAcrNemaReader : public MImageReader {
+public:
+    MAcrNemaReader()
+        : MAcrNemaReader(MByteOrder::kLittleEndian)
+    {
+    }
+
+    [[nodiscard]] bool Identify() override;
+    /// Values that start at 0xF800 or 0xFC00 are offset by -1024 and get it added back.
+    [[nodiscard]] bool ReadImage(MImageBuffer16& image) override;
+
+    /// Set by the Compression Code "DEF ", which no reader here decodes.
+    [[nodiscard]] bool IsCompressed() const { return m_compressed; }
+
+protected:
+    /// One element of the file, in file order. The value starts at `position` and has `length` bytes.
+    struct Element {
+        uint16_t group = 0;
+        uint16_t element = 0;
+        int32_t length = -1;
+        int64_t position = -1;
+    };
+
+    explicit MAcrNemaReader(uint8_t byteOrder)
+        : MImageReader(byteOrder)
+    {
+    }
+
+    // The steps of Identify(), which the derived formats change where they differ. Each is false when the
+    // file is not of the format.
+    [[nodiscard]] virtual bool BuildElementIndex();
+    /// Fills the header size and the data offset.
+    virtual bool LocatePixelData();
+    [[nodiscard]] virtual bool ReadExtraHeader() { return true; }
+    [[nodiscard]] virtual bool ReadWidth();
+    [[nodiscard]] virtual bool ReadHeight();
+    [[nodiscard]] virtual bool ReadTablePosition();
+    [[nodiscard]] virtual bool ReadPixelSize();
+    virtual bool ReadGantryTilt();
+    [[nodiscard]] virtual bool SetPixelType();
+    [[nodiscard]] virtual bool ReadOrientation();
+    [[nodiscard]] virtual bool ReadPatientName();
+    virtual bool ReadInstitute();
+    [[nodiscard]] virtual bool ReadModality();
+
+    /// Places the stream at the value of the first such element. With `length`, an element of length 0
+    /// counts as absent.
+    [[nodiscard]] bool FindElement(uint16_t group, uint16_t element, int32_t* length = nullptr);
+    /// The whole value as text; false when the element is absent or cannot be read.
+    [[nodiscard]] bool ReadElementText(uint16_t group, uint16_t element, std::string& text);
+    /// A value of exactly 2 bytes.
+    [[nodiscard]] bool ReadElementShort(uint16_t group, uint16_t element, uint16_t& value);
+    /// The number before the first "\" of the value.
+    [[nodiscard]] bool ReadElementNumber(uint16_t group, uint16_t element, double& value);
+    /// The code of (0020,0020) Patient Orientation; false when it is absent.
+    [[nodiscard]] bool ReadPatientOrientation();
+    /// Reads the index of elements from the start offset on, as ACR-NEMA stores them.
+    [[nodiscard]] bool ReadSequentialIndex();
+    /// Width x height 16-bit values from the data offset, in the stream's byte order.
+    [[nodiscard]] bool ReadStoredValues(MImageBuffer16& image);
+    /// Adds 1024 to stored Hounsfield units; what stays below 0 lies outside the scan and becomes 0.
+    static void AddHounsfieldOffset(std::span<uint16_t> values);
+
+    std::vector<Element> m_elements;
+    bool m_hasOrientation = false;
+    /// The image orientation, each cosine rounded to the nearest whole number.
+    std::array<int, 3> m_rowDirection{};
+    std::array<int, 3> m_columnDirection{};
+    bool m_compressed = false;
+    /// Whether the data offset says where the pixels are.
+    bool m_hasPixelData = false;
+};

@@ -1,0 +1,124 @@
+#include "project/FullProjectFixture.h"
+
+using namespace testing;
+
+namespace {
+
+/// A file cut at several points, or with one byte inverted. Each keeps the file's name.
+struct Damage {
+    std::string what;
+    Bytes bytes;
+};
+
+std::vector<Damage> DamagesOf(const Bytes& whole)
+{
+    std::vector<Damage> damages;
+    const size_t size = whole.size();
+    for (const size_t length : {size_t{0}, size_t{1}, size_t{7}, size / 3, size / 2, size - 1}) {
+        if (length < size)
+            damages.push_back({Sprintf("cut to %zu of %zu bytes", length, size),
+                               Bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(length))});
+    }
+    for (const size_t offset : {size_t{0}, size_t{5}, size_t{13}, size_t{40}, size / 2, size - 2}) {
+        if (offset < size) {
+            Bytes flipped = whole;
+            flipped[offset] = static_cast<uint8_t>(~flipped[offset]);
+            damages.push_back({Sprintf("byte %zu of %zu inverted", offset, size), std::move(flipped)});
+        }
+    }
+    return damages;
+}
+
+/// The files of the folder that are not there any more.
+std::vector<std::string> Lost(const FolderBytes& before, const FolderBytes& after)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : before) {
+        if (!after.contains(entry.first))
+            names.push_back(entry.first);
+    }
+    return names;
+}
+
+using DamagedFiles = FullProjectFixture;
+
+TEST_F(DamagedFiles, ADamagedProjectOpensOrSaysWhyAndLosesNoFile)
+{
+    Close();
+    const FolderBytes whole = Snapshot();
+    // One image stands for all of them, and the backups are never read.
+    bool hasImage = false;
+    for (const auto& [name, bytes] : whole) {
+        const bool isImage = name.ends_with(".img");
+        if (name.ends_with(".bak") || (isImage && std::exchange(hasImage, true)))
+            continue;
+        for (const Damage& damage : DamagesOf(bytes)) {
+            SCOPED_TRACE(name + " " + damage.what);
+            Restore(whole);
+            WriteBytes(m_path.WithFileName(name), damage.bytes);
+            m_document = OpenTestProject(m_path);
+            if (m_document)
+                ReadEverything();
+            const std::vector<std::string> messages = TakeMessages();
+            if (!m_document) {
+                EXPECT_THAT(messages, Not(IsEmpty()));
+            }
+            Close();
+            EXPECT_THAT(Lost(whole, Snapshot()), IsEmpty());
+        }
+    }
+}
+
+TEST_F(DamagedFiles, ADamagedPlanIsRefusedWhole)
+{
+    const MPathName plan = TempPath("plan.dpl");
+    ASSERT_TRUE(m_document->GetProject().ExportPlanning(plan));
+    const Bytes whole = ReadBytes(plan);
+    MDynHandleArray objects;
+    ASSERT_TRUE(m_document->GetProject().ImportPlanning(plan, objects));
+    ASSERT_THAT(objects, SizeIs(1));
+
+    for (const Damage& damage : DamagesOf(whole)) {
+        SCOPED_TRACE(damage.what);
+        WriteBytes(plan, damage.bytes);
+        objects.clear();
+        if (!m_document->GetProject().ImportPlanning(plan, objects)) {
+            EXPECT_THAT(objects, IsEmpty());
+        }
+        TakeMessages();
+        EXPECT_TRUE(plan.Exists());
+    }
+}
+
+TEST_F(DamagedFiles, ADamagedOldProjectConvertsOrSaysWhyAndLosesNoFile)
+{
+    Close();
+    const MPathName path = WriteOldTestProject(
+        BallScan(), TempPath("old"), "1\r\n1 1 0 20\r\n" + [] {
+            std::string lines;
+            for (int slice = 0; slice < 20; ++slice)
+                lines += "0 100 4095\r\n";
+            return lines;
+        }());
+    m_path = path;
+    const FolderBytes whole = Snapshot();
+    for (const std::string name : {"DOE_JOHN.PEL", "DOE_JOHN.SEG", "CT_MOD.INF", "DOE_JOHN.003"}) {
+        ASSERT_TRUE(whole.contains(name)) << name;
+        for (const Damage& damage : DamagesOf(whole.at(name))) {
+            SCOPED_TRACE(name + " " + damage.what);
+            Restore(whole);
+            WriteBytes(path.WithFileName(name), damage.bytes);
+            m_document = OpenTestProject(path);
+            if (m_document)
+                ReadEverything();
+            const std::vector<std::string> messages = TakeMessages();
+            if (!m_document) {
+                EXPECT_THAT(messages, Not(IsEmpty()));
+            }
+            Close();
+            EXPECT_THAT(Lost(whole, Snapshot()), IsEmpty());
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "dental/support/TestPlan.h"
+#include "project/DocumentFixture.h"
+#include "scene/notices/ObjectNotices.h"
+#include "scene/objects/IVPoint.h"
+#include "scene/objects/meshes/IVSrf.h"
+
+#include <filesystem>
+#include <map>
+
+/// The bytes of each file of a folder, by name. The hidden files of a save that was killed are not among
+/// them.
+using FolderBytes = std::map<std::string, Bytes>;
+
+[[nodiscard]] inline bool IsLeftOverTemporary(const std::string& name)
+{
+    return name.starts_with(".saving-");
+}
+
+/// A saved project with a file of each kind: images, masks, polylines, a 3D model, two points and an implant.
+class FullProjectFixture : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        Open(BallScan());
+        ASSERT_TRUE(m_document->MaskToSurface(0, QualityPreset::High));
+        for (const Vec3f position : {Vec3f{3, 4, 5}, Vec3f{6, 4, 5}}) {
+            const auto point = MakeRef<IVPoint>();
+            point->SetPosition(position);
+            m_document->AddNewObject(*point);
+        }
+        m_document->AddNewObject(*MakeImplant({10, 10, 2}, {10, 10, 12}));
+        Sandbox::Current().answers = {Answer::Yes};
+        m_document->EnsurePolylines(0, 8);
+        SaveAndReopen();
+        TakeMessages();
+    }
+
+    [[nodiscard]] std::string Folder() const { return m_path.GetDirectory(false); }
+
+    [[nodiscard]] FolderBytes Snapshot() const
+    {
+        FolderBytes files;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && !IsLeftOverTemporary(name))
+                files[name] = ReadBytes(entry.path().string());
+        }
+        return files;
+    }
+
+    /// Makes the folder hold these files and no others.
+    void Restore(const FolderBytes& files) const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+            std::filesystem::remove(entry.path());
+        for (const auto& [name, bytes] : files)
+            WriteBytes(m_path.WithFileName(name), bytes);
+    }
+
+    void Close()
+    {
+        if (m_document)
+            m_document->OnCloseDocument();
+        m_document.reset();
+    }
+
+    /// Reads what an open project reads only when it is needed: all images and the model's triangles.
+    void ReadEverything() const
+    {
+        static_cast<void>(m_document->GetProject().EnsureImagesLoaded());
+        if (auto* model = Find<IVSrf>()) {
+            MUpdateSTLBased notice(this, m_document.get(), MUpdateSTLBased::Kind::LoadOrUnload,
+                                   model->MakeHandle());
+            notice.Send();
+        }
+    }
+
+    template <class T>
+    [[nodiscard]] T* FindLast() const
+    {
+        T* found = nullptr;
+        for (const MDocumentObject& entry : m_document->GetObjects())
+            found = entry.object.As<T>() ? entry.object.As<T>() : found;
+        return found;
+    }
+};

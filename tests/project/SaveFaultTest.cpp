@@ -1,0 +1,200 @@
+#include "platform/MFileFaults.h"
+#include "project/FullProjectFixture.h"
+
+#include <csignal>
+#include <optional>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace testing;
+
+namespace {
+
+/// An object that the changes add. Its ids are new at every run, and so are its bytes.
+constexpr const char* kAddedFile = "Added.miv";
+
+/// The names of the files that one folder lacks or holds otherwise than the other.
+std::vector<std::string> Differences(const FolderBytes& some, const FolderBytes& others)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : some) {
+        if (const auto found = others.find(name); found == others.end() || found->second != bytes)
+            names.push_back(name);
+    }
+    for (const auto& entry : others) {
+        if (!some.contains(entry.first))
+            names.push_back(entry.first);
+    }
+    return names;
+}
+
+/// Every step from here on fails; off again when it goes.
+class FullDiskFrom {
+public:
+    explicit FullDiskFrom(int step) { FileFaults::Arm(step); }
+    FullDiskFrom(const FullDiskFrom&) = delete;
+    FullDiskFrom& operator=(const FullDiskFrom&) = delete;
+    ~FullDiskFrom() { FileFaults::Disarm(); }
+};
+
+class SaveFaults : public FullProjectFixture {
+protected:
+    void SetUp() override
+    {
+        FullProjectFixture::SetUp();
+        m_old = Snapshot();
+        m_oldModelName = Find<IVSrf>()->GetName();
+        ASSERT_THAT(m_old, SizeIs(Gt(8)));
+    }
+
+    /// Changes what each kind of file holds, adds an object and deletes one.
+    void Change()
+    {
+        Threshold(60);
+        m_document->EnsurePolylines(0, 8);
+        Find<IVSrf>()->SetName("Jaw");
+        Find<IVPoint>()->SetPosition({7, 8, 9});
+        Notice(NoticeCode::ObjectDeleted).SetParamObject(0, FindLast<IVPoint>()).Send();
+        const auto added = MakeRef<IVPoint>();
+        added->SetPosition({1, 2, 3});
+        added->SetAxis(m_document->GetImageAxis());
+        Notice(NoticeCode::ObjectAdded)
+            .SetParamObject(0, added.Get())
+            .SetParamData(2, std::string(kAddedFile))
+            .Send();
+        m_document->HandleCommand(Command::MirrorAxialView);
+        ASSERT_TRUE(m_document->IsModified());
+    }
+
+    [[nodiscard]] bool IsWholeObject(const std::string& name) const
+    {
+        const MIdScope ownIds;
+        MDynHandle object;
+        return LoadPersistentObject(object, m_path.WithFileName(name)) && object.As<IVPoint>();
+    }
+
+    /// Everything as the save without faults left it.
+    void ExpectNew(const FolderBytes& newFiles) const
+    {
+        std::vector<std::string> differences = Differences(Snapshot(), newFiles);
+        EXPECT_THAT(differences, AnyOf(IsEmpty(), ElementsAre(kAddedFile)));
+        EXPECT_TRUE(IsWholeObject(kAddedFile));
+    }
+
+    [[nodiscard]] std::vector<std::string> LeftOverTemporaries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+            if (IsLeftOverTemporary(entry.path().filename().string()))
+                names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    /// Puts the old files back, and opens and changes the project again.
+    void StartOver()
+    {
+        Close();
+        Restore(m_old);
+        Reopen();
+        Change();
+        TakeMessages();
+    }
+
+    /// After a save that failed, every file is whole in its old or its new state, and the project opens.
+    void ExpectOldOrNew(const FolderBytes& newFiles)
+    {
+        const FolderBytes now = Snapshot();
+        std::set<std::string> names;
+        for (const FolderBytes* files : std::initializer_list<const FolderBytes*>{&m_old, &newFiles, &now}) {
+            for (const auto& entry : *files)
+                names.insert(entry.first);
+        }
+        const auto state = [](const FolderBytes& files, const std::string& name) {
+            const auto found = files.find(name);
+            return found == files.end() ? std::nullopt : std::optional<Bytes>(found->second);
+        };
+        for (const std::string& name : names) {
+            const std::optional<Bytes> bytes = state(now, name);
+            if (name == kAddedFile)
+                EXPECT_TRUE(!bytes || IsWholeObject(name)) << name;
+            else
+                EXPECT_TRUE(bytes == state(m_old, name) || bytes == state(newFiles, name)) << name;
+        }
+
+        Reopen();
+        ASSERT_TRUE(Find<IVSrf>());
+        EXPECT_THAT(Find<IVSrf>()->GetName(), AnyOf(m_oldModelName, "Jaw"));
+        EXPECT_TRUE(Find<IVCylImplant>());
+        TakeMessages();
+    }
+
+    FolderBytes m_old;
+    std::string m_oldModelName;
+};
+
+TEST_F(SaveFaults, AFullDiskAtAnyStepFailsTheSaveAndLeavesEachFileOldOrNew)
+{
+    Change();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const int steps = FileFaults::CountedSteps();
+    const FolderBytes newFiles = Snapshot();
+    ASSERT_THAT(Differences(newFiles, m_old), SizeIs(Gt(5)));
+    ASSERT_GT(steps, 10);
+
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(Sprintf("full from step %d of %d", step, steps));
+        StartOver();
+        bool saved = false;
+        {
+            const FullDiskFrom fullDisk(step);
+            saved = m_document->DoFileSave();
+        }
+        EXPECT_THAT(LeftOverTemporaries(), IsEmpty());
+        // A save that reports success has written everything.
+        if (saved) {
+            ExpectNew(newFiles);
+            continue;
+        }
+        EXPECT_TRUE(m_document->IsModified());
+        EXPECT_THAT(TakeMessages(), Contains("Error saving the project file !"));
+        Close();
+        ExpectOldOrNew(newFiles);
+    }
+
+    // Once there is room again, the same changes are saved whole.
+    StartOver();
+    ASSERT_TRUE(m_document->DoFileSave());
+    ExpectNew(newFiles);
+}
+
+TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveLeavesEachFileOldOrNew)
+{
+    Change();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const int steps = FileFaults::CountedSteps();
+    const FolderBytes newFiles = Snapshot();
+
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
+        StartOver();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // A save that hangs must not hang the test.
+            alarm(60);
+            FileFaults::Arm(step, FileFaults::Action::Kill);
+            _exit(m_document->DoFileSave() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        Close();
+        ExpectOldOrNew(newFiles);
+    }
+}
+
+} // namespace
