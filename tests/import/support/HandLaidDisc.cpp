@@ -11,7 +11,9 @@ MByteLayout& MByteLayout::Put(size_t offset, ByteSpan field)
 {
     if (bytes.size() < offset + field.size())
         bytes.resize(offset + field.size());
-    std::memcpy(bytes.data() + offset, field.data(), field.size());
+    // An empty text has no bytes to point at.
+    if (!field.empty())
+        std::memcpy(bytes.data() + offset, field.data(), field.size());
     return *this;
 }
 
