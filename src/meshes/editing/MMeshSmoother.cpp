@@ -142,9 +142,14 @@ MovePlan PlanMoves(const MTriangleMesh& mesh)
             plan.steps.emplace_back(VertexPair{centres,
                                                {uint8_t(lanes[0].size()), uint8_t(lanes[1].size())},
                                                uint8_t(std::max(lanes[0].size(), lanes[1].size()))});
-        for (size_t k = 0; k < step.length; ++k) {
-            for (size_t lane = 0; lane < 2; ++lane)
-                plan.neighbours.push_back(k < lanes[lane].size() ? lanes[lane][k] : centres[lane]);
+        const size_t start = plan.neighbours.size();
+        plan.neighbours.resize(start + 2 * size_t{step.length});
+        uint32_t* neighbours = plan.neighbours.data() + start;
+        for (size_t lane = 0; lane < 2; ++lane) {
+            for (size_t k = 0; k < lanes[lane].size(); ++k)
+                neighbours[2 * k + lane] = lanes[lane][k];
+            for (size_t k = lanes[lane].size(); k < step.length; ++k)
+                neighbours[2 * k + lane] = centres[lane];
         }
         plan.vertexCount += first == second ? 1 : 2;
     };
