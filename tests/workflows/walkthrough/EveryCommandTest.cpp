@@ -1,14 +1,23 @@
 #include "controls/frame/MBitmapMenu.h"
 #include "dental/curve/IVDentalPolyline.h"
+#include "dental/implants/IVCylImplant.h"
+#include "dental/reslices/IVResliceSetReformat.h"
 #include "import/support/ImportedPhantom.h"
 #include "scene/image/IVParImageSeg3D.h"
 #include "scene/notices/ObjectNotices.h"
+#include "scene/objects/IVLabel.h"
+#include "scene/objects/solids/IVSphere.h"
+#include "shell/frame/MPropertyBar.h"
 #include "shell/support/Workstation.h"
 
+#include <QAbstractButton>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTreeWidget>
 
 namespace {
+
+using enum ViewKind;
 
 void CollectItems(const QWidget& menu, const QString& prefix, QStringList& paths)
 {
@@ -21,6 +30,57 @@ void CollectItems(const QWidget& menu, const QString& prefix, QStringList& paths
     }
 }
 
+/// Commands that close the project, end the program or start another one.
+const QRegularExpression kLeftOut("^Help|Open Project|Close Project|Exit|Template Order|View > 3D");
+constexpr Command kCommandsLeftOut[] = {
+    Command::OpenProject, Command::CloseProject,       Command::View3D,
+    Command::HelpGeneral, Command::ContextHelp,        Command::Tutorial,
+    Command::About,       Command::PrintTemplateOrder, Command::EditTemplateOrder};
+
+/// The buttons of the browser that open a menu.
+const QRegularExpression kPopupButtons("^(Automatic|Create\\.\\.\\.)$");
+
+/// The items of a popup menu, sub-menus written "Modes > Measure", as it opens; before the driver answers it.
+class PopupRecorder : public QObject {
+public:
+    PopupRecorder() { qApp->installEventFilter(this); }
+
+    struct Item {
+        QString path;
+        bool enabled = false;
+        bool checkable = false;
+        bool isDefault = false;
+    };
+    /// Set to record the next one.
+    bool armed = false;
+    std::vector<Item> items;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* menu = event->type() == QEvent::Show ? qobject_cast<QMenu*>(watched) : nullptr;
+        if (menu && armed) {
+            armed = false;
+            items.clear();
+            Collect(*menu, {});
+        }
+        return false;
+    }
+    void Collect(const QMenu& menu, const QString& prefix)
+    {
+        for (const QAction* action : menu.actions()) {
+            const QString path = prefix + action->text().remove('&');
+            if (action->isSeparator())
+                continue;
+            if (action->menu())
+                Collect(*action->menu(), path + " > ");
+            else
+                items.push_back(
+                    {path, action->isEnabled(), action->isCheckable(), action == menu.defaultAction()});
+        }
+    }
+};
+
 class EveryCommand : public Workstation {
 protected:
     EveryCommand()
@@ -31,7 +91,6 @@ protected:
     /// Chooses each item that leaves the project open and starts no other program; answers the disabled ones.
     QStringList WalkTheMenus()
     {
-        const QRegularExpression leftOut("^Help|Open Project|Close Project|Exit|Template Order|View > 3D");
         QStringList paths;
         CollectItems(*Frame().menuBar(), {}, paths);
         QStringList disabled;
@@ -39,11 +98,152 @@ protected:
             SCOPED_TRACE(qPrintable(path));
             if (!MenuItem(path).isEnabled())
                 disabled << path;
-            else if (!path.contains(leftOut))
+            else if (!path.contains(kLeftOut))
                 Menu(path);
         }
         return disabled;
     }
+
+    /// Presses each command button of the main toolbar, as the menus do; answers the disabled ones.
+    QStringList WalkTheMainToolbar()
+    {
+        QStringList disabled;
+        auto& toolbar = *Frame().findChild<MColorToolBar*>();
+        for (QAction* action : toolbar.actions()) {
+            const Command command = GetActionCommand(*action);
+            SCOPED_TRACE(qPrintable(action->toolTip()));
+            if (command == Command::None || std::ranges::count(kCommandsLeftOut, command))
+                continue;
+            UpdateCommandStates(toolbar);
+            if (!action->isEnabled()) {
+                disabled << action->toolTip();
+                continue;
+            }
+            Click(*qobject_cast<QAbstractButton*>(toolbar.widgetForAction(action)));
+            Settle();
+            Menu("Tools > Selection");
+        }
+        return disabled;
+    }
+
+    /// Presses each button of a bar or page, those that delete last; answers the disabled ones.
+    QStringList PressEveryButton(QWidget& root, const std::function<void()>& beforeEach = {})
+    {
+        QStringList texts;
+        for (const QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
+            if (button->isVisibleTo(&root) && !button->text().isEmpty() && !texts.contains(button->text()))
+                texts << button->text();
+        }
+        std::ranges::stable_partition(texts, [](const QString& text) { return !text.contains("Delete"); });
+        QStringList disabled;
+        for (const QString& text : texts) {
+            SCOPED_TRACE(qPrintable(root.windowTitle() + ": " + text));
+            if (beforeEach)
+                beforeEach();
+            auto* button = FindButton(root, text);
+            if (!button)
+                continue;
+            if (!button->isEnabled()) {
+                disabled << text;
+                continue;
+            }
+            if (text.contains(kPopupButtons))
+                disabled << WalkTheButtonPopup(*button);
+            else
+                Click(*button);
+            Settle();
+        }
+        return disabled;
+    }
+
+    /// Chooses each item of the menu that the button opens.
+    QStringList WalkTheButtonPopup(QAbstractButton& button)
+    {
+        m_popups.armed = true;
+        dialogs.ExpectPopup({});
+        Click(button);
+        Settle();
+        QStringList disabled;
+        for (const PopupRecorder::Item& item : std::vector(m_popups.items)) {
+            SCOPED_TRACE(qPrintable(item.path));
+            if (!item.enabled) {
+                disabled << item.path;
+                continue;
+            }
+            dialogs.ExpectPopup(item.path);
+            Click(button);
+            Settle();
+        }
+        return disabled;
+    }
+
+    static QAbstractButton* FindButton(const QWidget& root, const QString& text)
+    {
+        for (QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
+            if (button->text() == text && button->isVisibleTo(&root))
+                return button;
+        }
+        return nullptr;
+    }
+
+    /// Opens the popup menu at a point that `at` finds anew each time, and chooses each of its items in turn,
+    /// "Visible" and those that match `last` at the end. Other toggles are chosen twice, so that the object
+    /// stays as it was; a hidden object cannot be clicked, so `showAgain` shows it. Answers the items that
+    /// were disabled.
+    QStringList WalkThePopup(ViewKind pane, const std::function<QPoint()>& at,
+                             const std::function<void()>& afterEach, const std::function<void()>& showAgain,
+                             const QString& last = "Delete")
+    {
+        m_popups.armed = true;
+        dialogs.ExpectPopup({});
+        ClickIn(pane, at(), Qt::RightButton);
+        std::vector<PopupRecorder::Item> items = m_popups.items;
+        EXPECT_FALSE(items.empty()) << "no popup menu";
+        const auto rank = [&](const PopupRecorder::Item& item) {
+            return item.path.contains(last) ? 2 : item.path == "Visible" ? 1 : 0;
+        };
+        std::ranges::stable_sort(items, {}, rank);
+
+        QStringList disabled;
+        for (const PopupRecorder::Item& item : items) {
+            SCOPED_TRACE(qPrintable(item.path));
+            if (!item.enabled) {
+                disabled << item.path;
+                continue;
+            }
+            const bool hides = item.path == "Visible";
+            for (int times = item.checkable && !hides ? 2 : 1; times > 0; --times) {
+                dialogs.ExpectPopup(item.path);
+                ClickIn(pane, at(), Qt::RightButton);
+                if (afterEach)
+                    afterEach();
+            }
+            if (hides && showAgain)
+                showAgain();
+        }
+        return disabled;
+    }
+
+    void ImportImplant(Vec3f top)
+    {
+        WriteText(TempPath("implants.txt"), Sprintf("FFPISA 1.1\nFFCYLINDER 0  %f %f %f %f %f %f 2 0\n",
+                                                    top.x, top.y, top.z - 10, top.x, top.y, top.z));
+        dialogs.ChooseFile(TempPath("implants.txt"));
+        Menu("Planning > Import Implants...");
+    }
+
+    template <class T>
+    [[nodiscard]] std::vector<T*> All() const
+    {
+        std::vector<T*> found;
+        for (const MDocumentObject& entry : Doc().GetObjects()) {
+            if (T* object = entry.object.As<T>())
+                found.push_back(object);
+        }
+        return found;
+    }
+
+    PopupRecorder m_popups;
 };
 
 } // namespace
@@ -52,8 +252,7 @@ TEST_F(EveryCommand, RunsOnAnImportedScanOnSlicesAndIn3D)
 {
     Open(ImportPhantom());
     const QStringList lackingASubject{"View > Tool Properties", "Planning > Hide Implants",
-                                      "Planning > Show Implants", "Tools > Gantry Tilt Correction...",
-                                      "Options > Advanced SCSI..."};
+                                      "Planning > Show Implants", "Tools > Gantry Tilt Correction..."};
     EXPECT_THAT(
         WalkTheMenus(),
         testing::IsSubsetOf(lackingASubject + QStringList{"View > Transparent mode", "View > Rotate"}));
@@ -73,6 +272,109 @@ TEST_F(EveryCommand, RunsOnAnImportedScanOnSlicesAndIn3D)
     Menu("View > 3D");
     ASSERT_TRUE(Pane(ViewKind::Sagittal).Is3D());
     EXPECT_THAT(WalkTheMenus(), testing::IsSubsetOf(lackingASubject));
+
+    const size_t objects = Doc().GetObjects().size();
+    SaveAndReopen();
+    EXPECT_EQ(Doc().GetObjects().size(), objects);
+}
+
+TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
+{
+    TestScan scan;
+    scan.columns = scan.rows = 128;
+    scan.positions = TestScan::EvenPositions(20, 1);
+    scan.grey = TestScan::Ball({40, 30, 10}, 8);
+    Open(scan);
+    // Rotating needs 3D, and the tilt correction a tilted scan.
+    EXPECT_THAT(WalkTheMainToolbar(), testing::IsSubsetOf(QStringList{"Rotate", "Gantry Tilt Correction"}));
+
+    for (const auto& [mode, bar] : {std::pair{"Segmentation > Thresholding", PropertyBar::Threshold},
+                                    {"Segmentation > Region Growing", PropertyBar::RegionGrow},
+                                    {"Segmentation > Cavity Fill", PropertyBar::CavityFill},
+                                    {"Segmentation > Edit", PropertyBar::MaskDraw},
+                                    {"Torvix > Polyline Growing", PropertyBar::PolylineSelector}}) {
+        SCOPED_TRACE(mode);
+        Menu(mode);
+        ASSERT_TRUE(Bar(bar).isVisible());
+        // Swapping needs a target mask that is in use, and a new project has only the one mask.
+        EXPECT_THAT(PressEveryButton(Bar(bar)), testing::IsSubsetOf(QStringList{"< >"}));
+    }
+    Menu("Tools > Selection");
+    EXPECT_THAT(PressEveryButton(Bar(PropertyBar::Visual2D)), testing::IsEmpty());
+
+    Menu("Reformat > Automatic Panoramic Curve Down");
+    Menu("Reformat > Reformat Panoramic Curve");
+    ASSERT_EQ(All<IVDentalPolyline>().size(), 1U);
+    const IVDentalPolyline& curve = *All<IVDentalPolyline>()[0];
+    ImportImplant({50, 50, 15});
+    ASSERT_EQ(All<IVCylImplant>().size(), 1U);
+    dialogs.Expect("Label Properties", [](QDialog& dialog) {
+        Type(dialog, "Label", "AB");
+        Click(dialog, "OK");
+    });
+    Menu("Segmentation > Label");
+    ClickIn(Axial, {30, 30});
+    dialogs.Expect("Sphere Info", [](QDialog& dialog) {
+        Type(dialog, "radius", "15");
+        Click(dialog, "OK");
+    });
+    Menu("Torvix > Sphere > Keyboard");
+
+    const auto atObject = [this](ViewKind pane, const std::function<Vec3f()>& point, bool inImage = false) {
+        return [=, this] {
+            return PixelAt(pane, point(), inImage ? &Doc().GetImageAxis() : &Doc().GetObjectAxis());
+        };
+    };
+    const auto choose = [this](const char* tool) {
+        return [this, tool] {
+            if (!MenuItem(tool).isChecked())
+                Menu(tool);
+        };
+    };
+    const auto reselect = choose("Tools > Selection");
+
+    // Masks, models and the polyline database have no popup menu of their own; a right click on them opens
+    // the pane's, which comes first. Rotating needs 3D.
+    EXPECT_THAT(WalkThePopup(Axial, [] { return QPoint(8, 8); }, reselect, {}),
+                testing::IsSubsetOf(QStringList{"Rotate"}));
+    const auto selectImplants = choose("Planning > Select Implant");
+    selectImplants();
+    EXPECT_THAT(WalkThePopup(Axial, atObject(Axial, [&] { return All<IVCylImplant>()[0]->GetP1(); }),
+                             selectImplants, [this] { Menu("Planning > Show Implants"); }),
+                testing::IsEmpty());
+    reselect();
+    EXPECT_THAT(WalkThePopup(Axial, [] { return QPoint(30, 30); }, reselect, {}), testing::IsEmpty());
+    // The set goes last, with its "Delete Set".
+    const auto firstSection = [&] {
+        const std::vector<IVResliceSetReformat*> sets = All<IVResliceSetReformat>();
+        return sets.empty() || sets[0]->GetReslices().empty() ? Vec3f{}
+                                                              : sets[0]->GetReslices()[0]->GetCentre();
+    };
+    EXPECT_THAT(WalkThePopup(
+                    Axial, atObject(Axial, firstSection), reselect,
+                    [this] { Menu("Reformat > Show Reformat"); }, "Delete"),
+                testing::IsEmpty());
+    EXPECT_THAT(WalkThePopup(Axial,
+                             atObject(Axial,
+                                      [&] {
+                                          return curve.PointOnSegment({2, 0.5f});
+                                      }),
+                             reselect, {}),
+                testing::IsEmpty());
+
+    for (int place = 0; place <= static_cast<int>(BrowserPage::Fixture3); ++place) {
+        if (!Frame().GetTabSet().GetPage(static_cast<BrowserPage>(place)))
+            continue;
+        CProjectTab& page = Page(static_cast<BrowserPage>(place));
+        SCOPED_TRACE(qPrintable(page.windowTitle()));
+        const auto selectFirst = [&page] {
+            for (QTreeWidget* list : page.findChildren<QTreeWidget*>()) {
+                if (list->topLevelItemCount() > 0)
+                    list->setCurrentItem(list->topLevelItem(0));
+            }
+        };
+        EXPECT_THAT(PressEveryButton(page, selectFirst), testing::IsEmpty());
+    }
 
     const size_t objects = Doc().GetObjects().size();
     SaveAndReopen();
