@@ -1,16 +1,19 @@
 #include "controls/frame/MBitmapMenu.h"
 #include "dental/curve/IVDentalPolyline.h"
 #include "dental/implants/IVCylImplant.h"
+#include "dental/nerves/IVNerve.h"
 #include "dental/reslices/IVResliceSetReformat.h"
 #include "import/support/ImportedPhantom.h"
 #include "scene/image/IVParImageSeg3D.h"
 #include "scene/notices/ObjectNotices.h"
 #include "scene/objects/IVLabel.h"
+#include "scene/objects/IVPoint.h"
 #include "scene/objects/solids/IVSphere.h"
 #include "shell/frame/MPropertyBar.h"
 #include "shell/support/Workstation.h"
 
 #include <QAbstractButton>
+#include <QDockWidget>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTreeWidget>
@@ -27,6 +30,16 @@ void CollectItems(const QWidget& menu, const QString& prefix, QStringList& paths
             CollectItems(*action->menu(), path + " > ", paths);
         else if (GetActionCommand(*action) != Command::None)
             paths << path;
+    }
+}
+
+/// As when the user opens each menu.
+void UpdateAllStates(const QWidget& menu)
+{
+    UpdateCommandStates(menu);
+    for (const QAction* action : menu.actions()) {
+        if (action->menu())
+            UpdateAllStates(*action->menu());
     }
 }
 
@@ -54,10 +67,15 @@ public:
     /// Set to record the next one.
     bool armed = false;
     std::vector<Item> items;
+    /// Of the windows, dialogs and menus that have opened.
+    int windowsShown = 0;
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (auto* widget = event->type() == QEvent::Show ? qobject_cast<QWidget*>(watched) : nullptr;
+            widget && widget->isWindow())
+            ++windowsShown;
         auto* menu = event->type() == QEvent::Show ? qobject_cast<QMenu*>(watched) : nullptr;
         if (menu && armed) {
             armed = false;
@@ -81,8 +99,69 @@ private:
     }
 };
 
+/// What a user can see of the program, so far as a command may change it.
+struct Looks {
+    std::vector<QImage> panes;
+    /// The visible bars and panels, the ticked menu items and the browser's lists.
+    QStringList shown;
+    size_t objects = 0;
+    size_t messages = 0;
+    size_t fileRequests = 0;
+    int windowsShown = 0;
+    bool modified = false;
+    MouseToolId tool{};
+
+    bool operator==(const Looks&) const = default;
+};
+
 class EveryCommand : public Workstation {
 protected:
+    [[nodiscard]] Looks TakeLooks()
+    {
+        Looks looks;
+        if (Frame().GetChildFrame()) {
+            for (const ViewKind pane : {Axial, Panoramic, Sagittal, CrossSections})
+                looks.panes.push_back(Picture(pane));
+            looks.objects = Doc().GetObjects().size();
+            looks.modified = Doc().GetProject().IsModified();
+            looks.tool = Pane(Axial).GetController().GetActiveToolId();
+        }
+        for (const QWidget* widget : Frame().findChildren<QWidget*>()) {
+            if ((qobject_cast<const QToolBar*>(widget) || qobject_cast<const QDockWidget*>(widget))
+                && widget->isVisible())
+                looks.shown << widget->windowTitle();
+            if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
+                button && button->isVisible() && button->isChecked())
+                looks.shown << button->text();
+            if (const auto* list = qobject_cast<const QTreeWidget*>(widget); list && list->isVisible()) {
+                for (QTreeWidgetItemIterator item(const_cast<QTreeWidget*>(list)); *item; ++item) {
+                    for (int column = 0; column < list->columnCount(); ++column)
+                        looks.shown << (*item)->text(column) + ((*item)->isSelected() ? "*" : "")
+                                           + QString::number((*item)->checkState(column));
+                }
+            }
+        }
+        UpdateAllStates(*Frame().menuBar());
+        QStringList paths;
+        CollectItems(*Frame().menuBar(), {}, paths);
+        for (const QString& path : paths) {
+            if (MenuItem(path).isChecked())
+                looks.shown << path;
+        }
+        looks.messages = Sandbox::Current().messages.size();
+        looks.fileRequests = dialogs.fileRequests.size();
+        looks.windowsShown = m_popups.windowsShown;
+        return looks;
+    }
+    /// Notes a command after which nothing looks different.
+    void NoteIfDead(const QString& command, const Looks& before)
+    {
+        if (TakeLooks() == before)
+            unchanged << command;
+    }
+    /// The commands that changed nothing that a user can see.
+    QStringList unchanged;
+
     EveryCommand()
     {
         dialogs.onUnexpected = [](QDialog& dialog) { dialog.reject(); };
@@ -98,8 +177,11 @@ protected:
             SCOPED_TRACE(qPrintable(path));
             if (!MenuItem(path).isEnabled())
                 disabled << path;
-            else if (!path.contains(kLeftOut))
+            else if (!path.contains(kLeftOut)) {
+                const Looks before = TakeLooks();
                 Menu(path);
+                NoteIfDead("menu " + path, before);
+            }
         }
         return disabled;
     }
@@ -119,8 +201,10 @@ protected:
                 disabled << action->toolTip();
                 continue;
             }
+            const Looks before = TakeLooks();
             Click(*qobject_cast<QAbstractButton*>(toolbar.widgetForAction(action)));
             Settle();
+            NoteIfDead("toolbar " + action->toolTip(), before);
             Menu("Tools > Selection");
         }
         return disabled;
@@ -147,11 +231,13 @@ protected:
                 disabled << text;
                 continue;
             }
+            const Looks before = TakeLooks();
             if (text.contains(kPopupButtons))
                 disabled << WalkTheButtonPopup(*button);
             else
                 Click(*button);
             Settle();
+            NoteIfDead("button " + root.windowTitle() + ": " + text, before);
         }
         return disabled;
     }
@@ -171,8 +257,10 @@ protected:
                 continue;
             }
             dialogs.ExpectPopup(item.path);
+            const Looks before = TakeLooks();
             Click(button);
             Settle();
+            NoteIfDead("button popup " + item.path, before);
         }
         return disabled;
     }
@@ -214,7 +302,19 @@ protected:
             const bool hides = item.path == "Visible";
             for (int times = item.checkable && !hides ? 2 : 1; times > 0; --times) {
                 dialogs.ExpectPopup(item.path);
-                ClickIn(pane, at(), Qt::RightButton);
+                const Looks before = TakeLooks();
+                const QPoint point = at();
+                MoveMouse(Pane(pane).GetCanvas(), point);
+                // Counts only what the choice shows, not the menu.
+                const Looks withMenu = [&] {
+                    Looks looks = TakeLooks();
+                    looks.windowsShown = before.windowsShown + 1;
+                    return looks;
+                }();
+                ClickIn(pane, point, Qt::RightButton);
+                // A title names its object and does nothing.
+                if (!item.isDefault)
+                    NoteIfDead("popup " + item.path, withMenu);
                 if (afterEach)
                     afterEach();
             }
@@ -272,6 +372,16 @@ TEST_F(EveryCommand, RunsOnAnImportedScanOnSlicesAndIn3D)
     Menu("View > 3D");
     ASSERT_TRUE(Pane(ViewKind::Sagittal).Is3D());
     EXPECT_THAT(WalkTheMenus(), testing::IsSubsetOf(lackingASubject));
+    Activate(Sagittal);
+    EXPECT_THAT(PressEveryButton(Bar(PropertyBar::Visual3D)), testing::IsEmpty());
+    EXPECT_THAT(WalkThePopup(
+                    Sagittal, [] { return QPoint(8, 8); }, [this] { Menu("Tools > Selection"); }, {}),
+                testing::IsEmpty());
+
+    // With nothing to save, to undo or to change.
+    EXPECT_THAT(unchanged, testing::Each(testing::AnyOfArray(
+                               QStringList{"menu File > Save Project", "menu Tools > Selection",
+                                           "popup Unzoom", "popup Modes > Selection"})));
 
     const size_t objects = Doc().GetObjects().size();
     SaveAndReopen();
@@ -319,6 +429,15 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
         Click(dialog, "OK");
     });
     Menu("Torvix > Sphere > Keyboard");
+    Menu("Planning > Draw Nerve");
+    ClickIn(Axial, {60, 90}, Qt::RightButton);
+    Send(Command::NextSlice);
+    Send(Command::NextSlice);
+    ClickIn(Axial, {60, 90}, Qt::RightButton);
+    ASSERT_EQ(All<IVNerve>().size(), 1U);
+    Menu("Torvix > Point > Draw");
+    ClickIn(Axial, {90, 40});
+    ASSERT_EQ(All<IVPoint>().size(), 1U);
 
     const auto atObject = [this](ViewKind pane, const std::function<Vec3f()>& point, bool inImage = false) {
         return [=, this] {
@@ -344,6 +463,16 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
                 testing::IsEmpty());
     reselect();
     EXPECT_THAT(WalkThePopup(Axial, [] { return QPoint(30, 30); }, reselect, {}), testing::IsEmpty());
+    EXPECT_THAT(WalkThePopup(Axial, [] { return QPoint(90, 40); }, reselect, {}), testing::IsEmpty());
+    // A hidden nerve cannot be clicked; no menu shows it again.
+    EXPECT_THAT(WalkThePopup(
+                    Axial, [] { return QPoint(60, 90); }, reselect,
+                    [this] {
+                        All<IVNerve>()[0]->OnCommand(PopupCommand::Visible, nullptr,
+                                                     Pane(Axial).GetGrid().GetEngine(0));
+                        Settle();
+                    }),
+                testing::IsEmpty());
     // The set goes last, with its "Delete Set".
     const auto firstSection = [&] {
         const std::vector<IVResliceSetReformat*> sets = All<IVResliceSetReformat>();
@@ -375,6 +504,17 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
         };
         EXPECT_THAT(PressEveryButton(page, selectFirst), testing::IsEmpty());
     }
+
+    EXPECT_THAT(unchanged, testing::Each(testing::AnyOfArray(QStringList{
+                               // Nothing to save or to undo, or it is so already.
+                               "menu File > Save Project", "toolbar Save Project", "toolbar Zoom Out",
+                               "popup Unzoom", "popup Modes > Selection", "button Drawing Properties: &Draw",
+                               "popup Make all Cross-Sections Visible", "button Implants: Select All",
+                               "button Cross-Sections: Select All",
+                               // The set is on show from that cross-section already.
+                               "popup Look At Nx1",
+                               // An inactive curve looks the same; it only refuses to be edited.
+                               "popup Active"})));
 
     const size_t objects = Doc().GetObjects().size();
     SaveAndReopen();
