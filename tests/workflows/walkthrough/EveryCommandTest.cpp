@@ -395,6 +395,13 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
     scan.positions = TestScan::EvenPositions(20, 1);
     scan.grey = TestScan::Ball({40, 30, 10}, 8);
     Open(scan);
+    const auto choose = [this](const char* tool) {
+        return [this, tool] {
+            if (!MenuItem(tool).isChecked())
+                Menu(tool);
+        };
+    };
+    const auto reselect = choose("Tools > Selection");
     // Rotating needs 3D, and the tilt correction a tilted scan.
     EXPECT_THAT(WalkTheMainToolbar(), testing::IsSubsetOf(QStringList{"Rotate", "Gantry Tilt Correction"}));
 
@@ -411,6 +418,25 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
     }
     Menu("Tools > Selection");
     EXPECT_THAT(PressEveryButton(Bar(PropertyBar::Visual2D)), testing::IsEmpty());
+
+    // The line that marks the axial slice in the sagittal pane.
+    Menu("Tools > Selection");
+    Activate(Sagittal);
+    const QImage marked = Picture(Sagittal);
+    Menu("View > Indicators > Slice Indicators");
+    const QImage plain = Picture(Sagittal);
+    Menu("View > Indicators > Slice Indicators");
+    const QPoint onIndicator = [&] {
+        const int x = PixelAt(Sagittal, {64, 40, 10}).x();
+        for (int y = 0; y < plain.height(); ++y) {
+            if (plain.pixel(x, y) != marked.pixel(x, y))
+                return QPoint(x, y);
+        }
+        return QPoint();
+    }();
+    ASSERT_FALSE(onIndicator.isNull());
+    EXPECT_THAT(WalkThePopup(Sagittal, [&] { return onIndicator; }, reselect, {}), testing::IsEmpty());
+    Activate(Axial);
 
     Menu("Reformat > Automatic Panoramic Curve Down");
     Menu("Reformat > Reformat Panoramic Curve");
@@ -444,13 +470,6 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
             return PixelAt(pane, point(), inImage ? &Doc().GetImageAxis() : &Doc().GetObjectAxis());
         };
     };
-    const auto choose = [this](const char* tool) {
-        return [this, tool] {
-            if (!MenuItem(tool).isChecked())
-                Menu(tool);
-        };
-    };
-    const auto reselect = choose("Tools > Selection");
 
     // Masks, models and the polyline database have no popup menu of their own; a right click on them opens
     // the pane's, which comes first. Rotating needs 3D.
@@ -504,6 +523,18 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
         };
         EXPECT_THAT(PressEveryButton(page, selectFirst), testing::IsEmpty());
     }
+
+    reselect();
+    Menu("View > Indicators > Orientation");
+    (void)Picture(Axial);
+    const auto onLabel = [this] {
+        const MRect label = Pane(Axial).GetShownSlice()->hotSpots.at(0).rect;
+        return QPoint{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+    };
+    EXPECT_THAT(WalkThePopup(Axial, onLabel, {}, {}), testing::IsEmpty());
+    // Deleting an orientation label is announced, and nothing acts on it.
+    ASSERT_FALSE(unchanged.empty());
+    EXPECT_EQ(unchanged.takeLast(), "popup Delete");
 
     EXPECT_THAT(unchanged, testing::Each(testing::AnyOfArray(QStringList{
                                // Nothing to save or to undo, or it is so already.
