@@ -9,11 +9,13 @@
 #include "scene/objects/IVLabel.h"
 #include "scene/objects/IVPoint.h"
 #include "scene/objects/solids/IVSphere.h"
+#include "scene/support/TestShapes.h"
 #include "shell/frame/MPropertyBar.h"
 #include "shell/support/Workstation.h"
 
 #include <QAbstractButton>
 #include <QDockWidget>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTreeWidget>
@@ -510,6 +512,23 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
                              reselect, {}),
                 testing::IsEmpty());
 
+    // The model and surface pages act on something.
+    const size_t surfaces = All<IVSTLBased>().size();
+    Menu("Segmentation > Thresholding");
+    Click(Bar(PropertyBar::Threshold), "Apply");
+    reselect();
+    dialogs.Expect("Calculate 3D", [](QDialog& dialog) {
+        Find<QListWidget>(dialog).item(0)->setCheckState(Qt::Checked);
+        Click(dialog, "High");
+        Click(dialog, "Calculate");
+    });
+    Menu("Segmentation > Calculate 3D");
+    ASSERT_TRUE(MakeTestBall({20, 20, 10}, 5)->SaveSTL(TempPath("ball.stl")));
+    dialogs.ChooseFile(TempPath("ball.stl"));
+    Menu("File > Load STL File..");
+    ASSERT_EQ(All<IVSTLBased>().size(), surfaces + 2);
+
+    // The fixture pages live with the browser but are never shown in it.
     for (int place = 0; place <= static_cast<int>(BrowserPage::Fixture3); ++place) {
         if (!Frame().GetTabSet().GetPage(static_cast<BrowserPage>(place)))
             continue;
