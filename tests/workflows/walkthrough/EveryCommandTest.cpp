@@ -17,6 +17,7 @@
 #include <QDockWidget>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTreeWidget>
 
@@ -212,23 +213,25 @@ protected:
         return disabled;
     }
 
-    /// Presses each button of a bar or page, those that delete last; answers the disabled ones.
+    /// Presses each button of a bar or page, those that delete or close last; answers the disabled ones.
     QStringList PressEveryButton(QWidget& root, const std::function<void()>& beforeEach = {})
     {
-        QStringList texts;
-        for (const QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
-            if (button->isVisibleTo(&root) && !button->text().isEmpty() && !texts.contains(button->text()))
-                texts << button->text();
+        std::vector<QPointer<QAbstractButton>> buttons;
+        for (QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
+            if (button->isVisibleTo(&root) && !button->text().isEmpty())
+                buttons.emplace_back(button);
         }
-        std::ranges::stable_partition(texts, [](const QString& text) { return !text.contains("Delete"); });
+        static const QRegularExpression ending("Delete|Remove|Close");
+        std::ranges::stable_partition(buttons,
+                                      [](const auto& button) { return !button->text().contains(ending); });
         QStringList disabled;
-        for (const QString& text : texts) {
-            SCOPED_TRACE(qPrintable(root.windowTitle() + ": " + text));
+        for (const QPointer<QAbstractButton>& button : buttons) {
             if (beforeEach)
                 beforeEach();
-            auto* button = FindButton(root, text);
             if (!button)
                 continue;
+            const QString text = button->text();
+            SCOPED_TRACE(qPrintable(root.windowTitle() + ": " + text));
             if (!button->isEnabled()) {
                 disabled << text;
                 continue;
@@ -265,15 +268,6 @@ protected:
             NoteIfDead("button popup " + item.path, before);
         }
         return disabled;
-    }
-
-    static QAbstractButton* FindButton(const QWidget& root, const QString& text)
-    {
-        for (QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
-            if (button->text() == text && button->isVisibleTo(&root))
-                return button;
-        }
-        return nullptr;
     }
 
     /// Opens the popup menu at a point that `at` finds anew each time, and chooses each of its items in turn,
