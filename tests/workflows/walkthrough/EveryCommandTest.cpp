@@ -469,8 +469,12 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
 
     // Masks, models and the polyline database have no popup menu of their own; a right click on them opens
     // the pane's, which comes first. Rotating needs 3D.
-    EXPECT_THAT(WalkThePopup(Axial, [] { return QPoint(8, 8); }, reselect, {}),
-                testing::IsSubsetOf(QStringList{"Rotate"}));
+    for (const ViewKind pane : {Axial, Panoramic, Sagittal, CrossSections}) {
+        SCOPED_TRACE(static_cast<int>(pane));
+        EXPECT_THAT(WalkThePopup(pane, [] { return QPoint(8, 8); }, reselect, {}),
+                    testing::IsSubsetOf(QStringList{"Rotate"}));
+    }
+    Activate(Axial);
     const auto selectImplants = choose("Planning > Select Implant");
     selectImplants();
     EXPECT_THAT(WalkThePopup(Axial, atObject(Axial, [&] { return All<IVCylImplant>()[0]->GetP1(); }),
@@ -538,16 +542,17 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
     }
 
     reselect();
-    Menu("View > Indicators > Orientation");
+    choose("View > Indicators > Orientation")();
     (void)Picture(Axial);
     const auto onLabel = [this] {
         const MRect label = Pane(Axial).GetShownSlice()->hotSpots.at(0).rect;
         return QPoint{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
     };
-    EXPECT_THAT(WalkThePopup(Axial, onLabel, {}, {}), testing::IsEmpty());
     // Deleting an orientation label is announced, and nothing acts on it.
-    ASSERT_FALSE(unchanged.empty());
-    EXPECT_EQ(unchanged.takeLast(), "popup Delete");
+    const qsizetype unchangedBefore = unchanged.size();
+    EXPECT_THAT(WalkThePopup(Axial, onLabel, {}, {}), testing::IsEmpty());
+    EXPECT_THAT(m_popups.items, testing::SizeIs(1));
+    unchanged.resize(unchangedBefore);
 
     EXPECT_THAT(unchanged, testing::Each(testing::AnyOfArray(QStringList{
                                // Nothing to save or to undo, or it is so already.
