@@ -554,6 +554,26 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
     EXPECT_THAT(m_popups.items, testing::SizeIs(1));
     unchanged.resize(unchangedBefore);
 
+    // An implant answers in 3D too.
+    ImportImplant({50, 50, 15});
+    IVCylImplant& implant = *All<IVCylImplant>().back();
+    Activate(Sagittal);
+    Menu("View > 3D");
+    ASSERT_TRUE(Pane(Sagittal).Is3D());
+    selectImplants();
+    EXPECT_THAT(WalkThePopup(
+                    Sagittal,
+                    [&, this] {
+                        return PixelAt(Sagittal, (implant.GetP1() + implant.GetEndPoint()) / 2.0f,
+                                       &Doc().GetObjectAxis());
+                    },
+                    selectImplants, [this] { Menu("Planning > Show Implants"); }),
+                testing::IsEmpty());
+    ASSERT_FALSE(m_popups.items.empty());
+    EXPECT_THAT(m_popups.items.front().path.toStdString(), testing::StartsWith("Implant "));
+    Activate(Sagittal);
+    Menu("View > 3D");
+
     EXPECT_THAT(unchanged, testing::Each(testing::AnyOfArray(QStringList{
                                // Nothing to save or to undo, or it is so already.
                                "menu File > Save Project", "toolbar Save Project", "toolbar Zoom Out",
