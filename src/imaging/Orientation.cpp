@@ -96,6 +96,14 @@ void CompleteOrientation(MOrientationCode& code)
         code[lastFilled] = OppositeOrientationLetter(code[lastFilled]);
 }
 
+MOrientationCode CompletedOrientation(MOrientationCode code)
+{
+    for (int index = 0; index < kAxes; ++index)
+        code[index] = ToUpper(code[index]);
+    CompleteOrientation(code);
+    return code;
+}
+
 bool IsRightHandedOrientation(MOrientationCode code)
 {
     int displaced = 0;

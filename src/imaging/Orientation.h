@@ -56,6 +56,9 @@ void RepairOrientationLetter(MOrientationCode& code, int index);
 bool ValidateOrientation(MOrientationCode& code);
 /// Fills in the unknown letters so that the code is right-handed.
 void CompleteOrientation(MOrientationCode& code);
+/// The code in capitals and completed. Whatever decides from a stored code which way the patient lies in a
+/// volume, a model or an export starts from this, so that they all agree.
+[[nodiscard]] MOrientationCode CompletedOrientation(MOrientationCode code);
 
 /// For upper-case letters on three different axes.
 [[nodiscard]] bool IsRightHandedOrientation(MOrientationCode code);

@@ -16,8 +16,9 @@ namespace {
 constexpr char kNodeFolder[] = "/dev/";
 constexpr std::string_view kNodePrefix = "sg";
 constexpr int kMillisecondsPerSecond = 1000;
-/// The driver's flag that sense data came with the status; not a failure of the transfer.
-constexpr unsigned kDriverSense = 0x08;
+/// The low bits of the driver status that say the transfer itself failed (busy, timeout, hard error ...);
+/// the sense flag and the suggestions above it are no failure.
+constexpr unsigned kDriverFailure = 0x07;
 
 /// The number of a generic SCSI node name ("sg12" gives 12); -1 for any other name.
 int NodeNumber(std::string_view name)
@@ -64,7 +65,7 @@ public:
         if (ioctl(m_descriptor, SG_IO, &header) < 0)
             return errno != 0 ? errno : EIO;
         // The unit never saw the command, or its answer was lost on the way.
-        if (header.host_status != 0 || (header.driver_status & ~kDriverSense) != 0)
+        if (header.host_status != 0 || (header.driver_status & kDriverFailure) != 0)
             return EIO;
         command.scsiStatus = header.status;
         command.senseWritten = header.sb_len_wr;

@@ -276,8 +276,12 @@ void CPelNTView::OnSize(MSize size)
 
 void CPelNTView::OnDraw(MDeviceContext& dc)
 {
-    if (MMouseTool* tool = GetController().GetActiveTool())
-        tool->OnRedraw();
+    MMouseTool* active = GetController().GetActiveTool();
+    if (active)
+        active->OnRedraw();
+    // A measured length stays up until the next paint, also when another tool has been chosen since.
+    if (MMouseTool* measure = m_tools.Find(MouseToolId::Measure); measure && measure != active)
+        measure->OnRedraw();
     if (m_mode3D) {
         m_engine3D->Invalidate(DrawPass::Overlay);
         m_engine3D->SetDC(&dc);

@@ -60,6 +60,48 @@ TEST(PanoramicCurve, AutomaticArchesStartTheirCrossSectionsOnTheOutside)
     EXPECT_THAT(curve->GetPoint(4), IsAt(80, 80, 0));
 }
 
+TEST(PanoramicCurve, MeasuresInTheAxialPlaneAndNamesCrossSectionsByTheirSteps)
+{
+    const TestCurve upright({{0, 0, 0}, {3, 4, 0}, {3, 4, 7}});
+    EXPECT_EQ(upright->GetTotalLength(), 5);
+    EXPECT_EQ(upright->ArcToSegment(5), (MCurvePosition{1, 1}));
+    EXPECT_FALSE(upright->ArcToSegment(5.01f));
+    EXPECT_FALSE(upright->ArcToSegment(-0.01f));
+    // The search reaches about 632 mm.
+    EXPECT_TRUE(upright->FindNearestSegment({600, 4}));
+    EXPECT_FALSE(upright->FindNearestSegment({700, 4}));
+
+    upright->SetNarrowParabola(160, 120, IVAxis());
+    EXPECT_THAT(upright->GetPoints(), testing::SizeIs(9));
+    EXPECT_THAT(upright->GetPoint(0), IsAt(40, 80, 0));
+    EXPECT_THAT(upright->GetPoint(2), IsAt(60, 50, 0));
+    EXPECT_THAT(upright->GetPoint(4), IsAt(80, 40, 0));
+    EXPECT_THAT(upright->GetPoint(8), IsAt(120, 80, 0));
+
+    const TestCurve straight({{0, 0, 0}, {100, 0, 0}});
+    ReformatSettings::Current().resliceDistance = 2;
+    const std::pair<float, const char*> kNames[] = {
+        {0, "0"}, {24, "12"}, {25, "12.5"}, {24.96f, "12.5"}, {25.92f, "13"}};
+    for (const auto& [arc, name] : kNames) {
+        IVReslice reslice;
+        straight->SetResliceGeometry(reslice, {arc, 0, 0}, straight->ArcToSegment(arc).value(),
+                                     ResliceKind::InPoint);
+        EXPECT_EQ(reslice.GetName(), name) << arc;
+    }
+}
+
+TEST(PanoramicCurve, OneThatIsDerivedFromAnotherIgnoresTransforms)
+{
+    const TestCurve source(kCorner);
+    const TestCurve derived(kCorner);
+    derived->AddSupplier(source->MakeHandle());
+    derived->ApplyTransform(MTransform::Translation({5, 0, 0}));
+    EXPECT_EQ(derived->GetPoints(), kCorner);
+    source->ApplyTransform(MTransform::Translation({5, 0, 0}));
+    EXPECT_THAT(source->GetPoint(0), IsAt(15, 5, 2));
+    derived->RemoveFromSuppliers();
+}
+
 TEST(PanoramicCurve, NormalTurnsEvenlyRoundACornerThatMayHoldAPointTwice)
 {
     const float half = std::sqrt(0.5f);
@@ -206,6 +248,31 @@ TEST(PlanningRecords, CurveAndSetsComeBackLinkedInAnyOrder)
         EXPECT_EQ(readSections->GetSupplier<IVDentalPolyline>(0), &*read);
         EXPECT_EQ(readSections->GetReslice(20)->GetPosition(), (MCurvePosition{2, 0.5f}));
     }
+}
+
+TEST(PlanningRecords, OldCurvesAndReslicesReadWithoutTheFieldsThatCameLater)
+{
+    const std::string id = ChunkBytes("MUID", 2, 0, LittleEndian(uint64_t{7}));
+    const std::string points = LittleEndian(2) + FloatBytes({1, 2, 3, 4, 5, 6});
+    const auto curveOf = [&](int subversion, const std::string& body) {
+        return ReadRecord<IVDentalPolyline>(
+            ChunkBytes("IVDPOL", 2, 0, id + ChunkBytes("DATA", 1, subversion, body)));
+    };
+    const auto current = curveOf(2, points + TextBytes("Jaw"));
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->GetPointCount(), 2);
+    EXPECT_EQ(current->GetName(), "Jaw");
+    const auto old = curveOf(1, points);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->GetPointCount(), 0);
+    EXPECT_EQ(old->GetName().substr(0, 2), "PC");
+    EXPECT_FALSE(curveOf(2, LittleEndian(3) + FloatBytes({1, 2, 3, 4, 5, 6})));
+
+    const auto reslice = ReadRecord<IVReslice>(
+        ChunkBytes("IVRESL", 2, 0, id + ChunkBytes("DATA", 1, 1, FloatBytes({1, 2, 3, 4, 5, 6}))));
+    ASSERT_TRUE(reslice);
+    EXPECT_EQ(reslice->GetKind(), ResliceKind::Free);
+    EXPECT_THAT(reslice->GetP2(), IsAt(4, 5, 6));
 }
 
 TEST(ImplantsOnCurve, AreMeasuredAtCornersAndBeyondTheEnds)

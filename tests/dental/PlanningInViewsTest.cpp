@@ -278,6 +278,16 @@ TEST_F(PlanningInViews, NervePointCanBeHitInADiagonalCrossSection)
     }
 }
 
+TEST(Nerve, HasItsOwnNameAndColoursAndIsCountedAsATube)
+{
+    const int tubesBefore = std::stoi(IVTube().GetName().substr(4));
+    const IVNerve nerve;
+    EXPECT_EQ(nerve.GetName().front(), 'N');
+    EXPECT_EQ(IVTube().GetName(), "Tube" + std::to_string(tubesBefore + 2));
+    EXPECT_EQ(nerve.GetColour(), IVColor(255, 128, 0, 16));
+    EXPECT_EQ(nerve.GetBackColour(), IVColor(255, 64, 64, 16));
+}
+
 TEST(Nerve, RecordKeepsItsPropertiesAndItsTransformedPath)
 {
     ScriptedPlanningDialogs dialogs;

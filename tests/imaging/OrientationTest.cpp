@@ -56,6 +56,13 @@ TEST(Orientation, HandednessAndRotationAgreeWithThePatientsAxes)
     }
 }
 
+TEST(Orientation, TheCodeThatVolumesAndModelsUseIsInCapitalsAndComplete)
+{
+    EXPECT_EQ(CompletedOrientation("rab").GetText(), "RAB");
+    EXPECT_EQ(CompletedOrientation("lAx").GetText(), "LAT");
+    EXPECT_EQ(CompletedOrientation("XXX").GetText(), "RPT");
+}
+
 TEST(Orientation, UnknownLettersTakeTheAxesLeftOver)
 {
     EXPECT_EQ(OrientationToMatrix("XXX"), Mat3f{});

@@ -7,6 +7,7 @@
 #include "import/media/MScsiAdapterEntry.h"
 #include "import/scsi/MScsiOptical.h"
 #include "import/support/EmulatedScsiBus.h"
+#include "import/support/TinyMedium.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -16,126 +17,6 @@
 using namespace testing;
 
 namespace {
-
-constexpr uint32_t kBlock = 1024;
-
-/// A tiny image format: "TIMG", width and height (16-bit), gantry tilt (float), table position (float), a
-/// patient name of 16 bytes, then the grey values (16-bit little-endian).
-struct TinyImage {
-    uint16_t width = 3;
-    uint16_t height = 2;
-    float tilt = 0;
-    float position = 0;
-    std::string patient = "Doe^John";
-    uint16_t firstValue = 100;
-};
-constexpr size_t kTinyHeader = 32;
-
-Bytes EncodeTiny(const TinyImage& image)
-{
-    Bytes bytes(kTinyHeader + size_t{image.width} * image.height * 2);
-    std::memcpy(bytes.data(), "TIMG", 4);
-    std::memcpy(&bytes[4], &image.width, 2);
-    std::memcpy(&bytes[6], &image.height, 2);
-    std::memcpy(&bytes[8], &image.tilt, 4);
-    std::memcpy(&bytes[12], &image.position, 4);
-    std::memcpy(&bytes[16], image.patient.data(), std::min<size_t>(16, image.patient.size()));
-    for (size_t index = 0; index < size_t{image.width} * image.height; ++index) {
-        const auto value = static_cast<uint16_t>(image.firstValue + 10 * index);
-        std::memcpy(&bytes[kTinyHeader + 2 * index], &value, 2);
-    }
-    return bytes;
-}
-
-class MTinyReader final : public MImageReader {
-public:
-    bool Identify() override
-    {
-        uint8_t header[kTinyHeader] = {};
-        if (!m_stream || !m_stream->Seek(0) || m_stream->Read(header, sizeof header) != sizeof header
-            || std::memcmp(header, "TIMG", 4) != 0)
-            return false;
-        uint16_t width = 0;
-        uint16_t height = 0;
-        std::memcpy(&width, header + 4, 2);
-        std::memcpy(&height, header + 6, 2);
-        MImageInfo& info = m_settings.image;
-        info.width = width;
-        info.height = height;
-        std::memcpy(&info.gantryTilt, header + 8, 4);
-        std::memcpy(&info.slicePosition, header + 12, 4);
-        info.patientName.assign(reinterpret_cast<const char*>(header + 16),
-                                strnlen(reinterpret_cast<const char*>(header + 16), 16));
-        info.pixelSize = 0.5F;
-        info.orientation = "RAB";
-        m_settings.modality = Modality::Ct;
-        return width > 0 && height > 0;
-    }
-
-    bool ReadImage(MImageBuffer16& image) override
-    {
-        const std::span<uint16_t> pixels = image.GetData();
-        return m_stream->Seek(kTinyHeader)
-               && m_stream->Read(pixels.data(), pixels.size_bytes()) == pixels.size_bytes();
-    }
-};
-
-const MFamilyTraits kTinyTraits{.imageWord = "tiny image", .memoryWord = "tiny", .setBlockSize = 256};
-
-/// A file of the tiny family: `size` bytes from a logical block of the disc.
-class MTinyFile final : public MFamilyFile {
-public:
-    MTinyFile(MScsiDevice* device, uint32_t block, int64_t size)
-        : MFamilyFile(kTinyTraits, std::make_unique<MTinyReader>())
-        , m_block(block)
-        , m_size(size)
-    {
-        SetDevice(device);
-    }
-
-protected:
-    bool ReadFileBytes(Extent extent, Bytes& bytes) override
-    {
-        bytes.resize(static_cast<size_t>(
-            extent == Extent::Identification ? std::min<int64_t>(m_size, kTinyHeader) : m_size));
-        // Blocks count in the unit the set directory gave the device.
-        const uint32_t block = m_block * kBlock / m_device->GetLogicalBlockSize();
-        return m_device->ReadBytes(bytes.data(), block, std::ssize(bytes)) == std::ssize(bytes);
-    }
-
-private:
-    uint32_t m_block;
-    int64_t m_size;
-};
-
-class MTinyDirectory final : public MFamilyDirectory {
-public:
-    explicit MTinyDirectory(std::string label, std::vector<std::pair<uint32_t, int64_t>> files = {})
-        : MFamilyDirectory(kTinyTraits, std::move(label))
-        , m_files(std::move(files))
-    {
-    }
-
-    bool Expand() override
-    {
-        if (!m_children.empty())
-            return true;
-        for (const auto& [block, size] : m_files)
-            AddChild(std::make_unique<MTinyFile>(m_device, block, size));
-        if (!m_files.empty())
-            AddChild(std::make_unique<MTinyDirectory>("NESTED"));
-        return !m_files.empty();
-    }
-
-protected:
-    std::unique_ptr<MMediumDirectory> MakeSetDirectory() const override
-    {
-        return std::make_unique<MTinyDirectory>("Directory");
-    }
-
-private:
-    std::vector<std::pair<uint32_t, int64_t>> m_files;
-};
 
 class MediumFamily : public Test {
 protected:
@@ -151,13 +32,13 @@ protected:
         };
         for (size_t index = 0; index < std::size(images); ++index) {
             const Bytes bytes = EncodeTiny(images[index]);
-            disc.WriteAt(index * 2 * kBlock, bytes);
+            disc.WriteAt(index * 2 * kTinyBlock, bytes);
             files.emplace_back(static_cast<uint32_t>(index * 2), std::ssize(bytes));
         }
         // Not an image at all.
-        disc.WriteAt(20 * kBlock, Bytes(64, 'x'));
+        disc.WriteAt(20 * kTinyBlock, Bytes(64, 'x'));
         files.emplace_back(20, 64);
-        disc.GetImage().resize(32 * kBlock);
+        disc.GetImage().resize(32 * kTinyBlock);
         entry.Expand();
         device =
             entry.GetChildCount() == 1 ? dynamic_cast<MMediumItem&>(entry.GetChild(0)).GetDevice() : nullptr;
@@ -235,7 +116,7 @@ TEST_F(MediumFamily, ConvertsSelectedFilesAndSaysWhenAReadFails)
 
     // The medium has gone: the read fails, and the line says so.
     lines.clear();
-    disc.GetImage().resize(2 * kBlock);
+    disc.GetImage().resize(2 * kTinyBlock);
     disc.SetReportedBlocks(4);
     EXPECT_FALSE(file.Convert(MPathName::Directory(target), ConversionMode::Plain));
     EXPECT_THAT(lines, ElementsAre(StartsWith("Failed : Conversion of tiny image to")));
@@ -389,6 +270,52 @@ TEST(ImageSetList, RenamingASetRenamesItsFolderProjectAndImages)
     EXPECT_EQ(image.GetTargetName(), "Smith   Co.003");
     EXPECT_EQ(set.MakeProjectPath(MPathName::Directory("/out")).GetFullPath(),
               "/out/Smith & Co 01.pat/Smith & Co.vpj");
+}
+
+} // namespace
+
+namespace {
+
+/// A selected disk file whose reader has recognised a tiny image of the patient.
+std::unique_ptr<MDiskFile> MakeDiskFile(const std::string& path, const std::string& patient)
+{
+    auto reader = std::make_unique<MTinyReader>();
+    const Bytes bytes = EncodeTiny({.patient = patient});
+    MMemoryStream stream(bytes);
+    reader->AttachStream(&stream);
+    EXPECT_TRUE(reader->Identify());
+    reader->AttachStream(nullptr);
+    auto file = std::make_unique<MDiskFile>(path, std::move(reader));
+    file->SetSelected(true);
+    return file;
+}
+
+TEST(DiskDirectory, GroupingAgainGoesOnNumberingTheSameSets)
+{
+    MDiskDirectory root;
+    root.AddChild(MakeDiskFile("/scans/a", "Doe"));
+    ASSERT_TRUE(root.CreateImageSets());
+    root.AddChild(MakeDiskFile("/scans/b", "Roe"));
+    root.AddChild(MakeDiskFile("/scans/c", "Doe"));
+    MMediumEntry& unselected = root.AddChild(MakeDiskFile("/scans/d", "Doe"));
+    unselected.SetSelected(false);
+    ASSERT_TRUE(root.CreateImageSets());
+
+    ASSERT_EQ(root.GetChildCount(), 2);
+    EXPECT_THAT(TargetNames(root), ElementsAre("Doe.pat", "Roe 01.pat"));
+    EXPECT_THAT(TargetNames(root.GetChild(0)), ElementsAre("Doe.000", "Doe.001"));
+    EXPECT_THAT(TargetNames(root.GetChild(1)), ElementsAre("Roe.000"));
+}
+
+TEST(DiskDirectory, AFileThatHasGoneFailsWithALine)
+{
+    std::vector<std::string> lines;
+    SetStatusWindow([&](const std::string& line) { lines.push_back(line); });
+    auto file = MakeDiskFile(TempPath("gone"), "Doe");
+    file->SetTargetName("Doe.000");
+    EXPECT_FALSE(file->Convert(MPathName::Directory(TempPath()), ConversionMode::Plain));
+    SetStatusWindow({});
+    EXPECT_THAT(lines, ElementsAre("Failed : Conversion of image file to \"" + TempPath("Doe.000") + "\""));
 }
 
 } // namespace

@@ -128,7 +128,7 @@ TEST(ScsiAccess, BindsOnceAndOpensOnlyNamesWithAccess)
 TEST(ScsiAccess, RequestsForMissingAdaptersUnitsAndCommands)
 {
     MEmulatedScsiBus bus;
-    bus.AddTape({.host = 0, .target = 2});
+    MEmulatedTape& tape = bus.AddTape({.host = 0, .target = 2});
     MScsiAdapterSet set;
     ASSERT_NE(SendASPI32Command, nullptr);
 
@@ -155,6 +155,30 @@ TEST(ScsiAccess, RequestsForMissingAdaptersUnitsAndCommands)
         request.target = c.target;
         SendASPI32Command(&request.header);
         EXPECT_EQ(request.header.status, c.status) << int{c.target};
+    }
+
+    // Sense bytes arrive only as far as they were asked for; the direction follows the flags.
+    const struct {
+        uint8_t flags;
+        uint8_t senseLength;
+        ScsiDirection direction;
+    } transfers[] = {
+        {ScsiRequestFlags::kDataIn, 14, ScsiDirection::In},
+        {ScsiRequestFlags::kDataOut, 0, ScsiDirection::Out},
+        {0, 16, ScsiDirection::None},
+    };
+    for (const auto& transfer : transfers) {
+        tape.FailNext(MEmulatedUnit::kCheckCondition, Bytes(18, 0xF0));
+        MExecuteRequest request;
+        request.header.flags = transfer.flags;
+        request.target = 2;
+        request.senseLength = transfer.senseLength;
+        request.cdbLength = 6;
+        SendASPI32Command(&request.header);
+        EXPECT_EQ(request.header.status, ScsiRequestStatus::kError);
+        EXPECT_EQ(request.targetStatus, MEmulatedUnit::kCheckCondition);
+        EXPECT_EQ(std::count(std::begin(request.sense), std::end(request.sense), 0xF0), transfer.senseLength);
+        EXPECT_EQ(tape.GetLastDirection(), transfer.direction);
     }
 
     MScsiDevice missing(0, 9);
@@ -250,6 +274,16 @@ TEST(ScsiTape, ReadsRecordsFilemarksAndBlankTape)
     EXPECT_TRUE(end);
     EXPECT_EQ(count, 0U);
 
+    // The physical end of the medium.
+    ASSERT_TRUE(tape.Rewind());
+    unit.SetEndOfMedium(1);
+    EXPECT_TRUE(tape.ReadRecord(buffer.data(), 8192, count, end, filemark));
+    EXPECT_TRUE(tape.ReadRecord(buffer.data(), 8192, count, end, filemark));
+    EXPECT_TRUE(end);
+    EXPECT_FALSE(filemark);
+    EXPECT_EQ(count, 0U);
+    unit.SetEndOfMedium(SIZE_MAX);
+
     // But not for ever.
     ASSERT_TRUE(tape.Rewind());
     unit.RaiseUnitAttention(1000);
@@ -311,6 +345,25 @@ TEST(ScsiOptical, ReadsBytesFromPhysicalBlocks)
 
     EXPECT_EQ(disc.ReadBlocks(buffer.data(), 0, 0), 0);
     EXPECT_EQ(disc.ReadBlocks(buffer.data(), 149, 2), -1);
+}
+
+TEST(ScsiOptical, LargePhysicalBlocksStillFitTheTransferBuffer)
+{
+    MEmulatedScsiBus bus;
+    const Bytes image = Pattern(4096 * 40, 17);
+    MEmulatedDisc& unit = bus.AddDisc({}, ScsiUnitKind::Optical, image, 4096);
+    MScsiAdapterSet set;
+    set.ScanAll();
+    MScsiOptical& disc = OnlyDevice<MScsiOptical>(set);
+    ASSERT_TRUE(disc.TestUnitReady());
+
+    Bytes buffer(100000);
+    const size_t before = unit.GetCommandLog().size();
+    ASSERT_EQ(disc.ReadBytes(buffer.data(), 5, std::ssize(buffer)), std::ssize(buffer));
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), image.begin() + 5 * 1024));
+    // 16 blocks of 4096 bytes fill the buffer; 64 would overrun it.
+    ASSERT_EQ(unit.GetCommandLog().size() - before, 2U);
+    EXPECT_EQ(unit.GetCommandLog()[before][4], 16);
 }
 
 TEST(ScsiOptical, LargeDiscsAreReadBeyondTheShortAddress)

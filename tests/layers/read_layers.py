@@ -21,16 +21,31 @@ def read_cli(data):
     unit = float(re.search(rb"\$\$UNITS/(\S+)", header)[1])
     stream, layers = io.BytesIO(body), []
     while stream.tell() < len(body):
+        # Commands 127 to 132: layer, polyline and hatches, each short (16-bit whole numbers) and long
+        # (32-bit whole numbers and 32-bit reals).
         (command,) = take(stream, "H")
-        if command == 128:
-            layers.append((take(stream, "H")[0] * unit, [], []))
+        if command in (127, 128):
+            layers.append((take(stream, "f" if command == 127 else "H")[0] * unit, [], []))
             continue
-        assert command == 129
-        _, direction, count = take(stream, "3H")
-        points = pairs(take(stream, f"{2 * count}H"), unit)
-        assert points[0] == points[-1] and measure(points)[0] * (direction - 0.5) >= 0
-        layers[-1][1].append(points)
-    assert int(re.search(rb"\$\$LAYERS/(\d+)", header)[1]) == len(layers)
+        if command in (129, 130):
+            whole, real = ("H", "H") if command == 129 else ("i", "f")
+            _, direction, count = take(stream, "3" + whole)
+            points = pairs(take(stream, f"{2 * count}{real}"), unit)
+            if direction == 2:
+                # An open line, such as a wall of the supports, counts with the hatches.
+                layers[-1][2].extend(zip(points, points[1:]))
+                continue
+            assert points[0] == points[-1] and measure(points)[0] * (direction - 0.5) >= 0
+            layers[-1][1].append(points)
+            continue
+        assert command in (131, 132)
+        whole, real = ("H", "H") if command == 131 else ("i", "f")
+        _, count = take(stream, "2" + whole)
+        ends = pairs(take(stream, f"{4 * count}{real}"), unit)
+        layers[-1][2].extend(zip(ends[::2], ends[1::2]))
+    # Some writers leave layers with neither contours nor hatches out of the count.
+    count = int(re.search(rb"\$\$LAYERS/(\d+)", header)[1])
+    assert count in (len(layers), sum(1 for _, contours, hatches in layers if contours or hatches))
     return layers
 
 

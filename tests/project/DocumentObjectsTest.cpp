@@ -58,8 +58,8 @@ protected:
 
 TEST_F(DocumentObjects, AModelLiesOnItsMaskWhateverTheHandednessAndTheTilt)
 {
-    const std::pair<const char*, float> cases[] = {
-        {"RAB", 0}, {"RAT", 0}, {"TLP", 0}, {"RAB", 10}, {"LAB", -10}};
+    const std::pair<const char*, float> cases[] = {{"RAB", 0},   {"RAT", 0}, {"TLP", 0}, {"RAB", 10},
+                                                   {"LAB", -10}, {"rab", 0}, {"lAt", 0}};
     for (const auto& [code, tilt] : cases) {
         SCOPED_TRACE(Sprintf("%s %g", code, tilt));
         BallScan scan;

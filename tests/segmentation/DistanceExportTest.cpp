@@ -140,3 +140,14 @@ TEST_F(DistanceExport, AnUnreadableImageFailsTheExportAndLeavesNoFile)
     EXPECT_FALSE(m_masks->Export3DD(0, m_path, m_project, {.labelsOnly = true}));
     EXPECT_FALSE(m_path.Exists());
 }
+
+TEST_F(DistanceExport, TheHandednessOfACodeDoesNotDependOnItsCase)
+{
+    for (const char* code : {"RAB", "rab", "rAb"}) {
+        Load({.positions = {0, 1, 2}, .orientation = code});
+        KeepOnly({{5, 3, 1}, {30, 12, 1}});
+        ASSERT_TRUE(ExportAndOpen());
+        EXPECT_EQ(m_file.GetHeader().orientation, "RPB") << code;
+        EXPECT_FALSE(m_file.GetHeader().rightHanded) << code;
+    }
+}

@@ -87,10 +87,15 @@ std::optional<MDicomDataSet::Element> MDicomDataSet::ReadElement(MFileStream& st
         const std::string_view type(letters.data(), letters.size());
         element.length = shortLength;
         element.unknownType = type == "UN";
-        if (std::find(std::begin(kLongTypes), std::end(kLongTypes), type) == std::end(kLongTypes))
+        if (!HasLongLength(type))
             return element;
     }
     return stream.ReadValues(element.length) ? std::optional(element) : std::nullopt;
+}
+
+bool MDicomDataSet::HasLongLength(std::string_view type)
+{
+    return std::find(std::begin(kLongTypes), std::end(kLongTypes), type) != std::end(kLongTypes);
 }
 
 bool MDicomDataSet::SkipNested(MFileStream& stream, const Element& parent, Encoding encoding, int depth)

@@ -62,6 +62,9 @@ public:
     [[nodiscard]] const MDicomPixelData& GetPixelData() const { return m_pixels; }
     [[nodiscard]] bool IsImplicit() const { return m_encoding.implicit; }
 
+    /// Explicit value representations whose length field is 32 bits wide, behind two reserved bytes.
+    [[nodiscard]] static bool HasLongLength(std::string_view type);
+
     /// Joins the fragments of encapsulated pixel data. Nothing when one is cut short.
     [[nodiscard]] static std::optional<Bytes> ReadFragments(MFileStream& stream, int64_t offset);
 

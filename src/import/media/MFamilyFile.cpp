@@ -18,7 +18,7 @@ bool MFamilyFile::Recognise()
     Bytes bytes;
     if (!m_reader || !ReadFileBytes(Extent::Identification, bytes))
         return false;
-    MMemoryStream stream(std::move(bytes));
+    MMemoryStream stream(bytes);
     m_reader->AttachStream(&stream);
     const bool identified = m_reader->Identify();
     m_reader->AttachStream(nullptr);
@@ -35,7 +35,7 @@ bool MFamilyFile::Convert(const MPathName& target, ConversionMode mode)
     Bytes bytes;
     bool written = ReadFileBytes(Extent::Whole, bytes);
     if (written) {
-        MMemoryStream stream(std::move(bytes));
+        MMemoryStream stream(bytes);
         written = WriteImageFile(stream, path, mode);
     }
     StatusPrintf("%s : Conversion of %s to \"%s\"", written ? "Success" : "Failed", m_traits.imageWord,
@@ -50,7 +50,7 @@ bool MFamilyFile::ReadPixels(uint16_t* buffer, size_t capacity)
     Bytes bytes;
     bool read = m_reader && ReadFileBytes(Extent::Whole, bytes);
     if (read) {
-        MMemoryStream stream(std::move(bytes));
+        MMemoryStream stream(bytes);
         m_reader->AttachStream(&stream);
         m_reader->GetSettings().mode = ConversionMode::Plain;
         MCompressedImage image;

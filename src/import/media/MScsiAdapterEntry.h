@@ -8,6 +8,8 @@
 class MScsiAdapterEntry final : public MMediumEntry {
 public:
     MScsiAdapterEntry();
+    /// The volumes go before the devices that they point to.
+    ~MScsiAdapterEntry() override { DeleteChildren(); }
 
     /// The medium probe. A second call finds the volumes there and does not probe again.
     bool Expand() override;

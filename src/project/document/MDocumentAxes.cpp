@@ -1,6 +1,5 @@
 #include "project/document/MDocumentAxes.h"
 
-#include "core/text/Format.h"
 #include "imaging/volume/MImageVolume.h"
 
 namespace {
@@ -24,8 +23,7 @@ IVAxisOrient MakeAxis(MOrientationCode code, Vec3f scale, Vec3f localCentre, Vec
 MDocumentAxes::MDocumentAxes(const MImageVolume& volume)
 {
     const MScanGeometry& scan = *volume.GetScanGeometry();
-    MOrientationCode fileCode(ToUpper(scan.orientation.GetText()));
-    CompleteOrientation(fileCode);
+    const MOrientationCode fileCode = CompletedOrientation(scan.orientation);
     MOrientationCode volumeCode;
     CopyOrientation(volumeCode, fileCode, true);
     MOrientationCode objectCode = fileCode;

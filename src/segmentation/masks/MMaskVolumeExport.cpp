@@ -88,7 +88,8 @@ private:
     {
         const MScanGeometry& geometry = *m_project.geometry;
         MOrientationCode orientation;
-        const bool rightHanded = CopyOrientation(orientation, geometry.orientation, m_options.flip);
+        const bool rightHanded =
+            CopyOrientation(orientation, CompletedOrientation(geometry.orientation), m_options.flip);
         M3ddHeader header{
             .size = {m_masks.GetExtent().x, m_masks.GetExtent().y, sliceCount},
             .pixelSize = geometry.pixelSize,

@@ -8,6 +8,8 @@
 #include "shell/import/CManualConversionDlg.h"
 #include "shell/import/CPhilipsOptionsDlg.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr QSize kInitialSize{920, 520};
@@ -25,6 +27,13 @@ struct EntryItem : QTreeWidgetItem {
 MMediumEntry& EntryOf(QTreeWidgetItem* item)
 {
     return static_cast<EntryItem*>(item)->entry;
+}
+
+bool Contains(const MMediumEntry& root, const MMediumEntry& entry)
+{
+    return &root == &entry
+           || std::any_of(root.GetChildren().begin(), root.GetChildren().end(),
+                          [&](const auto& child) { return Contains(*child, entry); });
 }
 
 } // namespace
@@ -166,23 +175,26 @@ void CImportImagesDlg::AddRawFiles()
 void CImportImagesDlg::AddMediumEntries()
 {
     const std::vector<MMediumEntry*> entries = m_source->GetSelectedEntries();
-    RunLongStep(
-        "Creating image sets",
-        [&] {
-            for (MMediumEntry* entry : entries) {
-                // A file is grouped with its siblings, in the directory that holds them.
-                auto* item =
-                    dynamic_cast<MMediumItem*>(entry->Is(MediumFlag::kFile) ? entry->GetParent() : entry);
-                if (entry->Is(MediumFlag::kFile))
-                    entry->SetSelected(true);
-                if (item)
-                    item->CreateImageSets();
-                if (!entry->Is(MediumFlag::kFile))
-                    entry->SetSelected(true);
-                m_source->Deselect(*entry);
-            }
-        },
-        m_source->GetAdapterEntry());
+    MMediumEntry& root = m_source->GetAdapterEntry();
+    const auto createSets = [&] {
+        for (MMediumEntry* entry : entries) {
+            // Grouping drops what is no image, and another selected entry may have been among it.
+            if (!Contains(root, *entry))
+                continue;
+            // A file is grouped with its siblings, in the directory that holds them.
+            const bool isFile = entry->Is(MediumFlag::kFile);
+            auto* item = dynamic_cast<MMediumItem*>(isFile ? entry->GetParent() : entry);
+            if (isFile)
+                entry->SetSelected(true);
+            if (item)
+                item->CreateImageSets();
+            if (!isFile)
+                entry->SetSelected(true);
+            m_source->Deselect(*entry);
+        }
+    };
+    RunLongStep("Creating image sets", createSets, root);
+    m_source->RefreshEntryList();
 }
 
 void CImportImagesDlg::AddEntries(MMediumEntry& root)

@@ -102,9 +102,17 @@ CImportSourcePage::CImportSourcePage(MImportSourceActions actions)
     connect(m_media, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { ExpandMedium(item); });
     connect(m_media, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem* item) { CollapseMedium(item); });
-    connect(m_media, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { SelectMedium(item); });
+    connect(m_media, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { SelectMedium(item); });
     m_folders->Fill();
     m_folders->SelectPath(GetConfiguredWorkingDirectory());
+}
+
+CImportSourcePage::~CImportSourcePage()
+{
+    // The entries go before the widgets that show them.
+    for (QObject* part : std::initializer_list<QObject*>{m_media, m_files, m_folders, m_filter})
+        part->disconnect(this);
 }
 
 std::vector<MPathName> CImportSourcePage::GetSelectedFiles() const
@@ -176,6 +184,12 @@ void CImportSourcePage::FillEntryList(MMediumEntry& entry)
         auto* item = new QListWidgetItem(ToQString(child->GetLabel()), m_files);
         item->setData(kEntryRole, QVariant::fromValue(static_cast<void*>(child)));
     }
+}
+
+void CImportSourcePage::RefreshEntryList()
+{
+    if (m_shownEntry)
+        FillEntryList(*m_shownEntry);
 }
 
 void CImportSourcePage::ExpandMedium(QTreeWidgetItem* item)

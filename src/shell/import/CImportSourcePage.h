@@ -26,6 +26,7 @@ struct MImportSourceActions {
 class CImportSourcePage : public QWidget {
 public:
     explicit CImportSourcePage(MImportSourceActions actions);
+    ~CImportSourcePage() override;
 
     /// Disk files in the order of the list.
     [[nodiscard]] std::vector<MPathName> GetSelectedFiles() const;
@@ -34,6 +35,8 @@ public:
     void Deselect(const MPathName& file);
     void Deselect(const MMediumEntry& entry);
     [[nodiscard]] MScsiAdapterEntry& GetAdapterEntry() { return m_adapters; }
+    /// Lists the shown entry's children again, after they have been regrouped.
+    void RefreshEntryList();
 
 private:
     void FillFileList();

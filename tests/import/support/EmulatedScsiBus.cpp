@@ -104,6 +104,7 @@ void MEmulatedUnit::FailNext(uint8_t status, Bytes sense)
 void MEmulatedUnit::Answer(MScsiPassThrough& command)
 {
     m_log.emplace_back(command.cdb, command.cdb + command.cdbLength);
+    m_lastDirection = command.direction;
     command.scsiStatus = kGood;
     command.senseWritten = 0;
     command.residual = command.dataLength;
@@ -240,6 +241,12 @@ void MEmulatedTape::Read(MScsiPassThrough& command)
         return;
     }
     const uint32_t length = Get24(command.cdb + 2);
+    if (m_position >= m_endOfMedium) {
+        constexpr uint8_t kEndOfMediumDetected = 0x02;
+        Check(command, MakeSense(SenseKey::kNoSense, kEndOfMediumFlag, static_cast<int32_t>(length), true, 0,
+                                 kEndOfMediumDetected));
+        return;
+    }
     if (m_position >= m_items.size()) {
         Check(command, MakeSense(SenseKey::kBlankCheck, 0, static_cast<int32_t>(length), true, kEndOfData,
                                  kEndOfDataQualifier));

@@ -53,6 +53,8 @@ public:
     void RaiseUnitAttention(int count = 1) { m_attentions += count; }
     /// Every CDB received, in order.
     [[nodiscard]] const std::vector<Bytes>& GetCommandLog() const { return m_log; }
+    /// The data direction of the last command.
+    [[nodiscard]] ScsiDirection GetLastDirection() const { return m_lastDirection; }
     [[nodiscard]] uint8_t GetPeripheralType() const { return m_type; }
 
     /// Fixed-format sense data: valid bit, the flags of byte 2 (0x80 filemark, 0x40 end of medium, 0x20
@@ -77,6 +79,7 @@ private:
     int m_attentions = 0;
     std::deque<std::pair<uint8_t, Bytes>> m_failures;
     std::vector<Bytes> m_log;
+    ScsiDirection m_lastDirection = ScsiDirection::None;
 };
 
 /// A tape of variable-length records and filemarks, blank after the last of them. It understands
@@ -93,6 +96,9 @@ public:
     void SetBlockLimits(uint32_t minimum, uint32_t maximum);
     /// Without a medium every medium command reports "not ready".
     void SetMediumPresent(bool present) { m_present = present; }
+    /// The physical end of the medium lies before the record or filemark at `position`: a read there reports
+    /// end of medium (no sense, with the end-of-medium flag) and delivers nothing.
+    void SetEndOfMedium(size_t position) { m_endOfMedium = position; }
 
     /// The index of the next record or filemark; the count of them at blank tape.
     [[nodiscard]] size_t GetPosition() const { return m_position; }
@@ -113,6 +119,7 @@ private:
     size_t m_position = 0;
     uint32_t m_minimumBlock = 1;
     uint32_t m_maximumBlock = 0xFFFFFF;
+    size_t m_endOfMedium = SIZE_MAX;
     bool m_present = true;
 };
 

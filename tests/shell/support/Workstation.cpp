@@ -1,8 +1,10 @@
 #include "shell/support/Workstation.h"
 
+#include "controls/MCtrlDirTree.h"
 #include "platform/Folders.h"
 #include "shell/frame/MPropertyBar.h"
 
+#include <QListWidget>
 #include <QMenuBar>
 #include <QTest>
 
@@ -45,6 +47,19 @@ void Workstation::SaveAndReopen()
     Menu("File > Save Project");
     const MPathName project = Doc().GetPathName();
     Open(project);
+}
+
+void Workstation::ImportImages(const std::string& folder)
+{
+    dialogs.Expect("Import Images", [folder](QDialog& dialog) {
+        ASSERT_TRUE(Find<MCtrlDirTree>(dialog).SelectPath(MPathName::Directory(folder)));
+        Find<QListWidget>(dialog, "Source Files").selectAll();
+        Click(dialog, "Add Auto");
+        Click(dialog, "Minimal");
+        Click(dialog, "Convert");
+        Click(dialog, "Close");
+    });
+    Menu("File > Import Images...");
 }
 
 QAction& Workstation::MenuItem(const QString& path)

@@ -22,6 +22,9 @@ protected:
     MPathName Open(const TestScan& scan);
     void Open(const MPathName& project);
     void SaveAndReopen();
+    /// File > Import Images with every file of the folder, "Minimal" and Convert, into the dialog's target
+    /// directory, which is the configured working directory.
+    void ImportImages(const std::string& folder);
     /// Ends the program and starts it again, with the same settings.
     void Restart();
 

@@ -120,14 +120,7 @@ TEST_F(ImportImages, RawFilesAreStackedByTheirNumbers)
 TEST_F(ImportImages, A400SliceSphereKeepsItsGreysItsSizeAndItsLeft)
 {
     WriteSphere("sphere");
-    dialogs.Expect("Import Images", [](QDialog& dialog) {
-        SelectAllIn(dialog, "sphere");
-        Click(dialog, "Add Auto");
-        Click(dialog, "Minimal");
-        Click(dialog, "Convert");
-        Click(dialog, "Close");
-    });
-    Menu("File > Import Images...");
+    Workstation::ImportImages(TempPath("sphere"));
     Open(MPathName(TempPath("Sphere Test.pat/Sphere Test.vpj")));
 
     // Air, marker and sphere, and nothing else.

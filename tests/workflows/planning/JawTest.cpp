@@ -20,13 +20,6 @@ protected:
         return ToPlan(JawPhantom::ArchPoint({along, 0}, z));
     }
 
-    void ShowCrossSectionAt(Vec3f point)
-    {
-        const IVDentalPolyline& curve = Get<IVDentalPolyline>();
-        const float along = curve.GetArcLength(*curve.FindNearestSegment(point.XY()));
-        Pane(CrossSections).ScrollToSliceIndex(RoundTo(along / curve.GetCrossSectionDistance()), true);
-    }
-
     /// Whether the outline of an active implant passes near the pixel.
     [[nodiscard]] bool HasYellowNear(ViewKind pane, QPoint at, int reach)
     {

@@ -26,6 +26,14 @@ protected:
     {
         return PixelAt(pane, point, &Doc().GetObjectAxis(), cell);
     }
+    /// Shows the cross-section of the curve that lies nearest to the point.
+    void ShowCrossSectionAt(Vec3f point)
+    {
+        const IVDentalPolyline& curve = Get<IVDentalPolyline>();
+        const float along = curve.GetArcLength(*curve.FindNearestSegment(point.XY()));
+        Pane(ViewKind::CrossSections)
+            .ScrollToSliceIndex(RoundTo(along / curve.GetCrossSectionDistance()), true);
+    }
     /// Left clicks, and a right click on the last.
     void ClickPolyline(ViewKind pane, const std::vector<Vec3f>& points);
 

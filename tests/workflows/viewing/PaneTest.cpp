@@ -113,6 +113,19 @@ TEST_F(Panes, MeasureTrueAlsoZoomedAndMirrored)
     ExpectBlockMeasuresTrue();
 }
 
+TEST_F(Panes, AMeasuredLengthGoesWithTheNextPaintAfterAChangeOfTool)
+{
+    OpenBlock();
+    Menu("Tools > Measure");
+    const QRect axial = FindBone(Axial);
+    Measure(Axial, {axial.left(), axial.center().y()}, {axial.right(), axial.center().y()});
+    const auto* tip = Pane(Axial).findChild<MTipWnd*>();
+    ASSERT_TRUE(tip && tip->isVisible());
+    Menu("Tools > Selection");
+    (void)Picture(Axial);
+    EXPECT_FALSE(tip->isVisible());
+}
+
 TEST_F(Panes, AllReturnToSelectionAfterEachZoom)
 {
     OpenBlock();

@@ -1,0 +1,130 @@
+#include "import/media/discs/MToshibaVolume.h"
+
+#include "core/text/Format.h"
+#include "import/media/MImageSetList.h"
+#include "import/media/MMediumFamily.h"
+#include "import/readers/MIscReader.h"
+#include "import/scsi/MScsiDevice.h"
+
+using namespace ToshibaLayout;
+
+namespace {
+
+const MFamilyTraits kToshibaTraits{.imageWord = "Toshiba IS&C image",
+                                   .memoryWord = "Toshiba IS&C image",
+                                   .setBlockSize = 1024,
+                                   .progressByIndex = false};
+
+void UseBlockSize(MScsiDevice* device)
+{
+    if (device != nullptr)
+        device->SetLogicalBlockSize(kBlockSize);
+}
+
+/// Nothing when the header cannot be read whole.
+std::optional<Header> ReadDiscHeader(MScsiDevice* device)
+{
+    Bytes bytes(kHeaderSize);
+    if (DiscBytes::DeviceReader(device)(bytes, 0) != kHeaderSize)
+        return std::nullopt;
+    return ReadHeader(bytes);
+}
+
+std::unique_ptr<MMediumVolume> CreateVolume(MScsiDevice& device)
+{
+    return std::make_unique<MToshibaVolume>(&device);
+}
+
+const MMediumFamilyRegistration kRegistration{{MediumKind::Disc, MediumRank::kToshiba, CreateVolume}};
+
+} // namespace
+
+MToshibaVolume::MToshibaVolume(MScsiDevice* device)
+    : MMediumVolume(device)
+{
+    UseBlockSize(device);
+}
+
+bool MToshibaVolume::Recognise()
+{
+    if (!MMediumVolume::Recognise())
+        return false;
+    const std::optional<Header> header = ReadDiscHeader(GetDevice());
+    if (!header || header->kind == Kind::None)
+        return false;
+    const char* vendor = GetDevice()->GetVendorId().c_str();
+    const bool isXpress = header->kind == Kind::Xpress;
+    SetLabel(isXpress ? Sprintf("%s: Toshiba Xpress/GX", vendor) : Sprintf("%s: Toshiba (IS&C)", vendor));
+    // The scanner's name holds a slash: as a folder name it must stay one path component.
+    SetTargetName(MImageSetList::CleanFolderName(isXpress ? "Toshiba Xpress/GX" : "Toshiba IS&C"));
+    return true;
+}
+
+bool MToshibaVolume::Expand()
+{
+    if (GetChildCount() > 0)
+        return true;
+    const std::optional<Header> header = ReadDiscHeader(GetDevice());
+    if (!header)
+        return false;
+    AddChild(std::make_unique<MToshibaDirectory>(GetDevice(), header->directoryBlock, header->directorySize));
+    return true;
+}
+
+MToshibaDirectory::MToshibaDirectory(MScsiDevice* device, uint32_t firstBlock, uint16_t size)
+    : MFamilyDirectory(kToshibaTraits)
+    , m_firstBlock(firstBlock)
+    , m_size(size)
+{
+    SetDevice(device);
+    UseBlockSize(device);
+}
+
+bool MToshibaDirectory::Expand()
+{
+    if (GetChildCount() > 0)
+        return true;
+    const auto bytes = DiscBytes::ReadWhole(DiscBytes::DeviceReader(GetDevice()), m_firstBlock,
+                                            int64_t{m_size} * kBlockSize, kBlockSize);
+    if (!bytes)
+        return false;
+    const Directory directory = ReadDirectory(*bytes);
+    if (directory.keptRecords == 0)
+        return false;
+    for (const Image& image : directory.images)
+        AddChild(std::make_unique<MToshibaFile>(GetDevice(), image));
+    return true;
+}
+
+std::unique_ptr<MMediumDirectory> MToshibaDirectory::MakeSetDirectory() const
+{
+    return std::make_unique<MToshibaDirectory>(GetDevice());
+}
+
+MToshibaFile::MToshibaFile(MScsiDevice* device, const Image& image)
+    : MFamilyFile(kToshibaTraits, std::make_unique<MIscReader>())
+    , m_extents(image.extents)
+{
+    SetDevice(device);
+    SetLabel(image.name);
+    UseBlockSize(device);
+}
+
+bool MToshibaFile::ReadFileBytes(Extent extent, Bytes& bytes)
+{
+    const size_t count = extent == Extent::Identification ? 1 : m_extents.size();
+    Bytes read;
+    for (size_t i = 0; i < count && i < m_extents.size(); ++i) {
+        const ToshibaLayout::Extent& piece = m_extents[i];
+        // A first extent that the disc leaves empty holds no image.
+        if (piece.size <= 0)
+            return false;
+        auto part = DiscBytes::ReadWhole(DiscBytes::DeviceReader(GetDevice()), piece.firstBlock, piece.size,
+                                         kBlockSize);
+        if (!part)
+            return false;
+        read.insert(read.end(), part->begin(), part->end());
+    }
+    bytes = std::move(read);
+    return true;
+}
