@@ -77,6 +77,9 @@ TEST(Iges, RefusesWhatItCannotDescribeAndAFullDisk)
     EXPECT_FALSE(writer.WriteObject(MakeRef<IVCone>()));
     EXPECT_FALSE(writer.WriteObject(MakeRef<IVCylinder>()));
     EXPECT_FALSE(writer.WriteObject(MakeRef<IVCircle>()));
+    const auto undefined = MakeRef<IVSphere>();
+    undefined->SetGeometry({0, 0, 0}, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FALSE(writer.WriteObject(undefined));
     const FileSizeLimit fullDisk(100);
     EXPECT_FALSE(writer.Close());
     EXPECT_EQ(ReadText(TempPath("a.igs")), "earlier");
