@@ -3,6 +3,7 @@
 #include "scene/base/IVScene.h"
 #include "scene/engine/IVEngine.h"
 #include "scene/objects/meshes/IVSTLData.h"
+#include "scene/support/SceneMatchers.h"
 
 #include <gmock/gmock.h>
 
@@ -249,6 +250,57 @@ TEST_F(Engine, ImageLinesAndOverlayMeetWhicheverWayUpTheBufferIsShown)
 
         m_engine.SetMappingMode(MappingMode::Buffer);
         EXPECT_EQ(m_target->LPtoDP(MPoint{3, 1}), (MPoint{30, rowZeroAtTop ? 10 : 29}));
+    }
+}
+
+TEST_F(Engine, PixelMappingPutsTheBufferOnTheViewportAtPixelCentres)
+{
+    // A buffer of 10 x 5 pixels stretched 20 times onto the output (100, 50) to (299, 149).
+    struct Case {
+        uint32_t flags;
+        bool centres;
+        bool output;
+        Vec3f first;
+        Vec3f next;
+    };
+    const Case cases[] = {
+        {0, false, true, {100.5f, 149.5f, 0}, {120.5f, 129.5f, 0}},
+        {IVParEngine::kRowZeroAtTop, false, true, {100.5f, 50.5f, 0}, {120.5f, 70.5f, 0}},
+        {0, true, true, {110.5f, 139.5f, 0}, {130.5f, 119.5f, 0}},
+        {IVParEngine::kRowZeroAtTop, true, true, {110.5f, 60.5f, 0}, {130.5f, 80.5f, 0}},
+        // Without an output rectangle the buffer is only turned upside down, or left as it is.
+        {0, false, false, {0, 4, 0}, {1, 3, 0}},
+        {IVParEngine::kRowZeroAtTop, false, false, {0, 0, 0}, {1, 1, 0}},
+    };
+    for (const Case& test : cases) {
+        IVEngine engine;
+        IVParEngine parameters;
+        parameters.renderMode = RenderMode::TrueColour;
+        parameters.flags = test.flags;
+        engine.SetParameters(parameters);
+        ASSERT_TRUE(engine.Resize(10, 5));
+        if (test.output)
+            engine.SetViewport({100, 50, 299, 149});
+        engine.SetPixelCentreMode(test.centres);
+        engine.SetMappingMode(MappingMode::Pixel);
+
+        const MTransform& mapping = engine.GetBufferToOutput();
+        const Vec3f first = test.first;
+        const Vec3f next = test.next;
+        EXPECT_THAT(mapping.Apply({0, 0, 0}), IsAt(first.x, first.y, first.z)) << test.flags << test.centres;
+        EXPECT_THAT(mapping.Apply({1, 1, 0}), IsAt(next.x, next.y, next.z)) << test.flags << test.centres;
+
+        // Scene and object coordinates come back from the output.
+        engine.SetViewTransform(MTransform::Translation({2, 1, 0}));
+        MTransform placement;
+        placement.SetRotationAbout({0, 0, 90});
+        engine.SetObjectTransform(placement, MappingMode::Pixel);
+        const Vec3f object{3, -1, 7};
+        const Vec3f device = engine.WorldToDevice(object);
+        EXPECT_THAT(engine.DeviceToWorld(device), IsAt(object.x, object.y, object.z));
+        const Vec3f buffer = placement.Apply(object) + Vec3f{2, 1, 0};
+        const Vec3f expected = mapping.Apply(buffer);
+        EXPECT_THAT(device, IsAt(expected.x, expected.y, expected.z));
     }
 }
 
