@@ -304,6 +304,34 @@ TEST_F(Engine, PixelMappingPutsTheBufferOnTheViewportAtPixelCentres)
     }
 }
 
+TEST_F(Engine, FillsTheTargetAroundTheViewportUnlessAskedNotTo)
+{
+    for (const uint32_t flags : {0U, IVParEngine::kNoBackgroundFill}) {
+        Open(RenderMode::TrueColour, {10, 6}, {20, 10}, flags);
+        m_engine.SetViewport({5, 2, 14, 7});
+        m_engine.SetBackgroundColour(IVColor::White);
+        m_engine.Draw();
+
+        // The buffer is cleared to the background too (white is not banded), and covers the viewport.
+        const int around = 20 * 10 - 10 * 6;
+        EXPECT_EQ(CountPixels(*m_target, kUntouched), flags ? around : 0) << flags;
+        EXPECT_EQ(CountPixels(*m_target, IVColor::White), flags ? 60 : 200) << flags;
+        if (flags) {
+            EXPECT_EQ(BoundsOfDrawing(*m_target, kUntouched), (MRect{5, 2, 15, 8}));
+        }
+    }
+
+    m_target.emplace(MSize{20, 10}, kUntouched);
+    m_engine.SetBackgroundColour(IVColor::Navy);
+    m_engine.FillBackground({5, 2, 14, 7});
+    EXPECT_EQ(CountPixels(*m_target, IVColor::Navy), 140);
+    EXPECT_EQ(BoundsOfDrawing(*m_target, IVColor::Navy), (MRect{5, 2, 15, 8}));
+    for (const MPoint inside : {MPoint{5, 2}, MPoint{14, 7}})
+        EXPECT_EQ(m_target->GetPixel(inside), kUntouched);
+    for (const MPoint outside : {MPoint{4, 2}, MPoint{15, 7}, MPoint{5, 1}, MPoint{14, 8}})
+        EXPECT_EQ(m_target->GetPixel(outside), IVColor::Navy);
+}
+
 TEST_F(Engine, TheViewportKeepsTheShapeOfThePicture)
 {
     Open(RenderMode::TrueColour, {100, 50}, {1, 1});
