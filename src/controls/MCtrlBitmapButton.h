@@ -15,7 +15,6 @@ public:
     /// Without a picture for the disabled state, the normal one is greyed.
     void SetImages(const QString& iconName, const QString& disabledIconName = {});
     void SetSwatchColour(std::optional<QColor> colour);
-    [[nodiscard]] std::optional<QColor> GetSwatchColour() const { return m_swatch; }
 
 private:
     void UpdateIcon();

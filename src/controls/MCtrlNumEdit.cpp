@@ -5,6 +5,7 @@
 #include "core/geometry/Vec.h"
 
 #include <QKeyEvent>
+#include <QLocale>
 
 namespace {
 

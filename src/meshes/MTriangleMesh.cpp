@@ -156,7 +156,6 @@ void MTriangleMesh::MoveVertex(VertexId vertex, Vec3i position)
     m_vertices[vertex].m_position = position;
     m_bounds.Add(position);
     m_indexStale = true;
-    m_asLoaded = false;
     Touch();
 }
 

@@ -83,8 +83,6 @@ public:
     void SetName(std::string name) { m_name = std::move(name); }
     [[nodiscard]] bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
-    /// The mesh came from an STL file and has not been moved since.
-    [[nodiscard]] bool IsAsLoaded() const { return m_asLoaded; }
 
     // Emptying
 
@@ -230,7 +228,6 @@ private:
 
     std::string m_name;
     bool m_modified = true;
-    bool m_asLoaded = false;
 
     /// 0 after an edit, until somebody asks.
     mutable uint64_t m_revision = 0;

@@ -16,11 +16,6 @@ constexpr double kStraight = 180;
 constexpr double kFullTurn = 360;
 constexpr double kFullTurnTolerance = 10;
 
-Vec2d Step(Vec2i from, Vec2i to)
-{
-    return to.As<double>() - from.As<double>();
-}
-
 /// From 0 up to 360; 180 is straight on, and less is a turn to the right.
 double CornerAngleDegrees(Vec2i previous, Vec2i corner, Vec2i next)
 {

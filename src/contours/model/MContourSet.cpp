@@ -27,7 +27,7 @@ void DropRepeatedPoints(MContourLoop& loop)
 /// In whole degrees, from 0 to 359. Only differences matter, so it counts from -x.
 int Direction(Vec2i from, Vec2i to)
 {
-    const Vec2d step = to.As<double>() - from.As<double>();
+    const Vec2d step = Step(from, to);
     if (step.x == 0)
         return step.y < 0 ? 90 : step.y > 0 ? 270 : 180;
     return TruncateTo(std::atan2(step.y, step.x) * 180 / kPi + 180) % 360;

@@ -5,6 +5,12 @@
 // The moves that contours and hatches share. Each gives a function from point to point that saturates
 // rather than overflows.
 
+/// The way from one point to another, in doubles, where the difference of far points cannot overflow.
+[[nodiscard]] inline Vec2d Step(Vec2i from, Vec2i to)
+{
+    return to.As<double>() - from.As<double>();
+}
+
 [[nodiscard]] inline Vec2i TruncatedPoint(Vec2d point)
 {
     return {TruncateTo(point.x), TruncateTo(point.y)};

@@ -19,11 +19,6 @@ constexpr double kNearlyStraight = 0.001;
 /// A point may go when it is nearer to a line than the distance divided by this.
 constexpr int32_t kToleranceDivisor = 20;
 
-Vec2d Step(Vec2i from, Vec2i to)
-{
-    return to.As<double>() - from.As<double>();
-}
-
 Vec2d EdgeAfter(const MPointNode* node)
 {
     return Step(node->point, node->next->point);

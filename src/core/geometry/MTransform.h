@@ -68,7 +68,6 @@ public:
     [[nodiscard]] Box3f ApplyToBox(const Box3f& box) const;
 
     [[nodiscard]] const Mat3f& GetLinear() const { return m_linear; }
-    [[nodiscard]] const Mat3f& GetInverseLinear() const { return m_inverse; }
     [[nodiscard]] Vec3f GetTranslation() const { return m_translation; }
     [[nodiscard]] Vec3f GetAngles() const { return MatrixToAngles(m_linear); }
     [[nodiscard]] bool IsValid() const { return m_valid; }
@@ -78,7 +77,6 @@ public:
     /// `a` after `b`.
     [[nodiscard]] static MTransform Compose(const MTransform& a, const MTransform& b);
     [[nodiscard]] MTransform Inverted() const;
-    [[nodiscard]] MTransform WithoutTranslation() const { return {m_linear, m_inverse, {}}; }
     /// Only the rotation: no translation, and rows of unit length.
     [[nodiscard]] MTransform CopyWithoutScale() const;
 

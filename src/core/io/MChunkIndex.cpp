@@ -29,7 +29,6 @@ void MChunkIndex::Scan(MFileStream& stream, int64_t from, int64_t to, int levels
             return;
         }
         if (header.IsMarker()) {
-            m_marker = header;
             position = header.GetBody();
             continue;
         }

@@ -31,8 +31,6 @@ public:
     const MChunkHeader* NextEntry(MFileStream& stream, const MChunkHeader* after = nullptr) const;
 
     [[nodiscard]] const std::vector<MChunkHeader>& GetEntries() const { return m_entries; }
-    /// The last container marker that was met.
-    [[nodiscard]] const MChunkHeader& GetMarker() const { return m_marker; }
     /// True when the scan stopped at a cut or damaged chunk instead of at the end of its range.
     [[nodiscard]] bool IsDamaged() const { return m_damaged; }
 
@@ -43,7 +41,6 @@ public:
 private:
     void Scan(MFileStream& stream, int64_t from, int64_t to, int levels);
 
-    MChunkHeader m_marker{kContainerTag};
     std::vector<MChunkHeader> m_entries;
     bool m_damaged = false;
 };

@@ -52,7 +52,6 @@ public:
     /// Ask this before allocating for a count that came from the file.
     [[nodiscard]] bool HasRoomFor(int64_t count, size_t itemSize) const;
 
-    [[nodiscard]] const MByteOrder& GetByteOrder() const { return m_byteOrder; }
     void SetFileByteOrder(uint8_t flags) { m_byteOrder.file = flags; }
 
     // Counted transfers: each returns the number of whole items moved.

@@ -37,7 +37,6 @@ public:
     /// Of an option list: the selected option.
     [[nodiscard]] std::optional<int16_t> GetShort() const;
     [[nodiscard]] std::optional<uint32_t> GetULong() const { return GetInteger<uint32_t>("ULONG"); }
-    [[nodiscard]] std::optional<int32_t> GetLong() const { return GetInteger<int32_t>("LONG"); }
     [[nodiscard]] std::optional<float> GetFloat() const;
     [[nodiscard]] std::optional<std::string> GetString() const;
 

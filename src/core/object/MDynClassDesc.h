@@ -39,7 +39,6 @@ public:
     [[nodiscard]] Factory GetFactory() const { return m_factory; }
     /// In the order of the registration.
     [[nodiscard]] const ClassList& GetBases() const { return m_bases; }
-    [[nodiscard]] const ClassList& GetDerived() const { return m_derived; }
 
     [[nodiscard]] const MDynClassDesc* FindClassByName(std::string_view name, ClassSearch search) const;
     [[nodiscard]] const MDynClassDesc* FindClassByTag(const MChunkTag& tag, ClassSearch search) const;

@@ -1,5 +1,7 @@
 #include "fitting/engine/CQuasiNewtonFitModel.h"
 
+#include <optional>
+
 namespace {
 
 constexpr int kIterationLimit = 1000;

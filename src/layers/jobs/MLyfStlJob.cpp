@@ -3,6 +3,7 @@
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
 #include "layers/jobs/ConversionFormats.h"
+#include "layers/jobs/MLyfStlParams.h"
 #include "layers/jobs/MVolumeFacts.h"
 #include "layers/surface/VolumeSurface.h"
 #include "meshes/MTriangleMesh.h"
@@ -10,15 +11,7 @@
 
 namespace {
 
-/// How many of the volume's samples go into one of the wanted size; at least 1.
-int16_t SamplesPerStep(float wanted, double sampleDistance)
-{
-    // A wanted size that was rounded for display may fall just short of a whole multiple.
-    constexpr double kLeeway = 0.1;
-    return sampleDistance > 0 ? std::max<int16_t>(TruncateTo<int16_t>(wanted / sampleDistance + kLeeway), 1)
-                              : int16_t{1};
-}
-
+/// The wanted distances as steps of the volume's samples, and the slice range as slice indices.
 MLyfStlJobParams FitToVolume(MLyfStlJobParams record, const MVolumeFacts& volume)
 {
     const double sliceDistance = std::abs(volume.positions.back() - volume.positions.front())
@@ -26,7 +19,8 @@ MLyfStlJobParams FitToVolume(MLyfStlJobParams record, const MVolumeFacts& volume
     record.firstSliceIndex = FindNearestSlice(volume.positions, record.firstSlicePosition);
     record.lastSliceIndex = FindNearestSlice(volume.positions, record.lastSlicePosition);
     record.sliceSkip = static_cast<int16_t>(SamplesPerStep(record.zResolution, sliceDistance) - 1);
-    record.downsampleFactor = SamplesPerStep(record.xyResolution, volume.header.pixelSize);
+    record.downsampleFactor =
+        static_cast<int16_t>(SamplesPerStep(record.xyResolution, volume.header.pixelSize));
     record.gantryTilt = ToTenThousandths(volume.header.gantryTilt);
     if (!record.reduction)
         record.reductionTolerance = 0;

@@ -40,3 +40,7 @@ struct MLyfStlParams {
     /// One surface file for each input.
     std::vector<MPathName> outputs;
 };
+
+/// How many samples of the given spacing (mm) make up a wanted distance between samples (mm): at least one,
+/// and one when the spacing is unknown.
+[[nodiscard]] int SamplesPerStep(double wanted, double spacing);

@@ -4,6 +4,8 @@
 #include "layers/jobs/MBatchJob.h"
 #include "layers/jobs/MLyfJobParams.h"
 
+#include <optional>
+
 class M3ddFile;
 
 /// Where the slices of a volume lie in a build. The build is right-handed whichever way it goes through the

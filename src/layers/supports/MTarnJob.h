@@ -3,6 +3,9 @@
 #include "layers/jobs/MBatchJob.h"
 #include "layers/supports/MTarnParams.h"
 
+#include <memory>
+#include <span>
+
 /// Asks for support structures under the parts in layer files.
 class MTarnJob : public MBatchJob {
 public:

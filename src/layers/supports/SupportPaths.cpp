@@ -95,21 +95,23 @@ MHatchSet MakeLinkedPaths(const RunTable& table, const RunTable& obstacles, cons
     return hatches;
 }
 
-bool WriteLayers(MPartWalk& part, const MTarnParams& params)
+/// From the top layer down, the paths that carry what overhangs each layer, written at its height. Gives the
+/// runs that are left for the base to carry, or nothing when a layer could not be read or written.
+std::optional<RunTable> WriteOverhangPaths(MPartWalk& part, const MTarnParams& params,
+                                           const MProgressPass& pass)
 {
     const MHatchGrid grid{params.hatchOffset.x, params.hatchSpacing.x};
     const MHatchGrid obstacleGrid{MTarnParams().hatchOffset.x, MTarnParams().hatchSpacing.x};
     const int top = part.GetLayerCount() - 1;
-    const MProgressPass pass(0, top, "Support building");
 
     MSliceLayer layer;
     if (!part.Read(top, layer))
-        return false;
+        return std::nullopt;
     RunTable upper = layer.contours.Hatch(grid);
     RunTable supported;
     for (int index = top - 1; index >= 0; --index, pass.Step()) {
         if (!part.Read(index, layer))
-            return false;
+            return std::nullopt;
         const int32_t allowance =
             GetSlopeRun(int64_t{part.GetHeight(index + 1)} - layer.z, params.supportAngle);
         const RunTable reach = OffsetContours(layer.contours, allowance).Hatch(grid);
@@ -123,19 +125,31 @@ bool WriteLayers(MPartWalk& part, const MTarnParams& params)
                            MakeLinkedPaths(supported,
                                            OffsetContours(layer.contours, allowance / 2).Hatch(obstacleGrid),
                                            params)))
-            return false;
+            return std::nullopt;
     }
-
     RunTableUnion(supported, upper);
+    return supported;
+}
+
+/// One path through the runs, repeated at every layer step from below the part down to the support height.
+bool WriteBase(MPartWalk& part, RunTable supported, const MTarnParams& params)
+{
     RunTableWidenAndClose(supported, 0, params.connectionLength);
     const MHatchSet base = MakeNearestPath(std::move(supported), params.connectionLength);
-    const int above = std::min(2, top);
+    const int above = std::min(2, part.GetLayerCount() - 1);
     const int64_t step = int64_t{part.GetHeight(above)} - part.GetHeight(above - 1);
     for (int64_t z = part.GetHeight(1) - step; z >= params.supportHeight; z -= step) {
         if (!part.Write(static_cast<int32_t>(z), base))
             return false;
     }
     return true;
+}
+
+bool WriteLayers(MPartWalk& part, const MTarnParams& params)
+{
+    const MProgressPass pass(0, part.GetLayerCount() - 1, "Support building");
+    std::optional<RunTable> supported = WriteOverhangPaths(part, params, pass);
+    return supported && WriteBase(part, std::move(*supported), params);
 }
 
 } // namespace

@@ -22,13 +22,6 @@ constexpr double kMegabyte = 1 << 20;
 /// Counted in before the last band, so that there is room for it and the cap.
 constexpr uint32_t kFacetsOfLastBand = 170000;
 
-bool CheckWritten(bool written)
-{
-    if (!written)
-        Warnf("Cannot write stl file.");
-    return written;
-}
-
 MSurfaceGrid MakeGrid(const MLyfStlJobParams& params, const M3ddHeader& header)
 {
     MSurfaceGrid grid{.step =
@@ -81,7 +74,7 @@ private:
     bool WritePlain(bool flip)
     {
         MStlStreamWriter writer(m_params.stlOutput, flip);
-        if (!CheckWritten(writer.IsOpen()))
+        if (!CheckStlWritten(writer.IsOpen()))
             return false;
         if (!Extract(writer, [](int) { return true; }))
             writer.Abandon();
@@ -91,7 +84,7 @@ private:
     bool WriteReduced(bool flip)
     {
         MReducedStlFile file(flip);
-        if (!CheckWritten(file.Create(m_params.stlOutput)))
+        if (!CheckStlWritten(file.Create(m_params.stlOutput)))
             return false;
         const double chunkBytes = std::trunc(m_params.reductionBuffer * kMegabyte * kChunkShare);
         const MReducedStlFile::Reduction whole{m_params.reductionTolerance, m_params.reductionIterations,
@@ -124,7 +117,7 @@ private:
         }
         const MProgressPass pass(0, reduction.passCount, "Triangle Reduction");
         MTriangleReduction::Run(mesh, reduction.tolerance, reduction.passCount, reduction.angle);
-        return CheckWritten(mesh.SaveBinarySTL(m_params.stlOutput));
+        return CheckStlWritten(mesh.SaveBinarySTL(m_params.stlOutput));
     }
 
     /// `afterBand` gets the upper slice of each band, and stops the work by giving false.

@@ -88,7 +88,6 @@ bool MTriangleMesh::ReadBinarySTL(const MPathName& path, bool keepComputedNormal
     MFileStream stream;
     if (!stream.OpenRead(path) || !ReadBinarySTLStream(stream, keepComputedNormals))
         return false;
-    m_asLoaded = true;
     UpdateCorners();
     return true;
 }
@@ -119,7 +118,6 @@ bool MTriangleMesh::ReadNamedPart(MFileStream& archive, std::string_view name)
         if (!archive.ReadValues(count) || !archive.HasRoomFor(count, kStlFacetSize)
             || !ReadFacets(archive, count, false))
             return false;
-        m_asLoaded = true;
         return true;
     }
     return false;

@@ -6,16 +6,12 @@
 #include "meshes/editing/MTriangleReduction.h"
 #include "meshes/files/StlFormat.h"
 
-namespace {
-
-bool CheckWritten(bool written)
+bool CheckStlWritten(bool written)
 {
     if (!written)
         Warnf("Cannot write stl file.");
     return written;
 }
-
-} // namespace
 
 MReducedStlFile::MReducedStlFile(bool flip)
     : m_chunkFile(".stl")
@@ -45,11 +41,11 @@ bool MReducedStlFile::ReduceAndAppendSTL(const Reduction& reduction)
     }
     const std::optional<uint32_t> appended = mesh.WriteBinarySTL(m_output, false);
     m_triangleCount += appended.value_or(0);
-    return CheckWritten(appended && m_writer.Reopen(m_chunkFile.GetPath(), m_flip));
+    return CheckStlWritten(appended && m_writer.Reopen(m_chunkFile.GetPath(), m_flip));
 }
 
 bool MReducedStlFile::Close()
 {
-    return CheckWritten(m_output.Seek(kStlCountOffset) && m_output.WriteValues(m_triangleCount)
-                        && m_output.Close());
+    return CheckStlWritten(m_output.Seek(kStlCountOffset) && m_output.WriteValues(m_triangleCount)
+                           && m_output.Close());
 }

@@ -32,3 +32,6 @@ private:
     MFileStream m_output;
     uint32_t m_triangleCount = 0;
 };
+
+/// Tells the user when an STL file could not be written, and passes the outcome on.
+[[nodiscard]] bool CheckStlWritten(bool written);

@@ -49,7 +49,6 @@ bool MTriangleMesh::Translate(Vec3i offset)
         corner = Shifted(corner, offset);
     m_centre = Shifted(m_centre, offset);
     m_indexStale = true;
-    m_asLoaded = false;
     Touch();
     return true;
 }
@@ -73,6 +72,5 @@ void MTriangleMesh::Transform(const MTransform& transform)
         corner = TruncatePoint(Map(transform, corner));
     const Vec3d centre = Map(transform, m_centre);
     m_centre = {RoundTo(centre.x), RoundTo(centre.y), RoundTo(centre.z)};
-    m_asLoaded = false;
     Touch();
 }

@@ -2,6 +2,7 @@
 
 #include "meshes/parametric/MRationalPoint.h"
 
+#include <cstddef>
 #include <deque>
 #include <set>
 

@@ -2,6 +2,7 @@
 
 #include "meshes/kernel/MeshIds.h"
 
+#include <cstddef>
 #include <vector>
 
 class MTriangleMesh;

@@ -10,7 +10,6 @@ public:
     /// Ties go to z, and between x and y to y.
     [[nodiscard]] static MDominantAxis Classify(Vec3f direction);
 
-    [[nodiscard]] Class GetClass() const { return m_class; }
     /// Whether the direction has a component along the half axis.
     [[nodiscard]] bool Agrees(Vec3f direction) const;
     /// Drops the axis, so that a triangle that faces along it runs clockwise.

@@ -2,6 +2,7 @@
 
 #include "meshes/traversal/MLoopSequence.h"
 
+#include <cstddef>
 #include <deque>
 #include <list>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "meshes/traversal/PlanarLoops.h"
 
+#include <cstddef>
+
 namespace {
 
 constexpr double kStraight = 2;

@@ -62,7 +62,6 @@ public:
     [[nodiscard]] int GetWidth() const { return m_width; }
     [[nodiscard]] int GetHeight() const { return m_height; }
     [[nodiscard]] int GetBitsPerPixel() const { return m_bitsPerPixel; }
-    [[nodiscard]] RowOrder GetRowOrder() const { return m_order; }
     /// The bytes from one row to the next.
     [[nodiscard]] int GetStride() const { return m_stride; }
     /// The width, which in an 8-bit bitmap takes in the padding.

@@ -130,9 +130,7 @@ public:
     MMapping SetMapping(const MMapping& mapping) { return std::exchange(m_state.mapping, mapping); }
     MMapping SetPixelMapping() { return SetMapping({}); }
 
-    [[nodiscard]] const MPen& GetPen() const { return m_state.pen; }
     [[nodiscard]] const MFont& GetFont() const { return m_state.font; }
-    [[nodiscard]] RasterOp GetRasterOp() const { return m_state.rasterOp; }
     [[nodiscard]] IVColor GetTextColor() const { return m_state.textColour; }
     [[nodiscard]] const MMapping& GetMapping() const { return m_state.mapping; }
     [[nodiscard]] MSize GetWindowExt() const { return m_state.mapping.windowExtent; }

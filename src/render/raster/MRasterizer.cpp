@@ -1,5 +1,7 @@
 #include "render/raster/MRasterizerPixels.h"
 
+#include <numeric>
+
 namespace {
 
 constexpr uint32_t kWhitePixel = IVColor::White.GetBGRValue();

@@ -15,16 +15,9 @@ namespace {
 
 /// How far beyond the end of the volume an empty slice closes a mask that reaches it, in millimetres.
 constexpr float kCapDistance = 1;
-/// Lets a resolution that is meant as a whole number of samples count as that number.
-constexpr double kStepSlack = 0.1;
 constexpr int64_t kMegabyte = 1 << 20;
 /// The room that a chunk must have left to take another slab.
 constexpr int64_t kSlabReserve = 100000;
-
-int SamplesPerStep(double resolution, double spacing)
-{
-    return spacing > 0 ? std::max<int>(TruncateTo<int16_t>(resolution / spacing + kStepSlack), 1) : 1;
-}
 
 /// Walks through the slices of one mask and writes the surface between each two of them.
 class SlabWalk {

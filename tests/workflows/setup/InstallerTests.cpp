@@ -66,33 +66,30 @@ protected:
         setenv("TEST_BROWSER_VERSION", version, 1);
     }
 
-    const std::string main = HomeFolder() + "/main/";
-    const std::string systemDirectory = DataHome() + "/kestrelvane/system/";
-    DialogDriver dialogs;
-    std::vector<std::string> restarts;
-    std::optional<MInstallContext> context;
-    std::optional<CInstallDlg> frame;
-};
+    /// A browser of the version that the verify page wants, a control, a licence, an updater, a package that
+    /// replaces a program in use, and that program.
+    void PutEveryPartOnTheCd() const
+    {
+        InstallBrowser("4.71");
+        fs::copy(kComponentPath, TempPath("cd/brevlin.ocx"));
+        WriteText(TempPath("cd/licence.txt"), "Caf\xE9");
+        WriteText(TempPath("cd/ZIVav.exe"), "#!/bin/sh\necho \"$@\" >\"$HOME/updated\"\nexit 3\n");
+        fs::permissions(TempPath("cd/ZIVav.exe"), fs::perms::owner_all);
+        WriteText(TempPath("cd/IE4-NT/q.inf"), "[DefaultInstall]\nCopyFiles=@sleep\n");
+        WriteText(TempPath("cd/IE4-NT/sleep"), "replacement");
+        fs::copy("/bin/sleep", systemDirectory + "sleep");
+    }
 
-TEST_F(Installer, RunsAllThirteenPagesAndAsksToRestart)
-{
-    InstallBrowser("4.71");
-    fs::copy(kComponentPath, TempPath("cd/brevlin.ocx"));
-    WriteText(TempPath("cd/licence.txt"), "Caf\xE9");
-    WriteText(TempPath("cd/ZIVav.exe"), "#!/bin/sh\necho \"$@\" >\"$HOME/updated\"\nexit 3\n");
-    fs::permissions(TempPath("cd/ZIVav.exe"), fs::perms::owner_all);
-    WriteText(TempPath("cd/IE4-NT/q.inf"), "[DefaultInstall]\nCopyFiles=@sleep\n");
-    WriteText(TempPath("cd/IE4-NT/sleep"), "replacement");
-    fs::copy("/bin/sleep", systemDirectory + "sleep");
-    MProcess inUse;
-    ASSERT_TRUE(inUse.Start({systemDirectory + "sleep", {"30"}}));
-
-    std::string profile = "Debug=yes\nUnInstall=Yes\n";
-    int step = 0;
-    for (const char* page : {"Intro", " copyright ", "HHVerify", "QuilletVerify", "UserInfo",
-                             "QuilletUserInfo", "Unknown", "Intro", "MainDir", "DataDir", "Scope", "Folder"})
-        profile += Sprintf("Step%d=%s,Back,Next\n", ++step, page);
-    CInstallDlg& window = Open(profile + R"(Step13=Copy
+    /// Every kind of page, the intro twice and an unknown one among them, for the parts on the CD.
+    static std::string EveryPageProfile()
+    {
+        std::string profile = "Debug=yes\nUnInstall=Yes\n";
+        int step = 0;
+        for (const char* page :
+             {"Intro", " copyright ", "HHVerify", "QuilletVerify", "UserInfo", "QuilletUserInfo", "Unknown",
+              "Intro", "MainDir", "DataDir", "Scope", "Folder"})
+            profile += Sprintf("Step%d=%s,Back,Next\n", ++step, page);
+        return profile + R"(Step13=Copy
 Step14=QuilletRegister
 Step15=Extro
 [Copyright]
@@ -113,7 +110,43 @@ Add1=bare.ini,S,Data,%data%
 Address1=A\nB
 Address2=C
 Address4=D
-)");
+)";
+    }
+
+    /// What the parts of PutEveryPartOnTheCd() leave behind once installed.
+    void ExpectEveryPartInstalled(const QWidget& window) const
+    {
+        const auto& trace = Find<QListWidget>(Find<QDialog>(window, "Debug Information"));
+        for (const char* line : {"Control 7 registered", "Testing administrator rights - SUCCESS"})
+            EXPECT_FALSE(trace.findItems(line, Qt::MatchExactly).empty()) << line;
+        EXPECT_EQ(ReadText(systemDirectory + "sleep"), "replacement");
+        EXPECT_TRUE(ReadText(systemDirectory + context->backupDirectoryName + "/sleep")
+                    == ReadText("/bin/sleep"));
+        EXPECT_EQ(ReadText(HomeFolder() + "/updated"), "/Q\n");
+        EXPECT_EQ(ReadText(ConfigHome() + "/kestrelvane/bare.ini"), "[S]\nData=" + HomeFolder() + "/data\n");
+        EXPECT_TRUE(IsFile(DataHome() + "/applications/Kestrelvane/The Control.desktop"));
+        EXPECT_EQ(
+            ReadRegistry(RegistryHive::LocalMachine, "SOFTWARE\\Kestrelvane\\LumbraV\\UserInfo", "UserName"),
+            "Dr. Ruiz");
+        EXPECT_EQ(MProfileFile(main + "UnInstall.ini").GetString("Registry", "Item5"),
+                  "HKEY_LOCAL_MACHINE, SOFTWARE\\Kestrelvane\\Quillet, DealerID, No");
+    }
+
+    const std::string main = HomeFolder() + "/main/";
+    const std::string systemDirectory = DataHome() + "/kestrelvane/system/";
+    DialogDriver dialogs;
+    std::vector<std::string> restarts;
+    std::optional<MInstallContext> context;
+    std::optional<CInstallDlg> frame;
+};
+
+TEST_F(Installer, RunsAllThirteenPagesAndAsksToRestart)
+{
+    PutEveryPartOnTheCd();
+    MProcess inUse;
+    ASSERT_TRUE(inUse.Start({systemDirectory + "sleep", {"30"}}));
+
+    CInstallDlg& window = Open(EveryPageProfile());
     EXPECT_EQ(window.windowTitle(), "Install - Demo - DEBUG MODE");
     auto leave = [&window, page = 0](const char* button) mutable {
         SaveScreenshot(window, QString("setup/page-%1").arg(++page, 2, 10, QChar('0')));
@@ -136,20 +169,7 @@ Address4=D
     EXPECT_THAT(TakeMessages(), IsEmpty());
     EXPECT_TRUE(Shows(window, "The Demo application has been succesfully installed on your computer !"));
     EXPECT_EQ(Find<QPlainTextEdit>(window).toPlainText(), "A\nB\n\nC");
-    const auto& trace = Find<QListWidget>(Find<QDialog>(window, "Debug Information"));
-    for (const char* line : {"Control 7 registered", "Testing administrator rights - SUCCESS"})
-        EXPECT_FALSE(trace.findItems(line, Qt::MatchExactly).empty()) << line;
-    EXPECT_EQ(ReadText(systemDirectory + "sleep"), "replacement");
-    EXPECT_TRUE(ReadText(systemDirectory + context->backupDirectoryName + "/sleep")
-                == ReadText("/bin/sleep"));
-    EXPECT_EQ(ReadText(HomeFolder() + "/updated"), "/Q\n");
-    EXPECT_EQ(ReadText(ConfigHome() + "/kestrelvane/bare.ini"), "[S]\nData=" + HomeFolder() + "/data\n");
-    EXPECT_TRUE(IsFile(DataHome() + "/applications/Kestrelvane/The Control.desktop"));
-    EXPECT_EQ(
-        ReadRegistry(RegistryHive::LocalMachine, "SOFTWARE\\Kestrelvane\\LumbraV\\UserInfo", "UserName"),
-        "Dr. Ruiz");
-    EXPECT_EQ(MProfileFile(main + "UnInstall.ini").GetString("Registry", "Item5"),
-              "HKEY_LOCAL_MACHINE, SOFTWARE\\Kestrelvane\\Quillet, DealerID, No");
+    ExpectEveryPartInstalled(window);
 
     leave("Exit");
     EXPECT_THAT(TakeMessages(), ElementsAre(EndsWith("Do you want to reboot now ?")));
