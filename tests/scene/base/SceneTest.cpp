@@ -130,6 +130,14 @@ TEST(Scene, StandardViewsLookFromTheNamedSide)
     // Seen from the front the patient's right is on the left of the screen.
     scene.SetStandardView(StandardView::Front);
     EXPECT_THAT(scene.GetViewTransform().ApplyToDirection({1, 0, 0}), IsAt(1, 0, 0));
+
+    // The first oblique view turns the front view by -20 degrees about the screen's vertical axis and then by
+    // 20 about its horizontal one, so that it looks from above, in front and from the patient's left.
+    const double sine = std::sin(20 * kPi / 180);
+    const double cosine = std::cos(20 * kPi / 180);
+    scene.SetStandardView(StandardView::FrontOblique1);
+    const Vec3f fromViewer = Vec3d{sine * cosine, -cosine * cosine, sine}.As<float>();
+    EXPECT_THAT(scene.GetViewTransform().ApplyToDirection(fromViewer), IsAt(0, 0, 1));
 }
 
 TEST(ViewPoint, MapsTheWindowCentreOntoTheOutputAtTheSmallerScale)
