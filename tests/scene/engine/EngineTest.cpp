@@ -2,6 +2,7 @@
 #include "render/support/Pictures.h"
 #include "scene/base/IVScene.h"
 #include "scene/engine/IVEngine.h"
+#include "scene/objects/curves/IVCurveBased.h"
 #include "scene/objects/meshes/IVSTLData.h"
 #include "scene/support/SceneMatchers.h"
 
@@ -162,6 +163,42 @@ TEST_F(Engine, AForcedClipOpensAMeshWhoseInsideShowsOnlyWhenTwoSided)
     m_engine.GetParameter(copy);
     EXPECT_EQ(copy.clip, (MClipPlane{{0, 0, 1}, {0, 0, 8}, true}));
     EXPECT_FALSE(copy.forced);
+}
+
+TEST(EngineParameters, AForcedPartGivesWayOnlyToAForcedOne)
+{
+    IVEngine engine;
+    IVParEngine settings;
+    settings.renderMode = RenderMode::TrueColour;
+    engine.SetParameters(settings);
+    const auto current = [&engine] {
+        IVParCurveBased par;
+        engine.GetParameter(par);
+        return std::pair{par.line.colour, par.clip};
+    };
+
+    // A curve's parameter brings an enabled clip, which the engine's own forced one keeps out, and a line
+    // colour, which it takes.
+    IVParCurveBased curve;
+    curve.line.colour = IVColor::Red;
+    ASSERT_TRUE(curve.clip.enabled);
+    EXPECT_TRUE(engine.SetParameter(curve));
+    EXPECT_EQ(current().first, IVColor::Red);
+    EXPECT_FALSE(current().second.enabled);
+
+    IVParClip first;
+    first.forced = true;
+    first.clip = {{0, 0, 2}, {0, 0, 1}, true};
+    engine.SetParameter(first);
+    EXPECT_EQ(current().second, (MClipPlane{{0, 0, 1}, {0, 0, 1}, true}));
+    IVParClip second = first;
+    second.clip.point = {0, 0, 5};
+    engine.SetParameter(second);
+    EXPECT_EQ(current().second.point, (Vec3f{0, 0, 5}));
+
+    curve.line.colour = IVColor::Blue;
+    engine.SetParameter(curve);
+    EXPECT_EQ(current(), (std::pair{IVColor::Blue, MClipPlane{{0, 0, 1}, {0, 0, 5}, true}}));
 }
 
 TEST_F(Engine, TheTransparentModeShowsWhatIsInside)
