@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QScrollBar>
 
 namespace {
 
@@ -131,6 +132,8 @@ void MCtrlDirTree::showEvent(QShowEvent* event)
 {
     QTreeWidget::showEvent(event);
     scrollToItem(currentItem(), PositionAtCenter);
+    // Scrolling to a deep folder also moves the tree sideways, which cuts every name at the left.
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
 }
 
 void MCtrlDirTree::OnCurrentChanged(QTreeWidgetItem* item)

@@ -2,7 +2,9 @@
 
 #include "meshes/queries/MTriangleTree.h"
 
+#include <bit>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -19,6 +21,37 @@ Vec3i Nudge(Vec3i position, Vec3i origin)
     // Far out, the steps lead inward so that they cannot overflow.
     position[axis] += origin[axis] > INT32_MAX / 2 ? -kNudge : kNudge;
     return position;
+}
+
+/// A vertex with its position packed into one number that sorts in the order z, x, y.
+struct PackedVertex {
+    uint64_t key;
+    VertexId vertex;
+};
+
+/// Sorts by key and keeps the order of equal keys: a radix sort, a digit at a time from the lowest.
+void SortPacked(std::vector<PackedVertex>& items, int keyBits)
+{
+    constexpr int kDigitBits = 11;
+    constexpr size_t kDigits = size_t{1} << kDigitBits;
+    const int digitCount = (keyBits + kDigitBits - 1) / kDigitBits;
+    std::vector<std::array<size_t, kDigits>> counts(digitCount);
+    for (const PackedVertex& item : items) {
+        for (int digit = 0; digit < digitCount; ++digit)
+            ++counts[digit][item.key >> (digit * kDigitBits) & (kDigits - 1)];
+    }
+    std::vector<PackedVertex> sorted(items.size());
+    for (int digit = 0; digit < digitCount; ++digit) {
+        std::array<size_t, kDigits>& starts = counts[digit];
+        if (std::find(starts.begin(), starts.end(), items.size()) != starts.end())
+            continue;
+        size_t start = 0;
+        for (size_t& count : starts)
+            start += std::exchange(count, start);
+        for (const PackedVertex& item : items)
+            sorted[starts[item.key >> (digit * kDigitBits) & (kDigits - 1)]++] = item;
+        items.swap(sorted);
+    }
 }
 
 template <class T>
@@ -40,6 +73,46 @@ std::vector<VertexId> MTriangleMesh::GetVertexOrder() const
 }
 
 void MTriangleMesh::SortVertices(std::vector<VertexId>& vertices) const
+{
+    if (!SortVerticesInOneWord(vertices))
+        SortVerticesInTwoWords(vertices);
+}
+
+bool MTriangleMesh::SortVerticesInOneWord(std::vector<VertexId>& vertices) const
+{
+    // Equal positions keep the order in which they come, which must therefore be that of the ids.
+    if (vertices.empty() || !std::is_sorted(vertices.begin(), vertices.end()))
+        return false;
+    Box3i box;
+    for (const VertexId vertex : vertices)
+        box.Add(GetPosition(vertex));
+    const auto offset = [&](VertexId vertex, int axis) {
+        return static_cast<uint64_t>(int64_t{GetPosition(vertex)[axis]} - box.min[axis]);
+    };
+    const auto widthOf = [&](int axis) {
+        return std::bit_width(static_cast<uint64_t>(int64_t{box.max[axis]} - box.min[axis]));
+    };
+    const int xBits = widthOf(0), yBits = widthOf(1), zBits = widthOf(2);
+    if (xBits + yBits + zBits > 64)
+        return false;
+
+    // An axis without extent takes no bits, and a shift by the whole word would be undefined.
+    const auto field = [&](VertexId vertex, int axis, int shift) {
+        return shift < 64 ? offset(vertex, axis) << shift : 0;
+    };
+    std::vector<PackedVertex> items;
+    items.reserve(vertices.size());
+    for (const VertexId vertex : vertices) {
+        const uint64_t key = field(vertex, 2, xBits + yBits) | field(vertex, 0, yBits) | offset(vertex, 1);
+        items.push_back({key, vertex});
+    }
+    SortPacked(items, xBits + yBits + zBits);
+    for (size_t i = 0; i < items.size(); ++i)
+        vertices[i] = items[i].vertex;
+    return true;
+}
+
+void MTriangleMesh::SortVerticesInTwoWords(std::vector<VertexId>& vertices) const
 {
     // Packed keys sort several times faster than ids that lead to the records.
     const auto rank = [](int32_t coordinate) {
@@ -161,9 +234,13 @@ void MTriangleMesh::MoveVertex(VertexId vertex, Vec3i position)
 
 void MTriangleMesh::ResortVertices()
 {
+    // The slots lie all over a table larger than the caches; they are fetched well before they are needed.
+    constexpr VertexId kLookAhead = 16;
     m_index.Reset(m_vertices.size());
     std::vector<VertexId> displaced;
     for (VertexId vertex = 0; vertex < m_vertices.size(); ++vertex) {
+        if (vertex + kLookAhead < m_vertices.size())
+            m_index.Prefetch(GetPosition(vertex + kLookAhead));
         if (m_index.Insert(vertex, GetPosition(vertex), m_vertices) != vertex)
             displaced.push_back(vertex);
     }

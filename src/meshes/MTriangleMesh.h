@@ -203,6 +203,10 @@ public:
 
 private:
     void Touch() { m_revision = 0; }
+    /// SortVertices() for ids in ascending order whose positions span few enough units to pack into one word;
+    /// false, and nothing is sorted, for any others.
+    bool SortVerticesInOneWord(std::vector<VertexId>& vertices) const;
+    void SortVerticesInTwoWords(std::vector<VertexId>& vertices) const;
     VertexId InsertVertex(Vec3i position);
     void Attach(VertexId vertex, TriangleId triangle);
     void Detach(VertexId vertex, TriangleId triangle);

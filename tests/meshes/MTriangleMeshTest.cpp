@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <random>
+#include <tuple>
+
 using testing::ElementsAre;
 
 TEST(TriangleMesh, MergesEqualPositionsOnlyAndOrdersThemByZThenXThenY)
@@ -17,6 +20,47 @@ TEST(TriangleMesh, MergesEqualPositionsOnlyAndOrdersThemByZThenXThenY)
     EXPECT_FALSE(mesh.Translate({}));
     EXPECT_TRUE(mesh.Translate({10, 0, 0}));
     EXPECT_EQ(mesh.FindOrAddVertex(15, -1, 0), 1u);
+}
+
+TEST(TriangleMesh, OrdersVerticesOfAnyExtentByZThenXThenYAndEqualPositionsById)
+{
+    // Narrow boxes pack a position into one word, wide ones cannot; a flat one has an axis without extent.
+    const Box3i boxes[] = {{{-300, 5, 70}, {900, 40, 71}},
+                           {{-2000000, 0, -1000000}, {1000000, 3000000, 2000000}},
+                           {{0, 0, 0}, {0x1fffff, 0x1fffff, 0x3fffff}},
+                           {{INT32_MIN, INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX, INT32_MAX}},
+                           {{INT32_MIN, 0, 0}, {INT32_MAX, 0, 0}}};
+    std::mt19937 random(7);
+    for (const Box3i& box : boxes) {
+        MTriangleMesh mesh;
+        const auto draw = [&](int axis) {
+            return std::uniform_int_distribution<int32_t>(box.min[axis], box.max[axis])(random);
+        };
+        for (int i = 0; i < 3000; ++i)
+            mesh.FindOrAddVertex(draw(0), draw(1), draw(2));
+        // Moved vertices may share a position until they are resorted.
+        for (VertexId vertex = 0; vertex < 200; ++vertex)
+            mesh.MoveVertex(vertex, mesh.GetPosition(vertex + 1000));
+
+        std::vector<std::tuple<int32_t, int32_t, int32_t, VertexId>> expected;
+        for (VertexId vertex = 0; vertex < mesh.GetVertexCount(); ++vertex) {
+            const Vec3i position = mesh.GetPosition(vertex);
+            expected.emplace_back(position.z, position.x, position.y, vertex);
+        }
+        std::sort(expected.begin(), expected.end());
+        std::vector<VertexId> ids;
+        for (const auto& entry : expected)
+            ids.push_back(std::get<3>(entry));
+        EXPECT_EQ(mesh.GetVertexOrder(), ids) << box.min.x;
+
+        // Some of them, not in the order of their ids.
+        std::vector<VertexId> some(ids.rbegin(), ids.rbegin() + 1500);
+        std::vector<VertexId> sorted = some;
+        mesh.SortVertices(sorted);
+        std::erase_if(
+            ids, [&](VertexId vertex) { return std::find(some.begin(), some.end(), vertex) == some.end(); });
+        EXPECT_EQ(sorted, ids) << box.min.x;
+    }
 }
 
 TEST(TriangleMesh, NeighboursStayRightWhenRemovedTrianglesAreDropped)

@@ -2,9 +2,13 @@
 #include "meshes/editing/MTriangleReduction.h"
 #include "meshes/solids/MeshSolids.h"
 #include "meshes/support/MeshShapes.h"
+#include "meshes/topology/MVertexFan.h"
 #include "meshes/traversal/PlanarLoops.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <set>
 
 namespace {
 
@@ -19,6 +23,66 @@ MTriangleMesh MakeTent(Vec3i tip, const std::vector<Vec3i>& ring)
 
 const std::vector<Vec3i> kSquare{
     {10000, 0, 50000}, {0, 10000, 50000}, {-10000, 0, 50000}, {0, -10000, 50000}};
+
+/// Copies the triangles of the source, each vertex moved by up to `jitter` units along each axis.
+void AddJittered(MTriangleMesh& mesh, const MTriangleMesh& source, Vec3i offset, int jitter, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int32_t> shift(-jitter, jitter);
+    std::vector<Vec3i> moved;
+    for (const CMeshVertex& vertex : source.GetVertices())
+        moved.push_back(vertex.GetPosition() + offset + Vec3i{shift(random), shift(random), shift(random)});
+    for (const MMeshTriangle& triangle : source.GetTriangles())
+        mesh.AddTriangleAt(moved[triangle[0]], moved[triangle[1]], moved[triangle[2]]);
+}
+
+/// The smoothing rule, plainly: one vertex after the other in the mesh's vertex order, each seeing the
+/// moves before it. Counts the vertices that a fold kept in place.
+std::vector<Vec3i> SmoothOneByOne(const MTriangleMesh& mesh, int passCount, double factor, int& foldCount)
+{
+    std::vector<Vec3i> positions;
+    for (const CMeshVertex& vertex : mesh.GetVertices())
+        positions.push_back(vertex.GetPosition());
+    const auto folds = [](Vec3d first, Vec3d second) {
+        const double agreement = Dot(first, second);
+        return agreement < 2220.446 && (agreement < 0 || Length(first) * Length(second) < 2220.446);
+    };
+    MVertexFan fan;
+    for (int pass = 0; pass < passCount; ++pass) {
+        for (const VertexId vertex : mesh.GetVertexOrder()) {
+            const auto triangles = mesh.GetTrianglesAt(vertex);
+            if (triangles.size() <= 2 || !WalkVertexFan(mesh, vertex, triangles.front(), fan)
+                || fan.ring.size() > 100)
+                continue;
+            const Vec3d centre = positions[vertex].As<double>();
+            Vec3d pull;
+            double weight = 0;
+            for (const VertexId neighbour : fan.ring) {
+                const Vec3d offset = positions[neighbour].As<double>() - centre;
+                if (Dot(offset, offset) > 0) {
+                    pull += offset * (1 / Length(offset));
+                    weight += 1 / Length(offset);
+                }
+            }
+            if (weight <= 1.1920929e-5)
+                continue;
+            const Vec3i candidate = TruncatePoint(centre + pull * (factor / ((factor + 1) * weight)));
+            const size_t size = fan.ring.size();
+            const auto normal = [&](size_t k) {
+                const Vec3d from = candidate.As<double>();
+                return Cross(positions[fan.ring[(k + size - 1) % size]].As<double>() - from,
+                             positions[fan.ring[k]].As<double>() - from);
+            };
+            bool folded = false;
+            for (size_t k = 0; k < size; ++k)
+                folded = folded || folds(normal((k + size - 1) % size), normal(k));
+            foldCount += folded;
+            if (!folded)
+                positions[vertex] = candidate;
+        }
+    }
+    return positions;
+}
 
 } // namespace
 
@@ -37,6 +101,34 @@ TEST(MeshSmoother, MovesAnInnerVertexAThirdOfTheWayToItsWeightedNeighbours)
     ASSERT_TRUE(smoother.Run(nullptr, 1, 0.5f));
     EXPECT_EQ(mesh.GetPosition(0), (Vec3i{333, 303, 0}));
     EXPECT_EQ(mesh.GetPosition(1), (Vec3i{4000, -3000, 0}));
+}
+
+TEST(MeshSmoother, MovesEveryVertexAsIfOneAtATime)
+{
+    // Rings of every common size, odd and even; poles of 84 and of 128 triangles; borders, branches and
+    // neighbours that follow one another in the vertex order; and enough noise for folds.
+    MTriangleMesh mesh, part;
+    MeshMakeSphere(part, 100000, 80);
+    AddJittered(mesh, part, {20000, -30000, 10000}, 300, 1);
+    MeshMakeSphere(part, 60000, 20);
+    AddJittered(mesh, part, {300000, 0, 0}, 150, 2);
+    AddTorus(part = MTriangleMesh(), 30, 11);
+    AddJittered(mesh, part, {0, 300000, 0}, 2000, 3);
+    AddRandomCells(part = MTriangleMesh(), 7, 4);
+    AddJittered(mesh, part, {-100000, -100000, -100000}, 0, 5);
+    AddSheet(part = MTriangleMesh(), {}, {4000, 0, 0}, {0, 4000, 0}, 12, 9);
+    AddJittered(mesh, part, {0, 0, 200000}, 1500, 6);
+
+    int foldCount = 0;
+    const std::vector<Vec3i> expected = SmoothOneByOne(mesh, 4, 0.5, foldCount);
+    ASSERT_GT(foldCount, 0);
+    std::set<std::array<int32_t, 3>> distinct;
+    for (const Vec3i position : expected)
+        distinct.insert({position.x, position.y, position.z});
+    ASSERT_EQ(distinct.size(), expected.size()) << "no vertex is moved aside";
+    ASSERT_TRUE(MMeshSmoother().Run(&mesh, 4, 0.5f));
+    for (VertexId vertex = 0; vertex < expected.size(); ++vertex)
+        ASSERT_EQ(mesh.GetPosition(vertex), expected[vertex]) << vertex;
 }
 
 TEST(MeshSmoother, LeavesAVertexWhoseFanWouldFold)

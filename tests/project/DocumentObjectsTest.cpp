@@ -164,6 +164,29 @@ TEST_F(DocumentObjects, OnlyASaveDeletesTheFileOfADeletedObject)
     EXPECT_FALSE(Find<IVPoint>());
 }
 
+TEST_F(DocumentObjects, ABackupLeavesTheFileOfADeletedObjectToTheNextSave)
+{
+    Open(BallScan());
+    m_document->AddNewObject(*MakeRef<IVPoint>());
+    SaveAndReopen();
+    const MPathName file = m_path.WithFileName(m_document->GetProject().GetObjectEntries().front().fileName);
+
+    Notice(NoticeCode::ObjectDeleted).SetParamObject(0, Find<IVPoint>()).Send();
+    ASSERT_TRUE(m_document->GetProject().SaveBackup("copy"));
+    EXPECT_TRUE(file.Exists());
+    MProject copy;
+    ASSERT_TRUE(copy.Read(m_path.WithFileName("copy.vpj")));
+    EXPECT_THAT(copy.GetObjectEntries(), IsEmpty());
+
+    // The project as it was saved still has its point.
+    Reopen();
+    ASSERT_TRUE(Find<IVPoint>());
+    Notice(NoticeCode::ObjectDeleted).SetParamObject(0, Find<IVPoint>()).Send();
+    ASSERT_TRUE(m_document->GetProject().SaveBackup("copy"));
+    SaveAndReopen();
+    EXPECT_FALSE(file.Exists());
+}
+
 TEST_F(DocumentObjects, ANewObjectKeepsItsPlaceAndIsListedOnce)
 {
     Open(BallScan());

@@ -1,8 +1,8 @@
 #include "import/readers/MAdvantageReader.h"
 
 #include "core/feedback/Messages.h"
-#include "imaging//pixels/MImageBuffer.h"
 #include "imaging/Orientation.h"
+#include "imaging/pixels/MImageBuffer.h"
 #include "import/readers/HeaderFields.h"
 
 namespace {

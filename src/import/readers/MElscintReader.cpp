@@ -1,7 +1,7 @@
 #include "import/readers/MElscintReader.h"
 
-#include "imaging//pixels/MImageBuffer.h"
 #include "imaging/Orientation.h"
+#include "imaging/pixels/MImageBuffer.h"
 #include "import/readers/HeaderFields.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "core/feedback/Messages.h"
 #include "core/text/Format.h"
-#include "imaging//pixels/MImageBuffer.h"
 #include "imaging/Orientation.h"
+#include "imaging/pixels/MImageBuffer.h"
 #include "import/readers/HeaderFields.h"
 #include "platform/TextEncoding.h"
 

@@ -1,8 +1,8 @@
 #include "import/readers/MSiemensReader.h"
 
 #include "core/text/Format.h"
-#include "imaging//pixels/MImageBuffer.h"
 #include "imaging/Orientation.h"
+#include "imaging/pixels/MImageBuffer.h"
 #include "import/readers/HeaderFields.h"
 
 #include <cmath>

@@ -4,6 +4,10 @@
 #include "meshes/MTriangleMesh.h"
 #include "meshes/topology/MVertexFan.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr size_t kLargestRing = 100;
@@ -11,29 +15,258 @@ constexpr double kLeastWeight = 1.1920929e-5;
 /// Of the lengths of two area normals: 2.220446e-13 when measured in millimetres.
 constexpr double kLeastNormalProduct = 2220.446;
 
-/// The vertices that may move, in the order in which they do, each with its neighbours. The rings do not
-/// change from pass to pass.
-struct Rings {
-    std::vector<VertexId> centres;
-    std::vector<uint8_t> sizes;
-    std::vector<VertexId> neighbours;
+// Planning the moves
+
+/// Two vertices that move at once, one in each lane, named by their places in the mesh's vertex order. The
+/// second is no neighbour of the first, so that neither would have seen the other move. A vertex whose
+/// predecessor is its neighbour moves alone, in both lanes.
+struct VertexPair {
+    std::array<uint32_t, 2> centres;
+    std::array<uint8_t, 2> sizes;
+    /// The larger size. Each ring is filled up to it with its centre, which adds nothing to the mean.
+    uint8_t length;
 };
 
-Rings CollectRings(const MTriangleMesh& mesh)
+/// The vertices that may move, in the order in which they do, with their rings. Vertices are named by their
+/// places in the mesh's vertex order, so that a pass reads its positions nearly in sequence instead of all
+/// over the mesh. Nothing of it changes from pass to pass.
+struct MovePlan {
+    /// The vertex at each place.
+    std::vector<VertexId> order;
+    std::vector<VertexPair> steps;
+    /// Pair k of a step holds the k-th neighbours of its two vertices.
+    std::vector<uint32_t> neighbours;
+    size_t vertexCount = 0;
+};
+
+/// Fans up to this size are walked over a copy of their corners; larger ones take the mesh's own walk.
+constexpr size_t kLargestCopiedFan = 64;
+static_assert(kLargestCopiedFan <= kLargestRing);
+
+/// The ring of a vertex whose first triangle lies in a closed fan of at most kLargestRing triangles that
+/// joins only by regular edges, as WalkVertexFan() finds it; empty for any other vertex.
+std::span<const VertexId> FindClosedRing(const MTriangleMesh& mesh, VertexId centre,
+                                         std::array<VertexId, kLargestRing>& ring, MVertexFan& fan)
 {
-    Rings rings;
+    const std::span<const TriangleId> triangles = mesh.GetTrianglesAt(centre);
+    if (triangles.size() <= 2)
+        return {};
+    if (triangles.size() > kLargestCopiedFan) {
+        if (!WalkVertexFan(mesh, centre, triangles.front(), fan) || fan.ring.size() > kLargestRing)
+            return {};
+        std::copy(fan.ring.begin(), fan.ring.end(), ring.begin());
+        return {ring.data(), fan.ring.size()};
+    }
+
+    // Triangle i runs from the centre to ahead[i] and comes back from behind[i].
+    std::array<VertexId, kLargestCopiedFan> ahead;
+    std::array<VertexId, kLargestCopiedFan> behind;
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        const MMeshTriangle& triangle = mesh.GetTriangle(triangles[i]);
+        const int corner = triangle.FindVertexIndex(centre);
+        ahead[i] = triangle[NextCorner(corner)];
+        behind[i] = triangle[PreviousCorner(corner)];
+    }
+    // Across the edge to the last ring vertex lies the one triangle that runs out along it, as long as just
+    // one other comes back along it.
+    size_t size = 0;
+    ring[size++] = ahead[0];
+    for (VertexId last = behind[0];;) {
+        size_t outward = 0;
+        size_t next = 0;
+        size_t inward = 0;
+        for (size_t i = 0; i < triangles.size(); ++i) {
+            const bool out = ahead[i] == last;
+            outward += out;
+            next = out ? i : next;
+            inward += behind[i] == last;
+        }
+        if (outward != 1 || inward != 1)
+            return {};
+        // The walk cannot come round without meeting its first triangle again, since the edge to each
+        // triangle has just one triangle on its other side; so it takes no more steps than there are.
+        if (next == 0)
+            return {ring.data(), size};
+        ring[size++] = last;
+        last = behind[next];
+    }
+}
+
+/// The rings of all vertices by id, their neighbours named by place.
+struct RingsById {
+    std::vector<uint32_t> neighbours;
+    std::vector<size_t> firsts;
+    std::vector<uint8_t> sizes;
+
+    [[nodiscard]] std::span<const uint32_t> Get(VertexId vertex) const
+    {
+        return std::span(neighbours).subspan(firsts[vertex], sizes[vertex]);
+    }
+};
+
+RingsById FindRings(const MTriangleMesh& mesh, std::span<const VertexId> order)
+{
+    std::vector<uint32_t> places(order.size());
+    for (uint32_t place = 0; place < order.size(); ++place)
+        places[order[place]] = place;
+
+    // In the order of the ids, in which neighbouring vertices and triangles lie close together.
+    RingsById rings;
     rings.neighbours.reserve(3 * mesh.GetTriangleCount());
+    rings.firsts.resize(order.size());
+    rings.sizes.resize(order.size());
+    std::array<VertexId, kLargestRing> ring;
     MVertexFan fan;
-    for (const VertexId vertex : mesh.GetVertexOrder()) {
-        const std::span<const TriangleId> triangles = mesh.GetTrianglesAt(vertex);
-        if (triangles.size() <= 2 || !WalkVertexFan(mesh, vertex, triangles.front(), fan)
-            || fan.ring.size() > kLargestRing)
-            continue;
-        rings.centres.push_back(vertex);
-        rings.sizes.push_back(static_cast<uint8_t>(fan.ring.size()));
-        rings.neighbours.insert(rings.neighbours.end(), fan.ring.begin(), fan.ring.end());
+    for (VertexId vertex = 0; vertex < order.size(); ++vertex) {
+        rings.firsts[vertex] = rings.neighbours.size();
+        const std::span<const VertexId> found = FindClosedRing(mesh, vertex, ring, fan);
+        rings.sizes[vertex] = static_cast<uint8_t>(found.size());
+        for (const VertexId neighbour : found)
+            rings.neighbours.push_back(places[neighbour]);
     }
     return rings;
+}
+
+MovePlan PlanMoves(const MTriangleMesh& mesh)
+{
+    MovePlan plan;
+    plan.order = mesh.GetVertexOrder();
+    const RingsById rings = FindRings(mesh, plan.order);
+
+    plan.neighbours.reserve(2 * rings.neighbours.size());
+    const auto addStep = [&](uint32_t first, uint32_t second) {
+        const std::array<uint32_t, 2> centres{first, second};
+        const std::array<std::span<const uint32_t>, 2> lanes{rings.Get(plan.order[first]),
+                                                             rings.Get(plan.order[second])};
+        const VertexPair& step =
+            plan.steps.emplace_back(VertexPair{centres,
+                                               {uint8_t(lanes[0].size()), uint8_t(lanes[1].size())},
+                                               uint8_t(std::max(lanes[0].size(), lanes[1].size()))});
+        const size_t start = plan.neighbours.size();
+        plan.neighbours.resize(start + 2 * size_t{step.length});
+        uint32_t* neighbours = plan.neighbours.data() + start;
+        for (size_t lane = 0; lane < 2; ++lane) {
+            for (size_t k = 0; k < lanes[lane].size(); ++k)
+                neighbours[2 * k + lane] = lanes[lane][k];
+            for (size_t k = lanes[lane].size(); k < step.length; ++k)
+                neighbours[2 * k + lane] = centres[lane];
+        }
+        plan.vertexCount += first == second ? 1 : 2;
+    };
+    std::optional<uint32_t> waiting;
+    for (uint32_t place = 0; place < plan.order.size(); ++place) {
+        const std::span<const uint32_t> ring = rings.Get(plan.order[place]);
+        if (ring.empty())
+            continue;
+        if (!waiting) {
+            waiting = place;
+        } else if (std::find(ring.begin(), ring.end(), *waiting) == ring.end()) {
+            addStep(*waiting, place);
+            waiting.reset();
+        } else {
+            addStep(*waiting, *waiting);
+            waiting = place;
+        }
+    }
+    if (waiting)
+        addStep(*waiting, *waiting);
+    return plan;
+}
+
+// Moving vertices
+
+/// Two doubles that are worked on together. Each lane takes exactly the steps that a single double would, so
+/// that the results are those of plain arithmetic. A mask is a pair whose lanes have all bits set or none.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair Twice(double value)
+{
+    return Pair{value, value};
+}
+
+#ifdef __SSE2__
+Pair SquareRoot(Pair value)
+{
+    return _mm_sqrt_pd(value);
+}
+Pair IsAbove(Pair a, Pair b)
+{
+    return _mm_cmpgt_pd(a, b);
+}
+Pair IsAtLeast(Pair a, Pair b)
+{
+    return _mm_cmpge_pd(a, b);
+}
+Pair And(Pair a, Pair b)
+{
+    return _mm_and_pd(a, b);
+}
+Pair Or(Pair a, Pair b)
+{
+    return _mm_or_pd(a, b);
+}
+/// Bit i for lane i.
+int MaskBits(Pair mask)
+{
+    return _mm_movemask_pd(mask);
+}
+#else
+using PairBits = uint64_t __attribute__((vector_size(16)));
+Pair SquareRoot(Pair value)
+{
+    return Pair{std::sqrt(value[0]), std::sqrt(value[1])};
+}
+Pair IsAbove(Pair a, Pair b)
+{
+    return (Pair)(a > b);
+}
+Pair IsAtLeast(Pair a, Pair b)
+{
+    return (Pair)(a >= b);
+}
+Pair And(Pair a, Pair b)
+{
+    return (Pair)((PairBits)a & (PairBits)b);
+}
+Pair Or(Pair a, Pair b)
+{
+    return (Pair)((PairBits)a | (PairBits)b);
+}
+int MaskBits(Pair mask)
+{
+    const PairBits bits = (PairBits)mask;
+    return int(bits[0] >> 63) | int(bits[1] >> 63) << 1;
+}
+#endif
+
+/// Three coordinates of both lanes.
+struct PairVector {
+    Pair x;
+    Pair y;
+    Pair z;
+
+    PairVector operator-(const PairVector& other) const { return {x - other.x, y - other.y, z - other.z}; }
+    [[nodiscard]] Vec3d Get(int lane) const { return {x[lane], y[lane], z[lane]}; }
+};
+
+PairVector Cross(const PairVector& a, const PairVector& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+Pair Dot(const PairVector& a, const PairVector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+PairVector Join(Vec3i a, Vec3i b)
+{
+    return {Pair{double(a.x), double(b.x)}, Pair{double(a.y), double(b.y)}, Pair{double(a.z), double(b.z)}};
+}
+
+PairVector Join(Vec3d a, Vec3d b)
+{
+    return {Pair{a.x, b.x}, Pair{a.y, b.y}, Pair{a.z, b.z}};
 }
 
 /// Whether two triangles at an edge, given by their area normals, face apart or have all but collapsed.
@@ -45,39 +278,83 @@ bool EdgeFoldTest(Vec3d first, Vec3d second)
     return agreement < 0 || Length(first) * Length(second) < kLeastNormalProduct;
 }
 
-bool FanFolds(Vec3d centre, std::span<const Vec3d> ring)
+/// Whether the fan of one lane folds anywhere, given the area normals of its triangles.
+bool LaneFolds(std::span<const PairVector> normals, size_t size, int lane)
 {
-    Vec3d spoke = ring.back() - centre;
-    Vec3d normal = Cross(ring[ring.size() - 2] - centre, spoke);
-    for (const Vec3d& point : ring) {
-        const Vec3d nextSpoke = point - centre;
-        const Vec3d nextNormal = Cross(spoke, nextSpoke);
-        if (EdgeFoldTest(normal, nextNormal))
+    for (size_t k = 0; k < size; ++k) {
+        if (EdgeFoldTest(normals[k == 0 ? size - 1 : k - 1].Get(lane), normals[k].Get(lane)))
             return true;
-        spoke = nextSpoke;
-        normal = nextNormal;
     }
     return false;
 }
 
-Vec3i Relax(Vec3i position, std::span<const Vec3d> ring, double factor)
+/// For each lane, whether its fan would fold with its centre at the candidate.
+std::array<bool, 2> FanFolds(const VertexPair& step, std::span<const PairVector> ring,
+                             const PairVector& centre)
 {
-    // Summed as offsets, so that a coordinate which all the points share comes out exactly.
-    const Vec3d centre = position.As<double>();
-    Vec3d pull;
-    double weight = 0;
-    for (const Vec3d& point : ring) {
-        const Vec3d offset = point - centre;
-        if (const double square = Dot(offset, offset); square > 0) {
-            const double nearness = 1 / std::sqrt(square);
-            pull += offset * nearness;
-            weight += nearness;
-        }
+    // Triangle k lies between spokes k - 1 and k, triangle 0 between the last spoke and the first.
+    std::array<PairVector, kLargestRing> normals;
+    const size_t lastA = step.sizes[0] - 1, lastB = step.sizes[1] - 1;
+    const PairVector last = Join(ring[lastA].Get(0), ring[lastB].Get(1)) - centre;
+    const PairVector first = ring[0] - centre;
+    normals[0] = Cross(last, first);
+    PairVector spoke = first;
+    for (size_t k = 1; k < step.length; ++k) {
+        const PairVector next = ring[k] - centre;
+        normals[k] = Cross(spoke, next);
+        spoke = next;
     }
-    if (weight <= kLeastWeight)
-        return position;
-    const Vec3i candidate = TruncatePoint(centre + pull * (factor / ((factor + 1) * weight)));
-    return FanFolds(candidate.As<double>(), ring) ? position : candidate;
+
+    // Nearly always every two neighbours agree clearly; then a single test settles it. Sizes are counted in
+    // doubles, which compare in one step.
+    const Pair least = Twice(kLeastNormalProduct);
+    const Pair sizes{double(step.sizes[0]), double(step.sizes[1])};
+    Pair clear = IsAtLeast(Dot(Join(normals[lastA].Get(0), normals[lastB].Get(1)), normals[0]), least);
+    Pair index{};
+    for (size_t k = 1; k < step.length; ++k) {
+        index += Twice(1);
+        clear = And(clear, Or(IsAtLeast(Dot(normals[k - 1], normals[k]), least), IsAtLeast(index, sizes)));
+    }
+    const int clearLanes = MaskBits(clear);
+    std::array<bool, 2> folds{};
+    for (int lane = 0; lane < 2; ++lane)
+        folds[lane] = (clearLanes >> lane & 1) == 0 && LaneFolds(normals, step.sizes[lane], lane);
+    return folds;
+}
+
+/// Moves the two vertices by one pass.
+void SmoothPair(const VertexPair& step, const uint32_t* neighbours, Vec3i* positions, double factor)
+{
+    std::array<PairVector, kLargestRing> ring;
+    for (size_t k = 0; k < step.length; ++k)
+        ring[k] = Join(positions[neighbours[2 * k]], positions[neighbours[2 * k + 1]]);
+
+    // The weighted mean is summed as offsets, so that a coordinate which all the points share comes out
+    // exactly. Its sums are never -0, so that the 0 that a point on the centre adds changes nothing.
+    const std::array<Vec3i, 2> old{positions[step.centres[0]], positions[step.centres[1]]};
+    const PairVector centre = Join(old[0], old[1]);
+    PairVector pull{};
+    Pair weight{};
+    for (size_t k = 0; k < step.length; ++k) {
+        const PairVector offset = ring[k] - centre;
+        const Pair square = Dot(offset, offset);
+        const Pair nearness = And(IsAbove(square, Pair{}), Twice(1) / SquareRoot(square));
+        pull.x += offset.x * nearness;
+        pull.y += offset.y * nearness;
+        pull.z += offset.z * nearness;
+        weight += nearness;
+    }
+    const Pair scale = Twice(factor) / ((Twice(factor) + Twice(1)) * weight);
+    const PairVector mean{centre.x + pull.x * scale, centre.y + pull.y * scale, centre.z + pull.z * scale};
+    const std::array<Vec3i, 2> candidates{TruncatePoint(mean.Get(0)), TruncatePoint(mean.Get(1))};
+
+    const std::array<bool, 2> folds =
+        FanFolds(step, {ring.data(), step.length}, Join(candidates[0], candidates[1]));
+    // The first lane last, for a vertex that moves alone.
+    for (int lane = 1; lane >= 0; --lane) {
+        const bool stays = weight[lane] <= kLeastWeight || folds[lane];
+        positions[step.centres[lane]] = stays ? old[lane] : candidates[lane];
+    }
 }
 
 } // namespace
@@ -97,30 +374,33 @@ bool MMeshSmoother::Smooth()
         return false;
     if (m_passCount <= 0)
         return true;
-    const Rings rings = CollectRings(*m_mesh);
+    const MovePlan plan = PlanMoves(*m_mesh);
     std::vector<Vec3i> positions;
-    positions.reserve(m_mesh->GetVertexCount());
-    for (const CMeshVertex& vertex : m_mesh->GetVertices())
-        positions.push_back(vertex.GetPosition());
+    positions.reserve(plan.order.size());
+    for (const VertexId vertex : plan.order)
+        positions.push_back(m_mesh->GetPosition(vertex));
 
-    constexpr size_t kProgressStep = 256;
-    const MProgressPass progress(0, static_cast<double>(rings.centres.size()) * m_passCount,
+    constexpr size_t kProgressStep = 128;
+    const MProgressPass progress(0, static_cast<double>(plan.vertexCount) * m_passCount,
                                  "Smoothing Surface.");
-    std::array<Vec3d, kLargestRing> points;
     for (int pass = 0; pass < m_passCount; ++pass) {
-        auto neighbour = rings.neighbours.begin();
-        for (size_t i = 0; i < rings.centres.size(); ++i) {
-            const std::span<Vec3d> ring(points.data(), rings.sizes[i]);
-            for (Vec3d& point : ring)
-                point = positions[*neighbour++].As<double>();
-            positions[rings.centres[i]] = Relax(positions[rings.centres[i]], ring, m_factor);
-            if ((i + 1) % kProgressStep == 0)
-                progress.Step(kProgressStep);
+        const uint32_t* neighbours = plan.neighbours.data();
+        size_t moved = 0;
+        for (size_t i = 0; i < plan.steps.size(); ++i) {
+            const VertexPair& step = plan.steps[i];
+            SmoothPair(step, neighbours, positions.data(), m_factor);
+            neighbours += 2 * step.length;
+            moved += step.centres[0] == step.centres[1] ? 1 : 2;
+            if ((i + 1) % kProgressStep == 0) {
+                progress.Step(static_cast<double>(moved));
+                moved = 0;
+            }
         }
+        progress.Step(static_cast<double>(moved));
     }
 
-    for (VertexId vertex = 0; vertex < positions.size(); ++vertex)
-        m_mesh->MoveVertex(vertex, positions[vertex]);
+    for (size_t i = 0; i < positions.size(); ++i)
+        m_mesh->MoveVertex(plan.order[i], positions[i]);
     m_mesh->ResortVertices();
     m_mesh->ComputeBounds();
     return true;

@@ -33,6 +33,12 @@ VertexId MVertexIndex::Insert(VertexId vertex, Vec3i position, std::span<const C
     return slot.vertex;
 }
 
+void MVertexIndex::Prefetch(Vec3i position) const
+{
+    if (!m_slots.empty())
+        __builtin_prefetch(&m_slots[Hash(position) & (m_slots.size() - 1)]);
+}
+
 void MVertexIndex::Reset(size_t expectedCount)
 {
     m_slots = std::vector<Slot>(expectedCount == 0 ? 0 : std::bit_ceil(2 * expectedCount));

@@ -11,6 +11,8 @@ class MVertexIndex {
 public:
     /// Enters a vertex unless its position is taken, and returns the vertex that then holds the position.
     VertexId Insert(VertexId vertex, Vec3i position, std::span<const CMeshVertex> vertices);
+    /// Asks the processor to fetch the slot where a search for the position begins, for a later Insert().
+    void Prefetch(Vec3i position) const;
     /// Empties the table and makes room for that many vertices.
     void Reset(size_t expectedCount);
 

@@ -154,9 +154,15 @@ bool MProject::SaveCopyAs(const MPathName& path)
 {
     if (path == m_path || IsSameFile(path.GetFullPath(), m_path.GetFullPath()))
         return false;
+    // The project file still names the files that have been dropped since it was saved, and the project
+    // itself has not been saved.
     const MPathName ownPath = std::exchange(m_path, path);
+    const MTextArray dropped = std::exchange(m_deletionQueue, {});
+    const bool wasModified = m_modified;
     const bool isWritten = Write();
     m_path = ownPath;
+    m_deletionQueue = dropped;
+    m_modified = wasModified;
     return isWritten;
 }
 

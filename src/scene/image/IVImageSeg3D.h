@@ -101,6 +101,9 @@ private:
 
     [[nodiscard]] SliceHit FindHit(const MMouseEvent& event, IVParImageSeg3D& parameter) const;
     [[nodiscard]] SliceHit FindToolHit(MouseToolId tool, const IVParImageSeg3D& parameter) const;
+    /// Marks the spots with the result when asked to; the letters are offered to the Selection tool only.
+    [[nodiscard]] bool IsOnOrientationLabel(const MMouseEvent& event, IVParImageSeg3D& parameter,
+                                            bool markHit) const;
     [[nodiscard]] bool IsOnIndicator(const MMouseEvent& event, const IVParImageSeg3D& parameter) const;
     [[nodiscard]] std::unique_ptr<MSliceDrag> BeginDrag(const MMouseEvent& event, IVParImageSeg3D& parameter);
     void SendSeed(const MMouseEvent& event, const IVParImageSeg3D& parameter) const;

@@ -70,22 +70,34 @@ SliceHit IVImageSeg3D::FindHit(const MMouseEvent& event, IVParImageSeg3D& parame
     const IVPar* const shown = event.engine.GetActiveParameter();
     if (event.tool == MouseToolId::SelectImplant || !shown)
         return SliceHit::None;
-    if (shown != &parameter)
-        return IsOnIndicator(event, parameter) ? SliceHit::Indicator : SliceHit::None;
-
-    if (event.tool == MouseToolId::Selection) {
-        if (!ShowsOrientation(parameter))
+    if (shown != &parameter) {
+        // The shown slice is asked last, but a line that runs through one of its letters leaves the letter
+        // to it: only the letter's own rectangle is taken from the line.
+        IVParImageSeg3D* const shownSlice = AsSlice(event.engine.GetActiveParameter());
+        if (shownSlice && IsOnOrientationLabel(event, *shownSlice, false))
             return SliceHit::None;
-        if (MDeviceContext* const dc = event.engine.GetDC())
-            PlaceHotSpots(event.engine, parameter, *m_images, *dc);
-        bool hit = false;
-        for (MHotSpot& spot : parameter.hotSpots)
-            hit |= spot.HitTest(GetPanePixel(event));
-        return hit ? SliceHit::OrientationLabel : SliceHit::None;
+        return IsOnIndicator(event, parameter) ? SliceHit::Indicator : SliceHit::None;
     }
+
+    if (event.tool == MouseToolId::Selection)
+        return IsOnOrientationLabel(event, parameter, true) ? SliceHit::OrientationLabel : SliceHit::None;
     if (!event.HasDepth() || !IsOnVolume(parameter, event.engine, GetVolumePoint(event)))
         return SliceHit::None;
     return FindToolHit(event.tool, parameter);
+}
+
+bool IVImageSeg3D::IsOnOrientationLabel(const MMouseEvent& event, IVParImageSeg3D& parameter,
+                                        bool markHit) const
+{
+    if (event.tool != MouseToolId::Selection || !ShowsOrientation(parameter))
+        return false;
+    if (MDeviceContext* const dc = event.engine.GetDC())
+        PlaceHotSpots(event.engine, parameter, *m_images, *dc);
+    const MPoint pixel = GetPanePixel(event);
+    bool hit = false;
+    for (MHotSpot& spot : parameter.hotSpots)
+        hit |= markHit ? spot.HitTest(pixel) : spot.rect.Contains(pixel);
+    return hit;
 }
 
 SliceHit IVImageSeg3D::FindToolHit(MouseToolId tool, const IVParImageSeg3D& parameter) const

@@ -52,10 +52,10 @@ CImportImagesDlg::CImportImagesDlg()
     QHBoxLayout* content = Row(
         {m_pages, Column({LabelFor("Target Project:", m_sets), m_sets, Row({kStretch, m_remove}),
                           Group("Target Directory", target), Group({}, Column({m_compress, m_profile}))})});
-    content->setStretch(0, 2);
-    content->setStretch(1, 1);
+    // The column on the right keeps the width of a usual target path; the pages take what is left.
+    content->setStretch(0, 1);
     SetContent(content);
-    resize(kInitialSize);
+    resize(kInitialSize.expandedTo(sizeHint()));
 
     connect(m_compress, &QCheckBox::toggled, m_profile, &QWidget::setEnabled);
     connect(m_sets, &QTreeWidget::itemSelectionChanged, this, [this] { EnableButtons(); });

@@ -1,4 +1,5 @@
 #include "controls/MCtrlDirTree.h"
+#include "controls/MCtrlPathStatic.h"
 #include "core/system/Directories.h"
 #include "imaging/files/MImageFile.h"
 #include "imaging/pixels/MCompressedImage.h"
@@ -84,6 +85,22 @@ TEST_F(ImportImages, ADicomSeriesBecomesAProjectThatOpens)
     Open(MPathName(TempPath("Smith.pat/Smith.vpj")));
     EXPECT_EQ(Doc().GetProject().GetImageFiles().GetCount(), 49);
     EXPECT_FLOAT_EQ(Doc().GetProject().GetScanGeometry()->pixelSize, 2);
+}
+
+TEST_F(ImportImages, TheTargetDirectoryShowsAUsualPathWhole)
+{
+    const std::string target = TempPath("patients/dr-ruiz/2026/implant planning");
+    ASSERT_TRUE(CreateFolders(target));
+    SetStartupDirectory(target);
+    dialogs.Expect("Import Images", [&](QDialog& dialog) {
+        Settle();
+        SaveScreenshot(dialog, "import/import-images");
+        auto& field = Find<MCtrlPathStatic>(dialog);
+        EXPECT_EQ(field.toolTip().toStdString(), MPathName::Directory(target).GetFullPath());
+        EXPECT_GT(field.contentsRect().width(), field.fontMetrics().horizontalAdvance(field.toolTip()));
+        Click(dialog, "Close");
+    });
+    Menu("File > Import Images...");
 }
 
 TEST_F(ImportImages, RawFilesAreStackedByTheirNumbers)

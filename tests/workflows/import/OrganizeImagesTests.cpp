@@ -3,6 +3,8 @@
 #include "import/support/ImportedPhantom.h"
 #include "shell/support/Workstation.h"
 
+#include <QScrollBar>
+
 using namespace testing;
 
 namespace {
@@ -78,6 +80,22 @@ TEST_F(OrganizeImages, ANewProjectOpensUnlessAnotherIsOpen)
     EXPECT_TRUE(MPathName(TempPath("Second.vpj")).Exists());
     ASSERT_EQ(CPeloryNTDoc::GetActive(), &Doc());
     EXPECT_EQ(Doc().GetPathName().GetName(), "First");
+}
+
+TEST_F(OrganizeImages, TheFolderTreeOpensAtTheLeftWithTheProjectsFolderInSight)
+{
+    Open(project);
+    dialogs.Expect("Organize Images", [](QDialog& dialog) {
+        Settle();
+        SaveScreenshot(dialog, "import/organize-images");
+        auto& tree = Find<MCtrlDirTree>(dialog);
+        EXPECT_EQ(tree.horizontalScrollBar()->value(), tree.horizontalScrollBar()->minimum());
+        const QRect current = tree.visualItemRect(tree.currentItem());
+        EXPECT_TRUE(tree.viewport()->rect().contains(current.topLeft()));
+        EXPECT_LT(current.top(), tree.viewport()->height() - current.height());
+        Click(dialog, "Cancel");
+    });
+    Menu("File > Organize Images...");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "controls/MTipWnd.h"
 #include "phantom/PhantomScan.h"
 #include "scene/image/IVImageProfile.h"
+#include "scene/image/IVParImageSeg3D.h"
 #include "scene/objects/IVLabel.h"
 #include "shell/support/Workstation.h"
 #include "shell/viewing/MProfileGraph.h"
@@ -227,6 +228,37 @@ TEST_F(Panes, TheUserSaysWhichSideIsLeft)
     EXPECT_EQ(labels(), "RL");
     SaveAndReopen();
     EXPECT_EQ(labels(), "RL");
+}
+
+TEST_F(Panes, ALabelTakesTheClickFromTheSliceLineThatCrossesIt)
+{
+    // Taller than deep, so that the sagittal pane is filled from top to bottom and the line of the coronal
+    // slice runs through the letter at the top.
+    Open(TestScan{
+        .columns = 32, .rows = 16, .positions = TestScan::EvenPositions(60, 1), .orientation = "RAX"});
+    Menu("Tools > Selection");
+    (void)Picture(Sagittal);
+    const IVParImageSeg3D& sagittal = *Pane(Sagittal).GetShownSlice();
+    ASSERT_TRUE(sagittal.displayFlags & IVParImageSeg3D::kShowIndicators);
+    const auto top = [&] {
+        return std::ranges::min(sagittal.hotSpots, {}, [](const MHotSpot& spot) { return spot.rect.top; });
+    };
+    const MRect label = top().rect;
+    EXPECT_EQ(top().label, "X");
+    const IVParImageSeg3D& coronal = *Doc().GetImageParameters()[1];
+    const QPoint onLine = PixelAt(Sagittal, {0, coronal.plane.origin.y, 30});
+    const QPoint middle{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+    // Within the line's reach of 3 pixels.
+    ASSERT_LE(std::abs(onLine.x() - middle.x()), 3);
+
+    dialogs.ExpectPopup("Top");
+    ClickIn(Sagittal, middle);
+    EXPECT_EQ(top().label, "T");
+    // Below the letter the line is the line's again: a drag moves the coronal slice.
+    const float before = coronal.plane.origin.y;
+    DragIn(Sagittal, {onLine.x(), label.bottom + 20}, {onLine.x() + 15, label.bottom + 20});
+    EXPECT_NE(coronal.plane.origin.y, before);
+    EXPECT_EQ(top().label, "T");
 }
 
 TEST_F(Panes, ComeBackFrom3DWithTheirImagesAndTheMirror)

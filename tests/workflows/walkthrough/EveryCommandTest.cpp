@@ -1,14 +1,29 @@
 #include "controls/frame/MBitmapMenu.h"
 #include "dental/curve/IVDentalPolyline.h"
+#include "dental/implants/IVCylImplant.h"
+#include "dental/nerves/IVNerve.h"
+#include "dental/reslices/IVResliceSetReformat.h"
 #include "import/support/ImportedPhantom.h"
 #include "scene/image/IVParImageSeg3D.h"
 #include "scene/notices/ObjectNotices.h"
+#include "scene/objects/IVLabel.h"
+#include "scene/objects/IVPoint.h"
+#include "scene/objects/solids/IVSphere.h"
+#include "scene/support/TestShapes.h"
+#include "shell/frame/MPropertyBar.h"
 #include "shell/support/Workstation.h"
 
+#include <QAbstractButton>
+#include <QDockWidget>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTreeWidget>
 
 namespace {
+
+using enum ViewKind;
 
 void CollectItems(const QWidget& menu, const QString& prefix, QStringList& paths)
 {
@@ -21,8 +36,135 @@ void CollectItems(const QWidget& menu, const QString& prefix, QStringList& paths
     }
 }
 
+/// As when the user opens each menu.
+void UpdateAllStates(const QWidget& menu)
+{
+    UpdateCommandStates(menu);
+    for (const QAction* action : menu.actions()) {
+        if (action->menu())
+            UpdateAllStates(*action->menu());
+    }
+}
+
+/// Commands that close the project, end the program or start another one.
+const QRegularExpression kLeftOut("^Help|Open Project|Close Project|Exit|Template Order|View > 3D");
+constexpr Command kCommandsLeftOut[] = {
+    Command::OpenProject, Command::CloseProject,       Command::View3D,
+    Command::HelpGeneral, Command::ContextHelp,        Command::Tutorial,
+    Command::About,       Command::PrintTemplateOrder, Command::EditTemplateOrder};
+
+/// The buttons of the browser that open a menu.
+const QRegularExpression kPopupButtons("^(Automatic|Create\\.\\.\\.)$");
+
+/// The items of a popup menu, sub-menus written "Modes > Measure", as it opens; before the driver answers it.
+class PopupRecorder : public QObject {
+public:
+    PopupRecorder() { qApp->installEventFilter(this); }
+
+    struct Item {
+        QString path;
+        bool enabled = false;
+        bool checkable = false;
+        bool isDefault = false;
+    };
+    /// Set to record the next one.
+    bool armed = false;
+    std::vector<Item> items;
+    /// Of the windows, dialogs and menus that have opened.
+    int windowsShown = 0;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (auto* widget = event->type() == QEvent::Show ? qobject_cast<QWidget*>(watched) : nullptr;
+            widget && widget->isWindow())
+            ++windowsShown;
+        auto* menu = event->type() == QEvent::Show ? qobject_cast<QMenu*>(watched) : nullptr;
+        if (menu && armed) {
+            armed = false;
+            items.clear();
+            Collect(*menu, {});
+        }
+        return false;
+    }
+    void Collect(const QMenu& menu, const QString& prefix)
+    {
+        for (const QAction* action : menu.actions()) {
+            const QString path = prefix + action->text().remove('&');
+            if (action->isSeparator())
+                continue;
+            if (action->menu())
+                Collect(*action->menu(), path + " > ");
+            else
+                items.push_back(
+                    {path, action->isEnabled(), action->isCheckable(), action == menu.defaultAction()});
+        }
+    }
+};
+
+/// What a user can see of the program, so far as a command may change it.
+struct Looks {
+    std::vector<QImage> panes;
+    /// The visible bars and panels, the ticked menu items and the browser's lists.
+    QStringList shown;
+    size_t objects = 0;
+    size_t messages = 0;
+    size_t fileRequests = 0;
+    int windowsShown = 0;
+    bool modified = false;
+    MouseToolId tool{};
+
+    bool operator==(const Looks&) const = default;
+};
+
 class EveryCommand : public Workstation {
 protected:
+    [[nodiscard]] Looks TakeLooks()
+    {
+        Looks looks;
+        if (Frame().GetChildFrame()) {
+            for (const ViewKind pane : {Axial, Panoramic, Sagittal, CrossSections})
+                looks.panes.push_back(Picture(pane));
+            looks.objects = Doc().GetObjects().size();
+            looks.modified = Doc().GetProject().IsModified();
+            looks.tool = Pane(Axial).GetController().GetActiveToolId();
+        }
+        for (const QWidget* widget : Frame().findChildren<QWidget*>()) {
+            if ((qobject_cast<const QToolBar*>(widget) || qobject_cast<const QDockWidget*>(widget))
+                && widget->isVisible())
+                looks.shown << widget->windowTitle();
+            if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
+                button && button->isVisible() && button->isChecked())
+                looks.shown << button->text();
+            if (const auto* list = qobject_cast<const QTreeWidget*>(widget); list && list->isVisible()) {
+                for (QTreeWidgetItemIterator item(const_cast<QTreeWidget*>(list)); *item; ++item) {
+                    for (int column = 0; column < list->columnCount(); ++column)
+                        looks.shown << (*item)->text(column) + ((*item)->isSelected() ? "*" : "")
+                                           + QString::number((*item)->checkState(column));
+                }
+            }
+        }
+        UpdateAllStates(*Frame().menuBar());
+        QStringList paths;
+        CollectItems(*Frame().menuBar(), {}, paths);
+        for (const QString& path : paths) {
+            if (MenuItem(path).isChecked())
+                looks.shown << path;
+        }
+        looks.messages = Sandbox::Current().messages.size();
+        looks.fileRequests = dialogs.fileRequests.size();
+        looks.windowsShown = m_popups.windowsShown;
+        return looks;
+    }
+    /// Notes a command after which nothing looks different.
+    void NoteIfDead(const QString& command, const Looks& before)
+    {
+        if (TakeLooks() == before)
+            unchanged << command;
+    }
+    /// The commands that changed nothing that a user can see.
+    QStringList unchanged;
+
     EveryCommand()
     {
         dialogs.onUnexpected = [](QDialog& dialog) { dialog.reject(); };
@@ -31,7 +173,6 @@ protected:
     /// Chooses each item that leaves the project open and starts no other program; answers the disabled ones.
     QStringList WalkTheMenus()
     {
-        const QRegularExpression leftOut("^Help|Open Project|Close Project|Exit|Template Order|View > 3D");
         QStringList paths;
         CollectItems(*Frame().menuBar(), {}, paths);
         QStringList disabled;
@@ -39,11 +180,166 @@ protected:
             SCOPED_TRACE(qPrintable(path));
             if (!MenuItem(path).isEnabled())
                 disabled << path;
-            else if (!path.contains(leftOut))
+            else if (!path.contains(kLeftOut)) {
+                const Looks before = TakeLooks();
                 Menu(path);
+                NoteIfDead("menu " + path, before);
+            }
         }
         return disabled;
     }
+
+    /// Presses each command button of the main toolbar, as the menus do; answers the disabled ones.
+    QStringList WalkTheMainToolbar()
+    {
+        QStringList disabled;
+        auto& toolbar = *Frame().findChild<MColorToolBar*>();
+        for (QAction* action : toolbar.actions()) {
+            const Command command = GetActionCommand(*action);
+            SCOPED_TRACE(qPrintable(action->toolTip()));
+            if (command == Command::None || std::ranges::count(kCommandsLeftOut, command))
+                continue;
+            UpdateCommandStates(toolbar);
+            if (!action->isEnabled()) {
+                disabled << action->toolTip();
+                continue;
+            }
+            const Looks before = TakeLooks();
+            Click(*qobject_cast<QAbstractButton*>(toolbar.widgetForAction(action)));
+            Settle();
+            NoteIfDead("toolbar " + action->toolTip(), before);
+            Menu("Tools > Selection");
+        }
+        return disabled;
+    }
+
+    /// Presses each button of a bar or page, those that delete or close last; answers the disabled ones.
+    QStringList PressEveryButton(QWidget& root, const std::function<void()>& beforeEach = {})
+    {
+        std::vector<QPointer<QAbstractButton>> buttons;
+        for (QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
+            if (button->isVisibleTo(&root) && !button->text().isEmpty())
+                buttons.emplace_back(button);
+        }
+        static const QRegularExpression ending("Delete|Remove|Close");
+        std::ranges::stable_partition(buttons,
+                                      [](const auto& button) { return !button->text().contains(ending); });
+        QStringList disabled;
+        for (const QPointer<QAbstractButton>& button : buttons) {
+            if (beforeEach)
+                beforeEach();
+            if (!button)
+                continue;
+            const QString text = button->text();
+            SCOPED_TRACE(qPrintable(root.windowTitle() + ": " + text));
+            if (!button->isEnabled()) {
+                disabled << text;
+                continue;
+            }
+            const Looks before = TakeLooks();
+            if (text.contains(kPopupButtons))
+                disabled << WalkTheButtonPopup(*button);
+            else
+                Click(*button);
+            Settle();
+            NoteIfDead("button " + root.windowTitle() + ": " + text, before);
+        }
+        return disabled;
+    }
+
+    /// Chooses each item of the menu that the button opens.
+    QStringList WalkTheButtonPopup(QAbstractButton& button)
+    {
+        m_popups.armed = true;
+        dialogs.ExpectPopup({});
+        Click(button);
+        Settle();
+        QStringList disabled;
+        for (const PopupRecorder::Item& item : std::vector(m_popups.items)) {
+            SCOPED_TRACE(qPrintable(item.path));
+            if (!item.enabled) {
+                disabled << item.path;
+                continue;
+            }
+            dialogs.ExpectPopup(item.path);
+            const Looks before = TakeLooks();
+            Click(button);
+            Settle();
+            NoteIfDead("button popup " + item.path, before);
+        }
+        return disabled;
+    }
+
+    /// Opens the popup menu at a point that `at` finds anew each time, and chooses each of its items in turn,
+    /// "Visible" and those that match `last` at the end. Other toggles are chosen twice, so that the object
+    /// stays as it was; a hidden object cannot be clicked, so `showAgain` shows it. Answers the items that
+    /// were disabled.
+    QStringList WalkThePopup(ViewKind pane, const std::function<QPoint()>& at,
+                             const std::function<void()>& afterEach, const std::function<void()>& showAgain,
+                             const QString& last = "Delete")
+    {
+        m_popups.armed = true;
+        dialogs.ExpectPopup({});
+        ClickIn(pane, at(), Qt::RightButton);
+        std::vector<PopupRecorder::Item> items = m_popups.items;
+        EXPECT_FALSE(items.empty()) << "no popup menu";
+        const auto rank = [&](const PopupRecorder::Item& item) {
+            return item.path.contains(last) ? 2 : item.path == "Visible" ? 1 : 0;
+        };
+        std::ranges::stable_sort(items, {}, rank);
+
+        QStringList disabled;
+        for (const PopupRecorder::Item& item : items) {
+            SCOPED_TRACE(qPrintable(item.path));
+            if (!item.enabled) {
+                disabled << item.path;
+                continue;
+            }
+            const bool hides = item.path == "Visible";
+            for (int times = item.checkable && !hides ? 2 : 1; times > 0; --times) {
+                dialogs.ExpectPopup(item.path);
+                const Looks before = TakeLooks();
+                const QPoint point = at();
+                MoveMouse(Pane(pane).GetCanvas(), point);
+                // Counts only what the choice shows, not the menu.
+                const Looks withMenu = [&] {
+                    Looks looks = TakeLooks();
+                    looks.windowsShown = before.windowsShown + 1;
+                    return looks;
+                }();
+                ClickIn(pane, point, Qt::RightButton);
+                // A title names its object and does nothing.
+                if (!item.isDefault)
+                    NoteIfDead("popup " + item.path, withMenu);
+                if (afterEach)
+                    afterEach();
+            }
+            if (hides && showAgain)
+                showAgain();
+        }
+        return disabled;
+    }
+
+    void ImportImplant(Vec3f top)
+    {
+        WriteText(TempPath("implants.txt"), Sprintf("FFPISA 1.1\nFFCYLINDER 0  %f %f %f %f %f %f 2 0\n",
+                                                    top.x, top.y, top.z - 10, top.x, top.y, top.z));
+        dialogs.ChooseFile(TempPath("implants.txt"));
+        Menu("Planning > Import Implants...");
+    }
+
+    template <class T>
+    [[nodiscard]] std::vector<T*> All() const
+    {
+        std::vector<T*> found;
+        for (const MDocumentObject& entry : Doc().GetObjects()) {
+            if (T* object = entry.object.As<T>())
+                found.push_back(object);
+        }
+        return found;
+    }
+
+    PopupRecorder m_popups;
 };
 
 } // namespace
@@ -52,8 +348,7 @@ TEST_F(EveryCommand, RunsOnAnImportedScanOnSlicesAndIn3D)
 {
     Open(ImportPhantom());
     const QStringList lackingASubject{"View > Tool Properties", "Planning > Hide Implants",
-                                      "Planning > Show Implants", "Tools > Gantry Tilt Correction...",
-                                      "Options > Advanced SCSI..."};
+                                      "Planning > Show Implants", "Tools > Gantry Tilt Correction..."};
     EXPECT_THAT(
         WalkTheMenus(),
         testing::IsSubsetOf(lackingASubject + QStringList{"View > Transparent mode", "View > Rotate"}));
@@ -73,6 +368,222 @@ TEST_F(EveryCommand, RunsOnAnImportedScanOnSlicesAndIn3D)
     Menu("View > 3D");
     ASSERT_TRUE(Pane(ViewKind::Sagittal).Is3D());
     EXPECT_THAT(WalkTheMenus(), testing::IsSubsetOf(lackingASubject));
+    Activate(Sagittal);
+    EXPECT_THAT(PressEveryButton(Bar(PropertyBar::Visual3D)), testing::IsEmpty());
+    EXPECT_THAT(WalkThePopup(
+                    Sagittal, [] { return QPoint(8, 8); }, [this] { Menu("Tools > Selection"); }, {}),
+                testing::IsEmpty());
+
+    // With nothing to save, to undo or to change.
+    EXPECT_THAT(unchanged, testing::Each(testing::AnyOfArray(
+                               QStringList{"menu File > Save Project", "menu Tools > Selection",
+                                           "popup Unzoom", "popup Modes > Selection"})));
+
+    const size_t objects = Doc().GetObjects().size();
+    SaveAndReopen();
+    EXPECT_EQ(Doc().GetObjects().size(), objects);
+}
+
+TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
+{
+    TestScan scan;
+    scan.columns = scan.rows = 128;
+    scan.positions = TestScan::EvenPositions(20, 1);
+    scan.grey = TestScan::Ball({40, 30, 10}, 8);
+    Open(scan);
+    const auto choose = [this](const char* tool) {
+        return [this, tool] {
+            if (!MenuItem(tool).isChecked())
+                Menu(tool);
+        };
+    };
+    const auto reselect = choose("Tools > Selection");
+    // Rotating needs 3D, and the tilt correction a tilted scan.
+    EXPECT_THAT(WalkTheMainToolbar(), testing::IsSubsetOf(QStringList{"Rotate", "Gantry Tilt Correction"}));
+
+    for (const auto& [mode, bar] : {std::pair{"Segmentation > Thresholding", PropertyBar::Threshold},
+                                    {"Segmentation > Region Growing", PropertyBar::RegionGrow},
+                                    {"Segmentation > Cavity Fill", PropertyBar::CavityFill},
+                                    {"Segmentation > Edit", PropertyBar::MaskDraw},
+                                    {"Torvix > Polyline Growing", PropertyBar::PolylineSelector}}) {
+        SCOPED_TRACE(mode);
+        Menu(mode);
+        ASSERT_TRUE(Bar(bar).isVisible());
+        // Swapping needs a target mask that is in use, and a new project has only the one mask.
+        EXPECT_THAT(PressEveryButton(Bar(bar)), testing::IsSubsetOf(QStringList{"< >"}));
+    }
+    Menu("Tools > Selection");
+    EXPECT_THAT(PressEveryButton(Bar(PropertyBar::Visual2D)), testing::IsEmpty());
+
+    // The line that marks the axial slice in the sagittal pane.
+    Menu("Tools > Selection");
+    Activate(Sagittal);
+    const QImage marked = Picture(Sagittal);
+    Menu("View > Indicators > Slice Indicators");
+    const QImage plain = Picture(Sagittal);
+    Menu("View > Indicators > Slice Indicators");
+    const QPoint onIndicator = [&] {
+        const int x = PixelAt(Sagittal, {64, 40, 10}).x();
+        for (int y = 0; y < plain.height(); ++y) {
+            if (plain.pixel(x, y) != marked.pixel(x, y))
+                return QPoint(x, y);
+        }
+        return QPoint();
+    }();
+    ASSERT_FALSE(onIndicator.isNull());
+    EXPECT_THAT(WalkThePopup(Sagittal, [&] { return onIndicator; }, reselect, {}), testing::IsEmpty());
+    Activate(Axial);
+
+    Menu("Reformat > Automatic Panoramic Curve Down");
+    Menu("Reformat > Reformat Panoramic Curve");
+    ASSERT_EQ(All<IVDentalPolyline>().size(), 1U);
+    const IVDentalPolyline& curve = *All<IVDentalPolyline>()[0];
+    ImportImplant({50, 50, 15});
+    ASSERT_EQ(All<IVCylImplant>().size(), 1U);
+    dialogs.Expect("Label Properties", [](QDialog& dialog) {
+        Type(dialog, "Label", "AB");
+        Click(dialog, "OK");
+    });
+    Menu("Segmentation > Label");
+    ClickIn(Axial, {30, 30});
+    dialogs.Expect("Sphere Info", [](QDialog& dialog) {
+        Type(dialog, "radius", "15");
+        Click(dialog, "OK");
+    });
+    Menu("Torvix > Sphere > Keyboard");
+    Menu("Planning > Draw Nerve");
+    ClickIn(Axial, {60, 90}, Qt::RightButton);
+    Send(Command::NextSlice);
+    Send(Command::NextSlice);
+    ClickIn(Axial, {60, 90}, Qt::RightButton);
+    ASSERT_EQ(All<IVNerve>().size(), 1U);
+    Menu("Torvix > Point > Draw");
+    ClickIn(Axial, {90, 40});
+    ASSERT_EQ(All<IVPoint>().size(), 1U);
+
+    const auto atObject = [this](ViewKind pane, const std::function<Vec3f()>& point, bool inImage = false) {
+        return [=, this] {
+            return PixelAt(pane, point(), inImage ? &Doc().GetImageAxis() : &Doc().GetObjectAxis());
+        };
+    };
+
+    // Masks, models and the polyline database have no popup menu of their own; a right click on them opens
+    // the pane's, which comes first. Rotating needs 3D.
+    for (const ViewKind pane : {Axial, Panoramic, Sagittal, CrossSections}) {
+        SCOPED_TRACE(static_cast<int>(pane));
+        EXPECT_THAT(WalkThePopup(pane, [] { return QPoint(8, 8); }, reselect, {}),
+                    testing::IsSubsetOf(QStringList{"Rotate"}));
+    }
+    Activate(Axial);
+    const auto selectImplants = choose("Planning > Select Implant");
+    selectImplants();
+    EXPECT_THAT(WalkThePopup(Axial, atObject(Axial, [&] { return All<IVCylImplant>()[0]->GetP1(); }),
+                             selectImplants, [this] { Menu("Planning > Show Implants"); }),
+                testing::IsEmpty());
+    reselect();
+    EXPECT_THAT(WalkThePopup(Axial, [] { return QPoint(30, 30); }, reselect, {}), testing::IsEmpty());
+    EXPECT_THAT(WalkThePopup(Axial, [] { return QPoint(90, 40); }, reselect, {}), testing::IsEmpty());
+    // A hidden nerve cannot be clicked; no menu shows it again.
+    EXPECT_THAT(WalkThePopup(
+                    Axial, [] { return QPoint(60, 90); }, reselect,
+                    [this] {
+                        All<IVNerve>()[0]->OnCommand(PopupCommand::Visible, nullptr,
+                                                     Pane(Axial).GetGrid().GetEngine(0));
+                        Settle();
+                    }),
+                testing::IsEmpty());
+    // The set goes last, with its "Delete Set".
+    const auto firstSection = [&] {
+        const std::vector<IVResliceSetReformat*> sets = All<IVResliceSetReformat>();
+        return sets.empty() || sets[0]->GetReslices().empty() ? Vec3f{}
+                                                              : sets[0]->GetReslices()[0]->GetCentre();
+    };
+    EXPECT_THAT(WalkThePopup(
+                    Axial, atObject(Axial, firstSection), reselect,
+                    [this] { Menu("Reformat > Show Reformat"); }, "Delete"),
+                testing::IsEmpty());
+    EXPECT_THAT(WalkThePopup(Axial,
+                             atObject(Axial,
+                                      [&] {
+                                          return curve.PointOnSegment({2, 0.5f});
+                                      }),
+                             reselect, {}),
+                testing::IsEmpty());
+
+    // The model and surface pages act on something.
+    const size_t surfaces = All<IVSTLBased>().size();
+    Menu("Segmentation > Thresholding");
+    Click(Bar(PropertyBar::Threshold), "Apply");
+    reselect();
+    dialogs.Expect("Calculate 3D", [](QDialog& dialog) {
+        Find<QListWidget>(dialog).item(0)->setCheckState(Qt::Checked);
+        Click(dialog, "High");
+        Click(dialog, "Calculate");
+    });
+    Menu("Segmentation > Calculate 3D");
+    ASSERT_TRUE(MakeTestBall({20, 20, 10}, 5)->SaveSTL(TempPath("ball.stl")));
+    dialogs.ChooseFile(TempPath("ball.stl"));
+    Menu("File > Load STL File..");
+    ASSERT_EQ(All<IVSTLBased>().size(), surfaces + 2);
+
+    // The fixture pages live with the browser but are never shown in it.
+    for (int place = 0; place <= static_cast<int>(BrowserPage::Fixture3); ++place) {
+        if (!Frame().GetTabSet().GetPage(static_cast<BrowserPage>(place)))
+            continue;
+        CProjectTab& page = Page(static_cast<BrowserPage>(place));
+        SCOPED_TRACE(qPrintable(page.windowTitle()));
+        const auto selectFirst = [&page] {
+            for (QTreeWidget* list : page.findChildren<QTreeWidget*>()) {
+                if (list->topLevelItemCount() > 0)
+                    list->setCurrentItem(list->topLevelItem(0));
+            }
+        };
+        EXPECT_THAT(PressEveryButton(page, selectFirst), testing::IsEmpty());
+    }
+
+    reselect();
+    choose("View > Indicators > Orientation")();
+    (void)Picture(Axial);
+    const auto onLabel = [this] {
+        const MRect label = Pane(Axial).GetShownSlice()->hotSpots.at(0).rect;
+        return QPoint{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+    };
+    // Deleting an orientation label is announced, and nothing acts on it.
+    const qsizetype unchangedBefore = unchanged.size();
+    EXPECT_THAT(WalkThePopup(Axial, onLabel, {}, {}), testing::IsEmpty());
+    EXPECT_THAT(m_popups.items, testing::SizeIs(1));
+    unchanged.resize(unchangedBefore);
+
+    // An implant answers in 3D too.
+    ImportImplant({50, 50, 15});
+    IVCylImplant& implant = *All<IVCylImplant>().back();
+    Activate(Sagittal);
+    Menu("View > 3D");
+    ASSERT_TRUE(Pane(Sagittal).Is3D());
+    selectImplants();
+    EXPECT_THAT(WalkThePopup(
+                    Sagittal,
+                    [&, this] {
+                        return PixelAt(Sagittal, (implant.GetP1() + implant.GetEndPoint()) / 2.0f,
+                                       &Doc().GetObjectAxis());
+                    },
+                    selectImplants, [this] { Menu("Planning > Show Implants"); }),
+                testing::IsEmpty());
+    ASSERT_FALSE(m_popups.items.empty());
+    EXPECT_THAT(m_popups.items.front().path.toStdString(), testing::StartsWith("Implant "));
+    Activate(Sagittal);
+    Menu("View > 3D");
+
+    EXPECT_THAT(unchanged, testing::Each(testing::AnyOfArray(QStringList{
+                               // Nothing to save or to undo, or it is so already.
+                               "menu File > Save Project", "toolbar Save Project", "toolbar Zoom Out",
+                               "popup Unzoom", "popup Modes > Selection", "button Drawing Properties: &Draw",
+                               "popup Make all Cross-Sections Visible", "button Implants: Select All",
+                               "button Cross-Sections: Select All",
+                               // The set is on show from that cross-section already.
+                               "popup Look At Nx1",
+                               // An inactive curve looks the same; it only refuses to be edited.
+                               "popup Active"})));
 
     const size_t objects = Doc().GetObjects().size();
     SaveAndReopen();

@@ -142,8 +142,8 @@ protected:
             auto& tilt = Find<QDialog>(Frame(), "Gantry Tilt Correction");
             Click(tilt, "OK");
         }
-        // An import leaves it to the user to say which way is up. The label is clicked beside its middle,
-        // where the line of another pane's slice may run.
+        // An import leaves it to the user to say which way is up. The label is clicked in its middle, where
+        // the line of another pane's slice may run.
         Menu("Tools > Selection");
         (void)Picture(Sagittal);
         const MRect top =
@@ -151,7 +151,7 @@ protected:
                 return spot.rect.top;
             }).rect;
         dialogs.ExpectPopup("Top");
-        ClickIn(Sagittal, {top.left + 2, (top.top + top.bottom) / 2});
+        ClickIn(Sagittal, {(top.left + top.right) / 2, (top.top + top.bottom) / 2});
         ASSERT_LT(LabelCentre(Sagittal, "T").y(), LabelCentre(Sagittal, "B").y());
     }
 
