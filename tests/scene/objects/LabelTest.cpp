@@ -1,7 +1,9 @@
 #include "layers/labels/MLabelEntry.h"
 #include "meshes/MTriangleMesh.h"
+#include "scene/image/BlockScan.h"
 #include "scene/objects/IVLabel.h"
 #include "scene/support/SceneMatchers.h"
+#include "scene/support/SlicePane.h"
 
 #include <gmock/gmock.h>
 
@@ -86,6 +88,35 @@ TEST_F(Label, RisesToTheOtherSideAndIsMirroredWhenSeenFromBelow)
     EXPECT_EQ(record.maskNumber, 1);
     EXPECT_FLOAT_EQ(record.lowestZ, 10);
     EXPECT_FLOAT_EQ(record.highestZ, 12);
+}
+
+TEST(LabelInSlices, IsHitInsideItsBoxWithTheAxisThatADragKeeps)
+{
+    SlicePane pane(MakeBlockScan());
+    const auto label = MakeRef<IVLabel>();
+    label->SetAxis(pane.scene);
+    label->SetValues({.text = "AB", .height = 5, .depth = 2});
+    pane.scene.AddEntry(label, label->CreateDefaultPar());
+    pane.image->SetSliceIndex(*pane.axial, 0);
+    ASSERT_THAT(label->GetAnchor(), IsAt(3, 3, 0));
+
+    // Axial slices keep z, sagittal ones x and coronal ones y.
+    const auto hitAt = [&pane](Vec3f voxel) {
+        return pane.Hit(pane.GetPixelOf(voxel), MouseToolId::Selection).hitCode;
+    };
+    pane.Draw();
+    EXPECT_EQ(hitAt({5, 5, 0}), static_cast<int>(IVLabel::Constraint::KeepZ));
+    EXPECT_EQ(hitAt({5, 15, 0}), IVObjectMouse::kMiss) << "beside the text";
+    EXPECT_EQ(hitAt({30, 5, 0}), IVObjectMouse::kMiss) << "beyond its end";
+    pane.sagittal->SetOrientation(SliceKind::Sagittal, 5);
+    pane.Show(pane.sagittal);
+    EXPECT_EQ(hitAt({5, 5, 1}), static_cast<int>(IVLabel::Constraint::KeepX));
+    pane.coronal->SetOrientation(SliceKind::Coronal, 5);
+    pane.Show(pane.coronal);
+    EXPECT_EQ(hitAt({5, 5, 1}), static_cast<int>(IVLabel::Constraint::KeepY));
+    EXPECT_EQ(static_cast<int>(IVLabel::Constraint::KeepZ), 1);
+    EXPECT_EQ(static_cast<int>(IVLabel::Constraint::KeepX), 3);
+    EXPECT_EQ(static_cast<int>(IVLabel::Constraint::KeepY), 2);
 }
 
 } // namespace
