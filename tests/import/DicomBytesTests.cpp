@@ -174,6 +174,23 @@ TEST(DicomBytes, TheImplicitSyntaxFollowsAnExplicitMetaGroup)
         ElementsAre(0, 1024, 0, 3000));
 }
 
+TEST(DicomBytes, TheHeaderEndsWhereThePixelsBegin)
+{
+    const std::string header = Header(kExplicit);
+    const Bytes bytes = [&] {
+        const std::string file = header + NativePixels();
+        return Bytes(file.begin(), file.end());
+    }();
+    MMemoryStream stream(bytes);
+    MDicomReader reader;
+    reader.AttachStream(&stream);
+    ASSERT_TRUE(reader.Identify());
+    // Behind the tag, the type, two reserved bytes and the length of the pixel data.
+    const auto pixels = static_cast<int64_t>(header.size() + 12);
+    EXPECT_EQ(reader.GetSettings().dataOffset, pixels);
+    EXPECT_EQ(reader.GetSettings().headerSize, pixels);
+}
+
 TEST(DicomBytes, ThePrivateSyntaxHasBigEndianPixels)
 {
     EXPECT_THAT(Read(Header("1.2.840.113619.5.2", true) + Element(0x7FE0'0010, "", "\0\1\0\2\1\0\xFF\xFF"s)),
