@@ -106,19 +106,38 @@ TEST(Scene, FitsTheWindowToWhatIsShown)
 
 TEST(Scene, StandardViewsLookFromTheNamedSide)
 {
-    // The axes of "RAB" start on the right, in front and at the feet, and the viewer is towards +z.
-    const std::pair<StandardView, Vec3f> towardsViewer[] = {
-        {StandardView::Left, {1, 0, 0}},   {StandardView::Right, {-1, 0, 0}},
-        {StandardView::Top, {0, 0, 1}},    {StandardView::Bottom, {0, 0, -1}},
-        {StandardView::Front, {0, -1, 0}}, {StandardView::Back, {0, 1, 0}},
+    // The axes of "RAB" start on the right, in front and at the feet, and the viewer is towards +z. The
+    // head is up on the screen in the side views, and in the views from above and below the back is up.
+    struct Case {
+        StandardView view;
+        Vec3f towardsViewer;
+        Vec3f up;
+    };
+    const Case cases[] = {
+        {StandardView::Left, {1, 0, 0}, {0, 0, 1}},   {StandardView::Right, {-1, 0, 0}, {0, 0, 1}},
+        {StandardView::Top, {0, 0, 1}, {0, 1, 0}},    {StandardView::Bottom, {0, 0, -1}, {0, 1, 0}},
+        {StandardView::Front, {0, -1, 0}, {0, 0, 1}}, {StandardView::Back, {0, 1, 0}, {0, 0, 1}},
     };
     IVScene scene;
     scene.SetOrientation("RAB");
-    for (const auto& [view, direction] : towardsViewer) {
+    for (const auto& [view, direction, up] : cases) {
         scene.SetStandardView(view);
         EXPECT_THAT(scene.GetViewTransform().ApplyToDirection(direction), IsAt(0, 0, 1))
             << static_cast<int>(view);
+        EXPECT_THAT(scene.GetViewTransform().ApplyToDirection(up), IsAt(0, 1, 0)) << static_cast<int>(view);
     }
+
+    // Seen from the front the patient's right is on the left of the screen.
+    scene.SetStandardView(StandardView::Front);
+    EXPECT_THAT(scene.GetViewTransform().ApplyToDirection({1, 0, 0}), IsAt(1, 0, 0));
+
+    // The first oblique view turns the front view by -20 degrees about the screen's vertical axis and then by
+    // 20 about its horizontal one, so that it looks from above, in front and from the patient's left.
+    const double sine = std::sin(20 * kPi / 180);
+    const double cosine = std::cos(20 * kPi / 180);
+    scene.SetStandardView(StandardView::FrontOblique1);
+    const Vec3f fromViewer = Vec3d{sine * cosine, -cosine * cosine, sine}.As<float>();
+    EXPECT_THAT(scene.GetViewTransform().ApplyToDirection(fromViewer), IsAt(0, 0, 1));
 }
 
 TEST(ViewPoint, MapsTheWindowCentreOntoTheOutputAtTheSmallerScale)

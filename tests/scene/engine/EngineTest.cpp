@@ -2,7 +2,9 @@
 #include "render/support/Pictures.h"
 #include "scene/base/IVScene.h"
 #include "scene/engine/IVEngine.h"
+#include "scene/objects/curves/IVCurveBased.h"
 #include "scene/objects/meshes/IVSTLData.h"
+#include "scene/support/SceneMatchers.h"
 
 #include <gmock/gmock.h>
 
@@ -163,6 +165,42 @@ TEST_F(Engine, AForcedClipOpensAMeshWhoseInsideShowsOnlyWhenTwoSided)
     EXPECT_FALSE(copy.forced);
 }
 
+TEST(EngineParameters, AForcedPartGivesWayOnlyToAForcedOne)
+{
+    IVEngine engine;
+    IVParEngine settings;
+    settings.renderMode = RenderMode::TrueColour;
+    engine.SetParameters(settings);
+    const auto current = [&engine] {
+        IVParCurveBased par;
+        engine.GetParameter(par);
+        return std::pair{par.line.colour, par.clip};
+    };
+
+    // A curve's parameter brings an enabled clip, which the engine's own forced one keeps out, and a line
+    // colour, which it takes.
+    IVParCurveBased curve;
+    curve.line.colour = IVColor::Red;
+    ASSERT_TRUE(curve.clip.enabled);
+    EXPECT_TRUE(engine.SetParameter(curve));
+    EXPECT_EQ(current().first, IVColor::Red);
+    EXPECT_FALSE(current().second.enabled);
+
+    IVParClip first;
+    first.forced = true;
+    first.clip = {{0, 0, 2}, {0, 0, 1}, true};
+    engine.SetParameter(first);
+    EXPECT_EQ(current().second, (MClipPlane{{0, 0, 1}, {0, 0, 1}, true}));
+    IVParClip second = first;
+    second.clip.point = {0, 0, 5};
+    engine.SetParameter(second);
+    EXPECT_EQ(current().second.point, (Vec3f{0, 0, 5}));
+
+    curve.line.colour = IVColor::Blue;
+    engine.SetParameter(curve);
+    EXPECT_EQ(current(), (std::pair{IVColor::Blue, MClipPlane{{0, 0, 1}, {0, 0, 5}, true}}));
+}
+
 TEST_F(Engine, TheTransparentModeShowsWhatIsInside)
 {
     ShowSphere(RenderMode::Transparent);
@@ -250,6 +288,85 @@ TEST_F(Engine, ImageLinesAndOverlayMeetWhicheverWayUpTheBufferIsShown)
         m_engine.SetMappingMode(MappingMode::Buffer);
         EXPECT_EQ(m_target->LPtoDP(MPoint{3, 1}), (MPoint{30, rowZeroAtTop ? 10 : 29}));
     }
+}
+
+TEST_F(Engine, PixelMappingPutsTheBufferOnTheViewportAtPixelCentres)
+{
+    // A buffer of 10 x 5 pixels stretched 20 times onto the output (100, 50) to (299, 149).
+    struct Case {
+        uint32_t flags;
+        bool centres;
+        bool output;
+        Vec3f first;
+        Vec3f next;
+    };
+    const Case cases[] = {
+        {0, false, true, {100.5f, 149.5f, 0}, {120.5f, 129.5f, 0}},
+        {IVParEngine::kRowZeroAtTop, false, true, {100.5f, 50.5f, 0}, {120.5f, 70.5f, 0}},
+        {0, true, true, {110.5f, 139.5f, 0}, {130.5f, 119.5f, 0}},
+        {IVParEngine::kRowZeroAtTop, true, true, {110.5f, 60.5f, 0}, {130.5f, 80.5f, 0}},
+        // Without an output rectangle the buffer is only turned upside down, or left as it is.
+        {0, false, false, {0, 4, 0}, {1, 3, 0}},
+        {IVParEngine::kRowZeroAtTop, false, false, {0, 0, 0}, {1, 1, 0}},
+    };
+    for (const Case& test : cases) {
+        IVEngine engine;
+        IVParEngine parameters;
+        parameters.renderMode = RenderMode::TrueColour;
+        parameters.flags = test.flags;
+        engine.SetParameters(parameters);
+        ASSERT_TRUE(engine.Resize(10, 5));
+        if (test.output)
+            engine.SetViewport({100, 50, 299, 149});
+        engine.SetPixelCentreMode(test.centres);
+        engine.SetMappingMode(MappingMode::Pixel);
+
+        const MTransform& mapping = engine.GetBufferToOutput();
+        const Vec3f first = test.first;
+        const Vec3f next = test.next;
+        EXPECT_THAT(mapping.Apply({0, 0, 0}), IsAt(first.x, first.y, first.z)) << test.flags << test.centres;
+        EXPECT_THAT(mapping.Apply({1, 1, 0}), IsAt(next.x, next.y, next.z)) << test.flags << test.centres;
+
+        // Scene and object coordinates come back from the output.
+        engine.SetViewTransform(MTransform::Translation({2, 1, 0}));
+        MTransform placement;
+        placement.SetRotationAbout({0, 0, 90});
+        engine.SetObjectTransform(placement, MappingMode::Pixel);
+        const Vec3f object{3, -1, 7};
+        const Vec3f device = engine.WorldToDevice(object);
+        EXPECT_THAT(engine.DeviceToWorld(device), IsAt(object.x, object.y, object.z));
+        const Vec3f buffer = placement.Apply(object) + Vec3f{2, 1, 0};
+        const Vec3f expected = mapping.Apply(buffer);
+        EXPECT_THAT(device, IsAt(expected.x, expected.y, expected.z));
+    }
+}
+
+TEST_F(Engine, FillsTheTargetAroundTheViewportUnlessAskedNotTo)
+{
+    for (const uint32_t flags : {0U, IVParEngine::kNoBackgroundFill}) {
+        Open(RenderMode::TrueColour, {10, 6}, {20, 10}, flags);
+        m_engine.SetViewport({5, 2, 14, 7});
+        m_engine.SetBackgroundColour(IVColor::White);
+        m_engine.Draw();
+
+        // The buffer is cleared to the background too (white is not banded), and covers the viewport.
+        const int around = 20 * 10 - 10 * 6;
+        EXPECT_EQ(CountPixels(*m_target, kUntouched), flags ? around : 0) << flags;
+        EXPECT_EQ(CountPixels(*m_target, IVColor::White), flags ? 60 : 200) << flags;
+        if (flags) {
+            EXPECT_EQ(BoundsOfDrawing(*m_target, kUntouched), (MRect{5, 2, 15, 8}));
+        }
+    }
+
+    m_target.emplace(MSize{20, 10}, kUntouched);
+    m_engine.SetBackgroundColour(IVColor::Navy);
+    m_engine.FillBackground({5, 2, 14, 7});
+    EXPECT_EQ(CountPixels(*m_target, IVColor::Navy), 140);
+    EXPECT_EQ(BoundsOfDrawing(*m_target, IVColor::Navy), (MRect{5, 2, 15, 8}));
+    for (const MPoint inside : {MPoint{5, 2}, MPoint{14, 7}})
+        EXPECT_EQ(m_target->GetPixel(inside), kUntouched);
+    for (const MPoint outside : {MPoint{4, 2}, MPoint{15, 7}, MPoint{5, 1}, MPoint{14, 8}})
+        EXPECT_EQ(m_target->GetPixel(outside), IVColor::Navy);
 }
 
 TEST_F(Engine, TheViewportKeepsTheShapeOfThePicture)
