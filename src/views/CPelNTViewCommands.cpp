@@ -220,7 +220,7 @@ void CPelNTView::AddViewPopupItems(MBitmapMenu& menu) const
 void CPelNTView::Zoom(float factor)
 {
     if (m_mode3D)
-        m_scene.ZoomWindow(factor);
+        ZoomAboutCentre(m_scene, factor);
     else
         m_grid.ZoomAll(factor);
     Redraw();

@@ -24,6 +24,14 @@ void SendRotated(IVEngine& engine)
 
 } // namespace
 
+void ZoomAboutCentre(IVViewPoint& viewPoint, float factor)
+{
+    const Box2f window = viewPoint.GetWindow();
+    const Vec2f centre = (window.min + window.max) * 0.5f;
+    const Vec2f half = (window.max - window.min + Vec2f{1, 1}) * (factor / 2);
+    viewPoint.SetWindow({centre - half, centre + half});
+}
+
 void MZoomTool::ShowBand(MDeviceContext& dc, std::optional<MRect> band)
 {
     dc.SelectPen({PenStyle::Solid, 0, IVColor::Yellow});
@@ -57,7 +65,8 @@ void MZoomTool::OnLButtonUp(const MMouseEvent& event)
     ShowBand(*event.engine.GetDC(), std::nullopt);
     const MRect band = BandBetween(m_start, PixelOf(event));
     if (band.GetWidth() < kLeastBandSize || band.GetHeight() < kLeastBandSize) {
-        event.engine.GetScene()->ZoomWindow(kZoomInFactor, event.engine.GetViewPoint());
+        // A click zooms in about the middle of the window, wherever it was.
+        ZoomAboutCentre(*event.engine.GetViewPoint(), kZoomInFactor);
         return;
     }
 

@@ -10,6 +10,11 @@
 inline constexpr float kZoomInFactor = 0.75f;
 inline constexpr float kZoomOutFactor = 1.25f;
 
+class IVViewPoint;
+
+/// Scales the window about its middle, counting its edges in: a window from 0 to 99 becomes 75 wide.
+void ZoomAboutCentre(IVViewPoint& viewPoint, float factor);
+
 /// Zooms to a dragged rectangle; a mere click zooms in one step about the middle.
 class MZoomTool : public MMouseTool {
 public:

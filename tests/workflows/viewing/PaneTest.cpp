@@ -1,6 +1,7 @@
 #include "controls/MCaptionSlider.h"
 #include "controls/MTipWnd.h"
 #include "phantom/PhantomScan.h"
+#include "scene/base/IVViewPoint.h"
 #include "scene/image/IVImageProfile.h"
 #include "scene/image/IVParImageSeg3D.h"
 #include "scene/objects/IVLabel.h"
@@ -139,6 +140,52 @@ TEST_F(Panes, AllReturnToSelectionAfterEachZoom)
     EXPECT_GT(FindBone(Axial).width(), width);
     Menu("View > Unzoom");
     EXPECT_EQ(FindBone(Axial).width(), width);
+}
+
+TEST_F(Panes, AZoomClickShrinksTheWindowAboutItsMiddleWhereverItWas)
+{
+    OpenBlock();
+    const IVViewPoint& view = *Pane(Axial).GetGrid().GetEngine(0).GetViewPoint();
+    const Box2f before = view.GetWindow();
+    Menu("View > Zoom");
+    const QRect bone = FindBone(Axial);
+    ClickIn(Axial, {bone.left() + 2, bone.top() + 2});
+    const Box2f after = view.GetWindow();
+    // The pane keeps its own proportions and whole pixels, which decide the height.
+    EXPECT_NEAR(after.max.x - after.min.x, 0.75f * (before.max.x - before.min.x + 1), 1e-3f);
+    for (const int axis : {0, 1})
+        EXPECT_NEAR((after.min[axis] + after.max[axis]) / 2, (before.min[axis] + before.max[axis]) / 2,
+                    0.51f);
+}
+
+TEST_F(Panes, MeasureTrueInThePanoramicAndTheCrossSections)
+{
+    // A straight curve through the middle of the block's rows, at the height of its middle slice.
+    OpenBlock();
+    Menu("Reformat > Manual Panoramic Curve");
+    const Vec3f curve[] = {{6, 20, 12}, {36, 20, 12}, {66, 20, 12}};
+    for (const Vec3f& point : curve)
+        ClickIn(Axial, PixelAt(Axial, point), &point == &curve[2] ? Qt::RightButton : Qt::LeftButton);
+    Menu("Reformat > Reformat Panoramic Curve");
+    Menu("Tools > Measure");
+
+    const QRect strip = FindBone(Panoramic);
+    ASSERT_FALSE(strip.isEmpty());
+    // The strip is drawn in cells side by side, and a measurement stays in the cell of its press.
+    const int y = strip.center().y();
+    const double pixelsPerMillimetre = strip.width() / 20.0;
+    EXPECT_NEAR(Measure(Panoramic, {strip.left(), y}, {strip.left() + 60, y}), 60 / pixelsPerMillimetre,
+                2 / pixelsPerMillimetre);
+    EXPECT_NEAR(
+        Measure(Panoramic, {strip.center().x(), strip.top()}, {strip.center().x(), strip.bottom() + 1}), 10,
+        10.0 / strip.height() + 0.05);
+
+    // Rows are 0.5 mm apart and slices 1 mm, in the middle cross-section as anywhere.
+    const QPoint low = PixelAt(CrossSections, {36, 12, 10});
+    const QPoint high = PixelAt(CrossSections, {36, 12, 16});
+    const QPoint back = PixelAt(CrossSections, {36, 28, 10});
+    EXPECT_NEAR(Measure(CrossSections, low, high), 6, 0.3);
+    EXPECT_NEAR(Measure(CrossSections, low, back), 8, 0.3);
 }
 
 TEST_F(Panes, TheFirstClickOnlyActivates)
