@@ -1,6 +1,8 @@
 #include "cad/iges/CIgesWriter.h"
 #include "cad/iges/CPolylineIgesExport.h"
 #include "cad/support/IgesJudge.h"
+#include "core/system/Directories.h"
+#include "core/text/Format.h"
 #include "fitting/freeform/NurbsFits.h"
 #include "scene/objects/curves/IVCircle.h"
 #include "scene/objects/freeform/IVNurbsCurve.h"
@@ -75,6 +77,9 @@ TEST(Iges, RefusesWhatItCannotDescribeAndAFullDisk)
     EXPECT_FALSE(writer.WriteObject(MakeRef<IVCone>()));
     EXPECT_FALSE(writer.WriteObject(MakeRef<IVCylinder>()));
     EXPECT_FALSE(writer.WriteObject(MakeRef<IVCircle>()));
+    const auto undefined = MakeRef<IVSphere>();
+    undefined->SetGeometry({0, 0, 0}, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FALSE(writer.WriteObject(undefined));
     const FileSizeLimit fullDisk(100);
     EXPECT_FALSE(writer.Close());
     EXPECT_EQ(ReadText(TempPath("a.igs")), "earlier");
@@ -109,4 +114,28 @@ TEST(Iges, ContoursAreClosedAlsoUnderALongPath)
     for (const IgesContents::Curve& curve : IgesContents(path).curves)
         length += curve.length;
     EXPECT_NEAR(length, 12 + 24, 1e-4);
+}
+
+TEST(Iges, TheAuthorComesFromTheConfigurationAndMayRunAcrossLines)
+{
+    const std::string author = "Dr. " + std::string(90, 'a');
+    MProfileFile configuration = OpenConfiguration(FileAccess::Write);
+    configuration.Set("IGES", "Author", author);
+    ASSERT_TRUE(configuration.Save());
+
+    const auto sphere = MakeRef<IVSphere>();
+    sphere->SetGeometry({0, 0, 0}, 10);
+    EXPECT_NEAR(Export(sphere).area, 400 * pi, 0.1);
+
+    // The data columns of the global section, joined; only the first 80 characters are kept.
+    const std::string text = ReadText(TempPath("a.igs"));
+    std::string global;
+    for (const std::string_view line : Split(text, '\n')) {
+        if (line.size() == 80 && line[72] == 'G')
+            global += line.substr(0, 72);
+    }
+    EXPECT_THAT(global, HasSubstr(",80H" + author.substr(0, 80) + ",14HKestrelvane nv,1,0;"));
+
+    configuration.RemoveKey("IGES", "Author");
+    ASSERT_TRUE(configuration.Save());
 }

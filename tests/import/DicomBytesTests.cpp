@@ -40,14 +40,18 @@ std::string LongElement(uint32_t tag, const std::string& type, const std::string
     return Tag(tag) + type + Word(0) + Long(value.size()) + value;
 }
 
-/// All that an image of 2 x 2 pixels needs besides its pixels.
-std::string Header(const std::string& syntax, bool implicit = false)
+/// All that an image of 2 x 2 pixels needs besides its pixels, with a slice location of 5 unless `placement`
+/// is given.
+std::string Header(const std::string& syntax, bool implicit = false,
+                   const std::vector<std::pair<uint32_t, std::string>>& placement = {{0x0020'1041, "5 "}})
 {
     const auto element = [&](uint32_t tag, const char* type, const std::string& value) {
         return Element(tag, implicit ? "" : type, value);
     };
-    return "DICM" + element(0x0002'0010, "UI", syntax) + element(0x0020'1041, "DS", "5 ")
-           + element(0x0028'0010, "US", Word(2)) + element(0x0028'0011, "US", Word(2))
+    std::string header = "DICM" + element(0x0002'0010, "UI", syntax);
+    for (const auto& [tag, value] : placement)
+        header += element(tag, tag == 0x0020'0020 ? "CS" : "DS", value);
+    return header + element(0x0028'0010, "US", Word(2)) + element(0x0028'0011, "US", Word(2))
            + element(0x0028'0030, "DS", "0.5\\0.5 ");
 }
 
@@ -86,6 +90,16 @@ std::string JpegFile(const std::string& intercept, const std::string& segments)
            + Element(0xFFFE'E000, "", jpeg) + Element(0xFFFE'E0DD, "", "");
 }
 
+/// Nothing when the file is refused.
+std::optional<MImageInfo> Identify(const std::string& file)
+{
+    const Bytes bytes(file.begin(), file.end());
+    MMemoryStream stream(bytes);
+    MDicomReader reader;
+    reader.AttachStream(&stream);
+    return reader.Identify() ? std::optional(reader.GetImageInfo()) : std::nullopt;
+}
+
 /// Empty when the file is refused or its image fails.
 std::vector<uint16_t> Read(const std::string& file)
 {
@@ -113,6 +127,68 @@ TEST(DicomBytes, ElementsInsideOtherValuesAreNotTheImages)
                                 + Long(kUndefined) + Element(0x0028'0010, "", Word(1))
                                 + Element(0xFFFE'E00D, "", "") + Element(0xFFFE'E0DD, "", "");
     EXPECT_THAT(Read(Header(kExplicit) + unknown + NativePixels()), expected);
+}
+
+TEST(DicomBytes, ThePlaceOfASliceComesFromItsOrientationAndPosition)
+{
+    constexpr uint32_t kNamed = 0x0020'0020;
+    constexpr uint32_t kCorner = 0x0020'0032;
+    constexpr uint32_t kCosines = 0x0020'0037;
+    constexpr uint32_t kLocation = 0x0020'1041;
+    struct Case {
+        std::vector<std::pair<uint32_t, std::string>> placement;
+        bool implicit;
+        std::optional<std::pair<std::string, float>> expected;
+    };
+    // Patient Orientation names the sides towards which the axes point; the code names those they start from.
+    const Case cases[] = {
+        {{{kNamed, "L\\P "}, {kLocation, "5 "}}, false, {{"RAX", 5}}},
+        {{{kNamed, " A/F"}, {kLocation, "5 "}}, false, {{"PTX", 5}}},
+        {{{kNamed, "H "}, {kLocation, "5 "}}, false, {{"BXX", 5}}},
+        {{{kCorner, "-120\\-110\\37.5"}}, false, std::nullopt},
+        {{{kCorner, "-120\\-110\\37.5"}, {kCosines, "1\\0\\0\\0\\1\\0 "}}, false, {{"RAX", 37.5F}}},
+        {{{kLocation, "5 "}, {kCorner, "1\\2 "}, {kCosines, "1\\0\\0\\0\\1\\0 "}}, false, std::nullopt},
+        {{{kLocation, "5 "}, {kCorner, "1\\2 "}, {kCosines, "1\\0\\0\\0\\1\\0 "}}, true, {{"RAX", 5}}},
+    };
+    for (const Case& test : cases) {
+        const std::string syntax = test.implicit ? "1.2.840.10008.1.2\0"s : kExplicit;
+        const std::optional<MImageInfo> info =
+            Identify(Header(syntax, test.implicit, test.placement) + NativePixels());
+        ASSERT_EQ(info.has_value(), test.expected.has_value()) << PrintToString(test.placement);
+        if (info) {
+            EXPECT_EQ(info->orientation, test.expected->first) << PrintToString(test.placement);
+            EXPECT_FLOAT_EQ(info->slicePosition, test.expected->second) << PrintToString(test.placement);
+        }
+    }
+}
+
+TEST(DicomBytes, TheImplicitSyntaxFollowsAnExplicitMetaGroup)
+{
+    const std::string header = "DICM" + Element(0x0002'0010, "UI", "1.2.840.10008.1.2\0"s)
+                               + Element(0x0020'1041, "", "5 ") + Element(0x0028'0010, "", Word(2))
+                               + Element(0x0028'0011, "", Word(2)) + Element(0x0028'0030, "", "0.5 ")
+                               + Element(0x0028'1052, "", "-1024 ");
+    // Signed samples with the intercept that cancels the offset of water: what lies below air is air.
+    EXPECT_THAT(
+        Read(header + Element(0x7FE0'0010, "", Word(0) + Word(1024) + Word(65536 - 2000) + Word(3000))),
+        ElementsAre(0, 1024, 0, 3000));
+}
+
+TEST(DicomBytes, TheHeaderEndsWhereThePixelsBegin)
+{
+    const std::string header = Header(kExplicit);
+    const Bytes bytes = [&] {
+        const std::string file = header + NativePixels();
+        return Bytes(file.begin(), file.end());
+    }();
+    MMemoryStream stream(bytes);
+    MDicomReader reader;
+    reader.AttachStream(&stream);
+    ASSERT_TRUE(reader.Identify());
+    // Behind the tag, the type, two reserved bytes and the length of the pixel data.
+    const auto pixels = static_cast<int64_t>(header.size() + 12);
+    EXPECT_EQ(reader.GetSettings().dataOffset, pixels);
+    EXPECT_EQ(reader.GetSettings().headerSize, pixels);
 }
 
 TEST(DicomBytes, ThePrivateSyntaxHasBigEndianPixels)
@@ -144,6 +220,20 @@ TEST(DicomBytes, LosslessJpegFollowsItsScanHeader)
     EXPECT_THAT(Read(JpegFile("", start + Scan(0, 2, 0) + differences)), IsEmpty()) << "another predictor";
     EXPECT_THAT(Read(JpegFile("", start + Scan(0, 1, 0) + "\x75\xFF\xD0\x47")), IsEmpty()) << "restart";
     EXPECT_THAT(Read(JpegFile("", HuffmanTable(0) + Scan(0, 1, 0) + differences)), IsEmpty()) << "no frame";
+    EXPECT_THAT(Read(JpegFile("", Segment('\xC3', "\x0C\0\2\0\3\1\1\x11\0"s) + HuffmanTable(0) + Scan(0, 1, 0)
+                                      + differences)),
+                IsEmpty())
+        << "another size";
+    const std::string table = HuffmanTable(0).substr(4);
+    EXPECT_THAT(
+        Read(JpegFile("", Frame('\xC3') + Segment('\xC4', table + table) + Scan(0, 1, 0) + differences)),
+        IsEmpty())
+        << "two tables in one segment";
+    EXPECT_THAT(Read(JpegFile("", start + HuffmanTable(1) + HuffmanTable(2) + Scan(0, 1, 0) + differences)),
+                IsEmpty())
+        << "a third table";
+    EXPECT_THAT(Read(JpegFile("", start + "\xFF\xD9" + Scan(0, 1, 0) + differences)), IsEmpty())
+        << "the end before the scan";
 }
 
 TEST(DicomBytes, LossyJpegNeedsAQuantisationTableOfBytes)

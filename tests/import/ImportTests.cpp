@@ -176,6 +176,12 @@ TEST_F(Import, EveryModeWritesImagesThatReadBack)
         ASSERT_TRUE(MImageFile().Load(projects[0].WithFileName("Phantom Jaw.001"), image));
         ASSERT_TRUE(!image.IsCompressed() || image.Decompress());
         EXPECT_EQ(image.Detach(), expected);
+        // The label, an empty line, the maker, and the creation time as the C library writes it.
+        const Bytes info = ReadBytes(projects[0].WithFileName("ct_mod.inf").GetFullPath());
+        EXPECT_THAT(
+            std::string(info.begin(), info.end()),
+            MatchesRegex("Phantom\\^Jaw\n\n[^\n]+\nFile created on [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]{2} "
+                         "[0-9:]{8} [0-9]{4}\n\n"));
     }
 }
 

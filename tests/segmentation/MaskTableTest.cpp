@@ -69,3 +69,23 @@ TEST(MaskTable, OlderTablesShowEveryMask)
         EXPECT_FALSE(loaded.Read(cut, {1, subversion}));
     }
 }
+
+TEST(MaskTable, AStoredCurrentMaskOutsideTheTableIsTheFirstAndShowsNothingExtra)
+{
+    MMaskTable table;
+    table.GetMaskForEdit(1);
+    table.SetCurrentMask(3);
+    MMemoryStream stream;
+    ASSERT_TRUE(table.Write(stream, {1, 2}));
+    std::vector<uint8_t> bytes(stream.GetBuffer().begin(), stream.GetBuffer().end());
+    // The current mask is followed by the colour, the visible bits and 24 reserved bytes.
+    const size_t current = bytes.size() - 24 - 4 - 4 - 2;
+    ASSERT_EQ(bytes[current], 3);
+    bytes[current] = 20;
+
+    MMemoryStream patched(bytes);
+    MMaskTable loaded;
+    ASSERT_TRUE(loaded.Read(patched, {1, 2}));
+    EXPECT_EQ(loaded.GetCurrentMask(), 0);
+    EXPECT_EQ(loaded.GetVisibleBits(), 0b10U);
+}

@@ -80,6 +80,7 @@ Sandbox& Sandbox::Current()
 Answer Sandbox::ShowMessage(const std::string& text, MMessageStyle style)
 {
     messages.push_back(text);
+    captions.emplace_back(style.caption ? style.caption : "");
     if (style.buttons == MessageButtons::Ok || answers.empty())
         return FirstButton(style.buttons);
     const Answer answer = answers.front();
@@ -111,6 +112,7 @@ std::string ArtifactPath(const std::string& name)
 
 std::vector<std::string> TakeMessages()
 {
+    Sandbox::Current().captions.clear();
     return std::exchange(Sandbox::Current().messages, {});
 }
 

@@ -21,6 +21,8 @@ public:
 
     /// The texts of all message boxes so far.
     std::vector<std::string> messages;
+    /// The titles that those boxes asked for, empty for the program's name.
+    std::vector<std::string> captions;
     /// The answers to the coming questions. When it is empty, the first button is pressed.
     std::deque<Answer> answers;
 

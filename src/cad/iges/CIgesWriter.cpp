@@ -1,11 +1,23 @@
 #include "cad/iges/CIgesWriter.h"
 
 #include "core/feedback/MProgressMonitor.h"
+#include "core/system/Directories.h"
 #include "meshes/MTriangleMesh.h"
 
 #include <charconv>
 
 namespace {
+
+/// The name or initials that the configuration gives, as printable ASCII of at most 80 characters.
+std::string ReadAuthor()
+{
+    constexpr size_t kLongestAuthor = 80;
+    std::string author = OpenConfiguration().GetString("IGES", "Author");
+    author.resize(std::min(author.size(), kLongestAuthor));
+    std::ranges::replace_if(
+        author, [](char c) { return c < ' ' || c > '~'; }, '_');
+    return author;
+}
 
 /// As "%E" would, but with three digits in the exponent.
 std::string FormatReal(double value)
@@ -40,6 +52,7 @@ void WriteRecord(MIgesSectionFile& section, std::span<const MIgesParameter> para
 bool CIgesWriter::Open(const MPathName& path)
 {
     const std::string date = ToHollerith(FormatIgesTime("%y%m%d.%H%M%S"));
+    const std::string author = ToHollerith(ReadAuthor());
     // clang-format off
     const MIgesParameter global[] = {
         "1H,", "1H;",                                                          // delimiters
@@ -48,7 +61,7 @@ bool CIgesWriter::Open(const MPathName& path)
         32, 38, 8, 38, 16,                                                     // ranges of numbers
         "8Hpart.tvx", 1.0, 2, "2HMM",                                          // receiver, scale and units
         3, 0.5, date, 1e-8, 1000.0,                                            // line weights, resolution, extent
-        "0H", "14HKestrelvane nv", 1, 0};                                      // author, version and standard
+        author, "14HKestrelvane nv", 1, 0};                                    // author, version and standard
     // clang-format on
     WriteRecord(m_global, global);
     return m_output.OpenWrite(path);

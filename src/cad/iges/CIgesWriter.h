@@ -18,7 +18,8 @@ public:
     static constexpr int kMostEntities = MIgesSectionFile::kMostLines / 2;
 
     [[nodiscard]] bool Open(const MPathName& path);
-    /// False, with nothing written, for a cone, an object without a direction, and all that is no CAD object.
+    /// False, with nothing written, for a cone, an object without a direction or with a value that is not
+    /// finite, and all that is no CAD object.
     [[nodiscard]] bool WriteObject(const MDynHandle& object);
     /// Returns the directory number, by which other entities refer to this one.
     int WriteEntity(const CIgesDirectoryEntry& entry, std::span<const MIgesParameter> parameters);

@@ -35,6 +35,18 @@ constexpr char kDependent[] = "00010000";
 constexpr char kBlankedDependent[] = "01010000";
 constexpr char kBlankedParametric[] = "01010500";
 
+/// IGES has no form for an infinite or undefined number; an object that holds one is left out whole.
+bool AreFinite(std::initializer_list<Vec3d> points, std::initializer_list<double> values = {})
+{
+    return std::ranges::all_of(points, [](Vec3d point) { return IsFinite(point); })
+           && std::ranges::all_of(values, [](double value) { return std::isfinite(value); });
+}
+
+bool AreFinite(std::span<const double> values)
+{
+    return std::ranges::all_of(values, [](double value) { return std::isfinite(value); });
+}
+
 int WriteSegment(CIgesWriter& writer, const char* label, const char* status, Vec3d from, Vec3d to)
 {
     return writer.WriteEntity({kLine, label, status}, {from.x, from.y, from.z, to.x, to.y, to.z});
@@ -63,13 +75,19 @@ void WriteCentre(CIgesWriter& writer, Vec3d point)
 bool Write(CIgesWriter& writer, const IVPoint& point)
 {
     const Vec3d position = point.GetPosition().As<double>();
+    if (!AreFinite({position}))
+        return false;
     writer.WriteEntity({kPoint, "POINT"}, {position.x, position.y, position.z, 0});
     return true;
 }
 
 bool Write(CIgesWriter& writer, const IVLine& line)
 {
-    WriteSegment(writer, "LINE", "00000000", line.GetStart().As<double>(), line.GetEnd().As<double>());
+    const Vec3d start = line.GetStart().As<double>();
+    const Vec3d end = line.GetEnd().As<double>();
+    if (!AreFinite({start, end}))
+        return false;
+    WriteSegment(writer, "LINE", "00000000", start, end);
     return true;
 }
 
@@ -77,7 +95,7 @@ bool Write(CIgesWriter& writer, const IVPlane& plane)
 {
     const Vec3d normal = plane.GetNormal().As<double>();
     const Vec3d point = plane.GetPoint().As<double>();
-    if (normal == Vec3d{})
+    if (normal == Vec3d{} || !AreFinite({normal, point}))
         return false;
     writer.WriteEntity({kPlane, "PLANE"},
                        {normal.x, normal.y, normal.z, Dot(normal, point), 0, point.x, point.y, point.z, 0});
@@ -87,10 +105,11 @@ bool Write(CIgesWriter& writer, const IVPlane& plane)
 bool Write(CIgesWriter& writer, const IVCircle& circle)
 {
     const Vec3d normal = Normalized(circle.GetNormal().As<double>());
+    const Vec3d centre = circle.GetCentre().As<double>();
     const double r = circle.GetRadius();
-    if (normal == Vec3d{})
+    if (normal == Vec3d{} || !AreFinite({normal, centre}, {r}))
         return false;
-    const int placement = WritePlacement(writer, normal, circle.GetCentre().As<double>());
+    const int placement = WritePlacement(writer, normal, centre);
     writer.WriteEntity({.type = kArc, .label = "ARC", .transformation = placement},
                        {0.0, 0.0, 0.0, r, 0.0, r, 0.0});
     return true;
@@ -100,6 +119,8 @@ bool Write(CIgesWriter& writer, const IVSphere& sphere)
 {
     const Vec3d centre = sphere.GetCentre().As<double>();
     const double r = sphere.GetRadius();
+    if (!AreFinite({centre}, {r}))
+        return false;
     const int axis = WriteSegment(writer, "AXIS", kDependent, {}, {1, 0, 0});
     const int arc = writer.WriteEntity({kArc, "ARC", kBlankedDependent}, {0.0, 0.0, 0.0, r, 0.0, -r, 0.0});
     const int placement = WritePlacement(writer, {0, 0, 1}, centre);
@@ -115,7 +136,7 @@ bool Write(CIgesWriter& writer, const IVCylinder& cylinder)
     const Vec3d end = cylinder.GetEnd().As<double>();
     const double r = cylinder.GetRadius();
     const double length = Length(end - start);
-    if (start == end)
+    if (start == end || !AreFinite({start, end}, {r, length}))
         return false;
 
     const int axis = WriteSegment(writer, "AXIS", kBlankedDependent, {}, {0, 0, 1});
@@ -147,7 +168,8 @@ void AddControlNet(Parameters& parameters, const std::vector<double>& net, int f
 bool Write(CIgesWriter& writer, const IVNurbsCurve& object)
 {
     const NurbsCurveData& curve = object.GetCurve();
-    if (!curve.IsComplete())
+    if (!curve.IsComplete() || !AreFinite(curve.knots) || !AreFinite(curve.ctrl)
+        || !AreFinite({}, {curve.u_min, curve.u_max}))
         return false;
     const int closed = curve.close_status == CloseStatus::Closed;
     Parameters parameters{curve.n_ctrl - 1, curve.order - 1, 0, closed, 0, closed};
@@ -161,7 +183,9 @@ bool Write(CIgesWriter& writer, const IVNurbsCurve& object)
 bool Write(CIgesWriter& writer, const IVNurbsSurface& object)
 {
     const NurbsSurfaceData& surface = object.GetSurface();
-    if (!surface.IsComplete())
+    if (!surface.IsComplete() || !AreFinite(surface.knots_u) || !AreFinite(surface.knots_v)
+        || !AreFinite(surface.ctrl)
+        || !AreFinite({}, {surface.u_min, surface.u_max, surface.v_min, surface.v_max}))
         return false;
     const int closedU = surface.close_status_u == CloseStatus::Closed;
     const int closedV = surface.close_status_v == CloseStatus::Closed;

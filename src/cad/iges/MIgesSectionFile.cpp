@@ -19,6 +19,10 @@ void PutNumber(std::string& line, size_t end, int value)
 
 void MIgesSectionFile::WriteField(std::string_view text, std::string_view delimiter)
 {
+    if (text.size() + delimiter.size() > m_lastColumn) {
+        WriteAcrossLines(std::string(text).append(delimiter));
+        return;
+    }
     if (m_line.size() + text.size() + delimiter.size() > m_lastColumn)
         EndLine();
     m_line.append(text).append(delimiter);

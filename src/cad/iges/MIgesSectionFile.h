@@ -20,7 +20,8 @@ public:
     {
     }
 
-    /// Starts a new line when the field does not fit into this one.
+    /// Starts a new line when the field does not fit into this one, and goes on across lines when it is wider
+    /// than a whole line.
     void WriteField(std::string_view text, std::string_view delimiter = {});
     /// Fills this line, and goes on in the next.
     void WriteAcrossLines(std::string_view text);

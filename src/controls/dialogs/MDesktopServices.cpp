@@ -102,8 +102,9 @@ MDesktopServices::~MDesktopServices()
 
 Answer MDesktopServices::ShowMessage(const std::string& text, MMessageStyle style)
 {
-    MessageBox box(kIcons[static_cast<int>(style.icon)], QApplication::applicationName(), ToQString(text),
-                   QMessageBox::NoButton, GetFrontWindow());
+    const QString caption = style.caption ? QString(style.caption) : QApplication::applicationName();
+    MessageBox box(kIcons[static_cast<int>(style.icon)], caption, ToQString(text), QMessageBox::NoButton,
+                   GetFrontWindow());
     box.setTextFormat(Qt::PlainText);
     const std::vector<Answer> answers = AnswersOf(style.buttons);
     for (int i = 0; i < std::ssize(answers); ++i) {

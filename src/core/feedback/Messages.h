@@ -13,6 +13,8 @@ struct MMessageStyle {
     MessageButtons buttons = MessageButtons::Ok;
     /// Counted from 0, in the order of the buttons' name.
     int defaultButton = 0;
+    /// The title of the box; none gives the program's name.
+    const char* caption = nullptr;
 };
 
 inline constexpr MMessageStyle kAskYesNo{MessageIcon::Question, MessageButtons::YesNo};

@@ -35,6 +35,7 @@ bool MDicomReader::Identify()
     TakeNames(data);
     m_pixels = data.GetPixelData();
     m_settings.dataOffset = m_pixels.offset;
+    m_settings.headerSize = TruncateTo<int>(static_cast<double>(m_pixels.offset));
     return true;
 }
 

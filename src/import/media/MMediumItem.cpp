@@ -41,8 +41,9 @@ void ReplaceFirst(std::string& text, const std::string& pattern, const std::stri
 bool WriteInformationFile(const MPathName& folder, const std::string& label)
 {
     const std::time_t now = std::time(nullptr);
+    // The time text ends in a line break of its own, so the file ends in an empty line.
     const std::string text =
-        Sprintf("%s\n\nKestrelvane image import\nFile created on %s", label.c_str(), std::ctime(&now));
+        Sprintf("%s\n\nKestrelvane image import\nFile created on %s\n", label.c_str(), std::ctime(&now));
     return WriteWholeFile(folder.WithFileName("ct_mod.inf").GetFullPath(), EncodeStoredText(text));
 }
 

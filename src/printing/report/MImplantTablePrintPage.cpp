@@ -21,6 +21,8 @@ Cells FormatRow(const MImplantTableRow& row)
 
 struct MImplantTablePrintPage::Layout {
     std::array<int, kColumns> columns{};
+    /// Between each column and the next.
+    std::array<int, kColumns - 1> separators{};
     int columnGap = 0;
     int right = 0;
     int headingsTop = 0;
@@ -51,17 +53,23 @@ MImplantTablePrintPage::Layout MImplantTablePrintPage::BeginSheet()
         layout.right = layout.columns[i] + GetTextExtent(kHeadings[i]).width;
     }
 
-    // A long label must not run into the diameter, nor push the length off the page.
-    int overflow = 0;
+    // A long label must not run into the diameter, nor push the length off the page. It keeps as far from the
+    // next column as the headings do, and where the page is too narrow for that, the line between them runs
+    // halfway.
+    int labelEnd = 0;
     for (const MImplantTableRow& row : m_rows) {
-        const int end =
-            layout.columns[kLabelColumn] + GetTextExtent(FormatRow(row)[kLabelColumn] + " ").width;
-        overflow = std::max(overflow, end - (layout.columns[kLabelColumn + 1] - layout.columnGap / 2));
+        labelEnd = std::max(labelEnd,
+                            layout.columns[kLabelColumn] + GetTextExtent(FormatRow(row)[kLabelColumn]).width);
     }
-    overflow = std::min(overflow, std::max(area.right - layout.right, 0));
+    const int overflow = std::clamp(labelEnd + layout.columnGap - layout.columns[kLabelColumn + 1], 0,
+                                    std::max(area.right - layout.right, 0));
     for (size_t i = kLabelColumn + 1; i < kColumns; ++i)
         layout.columns[i] += overflow;
     layout.right += overflow;
+    for (size_t i = 1; i < kColumns; ++i)
+        layout.separators[i - 1] = layout.columns[i] - layout.columnGap / 2;
+    layout.separators[kLabelColumn] =
+        std::max(layout.separators[kLabelColumn], (labelEnd + layout.columns[kLabelColumn + 1]) / 2);
     return layout;
 }
 
@@ -82,8 +90,7 @@ bool MImplantTablePrintPage::PrintPage(int page)
 
     const auto printCells = [&](const Cells& cells, int y) {
         for (size_t i = 0; i < kColumns; ++i) {
-            const int right = i + 1 < kColumns ? layout.columns[i + 1] - layout.columnGap / 2
-                                               : layout.right + layout.columnGap;
+            const int right = i + 1 < kColumns ? layout.separators[i] : layout.right + layout.columnGap;
             DrawText(cells[i], {layout.columns[i], y, right, y + layout.rowHeight}, {},
                      TextOverflow::Ellipsis);
         }
@@ -98,9 +105,7 @@ bool MImplantTablePrintPage::PrintPage(int page)
         printCells(FormatRow(m_rows[i]), y);
         y += layout.rowHeight;
     }
-    for (size_t i = 1; i < kColumns; ++i) {
-        const int x = layout.columns[i] - layout.columnGap / 2;
+    for (const int x : layout.separators)
         DrawLine({x, layout.headingsTop}, {x, y});
-    }
     return true;
 }

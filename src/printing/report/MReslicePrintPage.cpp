@@ -1,15 +1,30 @@
 #include "printing/report/MReslicePrintPage.h"
 
+#include "dental/curve/IVDentalPolyline.h"
 #include "dental/reslices/IVResliceSet.h"
 #include "scene/engine/IVEngineLinkedArray.h"
+#include "scene/image/IVImageProfile.h"
 #include "scene/image/IVImageSeg3D.h"
 #include "scene/image/IVParImageSeg3D.h"
 #include "scene/objects/IVCoordSystem.h"
+#include "scene/objects/meshes/IVSrf.h"
 
 namespace {
 
 /// Of the printable width.
 constexpr float kWidestHeader = 0.68f;
+
+/// The slices and what lies on them are drawn whichever mode the pane is in; what the pane hides for
+/// another reason, such as the label of a model that is not loaded, stays hidden.
+bool IsShownOnSheet(const IVObject& object, bool shownInPane)
+{
+    if (object.IsKindOf<IVCoordSystem>())
+        return false;
+    if (object.IsKindOf<IVImageSeg3D>() || object.IsKindOf<IVImageProfile>() || object.IsKindOf<IVReslice>()
+        || object.IsKindOf<IVDentalPolyline>() || object.IsKindOf<IVSrf>())
+        return true;
+    return shownInPane;
+}
 
 } // namespace
 
@@ -23,7 +38,7 @@ void MReslicePrintPage::SetScene(const IVScene& scene)
         if (dynamic_cast<const MResliceParameter*>(entry.par.Get()))
             continue;
         const int index = m_scene.AddEntry(entry.object, entry.par);
-        m_scene.SetEntryVisible(index, !entry.object->IsKindOf<IVCoordSystem>());
+        m_scene.SetEntryVisible(index, IsShownOnSheet(*entry.object, entry.visible));
         const auto* slice = entry.par.As<IVParImageSeg3D>();
         if (entry.object->IsKindOf<IVImageSeg3D>() && slice && slice->kind == SliceKind::Axial)
             m_axialIndex = index;

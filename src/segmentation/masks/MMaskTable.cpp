@@ -170,10 +170,11 @@ bool MMaskTable::Read(MFileStream& stream, MChunkVersion version)
         || !stream.ReadString(reserve, ReservedBytes(version)))
         return false;
 
+    // A current mask outside the table falls back to the first, which is not shown for it.
     m_current = IsSlot(current) ? current : 0;
     m_tableColor.SetColorRef(color);
     for (int slot = 0; slot < kMaskCount; ++slot)
-        m_masks[slot].visible = (visible & GetMaskBit(slot)) != 0 || slot == m_current;
+        m_masks[slot].visible = (visible & GetMaskBit(slot)) != 0 || slot == current;
     return true;
 }
 

@@ -271,7 +271,7 @@ bool CImportImagesDlg::EnsureTargetExists() const
 
 void CImportImagesDlg::Convert()
 {
-    if (!EnsureTargetExists())
+    if (m_sets->topLevelItemCount() == 0 || !EnsureTargetExists())
         return;
     const ConversionMode mode = m_compress->isChecked() ? m_profile->GetMode() : ConversionMode::Plain;
     RunLongStep(

@@ -142,5 +142,5 @@ void C3DHistogramDlg::OnSave()
                           .defaultExtension = ".txt",
                           .start = GetWorkingDirectory().WithFileName("histogram.txt")});
     if (chosen && !WriteCounts(chosen->path, m_graph->GetCounts()))
-        Warnf("Unable to open file for output !");
+        MessageBoxf({.caption = "Error opening file"}, "Unable to open file for output !");
 }

@@ -32,6 +32,20 @@ std::string PdfFile::GetText(int page) const
     return QString::fromStdString(result.output).replace(QRegularExpression("[ \t]+"), " ").toStdString();
 }
 
+std::vector<PdfFile::Word> PdfFile::GetWords(int page) const
+{
+    const std::string number = std::to_string(page);
+    const ToolResult result = RunTool("pdftotext", {"-bbox", "-f", number, "-l", number, path, "-"});
+    static const QRegularExpression kWord(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<Word> words;
+    for (const QRegularExpressionMatch& match : kWord.globalMatch(QString::fromStdString(result.output)))
+        words.push_back({match.captured(5).toStdString(), match.captured(1).toDouble(),
+                         match.captured(2).toDouble(), match.captured(3).toDouble(),
+                         match.captured(4).toDouble()});
+    return words;
+}
+
 QImage PdfFile::Render(int page, const std::string& name, int dotsPerInch) const
 {
     const std::string stem = ArtifactPath("report-" + name);

@@ -20,6 +20,16 @@ struct PdfFile {
     [[nodiscard]] int CountPages() const;
     /// Of one page or of all, with single blanks between the words of a line.
     [[nodiscard]] std::string GetText(int page = 0) const;
+    struct Word {
+        std::string text;
+        // In points from the left edge of the page.
+        double left = 0;
+        double top = 0;
+        double right = 0;
+        double bottom = 0;
+    };
+    /// In reading order.
+    [[nodiscard]] std::vector<Word> GetWords(int page) const;
     /// Also leaves the picture among the artifacts.
     [[nodiscard]] QImage Render(int page, const std::string& name, int dotsPerInch = 60) const;
 

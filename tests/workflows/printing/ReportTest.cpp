@@ -136,6 +136,22 @@ TEST_F(Report, HasTheViewTheTableTheCrossSectionsAndThePanorama)
         pdf.GetText(2),
         AllOf(HasSubstr("Name : Test^Patient"), HasSubstr("Orientation : RAB"),
               ContainsRegex("46 First 4.20 13.00\\s+- Middle 4.20 13.00\\s+36 Last, with a long name 4.20")));
+    // A long label leaves room before the line that parts it from the diameters. At 72 dots per inch a pixel
+    // is a point.
+    const std::vector<PdfFile::Word> words = pdf.GetWords(2);
+    const auto find = [&](const std::string& text) {
+        const auto word = std::ranges::find(words, text, &PdfFile::Word::text);
+        return word != words.end() ? *word : PdfFile::Word{};
+    };
+    const PdfFile::Word label = find("name");
+    const double headingGap = find("Length").left - find("(mm)").right;
+    const QImage table = pdf.Render(2, "table-72", 72);
+    const int row = TruncateTo((label.top + label.bottom) / 2);
+    int line = TruncateTo(label.right) + 1;
+    while (line < find("Diameter").left && !IsInk(table.pixel(line, row)))
+        ++line;
+    EXPECT_LT(line, find("Diameter").left);
+    EXPECT_GT(line - label.right, 0.2 * headingGap);
     for (const auto& [page, name] :
          {std::pair(1, "view"), {2, "table"}, {4, "cross-sections"}, {10, "panoramic"}})
         EXPECT_EQ(FindPixels(pdf.Render(page, name), IsMask).isEmpty(), page == 2) << name;

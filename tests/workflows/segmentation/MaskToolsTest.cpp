@@ -166,6 +166,14 @@ TEST_F(MaskTools, TheHistogramSavesEveryCount)
     ASSERT_EQ(lines.size(), 4098);
     EXPECT_EQ(lines[1 + 2000], "      2000              288\r");
     EXPECT_EQ(lines[1 + 2476], "      2476              960\r");
+
+    TakeMessages();
+    dialogs.ChooseFile(TempPath("missing-folder/histogram.txt"));
+    Click(histogram, "Save...");
+    EXPECT_THAT(Sandbox::Current().captions, ElementsAre("Error opening file"));
+    EXPECT_THAT(TakeMessages(), ElementsAre("Unable to open file for output !"));
+    EXPECT_FALSE(std::filesystem::exists(TempPath("missing-folder")));
+
     Click(histogram, "Close");
     EXPECT_FALSE(MenuItem("Tools > 3D Histogram...").isChecked());
 }
