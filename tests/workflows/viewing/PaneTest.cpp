@@ -158,6 +158,25 @@ TEST_F(Panes, AZoomClickShrinksTheWindowAboutItsMiddleWhereverItWas)
                     0.51f);
 }
 
+TEST_F(Panes, ZoomingTheThreeDimensionalViewCountsTheEdgesOfItsWindow)
+{
+    OpenBlock();
+    Menu("View > 3D");
+    const IVViewPoint& view = Pane(Axial).GetScene();
+    for (const auto& [command, factor] :
+         {std::pair{"View > Zoom in 25%", 0.75f}, {"View > Zoom out 25%", 1.25f}}) {
+        const Box2f before = view.GetWindow();
+        Menu(command);
+        const Box2f after = view.GetWindow();
+        for (const int axis : {0, 1}) {
+            EXPECT_NEAR(after.max[axis] - after.min[axis], factor * (before.max[axis] - before.min[axis] + 1),
+                        1e-3f)
+                << command;
+            EXPECT_NEAR(after.min[axis] + after.max[axis], before.min[axis] + before.max[axis], 1e-3f);
+        }
+    }
+}
+
 TEST_F(Panes, MeasureTrueInThePanoramicAndTheCrossSections)
 {
     // A straight curve through the middle of the block's rows, at the height of its middle slice.
