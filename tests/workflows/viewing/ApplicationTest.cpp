@@ -60,6 +60,21 @@ TEST_F(Application, PreferencesOutlastARestart)
     Menu("Options > Preferences...");
 }
 
+TEST_F(Application, PreferencesThatCannotBeWrittenSayWhereAndStillHold)
+{
+    TakeMessages();
+    dialogs.Expect("Preferences", [](QDialog& dialog) {
+        Click(dialog, kUnloadOption);
+        const FileSizeLimit fullDisk(8);
+        Click(dialog, "OK");
+    });
+    Menu("Options > Preferences...");
+    EXPECT_THAT(TakeMessages(), ElementsAre(testing::HasSubstr("kestrelv.ini")));
+    EXPECT_FALSE(g_Unload2D);
+    EXPECT_EQ(OpenConfiguration().GetString("Pelory", "Unload2D"), "");
+    g_Unload2D = true;
+}
+
 TEST_F(Application, ShowsTheProjectsDataAndRemembersIt)
 {
     const MPathName project = Open(BallScan());
