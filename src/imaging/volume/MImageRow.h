@@ -19,6 +19,13 @@ public:
         const auto index = static_cast<unsigned>(column) - m_first;
         return index < m_count ? m_levels[index] : 0;
     }
+    /// Starts to fetch a column's level into the cache, when the row stores it.
+    void Prefetch(int column) const
+    {
+        const auto index = static_cast<unsigned>(column) - m_first;
+        if (index < m_count)
+            __builtin_prefetch(&m_levels[index]);
+    }
     /// Fills `output` with the columns from `firstColumn` on.
     void Render(int firstColumn, std::span<uint8_t> output, const MByteTable& table) const;
 

@@ -7,6 +7,13 @@
 
 #include <utility>
 
+namespace {
+
+/// How far ahead of the pixel being written an oblique row fetches its bytes, in pixels.
+constexpr size_t kSamplesAhead = 32;
+
+} // namespace
+
 MImageVolume::MImageVolume()
 {
     m_geometry.New();
@@ -207,19 +214,35 @@ void MImageVolume::SampleRow(std::span<uint8_t> output, const MByteTable& table,
         return;
     }
 
-    // Nearly every sample misses the cache. With the slice looked up only when it changes, the loop is short
-    // enough for many of those misses to overlap.
+    // Nearly every sample misses the cache twice: on the row's record and then on its byte. The record of a
+    // later pixel is fetched first, and that of a nearer one, which has arrived by then, fetches its byte, so
+    // that many misses overlap. Each of the three walks looks its slice up only when that changes.
     const auto rowCount = static_cast<unsigned>(GetRows());
-    int logicalSlice = -1;
-    const MImageRow* slice = nullptr;
-    const Vec3i* column = sampling.columns.data();
-    for (uint8_t& pixel : output) {
-        const Vec3i voxel = start + *column++;
+    const auto rowWalk = [this, rowCount, logicalSlice = -1,
+                          slice = static_cast<const MImageRow*>(nullptr)](Vec3i voxel) mutable {
         if (voxel.z != logicalSlice) {
             logicalSlice = voxel.z;
             slice = FindLogicalRow(0, logicalSlice);
         }
-        if (slice && static_cast<unsigned>(voxel.y) < rowCount)
-            pixel = table[slice[voxel.y].At(voxel.x)];
+        return slice && static_cast<unsigned>(voxel.y) < rowCount ? slice + voxel.y : nullptr;
+    };
+    auto recordAhead = rowWalk;
+    auto levelAhead = rowWalk;
+    auto current = rowWalk;
+    const Vec3i* columns = sampling.columns.data();
+    const size_t count = output.size();
+    for (size_t u = 0; u < count; ++u) {
+        if (u + 2 * kSamplesAhead < count) {
+            if (const MImageRow* row = recordAhead(start + columns[u + 2 * kSamplesAhead]))
+                __builtin_prefetch(row);
+        }
+        if (u + kSamplesAhead < count) {
+            const Vec3i voxel = start + columns[u + kSamplesAhead];
+            if (const MImageRow* row = levelAhead(voxel))
+                row->Prefetch(voxel.x);
+        }
+        const Vec3i voxel = start + columns[u];
+        if (const MImageRow* row = current(voxel))
+            output[u] = table[row->At(voxel.x)];
     }
 }

@@ -104,8 +104,10 @@ private:
 
     template <RasterMode Mode>
     void ScanMesh(std::span<const Vec3f> vertices, std::span<const Corners> triangles, Winding winding);
+    // Inlined, so that a mesh's corners stay in registers: most triangles of a fine mesh end here.
     template <RasterMode Mode>
-    bool ScanTriangle(Vec3f top, Vec3f middle, Vec3f bottom, Vec3f normal, bool isUnitNormal);
+    [[gnu::always_inline]] bool ScanTriangle(Vec3f top, Vec3f middle, Vec3f bottom, Vec3f normal,
+                                             bool isUnitNormal);
     template <RasterMode Mode>
     void ScanHalf(const Facet& facet, Edge& longEdge, Vec3f from, Vec3f to, bool upper);
     template <RasterMode Mode>

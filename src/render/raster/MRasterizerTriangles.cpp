@@ -7,7 +7,8 @@ constexpr float kSteepestDepthSlope = 100;
 /// A span and the clip plane count as parallel when their slopes are closer than this.
 constexpr float kParallelSlopes = 0.001f;
 
-void SortByY(Vec3f& top, Vec3f& middle, Vec3f& bottom)
+// Inlined, as the corners would otherwise go through memory, where reading them back stalls on the writes.
+[[gnu::always_inline]] inline void SortByY(Vec3f& top, Vec3f& middle, Vec3f& bottom)
 {
     if (middle.y < top.y)
         std::swap(top, middle);
@@ -123,7 +124,7 @@ void MRasterizer::ScanHalf(const Facet& facet, Edge& longEdge, Vec3f from, Vec3f
 
 // Most triangles of a fine mesh cover no row at all, so whatever only rows need is put off until one is sure.
 template <RasterMode Mode>
-bool MRasterizer::ScanTriangle(Vec3f top, Vec3f middle, Vec3f bottom, Vec3f normal, bool isUnitNormal)
+inline bool MRasterizer::ScanTriangle(Vec3f top, Vec3f middle, Vec3f bottom, Vec3f normal, bool isUnitNormal)
 {
     SortByY(top, middle, bottom);
     const bool inside = std::max({top.x, middle.x, bottom.x}) >= 0

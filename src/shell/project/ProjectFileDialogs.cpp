@@ -6,6 +6,13 @@
 #include <QListWidget>
 #include <QTreeWidget>
 
+namespace {
+
+/// Longer paths keep their last folders, after "/...".
+constexpr size_t kLongestShownPath = 60;
+
+} // namespace
+
 CProjectInfoDlg::CProjectInfoDlg(const MProject& project)
     : MDialog("Project Information", {}, QDialogButtonBox::Close)
 {
@@ -13,8 +20,10 @@ CProjectInfoDlg::CProjectInfoDlg(const MProject& project)
     const MImageVolume& images = *project.GetImageVolume();
     const auto count = [](int value) { return ValueLabel(QString::number(value)); };
     const auto fraction = [](float value) { return ValueLabel(QString::number(value, 'f', 2)); };
+    MText shownPath;
+    shownPath.SetAbbreviatedPath(project.GetPath().GetFullPath(), kLongestShownPath);
     auto* path = new MCtrlPathStatic;
-    path->SetPath(ToQString(project.GetPath().GetFullPath()));
+    path->SetPath(ToQString(shownPath));
 
     SetContent(Column({
         Group("Slices", Row({Form({{"Width :", count(images.GetWidth())},

@@ -1,9 +1,11 @@
 #include "core/system/Directories.h"
+#include "scene/notices/MUpdateMouse.h"
 #include "shell/app/CPelNTCommandLineInfo.h"
 #include "shell/app/UserProfile.h"
 #include "shell/support/Workstation.h"
 
 #include <QCheckBox>
+#include <QScreen>
 
 #include <filesystem>
 
@@ -56,6 +58,21 @@ TEST_F(Application, PreferencesOutlastARestart)
         Click(dialog, "Cancel");
     });
     Menu("Options > Preferences...");
+}
+
+TEST_F(Application, PreferencesThatCannotBeWrittenSayWhereAndStillHold)
+{
+    TakeMessages();
+    dialogs.Expect("Preferences", [](QDialog& dialog) {
+        Click(dialog, kUnloadOption);
+        const FileSizeLimit fullDisk(8);
+        Click(dialog, "OK");
+    });
+    Menu("Options > Preferences...");
+    EXPECT_THAT(TakeMessages(), ElementsAre(testing::HasSubstr("kestrelv.ini")));
+    EXPECT_FALSE(g_Unload2D);
+    EXPECT_EQ(OpenConfiguration().GetString("Pelory", "Unload2D"), "");
+    g_Unload2D = true;
 }
 
 TEST_F(Application, ShowsTheProjectsDataAndRemembersIt)
@@ -132,4 +149,49 @@ TEST_F(Application, RunsOnARealDisplay)
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_THAT(GetRecentFiles(), ElementsAre(project));
     EXPECT_TRUE(LoadFramePlacement().has_value());
+}
+
+TEST_F(Application, ShowsTheBarOfTheChosenToolAndTheBrowserAsTheUserLeftIt)
+{
+    const auto toolBarsShown = [this] {
+        std::vector<PropertyBar> shown;
+        for (const PropertyBar place :
+             {PropertyBar::Threshold, PropertyBar::RegionGrow, PropertyBar::CavityFill, PropertyBar::MaskDraw,
+              PropertyBar::PolylineSelector}) {
+            if (!Bar(place).isHidden())
+                shown.push_back(place);
+        }
+        return shown;
+    };
+    const MPathName project = Open(BallScan());
+    EXPECT_FALSE(MenuItem("View > Project Management").isChecked());
+
+    Menu("Segmentation > Thresholding");
+    EXPECT_THAT(toolBarsShown(), ElementsAre(PropertyBar::Threshold));
+    MUpdateMouse oneShot(nullptr, &Doc(), MouseToolId::Zoom);
+    oneShot.temporary = true;
+    oneShot.Send();
+    EXPECT_THAT(toolBarsShown(), ElementsAre(PropertyBar::Threshold));
+    Menu("Tools > Measure");
+    EXPECT_THAT(toolBarsShown(), ElementsAre());
+    EXPECT_FALSE(MenuItem("View > Tool Properties").isEnabled());
+
+    Menu("View > Project Management");
+    Menu("File > Close Project");
+    Open(project);
+    EXPECT_TRUE(MenuItem("View > Project Management").isChecked());
+    Restart();
+    Open(project);
+    EXPECT_FALSE(MenuItem("View > Project Management").isChecked());
+}
+
+TEST_F(Application, KeepsARememberedWindowOnTheScreen)
+{
+    SaveFramePlacement({{5000, 3000, 5600, 3400}, false});
+    Frame().ShowAsRemembered();
+    const QRect screen = Frame().screen()->virtualGeometry();
+    EXPECT_EQ(Frame().size(), QSize(600, 400));
+    EXPECT_LE(Frame().x(), screen.right() - 32);
+    EXPECT_LE(Frame().y(), screen.bottom() - 32);
+    EXPECT_GT(Frame().x(), screen.right() - 600);
 }
