@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <limits>
 
 using testing::Each;
 using testing::ElementsAre;
@@ -212,8 +213,12 @@ TEST(NurbsLibrary, RefusedEditsChangeNothing)
     EXPECT_EQ(unclamped.Insert(0.5, 1), 6);
     EXPECT_EQ(nurbs_curv_elevate(&unclamped.order, &unclamped.count, &unclamped.knots, &unclamped.ctrl, 1),
               6);
-    EXPECT_THAT((std::array{clamped.count, unclamped.count, empty.count, unclamped.order}),
-                ElementsAre(5, 5, 5, 3));
+    // Binomial coefficients of degree 1030 and beyond are not finite doubles; an order near the largest int
+    // would also overflow.
+    for (const int times : {1028, 100'000'000, std::numeric_limits<int>::max()})
+        EXPECT_EQ(nurbs_curv_elevate(&clamped.order, &clamped.count, &clamped.knots, &clamped.ctrl, times), 16);
+    EXPECT_THAT((std::array{clamped.count, unclamped.count, empty.count, unclamped.order, clamped.order}),
+                ElementsAre(5, 5, 5, 3, 3));
 
     EXPECT_EQ(clamped.Insert(1, 1), 0);
     EXPECT_EQ(unclamped.Split(3.5, empty), 0);
@@ -246,6 +251,8 @@ std::array<int, 3> Fit(FitCase request, std::vector<double> points = {})
 TEST(NurbsLibrary, TheFitReplacesUnusableSettingsAndSaysSo)
 {
     EXPECT_THAT(Fit({.workLimit = 120}), ElementsAre(0, 4, 6));
+    // The first point twice in a row: both share a parameter.
+    EXPECT_THAT(Fit({}, {5, 0, 0, 5, 0, 0}), ElementsAre(0, 4, 6));
     EXPECT_THAT(Fit({.exponent = 150, .closeStatus = 3}), ElementsAre(0x40 + 0x80, 4, 6));
     EXPECT_THAT(Fit({.order = 21}), ElementsAre(0x200, 4, 6));
     EXPECT_THAT(Fit({.pointCount = 3}), ElementsAre(0x800, 3, 3));
