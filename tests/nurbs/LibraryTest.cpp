@@ -161,9 +161,12 @@ TEST(NurbsLibrary, ABilinearPatchWithOneHeavyCornerFollowsTheQuotientRule)
         // y is x with u and v exchanged, times 3/2.
         const std::array<double, 6> sx = x(u, v, q);
         const std::array<double, 6> sy = x(v, u, q);
-        const std::array<double, 6> sz = {10 * u * v / q,         10 * v / (q * q),
-                                          10 * u / (q * q),       -20 * v * v / (q * q * q),
-                                          -20 * u * u / (q * q * q), 10 * (1 - u * v) / (q * q * q)};
+        const std::array<double, 6> sz = {10 * u * v / q,
+                                          10 * v / (q * q),
+                                          10 * u / (q * q),
+                                          -20 * v * v / (q * q * q),
+                                          -20 * u * u / (q * q * q),
+                                          10 * (1 - u * v) / (q * q * q)};
         const int swapped[] = {0, 2, 1, 4, 3, 5};
         std::array<double, 18> out{};
         ASSERT_EQ(nurbs_surf_eval(2, &surface, u, v, out.data()), 0);
@@ -216,7 +219,8 @@ TEST(NurbsLibrary, RefusedEditsChangeNothing)
     // Binomial coefficients of degree 1030 and beyond are not finite doubles; an order near the largest int
     // would also overflow.
     for (const int times : {1028, 100'000'000, std::numeric_limits<int>::max()})
-        EXPECT_EQ(nurbs_curv_elevate(&clamped.order, &clamped.count, &clamped.knots, &clamped.ctrl, times), 16);
+        EXPECT_EQ(nurbs_curv_elevate(&clamped.order, &clamped.count, &clamped.knots, &clamped.ctrl, times),
+                  16);
     EXPECT_THAT((std::array{clamped.count, unclamped.count, empty.count, unclamped.order, clamped.order}),
                 ElementsAre(5, 5, 5, 3, 3));
 
