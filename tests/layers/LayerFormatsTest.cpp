@@ -174,6 +174,34 @@ TEST(LayerFiles, SliSplitsLongContoursAndJoinsThemAgain)
     EXPECT_EQ(ReadBack(LayerFormat::Sli, bytes).at(0).contours.GetLoops().at(0).points.size(), 15003U);
 }
 
+TEST(LayerFiles, SplitLongHatchRecordsIntoRecordsThatFit)
+{
+    // 7501 lines of constant y, one F&S unit (0.025 mm) long each, and 65000 points of an SLI vector.
+    MSliceLayer rows;
+    MHatchRecord lines{MFsLayerFile::kRowWallRecord, {}};
+    for (int32_t i = 0; i < 7501; ++i)
+        lines.points.insert(lines.points.end(), {{0, 250 * i}, {250, 250 * i}});
+    rows.hatches.Append(std::move(lines));
+    const std::string fs = Written(LayerFormat::Fs, {rows});
+    ASSERT_EQ(fs.size(), 128U + 7 + 7500 * 6 + 7 + 6 + 14);
+    EXPECT_EQ(fs.substr(7, 22), Words({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(fs.substr(31 + 9 * 4, 4), Packed(7501));
+    EXPECT_EQ(fs.substr(128, 7), "XX	" + Words({45000, 7500}));
+    EXPECT_EQ(fs.substr(128 + 7 + 45000, 13), "XX	" + Words({6, 1, 0, 7500, 1}));
+
+    MSliceLayer vector;
+    MHatchRecord points{2, {}};
+    for (int32_t i = 0; i < 65000; ++i)
+        points.points.push_back({50 * (i % 1000), 50});
+    vector.hatches.Append(std::move(points));
+    const std::string sli = Written(LayerFormat::Sli, {vector});
+    const size_t layer = sli.find("") + 7;
+    ASSERT_EQ(sli.size(), layer + 3 + 3 * 3 + 130000 * 2);
+    EXPECT_EQ(sli.substr(layer + 3, 3), "" + Words({60000}));
+    EXPECT_EQ(sli.substr(layer + 6 + 120000, 3), "" + Words({60000}));
+    EXPECT_EQ(sli.substr(layer + 9 + 240000, 3), "" + Words({10000}));
+}
+
 TEST(LayerFiles, ReadersFollowTheUnitsOfTheHeader)
 {
     const auto cli = [](const char* units) {

@@ -12,7 +12,9 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -86,6 +88,38 @@ TEST(CubeCases, UseTheCrossedEdgesAndFaceUpTheTrilinearSlope)
                 << index;
     }
     EXPECT_EQ(total, 820U);
+}
+
+TEST(CubeCases, CutOffTheInsideCornersOfEveryFaceApart)
+{
+    // Different polygons of a cube share no point, so the triangles that share one make up one polygon.
+    std::map<size_t, int> polygonsBySize;
+    for (const CubeCase& cubeCase : GetCubeCases()) {
+        std::vector<std::set<int>> polygons;
+        std::vector<int> triangleCounts;
+        for (const CubeTriangle triangle : cubeCase.GetTriangles()) {
+            std::set<int> points(triangle.begin(), triangle.end());
+            int triangles = 1;
+            for (size_t i = polygons.size(); i-- > 0;) {
+                if (std::ranges::any_of(polygons[i], [&](int edge) { return points.contains(edge); })) {
+                    points.insert(polygons[i].begin(), polygons[i].end());
+                    triangles += triangleCounts[i];
+                    polygons.erase(polygons.begin() + static_cast<std::ptrdiff_t>(i));
+                    triangleCounts.erase(triangleCounts.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+            }
+            polygons.push_back(points);
+            triangleCounts.push_back(triangles);
+        }
+        for (size_t i = 0; i < polygons.size(); ++i) {
+            EXPECT_EQ(static_cast<size_t>(triangleCounts[i]) + 2, polygons[i].size());
+            ++polygonsBySize[polygons[i].size()];
+        }
+    }
+    EXPECT_THAT(polygonsBySize, ElementsAre(std::pair{3U, 144}, std::pair{4U, 66}, std::pair{5U, 72},
+                                            std::pair{6U, 52}, std::pair{7U, 24}));
+    // The complement of four lone corners is four lone corners too.
+    EXPECT_EQ(GetCubeCases()[150].GetTriangles().size(), 4U);
 }
 
 TEST(IsoSurface, OfNoiseIsAClosedManifoldUnderAnyTransform)

@@ -49,6 +49,17 @@ TEST(MeshCoder, WritesTheBytesOfTheFormat)
     mesh.AddTriangleAt(kA, kB, kC);
     EXPECT_EQ(Encode(mesh), AfterStart({0, 0, 0, 255}));
 
+    // A neighbour that runs the shared edge the same way cannot be reached across it.
+    MTriangleMesh unoriented = mesh;
+    constexpr Vec3i kD{100, -100, 0};
+    unoriented.AddTriangleAt(kA, kB, kD);
+    MMemoryStream twoStarts;
+    constexpr uint8_t kNone = 0;
+    ASSERT_TRUE(twoStarts.WriteValues(uint8_t{1}, kA, kB, kC, kNone, kNone, kNone, uint8_t{1}, kA, kB, kD,
+                                      kNone, kNone, kNone, uint8_t{255}));
+    EXPECT_EQ(Encode(unoriented), twoStarts.CopyBytes());
+    ExpectRoundTrip(unoriented);
+
     const std::pair<Vec3i, Bytes> tetrahedra[] = {
         {{10, 20, -255}, {0x22, 10, 20, 255, 3, 7, 255}},
         {{-256, 1, -2}, {0xAA, 0, 1, 1, 0, 2, 0, 3, 7, 255}},

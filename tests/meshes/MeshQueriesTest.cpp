@@ -54,6 +54,22 @@ TEST(MeshSection, AnOpenContourRunsFromBorderToBorder)
         EXPECT_EQ(contour.points[i], (Vec3f{600 - 50.0f * i, 50, 7}));
 }
 
+TEST(MeshSection, AnInconsistentlyOrientedNeighbourEndsTheContour)
+{
+    // Two sheets meet along x = 100; the second faces the same way as the first or the other way.
+    for (const auto& [u, v, contours] : {std::tuple{Vec3i{100, 0, 0}, Vec3i{0, 100, 0}, 1u},
+                                         std::tuple{Vec3i{0, 100, 0}, Vec3i{100, 0, 0}, 2u}}) {
+        MTriangleMesh mesh;
+        AddSheet(mesh, {0, 0, 0}, {100, 0, 0}, {0, 100, 0}, 1, 1);
+        AddSheet(mesh, {100, 0, 0}, u, v, 1, 1);
+        MMeshSection section;
+        section.Cut(mesh, {0, 1, 0}, {0, 50, 0});
+        ASSERT_EQ(section.GetContours().size(), contours);
+        for (const MSectionContour& contour : section.GetContours())
+            EXPECT_FALSE(contour.closed);
+    }
+}
+
 TEST(ClosestTriangle, MeasuresToTheFaceAnEdgeOrACorner)
 {
     const std::array<Vec3i, 3> corners{{{0, 0, 0}, {100, 0, 0}, {0, 100, 0}}};

@@ -254,6 +254,22 @@ TEST_F(Installer, PagesRefuseBadEntries)
     EXPECT_THAT(ListFolder(TempPath("cd")), SizeIs(5));
 }
 
+TEST_F(Installer, ADealerIdCountsByItsLeadingDigits)
+{
+    const std::pair<const char*, bool> cases[] = {{"1", true},  {"12abc", true}, {"99998", true},
+                                                  {"0", false}, {"x12", false},  {"-5", false}};
+    for (const auto& [entry, accepted] : cases) {
+        CInstallDlg& window = Open("Step1=UserInfo,,Next\nStep2=Extro\n[UserInfo]\nTarget= quillet \n");
+        Type(window, "Dealer ID", QString(entry) + "\n");
+        const std::vector<std::string> messages = TakeMessages();
+        if (accepted)
+            EXPECT_THAT(messages, IsEmpty()) << entry;
+        else
+            EXPECT_THAT(messages, ElementsAre(HasSubstr("between 1 and 99999"))) << entry;
+        EXPECT_EQ(Shows(window, "Dealer ID"), !accepted) << entry;
+    }
+}
+
 TEST_F(Installer, TheBrowserDecidesOnUpdateAndVariant)
 {
     const std::array<const char*, 3> cases[] = {
