@@ -2,8 +2,10 @@
 #include "nurbs/WorkArray.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -82,6 +84,17 @@ int EditCurve(int order, CurveSlots slots, auto edit)
     });
 }
 
+/// Whether every binomial coefficient of a degree is a finite double, as the elevation's blending needs.
+bool HasFiniteBinomials(int order, int times)
+{
+    if (times > std::numeric_limits<int>::max() - order)
+        return false;
+    const double degree = static_cast<double>(order) + times - 1;
+    const double half = std::floor(degree / 2);
+    const double largest = std::lgamma(degree + 1) - std::lgamma(half + 1) - std::lgamma(degree - half + 1);
+    return largest < std::log(std::numeric_limits<double>::max());
+}
+
 } // namespace
 
 int nurbs_curv_insert_knot(int order, int* n_ctrl, double** knots, double** ctrl, double u, int times)
@@ -101,6 +114,9 @@ int nurbs_curv_elevate(int* order, int* n_ctrl, double** knots, double** ctrl, i
 {
     if (times <= 0)
         return NURBS_OK;
+    // Beyond that the blended control points would not be finite.
+    if (!HasFiniteBinomials(*order, times))
+        return NURBS_NUMERIC_ERROR;
     const CurveSlots slots{n_ctrl, knots, ctrl};
     return EditCurve(*order, slots, [&](const EditableCurve& curve) -> int {
         if (!curve.IsClamped())

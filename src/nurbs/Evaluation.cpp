@@ -159,6 +159,8 @@ int nurbs_curv_eval(int deriv, int order, int n_ctrl, const double* knots, const
 
 int nurbs_surf_eval(int deriv, const NURBS_SURFACE* surface, double u, double v, double* out)
 {
+    if (!surface)
+        return NURBS_NUMERIC_ERROR;
     const KnotVector knotsU{surface->knots_u, surface->order_u, surface->n_ctrl_u};
     const KnotVector knotsV{surface->knots_v, surface->order_v, surface->n_ctrl_v};
     if (!IsDerivative(deriv) || !knotsU.IsValid() || !knotsV.IsValid() || !surface->ctrl)

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+using testing::DoubleNear;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -69,6 +70,42 @@ TEST(NurbsFit, AsManyControlPointsAsPointsInterpolate)
 
     curve.knots.pop_back();
     EXPECT_FALSE(curve.EvaluateD1(0.5));
+}
+
+TEST(NurbsFit, AsManySectionsAndControlPointsAsPointsGiveTheBilinearSurfaceBack)
+{
+    // Three straight sections of five evenly spaced points on S(u, v) = (4 v, 4 u, 4 u v). Interpolation
+    // reproduces it in both passes, so the surface is that everywhere, not only at the points.
+    std::vector<Vec3d> points;
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 5; ++i)
+            points.push_back({double(i), 2.0 * j, 0.5 * j * i});
+    }
+    NurbsSurfaceData surface{.close_status_u = CloseStatus::Open,
+                             .close_status_v = CloseStatus::Open,
+                             .order_u = 3,
+                             .n_ctrl_u = 3,
+                             .order_v = 3,
+                             .n_ctrl_v = 5};
+    ASSERT_TRUE(FitSurfaceFromSections(std::vector(3, 5), points, surface));
+    EXPECT_EQ(surface.ctrl.size(), 3 * 5 * 4);
+    EXPECT_THAT(surface.knots_u, ElementsAre(0, 0, 0, 1, 1, 1));
+    EXPECT_THAT(surface.knots_v,
+                ElementsAre(0, 0, 0, DoubleNear(1.0 / 3, 1e-15), DoubleNear(2.0 / 3, 1e-15), 1, 1, 1));
+    for (const double u : {0.0, 0.3, 0.5, 1.0}) {
+        for (const double v : {0.0, 0.25, 0.7, 1.0})
+            EXPECT_LT(Distance3D(surface.Evaluate({u, v}).value(), {4 * v, 4 * u, 4 * u * v}), 1e-12)
+                << u << v;
+    }
+}
+
+TEST(NurbsFit, AClosedCurveOfOrderThreeNeedsFiveControlPoints)
+{
+    NurbsCurveData curve{.close_status = CloseStatus::Closed, .order = 3, .n_ctrl = 5};
+    ASSERT_TRUE(FitCurveFromPoints(Rings(1), curve));
+    // The last two control points repeat the first two, which closes the curve.
+    EXPECT_TRUE(std::equal(curve.ctrl.begin(), curve.ctrl.begin() + 8, curve.ctrl.end() - 8));
+    EXPECT_LT(Distance3D(curve.Evaluate(0).value(), curve.Evaluate(1).value()), 1e-12);
 }
 
 TEST(NurbsFit, ImpossibleRequestsAreRefusedSilently)

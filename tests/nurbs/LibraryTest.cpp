@@ -4,9 +4,11 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <limits>
 
 using testing::Each;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 
 namespace {
 
@@ -74,6 +76,108 @@ TEST(NurbsLibrary, EvaluationReportsWhatItCannotDivideBy)
     EXPECT_EQ(nurbs_surf_eval(0, &surface, 0, 0, out.data()), 16);
 }
 
+TEST(NurbsLibrary, UniformKnotsAreSpacedByOneStep)
+{
+    std::vector<double> knots(10, -9);
+    double start = -9;
+    double end = -9;
+    int status = 0;
+    load_knots_unif(knots.data(), 4, 6, &start, &end, NURBS_OPEN, &status);
+    EXPECT_THAT(knots, ElementsAre(0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1));
+    EXPECT_THAT((std::array{start, end, double(status)}), ElementsAre(0, 1, 0));
+
+    knots.assign(7, -9);
+    load_knots_unif(knots.data(), 3, 4, &start, &end, NURBS_CLOSED, &status);
+    EXPECT_THAT(knots, ElementsAre(-1, -0.5, 0, 0.5, 1, 1.5, 2));
+    EXPECT_THAT((std::array{start, end}), ElementsAre(0, 1));
+
+    // An earlier failure leaves everything as it was.
+    status = NURBS_PARAMETER_ERROR;
+    start = end = -9;
+    knots.assign(7, -9);
+    load_knots_unif(knots.data(), 3, 4, &start, &end, NURBS_OPEN, &status);
+    EXPECT_THAT(knots, Each(-9));
+    EXPECT_THAT((std::array{start, end, double(status)}), ElementsAre(-9, -9, 6));
+}
+
+/// Point, first and second derivative, as the library writes them.
+std::array<double, 9> EvalCurve(int order, const std::vector<double>& knots, const std::vector<double>& ctrl,
+                                double u)
+{
+    std::array<double, 9> out{};
+    EXPECT_EQ(nurbs_curv_eval(2, order, static_cast<int>(ctrl.size() / 4), knots.data(), ctrl.data(), u,
+                              out.data()),
+              0);
+    return out;
+}
+
+TEST(NurbsLibrary, ARationalQuadraticIsAQuarterCircle)
+{
+    // C(u) = (B0 + w B1, w B1 + B2) / (B0 + w B1 + B2) with the Bernstein polynomials B of degree 2.
+    const double w = std::sqrt(0.5);
+    const std::vector<double> knots{0, 0, 0, 1, 1, 1};
+    const std::vector<double> ctrl{1, 0, 0, 1, w, w, 0, w, 0, 1, 0, 1};
+    using testing::DoubleNear;
+    const auto near = [](std::array<double, 9> expected) {
+        std::vector<testing::Matcher<double>> matchers;
+        for (const double value : expected)
+            matchers.push_back(DoubleNear(value, 1e-14));
+        return ElementsAreArray(matchers);
+    };
+    // At the start: C' = 2 w (P1 - P0) and C'' = (N'' - 2 W' C' - W'' C) / W with W' = -2 (1 - w) and
+    // W'' = 4 (1 - w), which gives a curvature of exactly 1.
+    EXPECT_THAT(EvalCurve(3, knots, ctrl, 0), near({1, 0, 0, 0, 2 * w, 0, -2, 2 + 4 * w - 4, 0}));
+    // In the middle W' vanishes: C' = N' / W with N' = (-1, 1) and W = (1 + w) / 2.
+    const std::array<double, 9> middle = EvalCurve(3, knots, ctrl, 0.5);
+    EXPECT_THAT(std::vector(middle.begin(), middle.begin() + 6),
+                ElementsAreArray(std::vector<testing::Matcher<double>>{
+                    DoubleNear(w, 1e-15), DoubleNear(w, 1e-15), DoubleNear(0, 1e-15),
+                    DoubleNear(-2 / (1 + w), 1e-14), DoubleNear(2 / (1 + w), 1e-14), DoubleNear(0, 1e-15)}));
+    // The second derivative points to the centre with |C'|^2 over the radius.
+    const double speed = 2 / (1 + w) * std::sqrt(2.0);
+    EXPECT_NEAR(middle[6], -speed * speed * w, 1e-13);
+    EXPECT_NEAR(middle[7], -speed * speed * w, 1e-13);
+    // The end point is the last control point.
+    EXPECT_THAT(EvalCurve(3, knots, ctrl, 1), near({0, 1, 0, -2 * w, 0, 0, 2 + 4 * w - 4, -2, 0}));
+}
+
+TEST(NurbsLibrary, ABilinearPatchWithOneHeavyCornerFollowsTheQuotientRule)
+{
+    // Corners (0, 0, 0), (0, 3, 0), (2, 0, 0) and (2, 3, 5), the last with weight 2:
+    // S = (2 u (1 + v), 3 v (1 + u), 10 u v) / (1 + u v).
+    const double knots[] = {0, 0, 1, 1};
+    const double ctrl[] = {0, 0, 0, 1, 0, 3, 0, 1, 2, 0, 0, 1, 4, 6, 10, 2};
+    const NURBS_SURFACE surface{2, 2, 2, 2, knots, knots, {}, ctrl};
+    for (const auto& [u, v] : {std::pair{0.5, 0.25}, {0.0, 1.0}, {0.8, 0.6}}) {
+        const double q = 1 + u * v;
+        const auto x = [](double a, double b, double q) {
+            return std::array{2 * a * (1 + b) / q,
+                              2 * (1 + b) / (q * q),
+                              2 * a * (1 - a) / (q * q),
+                              -4 * b * (1 + b) / (q * q * q),
+                              -4 * a * a * (1 - a) / (q * q * q),
+                              (2 * q - 4 * a * (1 + b)) / (q * q * q)};
+        };
+        // y is x with u and v exchanged, times 3/2.
+        const std::array<double, 6> sx = x(u, v, q);
+        const std::array<double, 6> sy = x(v, u, q);
+        const std::array<double, 6> sz = {10 * u * v / q,
+                                          10 * v / (q * q),
+                                          10 * u / (q * q),
+                                          -20 * v * v / (q * q * q),
+                                          -20 * u * u / (q * q * q),
+                                          10 * (1 - u * v) / (q * q * q)};
+        const int swapped[] = {0, 2, 1, 4, 3, 5};
+        std::array<double, 18> out{};
+        ASSERT_EQ(nurbs_surf_eval(2, &surface, u, v, out.data()), 0);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_NEAR(out[3 * i], sx[i], 1e-13) << u << " " << v << " " << i;
+            EXPECT_NEAR(out[3 * i + 1], 1.5 * sy[swapped[i]], 1e-13) << u << " " << v << " " << i;
+            EXPECT_NEAR(out[3 * i + 2], sz[i], 1e-13) << u << " " << v << " " << i;
+        }
+    }
+}
+
 /// A quadratic curve with five control points, in arrays that the library may replace.
 struct OwnedCurve {
     explicit OwnedCurve(std::array<double, 8> values) { std::ranges::copy(values, knots); }
@@ -112,8 +216,13 @@ TEST(NurbsLibrary, RefusedEditsChangeNothing)
     EXPECT_EQ(unclamped.Insert(0.5, 1), 6);
     EXPECT_EQ(nurbs_curv_elevate(&unclamped.order, &unclamped.count, &unclamped.knots, &unclamped.ctrl, 1),
               6);
-    EXPECT_THAT((std::array{clamped.count, unclamped.count, empty.count, unclamped.order}),
-                ElementsAre(5, 5, 5, 3));
+    // Binomial coefficients of degree 1030 and beyond are not finite doubles; an order near the largest int
+    // would also overflow.
+    for (const int times : {1028, 100'000'000, std::numeric_limits<int>::max()})
+        EXPECT_EQ(nurbs_curv_elevate(&clamped.order, &clamped.count, &clamped.knots, &clamped.ctrl, times),
+                  16);
+    EXPECT_THAT((std::array{clamped.count, unclamped.count, empty.count, unclamped.order, clamped.order}),
+                ElementsAre(5, 5, 5, 3, 3));
 
     EXPECT_EQ(clamped.Insert(1, 1), 0);
     EXPECT_EQ(unclamped.Split(3.5, empty), 0);
@@ -146,6 +255,8 @@ std::array<int, 3> Fit(FitCase request, std::vector<double> points = {})
 TEST(NurbsLibrary, TheFitReplacesUnusableSettingsAndSaysSo)
 {
     EXPECT_THAT(Fit({.workLimit = 120}), ElementsAre(0, 4, 6));
+    // The first point twice in a row: both share a parameter.
+    EXPECT_THAT(Fit({}, {5, 0, 0, 5, 0, 0}), ElementsAre(0, 4, 6));
     EXPECT_THAT(Fit({.exponent = 150, .closeStatus = 3}), ElementsAre(0x40 + 0x80, 4, 6));
     EXPECT_THAT(Fit({.order = 21}), ElementsAre(0x200, 4, 6));
     EXPECT_THAT(Fit({.pointCount = 3}), ElementsAre(0x800, 3, 3));
