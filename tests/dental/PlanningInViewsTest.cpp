@@ -1,9 +1,11 @@
+#include "dental/PlanningDisplay.h"
 #include "dental/nerves/IVNerve.h"
 #include "dental/reslices/IVParImageSeg3DReslice.h"
 #include "dental/support/Records.h"
 #include "dental/support/ScriptedPlanningDialogs.h"
 #include "dental/support/TestPlan.h"
 #include "framework/MFileChooser.h"
+#include "render/context/MMemoryDC.h"
 #include "render/support/Pictures.h"
 #include "scene/support/SceneMatchers.h"
 #include "scene/support/SlicePane.h"
@@ -359,6 +361,59 @@ TEST_F(PlanningInViews, AxialSliceShowsTheWholePlanInItsColours)
     EXPECT_FALSE(isDrawnAt(beforeStart(17), {255, 50, 50}));
     EXPECT_TRUE(isDrawnAt({64 - 1.9f, 100, 0}, {255, 255, 50}));
     EXPECT_TRUE(isDrawnAt({100, 100, 0}, {255, 128, 0}));
+}
+
+/// The pixels that a name adds to the pane, counted against the same name drawn alone.
+TEST_F(PlanningInViews, ImplantNameShowsWholeBesideItsTopWhereverTheImplantStands)
+{
+    // Text is drawn on black in both, so the same pixels light up.
+    const auto changedPixels = [](const QImage& image, const QImage* before) {
+        std::vector<MPoint> pixels;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb value = image.pixel(x, y);
+                if (before ? value != before->pixel(x, y) : qGray(value) != 0)
+                    pixels.push_back({x, y});
+            }
+        }
+        return pixels;
+    };
+    struct Case {
+        const char* name;
+        Vec3f top;
+        /// Of the name to the top, or 0 where it must only be inside.
+        int side;
+    };
+    for (const Case& test :
+         {Case{"First", {64, 64, 20}, 1}, Case{"First", {124, 64, 20}, -1}, Case{"12", {124.8f, 64, 20}, -1},
+          Case{"First", {0.2f, 64, 20}, 1}, Case{"First", {64, 125.5f, 20}, 0}}) {
+        SCOPED_TRACE(std::string(test.name) + " at " + std::to_string(test.top.x) + ", "
+                     + std::to_string(test.top.y));
+        MMemoryDC alone({200, 60});
+        SelectMarkerStyle(alone, {IVColor::White}, {});
+        alone.TextOut({20, 20}, test.name);
+        const size_t expected = changedPixels(alone.GetImage(), nullptr).size();
+        ASSERT_GT(expected, 10u);
+
+        const auto implant = MakeImplant(test.top, test.top - Vec3f{0, 0, 12});
+        implant->SetName("");
+        Add(implant);
+        const QImage unnamed = pane.dc.GetImage().copy();
+        implant->SetName(test.name);
+        pane.Draw();
+        const std::vector<MPoint> label = changedPixels(pane.dc.GetImage(), &unnamed);
+        if (test.side < 0)
+            SavePicture(pane.dc, "dental-implant-name-at-edge-" + std::string(test.name));
+        pane.scene.RemoveEntry(static_cast<int>(pane.scene.GetEntries().size()) - 1);
+
+        EXPECT_EQ(label.size(), expected) << "the whole name is shown";
+        const MPoint top = PixelOf(test.top);
+        for (const MPoint& pixel : label) {
+            if (test.side != 0) {
+                ASSERT_EQ(pixel.x > top.x, test.side > 0) << "at " << pixel.x << " beside " << top.x;
+            }
+        }
+    }
 }
 
 TEST(ImplantIn3D, ShowsItsThreeSolidsInTheirColours)

@@ -9,6 +9,9 @@
 #include "scene/image/IVParImageSeg3D.h"
 #include "scene/image/MSliceSource.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 // In pixels.
@@ -34,6 +37,27 @@ std::optional<float> FindSagittalPlane(const IVScene& scene, const IVObject& obj
         }
     }
     return std::nullopt;
+}
+
+/// Where a label that starts beside `point` is shown whole: on its right, or on its left when the right
+/// lacks the room, and kept within the area that is drawn on, as near to the point as that allows.
+MPoint PlaceLabel(const MDeviceContext& dc, MPoint point, std::string_view text)
+{
+    // In device pixels, where the text grows right and down whatever the mapping.
+    const MSize extent = dc.GetTextExtent(text);
+    const MRect size = dc.LPtoDP(MRect{0, 0, extent.width, extent.height});
+    const MRect area = dc.LPtoDP(dc.GetClipBox());
+    const MPoint anchor = dc.LPtoDP(point);
+    const int width = size.GetWidth();
+    const int height = size.GetHeight();
+    const int gap = std::abs(dc.LPtoDP(MRect{0, 0, kLabelGap, 0}).GetWidth());
+
+    MPoint corner{anchor.x + gap, anchor.y};
+    if (corner.x + width > area.right && anchor.x - gap - width >= area.left)
+        corner.x = anchor.x - gap - width;
+    corner.x = std::max(area.left, std::min(corner.x, area.right - width));
+    corner.y = std::max(area.top, std::min(corner.y, area.bottom - height));
+    return dc.DPtoLP(corner);
 }
 
 } // namespace
@@ -73,7 +97,7 @@ void IVCylImplant::DrawMarkers(const IVEngine& engine, MDeviceContext& dc, bool 
     const MPoint top = ProjectToPixel(engine, m_p1);
     DrawMarker(dc, top, kMarkerRadius);
     DrawMarker(dc, ProjectToPixel(engine, m_p2), kMarkerRadius);
-    dc.TextOut({top.x + kLabelGap, top.y}, GetName());
+    dc.TextOut(PlaceLabel(dc, top, GetName()), GetName());
     if (withAxis) {
         dc.SelectPen({PenStyle::Solid, 1, GetColour(), &dc});
         DrawProjectedPolyline(engine, dc, GetAxisLine(m_p1, m_p2), false);
