@@ -416,6 +416,48 @@ TEST_F(PlanningInViews, ImplantNameShowsWholeBesideItsTopWhereverTheImplantStand
     }
 }
 
+TEST_F(PlanningInViews, ImplantNameStaysWholeInsideTheStripOfACrossSection)
+{
+    IVResliceSet& set = curve.Reformat();
+    IVReslice& section = *set.GetReslice(12);
+    ShowCrossSection(set, 12);
+    const MViewRect strip = pane.GetEngine().GetOutputRect();
+    // Along the section to a few pixels short of the strip's right edge.
+    const Vec3f start = section.GetP1() + Vec3f{0, 0, 14};
+    const Vec3f end = section.GetP2() + Vec3f{0, 0, 14};
+    const float along = float(strip.right - 4 - PixelOf(start).x) / float(PixelOf(end).x - PixelOf(start).x);
+    const Vec3f top = start + along * (end - start);
+    const auto implant = MakeImplant(top, top - Vec3f{0, 0, 9});
+    implant->SetName("");
+    Add(implant);
+    ShowCrossSection(set, 12);
+    const QImage unnamed = pane.dc.GetImage().copy();
+    implant->SetName("First");
+    pane.Draw();
+    SavePicture(pane.dc, "dental-implant-name-in-strip");
+
+    MMemoryDC alone({200, 60});
+    SelectMarkerStyle(alone, {IVColor::White}, {});
+    alone.TextOut({20, 20}, "First");
+    int expected = 0;
+    for (int y = 0; y < alone.GetImage().height(); ++y) {
+        for (int x = 0; x < alone.GetImage().width(); ++x)
+            expected += qGray(alone.GetImage().pixel(x, y)) != 0;
+    }
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < unnamed.height(); ++y) {
+        for (int x = 0; x < unnamed.width(); ++x) {
+            if (pane.dc.GetImage().pixel(x, y) != unnamed.pixel(x, y))
+                ++(strip.ToRect().Contains({x, y}) ? inside : outside);
+        }
+    }
+    ASSERT_LT(PixelOf(top).x, strip.right);
+    ASSERT_GT(PixelOf(top).x, strip.right - 8);
+    EXPECT_EQ(inside, expected);
+    EXPECT_EQ(outside, 0);
+}
+
 TEST(ImplantIn3D, ShowsItsThreeSolidsInTheirColours)
 {
     TestPane pane({300, 300});
