@@ -40,19 +40,13 @@ std::vector<std::string> Lost(const FolderBytes& before, const FolderBytes& afte
     return names;
 }
 
-using DamagedFiles = FullProjectFixture;
-
-TEST_F(DamagedFiles, ADamagedProjectOpensOrSaysWhyAndLosesNoFile)
-{
-    Close();
-    const FolderBytes whole = Snapshot();
-    // One image stands for all of them, and the backups are never read.
-    bool hasImage = false;
-    for (const auto& [name, bytes] : whole) {
-        const bool isImage = name.ends_with(".img");
-        if (name.ends_with(".bak") || (isImage && std::exchange(hasImage, true)))
-            continue;
-        for (const Damage& damage : DamagesOf(bytes)) {
+class DamagedFiles : public FullProjectFixture {
+protected:
+    /// Damages one file of the project in each way in turn: the project opens and reads whole, or it is
+    /// refused with a message; either way no file of the folder goes.
+    void ExpectEachDamageOpensOrSaysWhy(const std::string& name, const FolderBytes& whole)
+    {
+        for (const Damage& damage : DamagesOf(whole.at(name))) {
             SCOPED_TRACE(name + " " + damage.what);
             Restore(whole);
             WriteBytes(m_path.WithFileName(name), damage.bytes);
@@ -66,6 +60,21 @@ TEST_F(DamagedFiles, ADamagedProjectOpensOrSaysWhyAndLosesNoFile)
             Close();
             EXPECT_THAT(Lost(whole, Snapshot()), IsEmpty());
         }
+    }
+};
+
+TEST_F(DamagedFiles, ADamagedProjectOpensOrSaysWhyAndLosesNoFile)
+{
+    Close();
+    const FolderBytes whole = Snapshot();
+    // One image stands for all of them, and the backups are never read.
+    bool hasImage = false;
+    for (const auto& entry : whole) {
+        const std::string& name = entry.first;
+        const bool isImage = name.ends_with(".img");
+        if (name.ends_with(".bak") || (isImage && std::exchange(hasImage, true)))
+            continue;
+        ExpectEachDamageOpensOrSaysWhy(name, whole);
     }
 }
 
@@ -104,20 +113,7 @@ TEST_F(DamagedFiles, ADamagedOldProjectConvertsOrSaysWhyAndLosesNoFile)
     const FolderBytes whole = Snapshot();
     for (const std::string name : {"DOE_JOHN.PEL", "DOE_JOHN.SEG", "CT_MOD.INF", "DOE_JOHN.003"}) {
         ASSERT_TRUE(whole.contains(name)) << name;
-        for (const Damage& damage : DamagesOf(whole.at(name))) {
-            SCOPED_TRACE(name + " " + damage.what);
-            Restore(whole);
-            WriteBytes(path.WithFileName(name), damage.bytes);
-            m_document = OpenTestProject(path);
-            if (m_document)
-                ReadEverything();
-            const std::vector<std::string> messages = TakeMessages();
-            if (!m_document) {
-                EXPECT_THAT(messages, Not(IsEmpty()));
-            }
-            Close();
-            EXPECT_THAT(Lost(whole, Snapshot()), IsEmpty());
-        }
+        ExpectEachDamageOpensOrSaysWhy(name, whole);
     }
 }
 

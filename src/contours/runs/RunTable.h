@@ -39,8 +39,8 @@ void RunTableKeepHit(RunTable& table, const RunTable& other);
 void RunTableWidenAndClose(RunTable& table, int32_t minimumWidth, int32_t minimumGap);
 void RunTableRemoveNarrow(RunTable& table, int32_t minimumWidth);
 
-/// Cuts runs where they cross the lines of a grid. Each crossing gets a gap with a stub on either side; the
-/// middle of a period stays open when the stubs do not meet.
+/// Cuts runs where they cross the lines of a grid. Each crossing gets a gap flanked on either side by a solid
+/// piece of `stubLength`; the middle of a period stays open when those pieces do not meet.
 struct MPerforation {
     int32_t stubLength = 0;
     /// Half the gap.

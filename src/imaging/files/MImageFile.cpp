@@ -101,6 +101,8 @@ bool MImageFile::HasPixelTypeOf(const MImageBuffer& image) const
 
 bool MImageFile::WriteImage(const MImageBuffer& image)
 {
+    // The body is always stored in the pixel type that the header names; a buffer of another type is refused,
+    // with the format's own words on the console.
     if (!HasPixelTypeOf(image)) {
         std::fputs("Writing images in different pixel format not yet implemented.\n\r", stdout);
         return false;

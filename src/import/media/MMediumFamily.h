@@ -26,8 +26,16 @@ struct MMediumFamily {
     std::unique_ptr<MMediumVolume> (*create)(MScsiDevice& device) = nullptr;
 };
 
+/// The volume of one family for a device; a family's `create`.
+template <class Volume>
+std::unique_ptr<MMediumVolume> CreateVolumeOf(MScsiDevice& device)
+{
+    return std::make_unique<Volume>(&device);
+}
+
 /// Enters a family during static initialisation, in any order:
-///     const MMediumFamilyRegistration kDicomMedia{{MediumKind::Disc, MediumRank::kDicom, CreateVolume}};
+///     const MMediumFamilyRegistration kDicomMedia{
+///         {MediumKind::Disc, MediumRank::kDicom, CreateVolumeOf<MDicomVolume>}};
 class MMediumFamilyRegistration {
 public:
     explicit MMediumFamilyRegistration(const MMediumFamily& family);

@@ -70,12 +70,8 @@ private:
     MDicomSeriesDirectory* m_directory = nullptr;
 };
 
-std::unique_ptr<MMediumVolume> CreateVolume(MScsiDevice& device)
-{
-    return std::make_unique<MDicomVolume>(&device);
-}
-
-const MMediumFamilyRegistration kRegistration{{MediumKind::Disc, MediumRank::kDicom, CreateVolume}};
+const MMediumFamilyRegistration kRegistration{
+    {MediumKind::Disc, MediumRank::kDicom, CreateVolumeOf<MDicomVolume>}};
 
 } // namespace
 

@@ -44,12 +44,8 @@ int AddRecords(const Bytes& block, MMediumEntry& parent, int most, const Make& m
     return made;
 }
 
-std::unique_ptr<MMediumVolume> CreateVolume(MScsiDevice& device)
-{
-    return std::make_unique<MPhilipsVolume>(&device);
-}
-
-const MMediumFamilyRegistration kRegistration{{MediumKind::Disc, MediumRank::kPhilips, CreateVolume}};
+const MMediumFamilyRegistration kRegistration{
+    {MediumKind::Disc, MediumRank::kPhilips, CreateVolumeOf<MPhilipsVolume>}};
 
 } // namespace
 

@@ -37,12 +37,8 @@ int PhysicalSectorSize(const MScsiDevice* device)
     return device != nullptr ? static_cast<int>(device->GetPhysicalBlockSize()) : kBlockSize;
 }
 
-std::unique_ptr<MMediumVolume> CreateVolume(MScsiDevice& device)
-{
-    return std::make_unique<MSiemensVolume>(&device);
-}
-
-const MMediumFamilyRegistration kRegistration{{MediumKind::Disc, MediumRank::kSiemens, CreateVolume}};
+const MMediumFamilyRegistration kRegistration{
+    {MediumKind::Disc, MediumRank::kSiemens, CreateVolumeOf<MSiemensVolume>}};
 
 } // namespace
 

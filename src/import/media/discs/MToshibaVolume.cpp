@@ -30,12 +30,8 @@ std::optional<Header> ReadDiscHeader(MScsiDevice* device)
     return ReadHeader(bytes);
 }
 
-std::unique_ptr<MMediumVolume> CreateVolume(MScsiDevice& device)
-{
-    return std::make_unique<MToshibaVolume>(&device);
-}
-
-const MMediumFamilyRegistration kRegistration{{MediumKind::Disc, MediumRank::kToshiba, CreateVolume}};
+const MMediumFamilyRegistration kRegistration{
+    {MediumKind::Disc, MediumRank::kToshiba, CreateVolumeOf<MToshibaVolume>}};
 
 } // namespace
 

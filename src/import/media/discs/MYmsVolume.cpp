@@ -32,12 +32,8 @@ std::optional<Bytes> ReadBlocks(MScsiDevice* device, int64_t firstBlock, int cou
     return bytes;
 }
 
-std::unique_ptr<MMediumVolume> CreateVolume(MScsiDevice& device)
-{
-    return std::make_unique<MYmsVolume>(&device);
-}
-
-const MMediumFamilyRegistration kRegistration{{MediumKind::Disc, MediumRank::kGeYms, CreateVolume}};
+const MMediumFamilyRegistration kRegistration{
+    {MediumKind::Disc, MediumRank::kGeYms, CreateVolumeOf<MYmsVolume>}};
 
 } // namespace
 

@@ -68,12 +68,8 @@ Modality ModalityOf(std::string_view type)
     return EqualsIgnoringCase(type.substr(0, 2), "CT") ? Modality::Ct : Modality::Unknown;
 }
 
-std::unique_ptr<MMediumVolume> CreateVolume(MScsiDevice& device)
-{
-    return std::make_unique<MAdvantageVolume>(&device);
-}
-
-const MMediumFamilyRegistration kAdvantageMedia{{MediumKind::Disc, MediumRank::kGeAdvantage, CreateVolume}};
+const MMediumFamilyRegistration kAdvantageMedia{
+    {MediumKind::Disc, MediumRank::kGeAdvantage, CreateVolumeOf<MAdvantageVolume>}};
 
 } // namespace
 

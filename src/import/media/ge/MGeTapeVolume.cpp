@@ -28,12 +28,8 @@ constexpr size_t kMostImageBytes = size_t{32} << 20;
 constexpr MFamilyTraits kTapeFileTraits{.imageWord = "GE-Advantage image",
                                         .memoryWord = "GE-Advantage image"};
 
-std::unique_ptr<MMediumVolume> CreateVolume(MScsiDevice& device)
-{
-    return std::make_unique<MGeTapeVolume>(&device);
-}
-
-const MMediumFamilyRegistration kGeTapeMedia{{MediumKind::Tape, MediumRank::kGeTape, CreateVolume}};
+const MMediumFamilyRegistration kGeTapeMedia{
+    {MediumKind::Tape, MediumRank::kGeTape, CreateVolumeOf<MGeTapeVolume>}};
 
 } // namespace
 
