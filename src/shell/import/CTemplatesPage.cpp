@@ -104,6 +104,11 @@ void CTemplatesPage::New()
 
 void CTemplatesPage::Delete()
 {
+    // The button is disabled without a selection; a shortcut may still get here.
+    if (!m_names->currentItem()) {
+        Warnf("Please select a template to delete.");
+        return;
+    }
     const std::string name = m_names->currentItem()->text().toStdString();
     if (MessageBoxf(kAskYesNo, "Are you sure you want to delete the \"%s\" template ?", name.c_str())
         != Answer::Yes)
