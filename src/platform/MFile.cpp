@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,11 +42,49 @@ std::string FolderOf(const std::string& path)
     return separator == std::string::npos ? "./" : path.substr(0, separator + 1);
 }
 
+constexpr std::string_view kTemporaryPrefix = ".saving-";
+
 /// Hidden, and short however long the name of the file beside it is.
 std::string NextTemporaryName(const std::string& besidePath)
 {
     static unsigned counter = 0;
-    return FolderOf(besidePath) + ".saving-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    return FolderOf(besidePath) + std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-"
+           + std::to_string(++counter);
+}
+
+/// The process that wrote a temporary file, or 0 when the name is none of ours.
+pid_t WriterOf(const std::string& name)
+{
+    if (!name.starts_with(kTemporaryPrefix))
+        return 0;
+    const size_t end = name.find('-', kTemporaryPrefix.size());
+    if (end == std::string::npos)
+        return 0;
+    const std::string digits = name.substr(kTemporaryPrefix.size(), end - kTemporaryPrefix.size());
+    if (digits.empty()
+        || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    return digits.size() < 10 ? static_cast<pid_t>(std::stol(digits)) : 0;
+}
+
+/// Removes the temporary files that a save killed half-way left behind, once for each folder that this
+/// process writes into. A file whose writer still runs may be some other save's and stays.
+void RemoveAbandonedTemporaries(const std::string& folder)
+{
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    {
+        const std::scoped_lock lock(mutex);
+        if (!swept.insert(folder).second)
+            return;
+    }
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const pid_t writer = WriterOf(entry->path().filename().string());
+        if (writer > 0 && writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH)
+            unlink(entry->path().c_str());
+    }
 }
 
 int OpenFlags(FileMode mode)
@@ -128,6 +168,7 @@ bool MFile::OpenReplacement(const std::string& path)
     if (error)
         return false;
 
+    RemoveAbandonedTemporaries(FolderOf(m_targetPath));
     std::string temporary;
     do {
         temporary = NextTemporaryName(m_targetPath);

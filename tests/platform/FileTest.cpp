@@ -108,6 +108,33 @@ TEST(File, ASaveThatFailsOrDiesAtAnyStepLeavesTheFileAndItsBackupWhole)
     }
 }
 
+TEST(File, ASaveRemovesWhatAKilledSaveLeftInItsFolder)
+{
+    const std::string folder = TempPath("project");
+    fs::create_directory(folder);
+    WriteText(folder + "/plan", "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileFaults::Arm(2, FileFaults::Action::Kill);
+        _exit(WriteWholeFile(folder + "/plan", "new") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(ListFolder(folder).size(), 2U);
+
+    // A save of this process, and one whose writer is alive, are left alone; so are names that only look
+    // alike.
+    const std::string running = Sprintf(".saving-%d-1", getppid());
+    for (const std::string& name : {running, std::string(".saving-x-1"), std::string(".saving-")})
+        WriteText(folder + "/" + name, "busy");
+    ASSERT_TRUE(WriteWholeFile(folder + "/other", "text"));
+    EXPECT_THAT(ListFolder(folder),
+                testing::UnorderedElementsAre(".saving-", ".saving-x-1", running, "other", "plan"));
+    EXPECT_EQ(ReadText(folder + "/plan"), "old");
+}
+
 TEST(File, SavingKeepsLinksAndPermissions)
 {
     WriteText(TempPath("real"), "old");
