@@ -97,6 +97,8 @@ TEST(CurveFitParameters, ProposeFromTheShortestPolylineAndRefuseWhatCannotBeClos
     EXPECT_EQ(sets.currentIndex(), 1) << "the active set";
     // b = (30 + 8) / 4 = 9; at most (30 + 8) / 2 = 19 control points.
     EXPECT_EQ(Read(dialog), (Proposal{4, 9, true, 5, 19}));
+    dialog.show();
+    SaveScreenshot(dialog, "dialog/curve fit parameters");
     EXPECT_TRUE(PressOK(dialog));
     EXPECT_EQ(dialog.GetSet(), 4);
     EXPECT_EQ(dialog.GetRequest().n_ctrl, 9);
@@ -149,6 +151,8 @@ TEST(SurfaceFitParameters, ProposeAcrossAndAlongThePolylinesAndRefuseUnsuitableS
     EXPECT_FALSE(PressOK(dialog));
     EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("twice the order minus one, if the surface")));
     SetValues(along, 3, 5);
+    dialog.show();
+    SaveScreenshot(dialog, "dialog/surface fit parameters");
     EXPECT_TRUE(PressOK(dialog));
     const NurbsSurfaceData request = dialog.GetRequest();
     EXPECT_EQ(std::tuple(request.order_u, request.n_ctrl_u, request.order_v, request.n_ctrl_v),
