@@ -16,6 +16,7 @@
 #include "scene/objects/solids/IVPlane.h"
 #include "scene/objects/solids/IVSphere.h"
 #include "scene/support/TestShapes.h"
+#include "shell/cad/CFixtureTabDlg.h"
 #include "shell/frame/MPropertyBar.h"
 #include "shell/support/Workstation.h"
 
@@ -573,6 +574,67 @@ TEST_F(EveryCommand, TheCadShapesAnswerTheirPopups)
     EXPECT_THAT(unchanged, testing::IsEmpty());
     SaveAndReopen();
     EXPECT_EQ(All<IVCone>().size(), 1U);
+}
+
+TEST_F(EveryCommand, TheMarksAndAxesOfAFixtureAnswerTheirPopups)
+{
+    Frame().GetTabSet().AddPage(BrowserPage::Fixture1, new CFixtureTabDlg(1));
+    TestScan scan;
+    scan.columns = scan.rows = 128;
+    scan.positions = TestScan::EvenPositions(20, 1);
+    Open(scan);
+    const auto reselect = [this] {
+        if (!MenuItem("Tools > Selection").isChecked())
+            Menu("Tools > Selection");
+    };
+    CProjectTab& page = Page(BrowserPage::Fixture1);
+    Click(page, "Screw Tip 1");
+    ClickIn(Axial, PixelAt(Axial, {30, 40, 10}));
+    Click(page, "Marker 1");
+    ClickIn(Axial, PixelAt(Axial, {90, 40, 10}));
+    ASSERT_EQ(All<IVCylinderQvd>().size(), 1U);
+    const MRefHandle<IVCylinderQvd> axis = All<IVCylinderQvd>()[0];
+    const MRefHandle<IVSphereQvd> marker = All<IVSphereQvd>().at(1);
+    ASSERT_EQ(marker->GetPointKind(), 1);
+
+    // The Properties of each are answered with a change; Delete goes last.
+    const auto onObject = [this](const std::function<Vec3f()>& point) {
+        return [=, this] { return PixelAt(Axial, point(), &Doc().GetObjectAxis()); };
+    };
+    dialogs.Expect("Cylinder info", [](QDialog& dialog) {
+        Type(dialog, "radius", "3");
+        Click(dialog, "OK");
+    });
+    const Vec3f across = Normalized(axis->GetEnd() - axis->GetStart());
+    // Along the rows, square to the axis.
+    const MTransform toObject = Doc().GetObjectAxis().GetMatrix().Inverted();
+    const Vec3f aside =
+        Normalized(toObject.ApplyToDirection(Doc().GetImageAxis().GetMatrix().ApplyToDirection({0, 1, 0})));
+    EXPECT_THAT(WalkThePopup(Axial, onObject([&] {
+                                 return (axis->GetStart() + axis->GetEnd()) / 2.0f
+                                        + aside * axis->GetRadius();
+                             }),
+                             reselect, {}),
+                testing::IsEmpty());
+    EXPECT_THAT(All<IVCylinderQvd>(), testing::IsEmpty()) << "a deleted axis stays deleted";
+
+    dialogs.Expect("Sphere Info", [](QDialog& dialog) {
+        Type(dialog, "radius", "4");
+        Click(dialog, "OK");
+    });
+    EXPECT_THAT(WalkThePopup(Axial,
+                             onObject([&] { return marker->GetCentre() + across * marker->GetRadius(); }),
+                             reselect, {}),
+                testing::IsEmpty());
+    EXPECT_EQ(All<IVSphereQvd>().size(), 1U);
+    EXPECT_THAT(unchanged, testing::IsEmpty());
+
+    // Marked again, the point brings its axis back.
+    Click(page, "Marker 1");
+    ClickIn(Axial, PixelAt(Axial, {90, 60, 10}));
+    EXPECT_EQ(All<IVCylinderQvd>().size(), 1U);
+    SaveAndReopen();
+    EXPECT_EQ(All<IVCylinderQvd>().size(), 1U);
 }
 
 TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
