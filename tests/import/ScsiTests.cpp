@@ -387,6 +387,23 @@ TEST(ScsiOptical, LargePhysicalBlocksStillFitTheTransferBuffer)
     EXPECT_EQ(unit.GetCommandLog()[before][4], 16);
 }
 
+TEST(ScsiOptical, ABlockSizeThatNoDiscHasIsNoReadyMedium)
+{
+    MEmulatedScsiBus bus;
+    // Blocks of 1 MiB would still be read; 1 GiB would take that much memory for every read.
+    bus.AddDisc({.target = 0}, ScsiUnitKind::Optical, Bytes(8), uint32_t{1} << 20);
+    bus.AddDisc({.target = 1}, ScsiUnitKind::Optical, Bytes(8), uint32_t{1} << 30);
+    MScsiAdapterSet set;
+    set.ScanAll();
+    ASSERT_EQ(set.GetList(0).GetDeviceCount(), 2);
+    auto& largest = dynamic_cast<MScsiOptical&>(set.GetList(0).GetDevice(0));
+    auto& faulty = dynamic_cast<MScsiOptical&>(set.GetList(0).GetDevice(1));
+    ASSERT_TRUE(largest.TestUnitReady());
+    EXPECT_EQ(largest.GetPhysicalBlockSize(), uint32_t{1} << 20);
+    EXPECT_FALSE(faulty.TestUnitReady());
+    EXPECT_EQ(faulty.GetPhysicalBlockSize(), 512U);
+}
+
 TEST(ScsiOptical, LargeDiscsAreReadBeyondTheShortAddress)
 {
     MEmulatedScsiBus bus;
