@@ -4,6 +4,8 @@
 #include "controls/support/Widgets.h"
 #include "support/Sandbox.h"
 
+#include <QClipboard>
+
 using testing::ElementsAre;
 
 namespace {
@@ -12,6 +14,18 @@ TEST(NumEdit, FiltersTypingAndUsesTheUsersSeparator)
 {
     MCtrlNumEdit edit;
     Type(edit, "-1x2-.5");
+    EXPECT_EQ(edit.text(), "-125");
+    // Copying works, cutting and undoing do not.
+    QGuiApplication::clipboard()->clear();
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "-125");
+    QTest::keyClicks(&edit, "7");
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "7");
+    edit.clear();
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit.text(), "-125");
 
     QLocale::setDefault(QLocale::German);
