@@ -42,6 +42,13 @@ TEST(DialogContainer, MakesRoomByClosingPanelsThatAreNotPinned)
     container.resize(200, 200);
     EXPECT_FALSE(container.ExpandPanel(pages[0]));
     EXPECT_EQ(shown(), "B");
+
+    // Too short even for a pinned panel; opened again, it is still pinned.
+    container.resize(200, 100);
+    EXPECT_EQ(shown(), "");
+    container.resize(200, 400);
+    Click(container, "B");
+    EXPECT_TRUE(Find<QAbstractButton>(container, "Keep open").isChecked());
 }
 
 TEST(DialogContainer, ClosesWhatNoLongerFitsWhenItIsShownAfterShrinkingWhileHidden)
