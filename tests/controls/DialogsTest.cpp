@@ -120,6 +120,24 @@ TEST(PathStatic, ShowsAUsualPathWholeAndShortensOnlyAVeryLongOne)
     }
 }
 
+TEST(PathStatic, KeepsTheStartAndTheFileNameOfAPathThatDoesNotFit)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString path = "/home/dr-ruiz/patients/2026/Phantom Jaw.pat/Phantom Jaw.vpj";
+    const QString name = "/Phantom Jaw.vpj";
+    EXPECT_EQ(ElidePath(path, metrics, metrics.horizontalAdvance(path)), path);
+    for (const int width :
+         {metrics.horizontalAdvance(path) - 1, metrics.horizontalAdvance("/home/" + name) + 20}) {
+        const QString shown = ElidePath(path, metrics, width);
+        EXPECT_TRUE(shown.startsWith("/home/")) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026) + name)) << shown.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(shown), width);
+    }
+    const QString cut = ElidePath(path, metrics, metrics.horizontalAdvance("Phantom"));
+    EXPECT_TRUE(cut.contains(QChar(0x2026))) << cut.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(cut), metrics.horizontalAdvance("Phantom"));
+}
+
 TEST(FolderTree, MatchesWholeComponentsAndDrivesTheFileList)
 {
     for (const char* name : {"scan/a.3DD", "scan/b.3d", "scan/noextension", "Scan/x", "scan2/y"})
