@@ -1,3 +1,4 @@
+#include "controls/Icons.h"
 #include "controls/MCtrlDlgContainer.h"
 #include "controls/MCtrlPathStatic.h"
 #include "controls/dialogs/CBrowseDirDlg.h"
@@ -7,6 +8,8 @@
 #include "support/Sandbox.h"
 
 #include <QFileDialog>
+
+#include <filesystem>
 
 using testing::ElementsAre;
 
@@ -152,6 +155,14 @@ TEST(FolderTree, MatchesWholeComponentsAndDrivesTheFileList)
     files.selectAll();
     EXPECT_THAT(files.GetSelectedPaths(), ElementsAre(TempPath("scan/a.3DD")));
     EXPECT_FALSE(tree.SelectPath(TempPath("sca/")));
+
+    // A link is listed with the mark of one.
+    std::filesystem::create_symlink(TempPath("scan/a.3DD"), TempPath("scan/link.3dd"));
+    ASSERT_TRUE(tree.SelectPath(TempPath("scan/")));
+    ASSERT_EQ(files.count(), 2);
+    EXPECT_EQ(files.item(1)->text(), "link.3dd");
+    EXPECT_EQ(files.item(1)->icon().pixmap(16).toImage(), LoadIcon("file-link").pixmap(16).toImage());
+    EXPECT_NE(files.item(0)->icon().pixmap(16).toImage(), files.item(1)->icon().pixmap(16).toImage());
 }
 
 TEST(BrowseDialog, CreatesAndSelectsAFolder)
