@@ -54,6 +54,28 @@ TEST(DialogContainer, MakesRoomByClosingPanelsThatAreNotPinned)
     EXPECT_TRUE(Find<QAbstractButton>(container, "Keep open").isChecked());
 }
 
+TEST(DialogContainer, SharesTheSpareHeightAmongThePagesThatStretch)
+{
+    // Each open panel needs its caption of 21 pixels, its page and 4 pixels; 101 pixels are spare.
+    constexpr int kSpare = 101;
+    MCtrlDlgContainer container;
+    std::vector<MResizableDialog*> pages;
+    for (const int height : {50, 60, 70}) {
+        pages.push_back(new MResizableDialog(QString::number(height)));
+        pages.back()->setMinimumHeight(height);
+        container.AddPanel(pages.back(), true);
+    }
+    pages[0]->SetFixedHeight(true);
+    container.resize(200, (21 + 50 + 4) + (21 + 60 + 4) + (21 + 70 + 4) + kSpare);
+    container.show();
+    Settle();
+
+    EXPECT_EQ(pages[0]->height(), 50 + 4);
+    EXPECT_EQ(pages[1]->height(), 60 + 4 + kSpare / 2);
+    EXPECT_EQ(pages[2]->height(), 70 + 4 + kSpare / 2);
+    EXPECT_EQ(pages[2]->mapTo(&container, QPoint(0, pages[2]->height())).y(), container.height() - 1);
+}
+
 TEST(DialogContainer, ClosesWhatNoLongerFitsWhenItIsShownAfterShrinkingWhileHidden)
 {
     MCtrlDlgContainer container;
