@@ -114,6 +114,10 @@ TEST(CaptionSlider, StepsAndDragsAgainstAReversedAxis)
 
     Drag(slider, slider.GetPartRect(Part::Thumb).center(), {5, -50});
     EXPECT_EQ(slider.GetPos(), 99);
+
+    // A button acts on its release, wherever the pointer has gone meanwhile.
+    Drag(slider, slider.GetPartRect(Part::PageForward).center(), {5, 10});
+    EXPECT_EQ(slider.GetPos(), 89);
 }
 
 } // namespace
