@@ -191,8 +191,8 @@ TEST(SolidMesh, FollowsATransformWithItsGeometry)
     sphere.Rebuild(kAccuracy);
     sphere.ApplyTransform(transform);
     EXPECT_NEAR(sphere.GetRadius(), 8, 1e-5);
-    EXPECT_THAT(sphere.GetCentre(), IsAt(transform.Apply(centre).x, transform.Apply(centre).y,
-                                         transform.Apply(centre).z));
+    EXPECT_THAT(sphere.GetCentre(),
+                IsAt(transform.Apply(centre).x, transform.Apply(centre).y, transform.Apply(centre).z));
     for (const CMeshVertex& vertex : sphere.GetMesh().GetVertices())
         EXPECT_NEAR(Length(InMillimetres(vertex.GetPosition()) - sphere.GetCentre().As<double>()), 8, 1e-3);
 
@@ -254,14 +254,10 @@ TEST_F(Solids, PlanesSpheresAndCylindersAreHitWithinOneMillimetreOfTheirSurface)
 
     // Far outside the square of the plane, and far beyond the end of the cylinder.
     const std::tuple<MRefHandle<IVObjectMouse>, Vec3f, int> clicks[] = {
-        {plane, {300, -200, 3.99f}, IVObjectMouse::kHit},
-        {plane, {1, 2, 4}, IVObjectMouse::kMiss},
-        {sphere, {1, 2, 8.5f}, IVObjectMouse::kHit},
-        {sphere, {1, 2, 3}, IVObjectMouse::kMiss},
-        {rod, {2.5f, 0, 5}, IVObjectMouse::kHit},
-        {rod, {0, 3, 5}, IVObjectMouse::kMiss},
-        {rod, {0, 2, 60}, IVObjectMouse::kHit},
-        {rod, {0, 0, -1}, IVObjectMouse::kMiss},
+        {plane, {300, -200, 3.99f}, IVObjectMouse::kHit}, {plane, {1, 2, 4}, IVObjectMouse::kMiss},
+        {sphere, {1, 2, 8.5f}, IVObjectMouse::kHit},      {sphere, {1, 2, 3}, IVObjectMouse::kMiss},
+        {rod, {2.5f, 0, 5}, IVObjectMouse::kHit},         {rod, {0, 3, 5}, IVObjectMouse::kMiss},
+        {rod, {0, 2, 60}, IVObjectMouse::kHit},           {rod, {0, 0, -1}, IVObjectMouse::kMiss},
     };
     for (const auto& [object, point, hit] : clicks)
         EXPECT_EQ(ClickAt(object, point), hit) << point.x << ", " << point.y << ", " << point.z;
