@@ -1,9 +1,7 @@
 #include "shell/cad/CObjectsTab.h"
 
 #include "controls/QtValues.h"
-#include "core/MServiceSlot.h"
 #include "core/feedback/Messages.h"
-#include "scene/interaction/MColourChooser.h"
 #include "scene/objects/IVPoint.h"
 #include "scene/objects/curves/IVCurveBased.h"
 #include "scene/objects/meshes/IVSTLBased.h"
@@ -17,16 +15,17 @@ constexpr int kCheckColumnWidth = 24;
 /// The sub-code of a deletion that others follow.
 constexpr int kMoreToCome = 1;
 
+/// Also the second colour of a solid, which shows its inside.
 template <class Object>
-bool ChooseColourOf(Object* object)
+bool ChooseColourOf(Object* object, CProjectTab::CustomColours& custom)
 {
     const auto chosen =
-        object ? MServiceSlot<MColourChooser>::Get()->ChooseColour(object->GetColour()) : std::nullopt;
+        object ? CProjectTab::ChooseColor(ToQColor(object->GetColour()), custom) : std::nullopt;
     if (!chosen)
         return false;
-    object->SetColour(*chosen);
+    object->SetColour(ToIVColor(*chosen, object->GetColour()));
     if constexpr (std::is_same_v<Object, IVSTLBased>)
-        object->SetBackColour(*chosen);
+        object->SetBackColour(object->GetColour());
     return true;
 }
 
@@ -131,8 +130,9 @@ MRefHandle<IVDependency> CObjectsTab::GetOnlySelected() const
 void CObjectsTab::OnColor()
 {
     const MRefHandle<IVDependency> object = GetOnlySelected();
-    if (ChooseColourOf(object.As<IVSTLBased>()) || ChooseColourOf(object.As<IVCurveBased>())
-        || ChooseColourOf(object.As<IVPoint>()))
+    if (ChooseColourOf(object.As<IVSTLBased>(), m_customColours)
+        || ChooseColourOf(object.As<IVCurveBased>(), m_customColours)
+        || ChooseColourOf(object.As<IVPoint>(), m_customColours))
         MakeNotice(NoticeCode::ObjectChanged, object.Get()).Send();
 }
 
