@@ -5,6 +5,7 @@
 #include "scene/objects/IVPoint.h"
 #include "scene/objects/curves/IVCurveBased.h"
 #include "scene/objects/meshes/IVSTLBased.h"
+#include "shell/browser/ListSelection.h"
 #include "shell/cad/IgesCommands.h"
 #include "shell/frame/Menus.h"
 
@@ -120,11 +121,8 @@ void CObjectsTab::OnDelete()
 
 MRefHandle<IVDependency> CObjectsTab::GetOnlySelected() const
 {
-    const auto objects = m_list->GetSelectedObjects<IVDependency>();
-    if (objects.size() == 1)
-        return objects.front();
-    Warnf(objects.empty() ? "Please select an object first." : "Please select only one object.");
-    return {};
+    return RequireOne<IVDependency>(*m_list, "Please select an object first.",
+                                    "Please select only one object.");
 }
 
 void CObjectsTab::OnColor()

@@ -126,7 +126,5 @@ void MMeshTab::OnColor()
 
 MRefHandle<IVSTLBased> MMeshTab::RequireOneModel() const
 {
-    if (!CheckSelection(*m_list, m_wording.noneSelected, m_wording.severalSelected))
-        return {};
-    return m_list->GetSelectedObjects<IVSTLBased>().front();
+    return RequireOne<IVSTLBased>(*m_list, m_wording.noneSelected, m_wording.severalSelected);
 }
