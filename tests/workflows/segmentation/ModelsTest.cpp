@@ -219,6 +219,27 @@ TEST_F(Models, AHiddenStlObjectIsStillMeasuredAndSavedWhole)
     EXPECT_FALSE(Solid().IsMeshLoaded());
 }
 
+TEST_F(Models, ChoosingAnotherStlObjectEndsTheMoveTool)
+{
+    Open(BallScan());
+    LoadCube();
+    LoadCube();
+    QWidget& page = Page(BrowserPage::Stl);
+    auto& move = Find<QAbstractButton>(page, "Move");
+    auto& rotate = Find<QAbstractButton>(page, "Rotate");
+    Click(page, "Move");
+    ASSERT_TRUE(Pane(Axial).IsToolActive(MouseToolId::MoveObject));
+    EXPECT_TRUE(move.isChecked());
+    Click(page, "Rotate");
+    EXPECT_TRUE(Pane(Axial).IsToolActive(MouseToolId::RotateObject));
+    EXPECT_FALSE(move.isChecked());
+    EXPECT_TRUE(rotate.isChecked());
+
+    List(BrowserPage::Stl).SelectRow(1);
+    EXPECT_TRUE(Pane(Axial).IsToolActive(MouseToolId::Selection));
+    EXPECT_FALSE(move.isChecked() || rotate.isChecked());
+}
+
 TEST_F(Models, MovingAnStlObjectIsAChangeThatIsSaved)
 {
     Open(BallScan());
