@@ -664,6 +664,7 @@ TEST_F(EveryCommand, PopupsInsideThePanoramicAndCrossSectionPanesAllWork)
             const Vec3f across = Normalized(section.GetP2() - section.GetP1()) * 5.0f;
             return atHeight(pane == Panoramic ? centreOf(middle - 3) : centreOf(middle) + across, 13);
         };
+        // Rotating needs 3D.
         EXPECT_THAT(WalkThePopup(pane, at(away), reselect, {}), testing::IsSubsetOf(QStringList{"Rotate"}));
         selectImplants();
         EXPECT_THAT(WalkThePopup(pane, at([&] { return (implant->GetP1() + implant->GetEndPoint()) / 2.0f; }),
@@ -685,16 +686,9 @@ TEST_F(EveryCommand, PopupsInsideThePanoramicAndCrossSectionPanesAllWork)
         Menu("View > Indicators > Slice Indicators");
         const QPoint onIndicator = [&] {
             // In a cell without the implant, or beside it.
-            const int column =
-                pane == Panoramic
-                    ? Pane(pane)
-                          .GetGrid()
-                          .GetEngine(strip == 0 ? 1 : 0)
-                          .GetOutputRect()
-                          .ToRect()
-                          .GetCentre()
-                          .x
-                    : Pane(pane).GetGrid().GetEngine(centreCell()).GetOutputRect().ToRect().left + 20;
+            const int cell = pane == Panoramic ? (strip == 0 ? 1 : 0) : centreCell();
+            const MRect shown = Pane(pane).GetGrid().GetEngine(cell).GetOutputRect().ToRect();
+            const int column = pane == Panoramic ? shown.GetCentre().x : shown.left + 20;
             for (int y = 0; y < plain.height(); ++y) {
                 if (plain.pixel(column, y) != marked.pixel(column, y))
                     return QPoint(column, y);
