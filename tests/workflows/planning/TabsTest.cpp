@@ -140,6 +140,33 @@ TEST_F(ImplantsTab, PlacementPreviewsAndTranslationKeepsTheTilt)
     EXPECT_EQ(implant.GetTurnAngle(), Get<IVResliceSetReformat>(1).GetReslice(0)->GetTurnAngle());
 }
 
+TEST_F(ImplantsTab, ATranslatedImplantGetsACrossSectionWhereItStoodAndWhereItStands)
+{
+    const IVDentalPolyline& curve = Get<IVDentalPolyline>();
+    const auto arcOfSet = [&](size_t set) {
+        const Vec3f centre = Get<IVResliceSetReformat>(set).GetReslice(0)->GetCentre();
+        return curve.GetArcLength(*curve.FindNearestSegment(centre.XY()));
+    };
+    const float start = ArcOf(0);
+    const float height = Get<IVCylImplant>().GetP1().z;
+    SelectImplants({0});
+    // By the preset distance of 7 mm, to the left.
+    dialogs.Expect("Translate Implant", "OK");
+    Automatic("Translate");
+    EXPECT_NEAR(ArcOf(0), start + 7, 1e-3);
+    EXPECT_EQ(Get<IVCylImplant>().GetP1().z, height);
+    ASSERT_EQ(All<IVResliceSetReformat>().size(), 2);
+    EXPECT_NEAR(arcOfSet(0), start, 1e-3);
+    EXPECT_NEAR(arcOfSet(1), start + 7, 1e-3);
+
+    // Now it has one, and only the new place gets another.
+    dialogs.Expect("Translate Implant", "OK");
+    Automatic("Translate");
+    ASSERT_EQ(All<IVResliceSetReformat>().size(), 3);
+    EXPECT_NEAR(arcOfSet(2), start + 14, 1e-3);
+    EXPECT_EQ(Get<IVCylImplant>().GetTurnAngle(), Get<IVResliceSetReformat>(2).GetReslice(0)->GetTurnAngle());
+}
+
 TEST_F(ImplantsTab, ImplantsAreAddedAlongTheCurve)
 {
     SelectImplants({0});

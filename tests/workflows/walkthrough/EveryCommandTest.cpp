@@ -842,3 +842,119 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
     SaveAndReopen();
     EXPECT_EQ(Doc().GetObjects().size(), objects);
 }
+
+TEST_F(EveryCommand, PopupsInsideThePanoramicAndCrossSectionPanesAllWork)
+{
+    TestScan scan;
+    scan.columns = scan.rows = 128;
+    scan.positions = TestScan::EvenPositions(20, 1);
+    scan.grey = TestScan::Ball({40, 30, 10}, 8);
+    Open(scan);
+    const auto choose = [this](const char* tool) {
+        return [this, tool] {
+            if (!MenuItem(tool).isChecked())
+                Menu(tool);
+        };
+    };
+    const auto reselect = choose("Tools > Selection");
+    const auto selectImplants = choose("Planning > Select Implant");
+    Menu("Reformat > Automatic Panoramic Curve Down");
+    Menu("Reformat > Reformat Panoramic Curve");
+    ASSERT_EQ(All<IVDentalPolyline>().size(), 1U);
+    const IVDentalPolyline& curve = *All<IVDentalPolyline>()[0];
+    ASSERT_EQ(All<IVResliceSetReformat>().size(), 1U);
+    const IVResliceSetReformat& sections = *All<IVResliceSetReformat>()[0];
+    const int middle = static_cast<int>(sections.GetReslices().size() / 2);
+    const auto centreOf = [&](int index) { return sections.GetReslices().at(index)->GetCentre(); };
+    const auto centreCell = [this] { return Pane(CrossSections).GetGrid().GetCount() / 2; };
+    const std::optional<MCurvePosition> onCurve = curve.FindNearestSegment(centreOf(middle).XY());
+    ASSERT_TRUE(onCurve);
+    const int strip = onCurve->segment;
+    const IVAxis& objects = Doc().GetObjectAxis();
+    const auto atHeight = [](Vec3f point, float z) { return Vec3f{point.x, point.y, z}; };
+
+    // An upright implant on the middle cross-section, and below it a nerve traced from that cross-section
+    // to the next; both lie in the panoramic image too.
+    IVCylImplant* implant = nullptr;
+    IVNerve* nerve = nullptr;
+    const auto plant = [&] {
+        Pane(CrossSections).ScrollToSliceIndex(middle, true);
+        Settle();
+        const Vec3f top = atHeight(centreOf(middle), 16);
+        ImportImplant(top);
+        implant = All<IVCylImplant>().back();
+        Menu("Planning > Draw Nerve");
+        const auto below = [&](int index) { return atHeight(centreOf(index), 3); };
+        ClickIn(CrossSections, PixelAt(CrossSections, below(middle), &objects, centreCell()));
+        Pane(CrossSections).ScrollToSliceIndex(middle + 1, true);
+        Settle();
+        ClickIn(CrossSections, PixelAt(CrossSections, below(middle + 1), &objects, centreCell()),
+                Qt::RightButton);
+        nerve = All<IVNerve>().empty() ? nullptr : All<IVNerve>().back();
+        Pane(CrossSections).ScrollToSliceIndex(middle, true);
+        Settle();
+        reselect();
+    };
+    const auto showNerve = [&] {
+        nerve->OnCommand(PopupCommand::Visible, nullptr, Pane(Axial).GetGrid().GetEngine(0));
+        Settle();
+    };
+    const auto showImplants = [this] { Menu("Planning > Show Implants"); };
+
+    for (const auto& [pane, cell] : {std::pair{Panoramic, strip}, {CrossSections, -1}}) {
+        SCOPED_TRACE(pane == Panoramic ? "panoramic" : "cross-sections");
+        plant();
+        ASSERT_TRUE(implant && nerve);
+        const auto at = [&, pane, cell](const std::function<Vec3f()>& point) {
+            return [&, pane, cell, point] {
+                return PixelAt(pane, point(), &objects, cell < 0 ? centreCell() : cell);
+            };
+        };
+        // The image itself, away from every object and from the line that marks the axial slice: further
+        // along the curve, or across it.
+        const auto away = [&, pane] {
+            const IVReslice& section = *sections.GetReslices().at(middle);
+            const Vec3f across = Normalized(section.GetP2() - section.GetP1()) * 5.0f;
+            return atHeight(pane == Panoramic ? centreOf(middle - 3) : centreOf(middle) + across, 13);
+        };
+        // Rotating needs 3D.
+        EXPECT_THAT(WalkThePopup(pane, at(away), reselect, {}), testing::IsSubsetOf(QStringList{"Rotate"}));
+        selectImplants();
+        EXPECT_THAT(WalkThePopup(pane, at([&] { return (implant->GetP1() + implant->GetEndPoint()) / 2.0f; }),
+                                 selectImplants, showImplants),
+                    testing::IsEmpty());
+        ASSERT_FALSE(m_popups.items.empty());
+        EXPECT_THAT(m_popups.items.front().path.toStdString(), testing::StartsWith("Implant "));
+        reselect();
+        EXPECT_THAT(WalkThePopup(pane, at([&] { return nerve->GetPath().front(); }), reselect, showNerve),
+                    testing::IsEmpty());
+        ASSERT_FALSE(m_popups.items.empty());
+        EXPECT_THAT(m_popups.items.front().path.toStdString(), testing::StartsWith("Nerve "));
+        // Last, since looking at the axial slice turns the pane to it.
+        Activate(pane);
+        choose("View > Indicators > Slice Indicators")();
+        const QImage marked = Picture(pane);
+        Menu("View > Indicators > Slice Indicators");
+        const QImage plain = Picture(pane);
+        Menu("View > Indicators > Slice Indicators");
+        const QPoint onIndicator = [&] {
+            // In a cell without the implant, or beside it.
+            const int cell = pane == Panoramic ? (strip == 0 ? 1 : 0) : centreCell();
+            const MRect shown = Pane(pane).GetGrid().GetEngine(cell).GetOutputRect().ToRect();
+            const int column = pane == Panoramic ? shown.GetCentre().x : shown.left + 20;
+            for (int y = 0; y < plain.height(); ++y) {
+                if (plain.pixel(column, y) != marked.pixel(column, y))
+                    return QPoint(column, y);
+            }
+            return QPoint();
+        }();
+        ASSERT_FALSE(onIndicator.isNull());
+        EXPECT_THAT(WalkThePopup(pane, [&] { return onIndicator; }, reselect, {}), testing::IsEmpty());
+    }
+
+    EXPECT_THAT(unchanged,
+                testing::Each(testing::AnyOfArray(QStringList{"popup Unzoom", "popup Modes > Selection"})));
+    const size_t objectCount = Doc().GetObjects().size();
+    SaveAndReopen();
+    EXPECT_EQ(Doc().GetObjects().size(), objectCount);
+}
