@@ -45,7 +45,7 @@ struct BoxPane {
         return {pixel.x, pixel.y, pane.engine.GetDepthAtOutput(pixel)};
     }
 
-    /// A point in front of everything else, at these output pixels.
+    /// A point that shows at these output pixels with this depth.
     [[nodiscard]] MRefHandle<IVPoint> PointInFrontAt(Vec2f pixel, float depth)
     {
         auto point = MakeTestPoint({});
