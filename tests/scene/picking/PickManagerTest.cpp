@@ -45,15 +45,18 @@ struct BoxPane {
         return {pixel.x, pixel.y, pane.engine.GetDepthAtOutput(pixel)};
     }
 
-    /// A point that shows at these output pixels with this depth.
+    /// The place in the scene that shows at these output pixels with this depth, for an object of the scene's
+    /// own axes.
+    [[nodiscard]] Vec3f ToScene(Vec3f output)
+    {
+        pane.engine.SetObjectTransformFor(*MakeTestPoint({}));
+        return pane.engine.GetObjectToBuffer().ApplyInverse(
+            pane.engine.GetBufferToOutput().ApplyInverse(output));
+    }
+
     [[nodiscard]] MRefHandle<IVPoint> PointInFrontAt(Vec2f pixel, float depth)
     {
-        auto point = MakeTestPoint({});
-        pane.engine.SetObjectTransformFor(*point);
-        const Vec3f front{pixel.x, pixel.y, depth};
-        point->SetPosition(pane.engine.GetObjectToBuffer().ApplyInverse(
-            pane.engine.GetBufferToOutput().ApplyInverse(front)));
-        return point;
+        return MakeTestPoint(ToScene({pixel.x, pixel.y, depth}));
     }
 
     TestPane pane;
@@ -107,6 +110,33 @@ TEST(PickManager, EachListMustBeatTheOnesAskedBeforeIt)
             EXPECT_EQ(created->GetSuppliers().GetCount(), 1);
             created->RemoveFromSuppliers();
         }
+    }
+}
+
+TEST(PickManager, TakesALineBesideWhichTheClickLiesWhereItShows)
+{
+    BoxPane view;
+    const Vec3f middle = view.pane.engine.GetSceneToOutput().Apply(kBox.GetCentre());
+    const float front = view.NearestCorner().z + 50;
+    const float behind = middle.z - 1000;
+    const struct {
+        float depth;
+        Vec2f offset;
+        bool taken;
+    } cases[] = {{front, {3, 2}, true}, {front, {13, 1}, false}, {behind, {3, 2}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        const auto listed = MakeTestLine(view.ToScene({middle.x - 10, middle.y, c.depth}),
+                                         view.ToScene({middle.x + 10, middle.y, c.depth}));
+        view.picks.Add(listed);
+        const auto created = MakeRef<IVLine>();
+        MPickQuery query{view.pane.engine, view.ClickAt(middle.XY() + c.offset), created, 5};
+        EXPECT_EQ(view.picks.FindNearest(query), c.taken);
+        EXPECT_EQ(query.object == listed, c.taken);
+        if (c.taken) {
+            EXPECT_NEAR(query.distance, 2, 1e-3);
+        }
+        view.picks.Remove(listed);
     }
 }
 
