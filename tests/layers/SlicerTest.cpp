@@ -84,7 +84,8 @@ TEST(Slicer, CutsASphereAndAFrustumAtTheSizesBetweenTheirSlices)
     struct Shape {
         int sliceCount;
         std::function<double(Vec3d)> depth;
-        /// Of the outline in the plane of a slice: the sphere's radius, the square's side.
+        /// Of the outline in a slice, by the slice's distance from the first: the sphere's radius, the
+        /// square's side.
         std::function<double(double z)> size;
         std::function<double(double size)> area;
         /// Of the area. The square's corners are cut by up to half a pixel on each side.
@@ -92,25 +93,30 @@ TEST(Slicer, CutsASphereAndAFrustumAtTheSizesBetweenTheirSlices)
         /// Where the blend follows the slices' outlines closely enough.
         double lowest;
         double highest;
+        /// Falling positions must still give layers that rise from the first slice.
+        float firstPosition = 0;
+        float sliceDistance = 0.5F;
     };
     const Vec3d centre{20, 18, 13};
     const auto radiusAt = [&](double z) {
         return std::sqrt(std::max(144 - (z - centre.z) * (z - centre.z), 0.0));
     };
     const auto sideAt = [](double z) { return 2 * (4 + 0.5 * z); };
+    const auto frustum = [&](Vec3d p) {
+        return sideAt(p.z) / 2 - std::max(std::abs(p.x - centre.x), std::abs(p.y - centre.y));
+    };
+    const auto square = [](double side) { return side * side - 0.25; };
+    const auto squareTolerance = [](double side) { return 0.25 + 4 * side * 0.01; };
     const Shape shapes[] = {
         {53, [&](Vec3d p) { return 12 - Length(p - centre); }, radiusAt, [](double r) { return kPi * r * r; },
          [](double r) { return 2 * kPi * r * 0.03; }, 6, 20},
-        {11,
-         [&](Vec3d p) {
-             return sideAt(p.z) / 2 - std::max(std::abs(p.x - centre.x), std::abs(p.y - centre.y));
-         },
-         sideAt, [](double side) { return side * side - 0.25; },
-         [](double side) { return 0.25 + 4 * side * 0.01; }, 0, 5},
+        {11, frustum, sideAt, square, squareTolerance, 0, 5},
+        {11, frustum, [&](double z) { return sideAt(5 - z); }, square, squareTolerance, 0, 5, 5, -0.5F},
     };
     for (const Shape& shape : shapes) {
         TestVolume volume = VolumeOfShape(shape.sliceCount, shape.depth);
-        volume.sliceDistance = 0.5F;
+        volume.firstPosition = shape.firstPosition;
+        volume.sliceDistance = shape.sliceDistance;
         MLyfConversion conversion = PrepareConversion(JobType::Cli, {volume});
         conversion.layerParams.layerThickness = 0.3F;
         ASSERT_TRUE(Convert(conversion));
@@ -119,18 +125,18 @@ TEST(Slicer, CutsASphereAndAFrustumAtTheSizesBetweenTheirSlices)
         const double firstStep = std::round((layers[0].z - 10) / 0.3);
         double largest = 0;
         for (size_t i = 0; i < layers.size(); ++i) {
-            const double position = (firstStep + static_cast<double>(i)) * 0.3;
-            EXPECT_NEAR(layers[i].z, 10 + position, 0.003) << i;
+            const double fromFirst = (firstStep + static_cast<double>(i)) * 0.3;
+            EXPECT_NEAR(layers[i].z, 10 + fromFirst, 0.003) << i;
             ASSERT_EQ(layers[i].contours.size(), 1U) << i;
-            const double below = std::floor(position / 0.5) * 0.5;
-            const double share = (position - below) / 0.5;
+            const double below = std::floor(fromFirst / 0.5) * 0.5;
+            const double share = (fromFirst - below) / 0.5;
             const double size = (1 - share) * shape.size(below) + share * shape.size(below + 0.5);
             largest = std::max(largest, size);
-            if (position < shape.lowest || position > shape.highest)
+            if (fromFirst < shape.lowest || fromFirst > shape.highest)
                 continue;
-            EXPECT_NEAR(layers[i].contours[0].area, shape.area(size), shape.tolerance(size)) << position;
+            EXPECT_NEAR(layers[i].contours[0].area, shape.area(size), shape.tolerance(size)) << fromFirst;
             // The data box starts one pixel in, and goes to 5 mm on the platform.
-            EXPECT_NEAR(Length(layers[i].contours[0].centroid - Vec2d{24.5, 22.5}), 0, 0.01) << position;
+            EXPECT_NEAR(Length(layers[i].contours[0].centroid - Vec2d{24.5, 22.5}), 0, 0.01) << fromFirst;
         }
         if (shape.sliceCount == 11) {
             // The header's extents are those of the widest and of the lowest and highest layers.
