@@ -82,4 +82,28 @@ TEST(Stream, ScansText)
     EXPECT_EQ(stream.Tell(), 10);
 }
 
+TEST(Stream, ReadUntilStopsAtItsMaximumWithoutLosingTheNextByte)
+{
+    WriteText(TempPath("text"), "abc;defg");
+    MFileStream stream;
+    ASSERT_TRUE(stream.OpenRead(TempPath("text")));
+    const struct {
+        int maximum;
+        int length;
+        std::string text;
+        int64_t position;
+    } steps[] = {
+        {3, 3, "abc", 4},
+        {3, 3, "def", 7},
+        {1, 1, "g", 8},
+        {1, -1, "", 8},
+    };
+    for (const auto& [maximum, length, expected, position] : steps) {
+        std::string text;
+        EXPECT_EQ(stream.ReadUntil(text, ";", maximum), length);
+        EXPECT_EQ(text, expected);
+        EXPECT_EQ(stream.Tell(), position);
+    }
+}
+
 } // namespace
