@@ -131,15 +131,18 @@ TEST(PersistentObject, ReadsOlderNewerAndUnknownChunksInARow)
     const auto leaf = [](uint64_t id, const std::string& data) {
         return ChunkBytes("LEAF", 2, 1, IdChunk(id) + data);
     };
-    const std::string nestedId = ChunkBytes(
-        "NODE", 2, 1, ChunkBytes("MUID", 2, 0, ChunkBytes("DATA", 2, 0, LittleEndian(uint64_t{9}))));
+    const auto wrappedId = [](uint64_t id) {
+        return ChunkBytes("MUID", 2, 0, ChunkBytes("DATA", 2, 0, LittleEndian(id)));
+    };
     const auto objects = ReadAll(
         leaf(1, ChunkBytes("DATA", 1, 0, LittleEndian(10)))
         + leaf(2, ChunkBytes("DATA", 1, 9, LittleEndian(20) + LittleEndian(int16_t{2}) + "later fields"))
         + ChunkBytes("ALIEN", 2, 1, "whatever") + leaf(3, ChunkBytes("DATA", 4, 0, "another layout"))
-        + leaf(4, ChunkBytes("DATA", 1, 1, "cut")) + ChunkBytes("LEAF", 2, 1, nestedId));
+        + leaf(4, ChunkBytes("DATA", 1, 1, "cut"))
+        + ChunkBytes("LEAF", 2, 1, ChunkBytes("NODE", 2, 1, wrappedId(9)))
+        + ChunkBytes("LEAF", 2, 1, wrappedId(11)));
 
-    ASSERT_EQ(objects.size(), 6U);
+    ASSERT_EQ(objects.size(), 7U);
     const auto fields = [&](int index) {
         return std::pair<int, int>(objects[index].As<Leaf>()->size, objects[index].As<Leaf>()->weight);
     };
@@ -149,6 +152,7 @@ TEST(PersistentObject, ReadsOlderNewerAndUnknownChunksInARow)
     EXPECT_EQ(fields(3), std::pair(0, -1));
     EXPECT_FALSE(objects[4]);
     EXPECT_EQ(objects[5].As<Leaf>()->GetId(), 9U);
+    EXPECT_EQ(objects[6].As<Leaf>()->GetId(), 11U);
 }
 
 TEST(ObjectIds, ResolveForwardReferencesAndKeepScopesApart)
