@@ -57,8 +57,9 @@ CSystemInfoDlg::CSystemInfoDlg(Variant variant)
 {
     const MSystemInfo system;
     const QString processor = ToQString(system.GetProcessorName() + " " + system.GetProcessorLevelName());
-    QLabel* version =
-        ValueLabel(VersionText("ProductName") + " V" + VersionText("FileVersion") + " for " + processor);
+    // The version line names the kind of processor that the program was built for.
+    QLabel* version = ValueLabel(VersionText("ProductName") + " V" + VersionText("FileVersion") + " for "
+                                 + "Intel X86 (486+)");
     QFormLayout* facts = Form({
         {"Operating System :", ValueLabel(ToQString(system.GetOsName() + " - " + system.GetServicePack()))},
         {"Processor :", ValueLabel(processor)},
@@ -69,7 +70,9 @@ CSystemInfoDlg::CSystemInfoDlg(Variant variant)
         setWindowTitle("About Pelory");
         facts->addRow("Free Virtual Memory :", Megabytes(system.GetFreeVirtualMemory()));
     }
-    SetContent(Row({Picture("application", kIconSize),
-                    Column({version, ValueLabel(VersionText("CompanyName")), Group({}, facts)})}));
+    SetContent(
+        Row({Picture("application", kIconSize),
+             Column({version, ValueLabel(VersionText("LegalCopyright") + " " + VersionText("CompanyName")),
+                     Group({}, facts)})}));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }

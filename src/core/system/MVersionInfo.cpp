@@ -17,6 +17,8 @@ std::optional<std::string> MVersionInfo::GetString(std::string_view entry)
 {
     if (entry == "CompanyName")
         return kMakerName;
+    if (entry == "LegalCopyright")
+        return kLegalNotice;
     if (entry == "ProductName" || entry == "FileDescription")
         return kApplicationTitle;
     if (entry == "ProductVersion" || entry == "FileVersion")

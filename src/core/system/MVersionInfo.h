@@ -8,6 +8,7 @@
 
 inline constexpr char kApplicationTitle[] = "Velonmark Dental";
 inline constexpr char kMakerName[] = "Kestrelvane";
+inline constexpr char kLegalNotice[] = "Copyright (C) 2026";
 
 /// What this build says about itself.
 class MVersionInfo {
@@ -17,6 +18,7 @@ public:
     /// The same four numbers as files hold them, each cut to a byte.
     using StoredVersion = std::array<uint8_t, 4>;
     [[nodiscard]] static StoredVersion GetStoredVersion();
-    /// The entries are "CompanyName", "FileDescription", "FileVersion", "ProductName" and "ProductVersion".
+    /// The entries are "CompanyName", "FileDescription", "FileVersion", "LegalCopyright", "ProductName" and
+    /// "ProductVersion".
     [[nodiscard]] static std::optional<std::string> GetString(std::string_view entry);
 };
