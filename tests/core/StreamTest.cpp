@@ -67,6 +67,32 @@ TEST(Stream, FixedBufferCutsWritesAndSaysSo)
     EXPECT_FALSE(stream.Close());
 }
 
+TEST(Stream, OpensInPlaceWithoutLosingWhatIsThere)
+{
+    const struct {
+        FileMode mode;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {FileMode::ReadWrite, nullptr, "new"},
+        {FileMode::ReadWrite, "old content", "new content"},
+        {FileMode::Append, "old", "oldnew"},
+        {FileMode::Write, "old content", "new"},
+    };
+    for (const auto& [mode, before, after] : cases) {
+        const MPathName path = TempPath("in place");
+        path.Remove();
+        if (before)
+            WriteText(path, before);
+        MFileStream stream;
+        ASSERT_TRUE(stream.Open(path, mode));
+        EXPECT_EQ(stream.CanRead(), mode != FileMode::Write && mode != FileMode::Append);
+        EXPECT_EQ(stream.CanWrite(), mode != FileMode::Append);
+        ASSERT_TRUE(stream.WriteString("new") && stream.Close());
+        EXPECT_EQ(ReadText(path), after);
+    }
+}
+
 TEST(Stream, ScansText)
 {
     WriteText(TempPath("text"), "$$$Header;tail");
