@@ -177,6 +177,13 @@ TEST(ObjectIds, ResolveForwardReferencesAndKeepScopesApart)
     EXPECT_TRUE(again[0].As<Node>()->next == again[1]);
     EXPECT_EQ(objects[1].As<Leaf>()->size, 1);
     EXPECT_NE(again[1].As<Leaf>()->GetId(), objects[1].As<Leaf>()->GetId());
+
+    // A reference to a class that this program does not know changes nothing.
+    const std::string alien = std::string("ALIEN\0", 6) + LittleEndian(uint64_t{5});
+    MMemoryStream stream(ByteSpan(reinterpret_cast<const uint8_t*>(alien.data()), alien.size()));
+    MDynHandle kept = objects[1];
+    EXPECT_FALSE(MUID::ReadReference(stream, kept));
+    EXPECT_TRUE(kept == objects[1]);
 }
 
 TEST(PersistentObject, FailedSaveKeepsTheOldFile)
