@@ -21,9 +21,27 @@ class Leaf : public Node {
     int16_t weight = -1;
 };
 
+/// Stored only as the base of others.
+class Abstract : public MUID {
+    M_DECLARE_PERSISTENT(Abstract)
+
+    virtual void Act() = 0;
+};
+
 // The derived class comes first on purpose.
 M_REGISTER_PERSISTENT(Leaf, "LEAF", 1, 1, Node);
 M_REGISTER_PERSISTENT(Node, "NODE", 2, 0, MUID);
+M_REGISTER_PERSISTENT(Abstract, "ABSTR", 2, 0, MUID);
+
+bool Abstract::WriteData(MFileStream&) const
+{
+    return true;
+}
+
+bool Abstract::ReadData(MFileStream&, MChunkVersion)
+{
+    return true;
+}
 
 bool Node::WriteData(MFileStream& stream) const
 {
@@ -140,9 +158,10 @@ TEST(PersistentObject, ReadsOlderNewerAndUnknownChunksInARow)
         + ChunkBytes("ALIEN", 2, 1, "whatever") + leaf(3, ChunkBytes("DATA", 4, 0, "another layout"))
         + leaf(4, ChunkBytes("DATA", 1, 1, "cut"))
         + ChunkBytes("LEAF", 2, 1, ChunkBytes("NODE", 2, 1, wrappedId(9)))
-        + ChunkBytes("LEAF", 2, 1, wrappedId(11)));
+        + ChunkBytes("LEAF", 2, 1, wrappedId(11))
+        + ChunkBytes("ABSTR", 2, 1, IdChunk(12) + ChunkBytes("DATA", 2, 0, "")) + leaf(13, ""));
 
-    ASSERT_EQ(objects.size(), 7U);
+    ASSERT_EQ(objects.size(), 9U);
     const auto fields = [&](int index) {
         return std::pair<int, int>(objects[index].As<Leaf>()->size, objects[index].As<Leaf>()->weight);
     };
@@ -153,6 +172,8 @@ TEST(PersistentObject, ReadsOlderNewerAndUnknownChunksInARow)
     EXPECT_FALSE(objects[4]);
     EXPECT_EQ(objects[5].As<Leaf>()->GetId(), 9U);
     EXPECT_EQ(objects[6].As<Leaf>()->GetId(), 11U);
+    EXPECT_FALSE(objects[7]);
+    EXPECT_EQ(objects[8].As<Leaf>()->GetId(), 13U);
 }
 
 TEST(ObjectIds, ResolveForwardReferencesAndKeepScopesApart)
