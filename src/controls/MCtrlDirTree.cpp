@@ -58,11 +58,13 @@ void MCtrlFileList::ShowFolder(const MPathName& folder)
     if (folder.IsEmpty())
         return;
     const QIcon fileIcon = LoadIcon("file");
+    // A link shows the mark of one, as it stands for a file elsewhere.
+    const QIcon linkIcon = LoadIcon("file-link");
     const bool wildcard = m_filter.find_first_of("*?") != std::string::npos;
-    for (const QString& name : QDir(ToQString(folder.GetDirectory())).entryList(QDir::Files, kByName)) {
-        const MPathName path(name.toStdString());
+    for (const QFileInfo& file : QDir(ToQString(folder.GetDirectory())).entryInfoList(QDir::Files, kByName)) {
+        const MPathName path(file.fileName().toStdString());
         if (wildcard ? path.MatchExtension(m_filter) : path.HasExtension(m_filter))
-            new QListWidgetItem(fileIcon, name, this);
+            new QListWidgetItem(file.isSymLink() ? linkIcon : fileIcon, file.fileName(), this);
     }
 }
 

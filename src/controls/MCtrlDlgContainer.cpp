@@ -149,7 +149,9 @@ bool MCtrlDlgContainer::ExpandPanel(const MResizableDialog* page, bool expand, b
         Beep();
     } else if (expand) {
         panel.expanded = true;
-        panel.pin->setChecked(pin);
+        // A pinned panel that the layout closed for want of room comes back pinned.
+        if (pin)
+            panel.pin->setChecked(true);
         m_expansionOrder.push_back(index);
     } else {
         Close(index);

@@ -294,6 +294,8 @@ bool MCtrlList::BeginEdit(int row, int column)
 {
     if (mayEdit && !mayEdit(GetRow(row)->GetData(), column))
         return false;
+    m_editStart =
+        MCtrlListChange{GetRow(row)->GetData(), column, *GetCell(row, column), {GetRow(row)->GetData()}};
     editItem(GetRow(row), column);
     return true;
 }
@@ -301,14 +303,28 @@ bool MCtrlList::BeginEdit(int row, int column)
 void MCtrlList::commitData(QWidget* editor)
 {
     QTreeWidget::commitData(editor);
+    m_editStart.reset();
+    if (auto change = std::exchange(m_edit, std::nullopt))
+        StoreEdit(std::move(*change));
+}
+
+void MCtrlList::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTreeWidget::closeEditor(editor, hint);
+    // An edit given up with Escape is still told, with the text unchanged.
+    if (auto change = std::exchange(m_editStart, std::nullopt);
+        change && hint == QAbstractItemDelegate::RevertModelCache)
+        StoreEdit(std::move(*change));
+}
+
+void MCtrlList::StoreEdit(MCtrlListChange change)
+{
     // The owner may show a message or refill the list, so the editor has to be gone first.
-    if (const auto change = std::exchange(m_edit, std::nullopt)) {
-        const auto store = [this, change] {
-            if (!mayChange || mayChange(*change))
-                Apply(*change);
-        };
-        QMetaObject::invokeMethod(this, store, Qt::QueuedConnection);
-    }
+    const auto store = [this, change = std::move(change)] {
+        if (!mayChange || mayChange(change))
+            Apply(change);
+    };
+    QMetaObject::invokeMethod(this, store, Qt::QueuedConnection);
 }
 
 void MCtrlList::ToggleCheck(int row, int column)

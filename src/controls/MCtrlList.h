@@ -144,6 +144,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class MCtrlListRow;
@@ -151,6 +152,8 @@ private:
     bool BeginEdit(int row, int column);
     void ToggleCheck(int row, int column);
     void Apply(const MCtrlListChange& change);
+    /// Asks the owner, and stores the change once the editor is gone.
+    void StoreEdit(MCtrlListChange change);
 
     std::vector<QIcon> m_images;
     std::deque<MCtrlListColumn> m_columns;
@@ -158,5 +161,8 @@ private:
     bool m_ascending = true;
     /// The press was ours, so the rest of that click is not the view's either.
     bool m_pressTaken = false;
+    /// The cell being edited, as it was when the editor opened.
+    std::optional<MCtrlListChange> m_editStart;
+    /// What the editor has handed over.
     std::optional<MCtrlListChange> m_edit;
 };

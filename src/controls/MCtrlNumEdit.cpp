@@ -20,6 +20,14 @@ bool IsSeparator(QChar character)
     return character == '.' || character == ',' || character == DecimalSeparator();
 }
 
+/// Only copying and pasting get through among the Control keys that edit; cutting and undoing do not.
+bool IsRefusedShortcut(const QKeyEvent& event)
+{
+    constexpr Qt::Key kRefused[] = {Qt::Key_X, Qt::Key_Z, Qt::Key_Y};
+    return (event.modifiers() & ~Qt::ShiftModifier) == Qt::ControlModifier
+           && std::find(std::begin(kRefused), std::end(kRefused), event.key()) != std::end(kRefused);
+}
+
 } // namespace
 
 MCtrlNumEdit::MCtrlNumEdit(QWidget* parent)
@@ -114,7 +122,9 @@ void MCtrlNumEdit::keyPressEvent(QKeyEvent* event)
     const QChar typed = event->text().isEmpty() ? QChar() : event->text().front();
     if (enter && !Check())
         return;
-    if (!typed.isPrint() || isReadOnly() || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+    if (IsRefusedShortcut(*event))
+        Beep();
+    else if (!typed.isPrint() || isReadOnly() || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         QLineEdit::keyPressEvent(event);
     else if (Accepts(typed))
         insert(IsSeparator(typed) ? DecimalSeparator() : typed);

@@ -12,6 +12,27 @@ constexpr int kPadding = 3;
 
 } // namespace
 
+QString ElidePath(const QString& path, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(path) <= width)
+        return path;
+    const QString ellipsis(QChar(0x2026));
+    const qsizetype nameStart = path.lastIndexOf('/');
+    if (nameStart > 0) {
+        const QString name = path.mid(nameStart);
+        for (qsizetype kept = nameStart; kept > 0; --kept) {
+            if (path[kept - 1].isHighSurrogate())
+                continue;
+            const QString shown = path.left(kept) + ellipsis + name;
+            if (metrics.horizontalAdvance(shown) <= width)
+                return shown;
+        }
+        if (metrics.horizontalAdvance(ellipsis + name) <= width)
+            return ellipsis + name;
+    }
+    return metrics.elidedText(path, Qt::ElideMiddle, width);
+}
+
 MCtrlPathStatic::MCtrlPathStatic()
 {
     setTextFormat(Qt::PlainText);
@@ -48,5 +69,5 @@ void MCtrlPathStatic::paintEvent(QPaintEvent*)
     QPainter painter(this);
     drawFrame(&painter);
     const QRect area = contentsRect().adjusted(kPadding, 0, -kPadding, 0);
-    painter.drawText(area, Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+    painter.drawText(area, Qt::AlignVCenter, ElidePath(text(), fontMetrics(), area.width()));
 }

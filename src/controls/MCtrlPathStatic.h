@@ -2,6 +2,10 @@
 
 #include <QLabel>
 
+/// The path, or when it is wider than `width` its start and its last component with an ellipsis between.
+/// When even the last component does not fit, its middle goes too.
+[[nodiscard]] QString ElidePath(const QString& path, const QFontMetrics& metrics, int width);
+
 /// Shows a path, without its middle when there is no room. text() is always the whole path.
 class MCtrlPathStatic : public QLabel {
 public:

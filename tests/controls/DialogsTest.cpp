@@ -1,3 +1,4 @@
+#include "controls/Icons.h"
 #include "controls/MCtrlDlgContainer.h"
 #include "controls/MCtrlPathStatic.h"
 #include "controls/dialogs/CBrowseDirDlg.h"
@@ -7,6 +8,8 @@
 #include "support/Sandbox.h"
 
 #include <QFileDialog>
+
+#include <filesystem>
 
 using testing::ElementsAre;
 
@@ -42,6 +45,35 @@ TEST(DialogContainer, MakesRoomByClosingPanelsThatAreNotPinned)
     container.resize(200, 200);
     EXPECT_FALSE(container.ExpandPanel(pages[0]));
     EXPECT_EQ(shown(), "B");
+
+    // Too short even for a pinned panel; opened again, it is still pinned.
+    container.resize(200, 100);
+    EXPECT_EQ(shown(), "");
+    container.resize(200, 400);
+    Click(container, "B");
+    EXPECT_TRUE(Find<QAbstractButton>(container, "Keep open").isChecked());
+}
+
+TEST(DialogContainer, SharesTheSpareHeightAmongThePagesThatStretch)
+{
+    // Each open panel needs its caption of 21 pixels, its page and 4 pixels; 101 pixels are spare.
+    constexpr int kSpare = 101;
+    MCtrlDlgContainer container;
+    std::vector<MResizableDialog*> pages;
+    for (const int height : {50, 60, 70}) {
+        pages.push_back(new MResizableDialog(QString::number(height)));
+        pages.back()->setMinimumHeight(height);
+        container.AddPanel(pages.back(), true);
+    }
+    pages[0]->SetFixedHeight(true);
+    container.resize(200, (21 + 50 + 4) + (21 + 60 + 4) + (21 + 70 + 4) + kSpare);
+    container.show();
+    Settle();
+
+    EXPECT_EQ(pages[0]->height(), 50 + 4);
+    EXPECT_EQ(pages[1]->height(), 60 + 4 + kSpare / 2);
+    EXPECT_EQ(pages[2]->height(), 70 + 4 + kSpare / 2);
+    EXPECT_EQ(pages[2]->mapTo(&container, QPoint(0, pages[2]->height())).y(), container.height() - 1);
 }
 
 TEST(DialogContainer, ClosesWhatNoLongerFitsWhenItIsShownAfterShrinkingWhileHidden)
@@ -113,6 +145,24 @@ TEST(PathStatic, ShowsAUsualPathWholeAndShortensOnlyAVeryLongOne)
     }
 }
 
+TEST(PathStatic, KeepsTheStartAndTheFileNameOfAPathThatDoesNotFit)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString path = "/home/dr-ruiz/patients/2026/Phantom Jaw.pat/Phantom Jaw.vpj";
+    const QString name = "/Phantom Jaw.vpj";
+    EXPECT_EQ(ElidePath(path, metrics, metrics.horizontalAdvance(path)), path);
+    for (const int width :
+         {metrics.horizontalAdvance(path) - 1, metrics.horizontalAdvance("/home/" + name) + 20}) {
+        const QString shown = ElidePath(path, metrics, width);
+        EXPECT_TRUE(shown.startsWith("/home/")) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026) + name)) << shown.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(shown), width);
+    }
+    const QString cut = ElidePath(path, metrics, metrics.horizontalAdvance("Phantom"));
+    EXPECT_TRUE(cut.contains(QChar(0x2026))) << cut.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(cut), metrics.horizontalAdvance("Phantom"));
+}
+
 TEST(FolderTree, MatchesWholeComponentsAndDrivesTheFileList)
 {
     for (const char* name : {"scan/a.3DD", "scan/b.3d", "scan/noextension", "Scan/x", "scan2/y"})
@@ -127,6 +177,14 @@ TEST(FolderTree, MatchesWholeComponentsAndDrivesTheFileList)
     files.selectAll();
     EXPECT_THAT(files.GetSelectedPaths(), ElementsAre(TempPath("scan/a.3DD")));
     EXPECT_FALSE(tree.SelectPath(TempPath("sca/")));
+
+    // A link is listed with the mark of one.
+    std::filesystem::create_symlink(TempPath("scan/a.3DD"), TempPath("scan/link.3dd"));
+    ASSERT_TRUE(tree.SelectPath(TempPath("scan/")));
+    ASSERT_EQ(files.count(), 2);
+    EXPECT_EQ(files.item(1)->text(), "link.3dd");
+    EXPECT_EQ(files.item(1)->icon().pixmap(16).toImage(), LoadIcon("file-link").pixmap(16).toImage());
+    EXPECT_NE(files.item(0)->icon().pixmap(16).toImage(), files.item(1)->icon().pixmap(16).toImage());
 }
 
 TEST(BrowseDialog, CreatesAndSelectsAFolder)

@@ -4,6 +4,8 @@
 #include "controls/support/Widgets.h"
 #include "support/Sandbox.h"
 
+#include <QClipboard>
+
 using testing::ElementsAre;
 
 namespace {
@@ -12,6 +14,18 @@ TEST(NumEdit, FiltersTypingAndUsesTheUsersSeparator)
 {
     MCtrlNumEdit edit;
     Type(edit, "-1x2-.5");
+    EXPECT_EQ(edit.text(), "-125");
+    // Copying works, cutting and undoing do not.
+    QGuiApplication::clipboard()->clear();
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "-125");
+    QTest::keyClicks(&edit, "7");
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "7");
+    edit.clear();
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit.text(), "-125");
 
     QLocale::setDefault(QLocale::German);
@@ -100,6 +114,10 @@ TEST(CaptionSlider, StepsAndDragsAgainstAReversedAxis)
 
     Drag(slider, slider.GetPartRect(Part::Thumb).center(), {5, -50});
     EXPECT_EQ(slider.GetPos(), 99);
+
+    // A button acts on its release, wherever the pointer has gone meanwhile.
+    Drag(slider, slider.GetPartRect(Part::PageForward).center(), {5, 10});
+    EXPECT_EQ(slider.GetPos(), 89);
 }
 
 } // namespace

@@ -77,8 +77,10 @@ TEST_F(List, TogglesAllSelectedRowsThatAreNotRefusedEvenWhileBeingRefilled)
 
 TEST_F(List, EditsOnTheSecondClickUnlessRefused)
 {
+    std::vector<QString> told;
     list.mayChange = [](const MCtrlListChange& change) { return !change.cell.text.isEmpty(); };
     QObject::connect(&list, &MCtrlList::Changed, [&](const MCtrlListChange& change) {
+        told.push_back(change.cell.text);
         names[change.data.number] = change.cell.text;
         Fill();
     });
@@ -88,6 +90,27 @@ TEST_F(List, EditsOnTheSecondClickUnlessRefused)
     EditCell(list, 1, kName, "R&D");
     EditCell(list, 2, kName, "");
     EXPECT_THAT(ColumnTexts(list, kName), ElementsAre("a", "R&D", "c"));
+    EXPECT_THAT(told, ElementsAre("R&D"));
+}
+
+TEST_F(List, EditorGrowsWithItsTextAndEscapeStillTellsTheOldText)
+{
+    std::vector<QString> told;
+    QObject::connect(&list, &MCtrlList::Changed,
+                     [&](const MCtrlListChange& change) { told.push_back(change.cell.text); });
+    list.setCurrentItem(list.topLevelItem(0));
+    ClickCell(list, 0, kName);
+    auto& editor = Find<QLineEdit>(list);
+    const int cellWidth = editor.width();
+    QTest::keyClicks(&editor, QString(12, 'w'));
+    EXPECT_GT(editor.width(), cellWidth);
+    QTest::keyClicks(&editor, QString(60, 'w'));
+    EXPECT_EQ(editor.geometry().right() + 1, list.viewport()->width());
+
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    Settle();
+    EXPECT_THAT(told, ElementsAre("a"));
+    EXPECT_THAT(ColumnTexts(list, kName), ElementsAre("a", "B", "c"));
 }
 
 } // namespace

@@ -179,6 +179,18 @@ TEST_F(GeTape, EachSeriesOfInterleavedFilesBecomesAProjectOfItsOwnImages)
     EXPECT_THAT(lines, Contains(StartsWith("Success : Conversion of GE-Advantage image to")).Times(6));
 }
 
+TEST_F(GeTape, ATapeLeftInTheMiddleIsStillRecognisedFromItsStart)
+{
+    LayTape(bus.AddTape(kTapeAddress, {.vendor = "GEMS"}));
+    ASSERT_TRUE(Volume().Expand());
+    ASSERT_TRUE(ConvertSeries(0));
+
+    // The import is opened again: the tape stands behind the last image file that was read.
+    MScsiAdapterEntry again;
+    ASSERT_TRUE(again.Expand());
+    EXPECT_EQ(again.GetChild(0).GetLabel(), "GEMS: GE HiLight Advantage  - Copy");
+}
+
 TEST_F(GeTape, MissingAndUnreadableFilesFailWithoutDeliveringOtherImages)
 {
     MEmulatedTape tape;

@@ -189,6 +189,27 @@ TEST(ScsiAccess, RequestsForMissingAdaptersUnitsAndCommands)
     EXPECT_EQ(beyond.GetLastError(), 0x21E00U);
 }
 
+TEST(ScsiDevice, ErrorCodesFollowTheRequestStatus)
+{
+    // Statuses that only a request manager of its own gives, besides those of the system's nodes.
+    const struct {
+        uint8_t status;
+        uint8_t targetStatus;
+        uint32_t code;
+    } cases[] = {
+        {0, 0, 0x62300},     {1, 0, 0},           {1, 8, 0x61800},    {2, 0, 0x21D00},    {3, 0, 0x21100},
+        {4, 0, 0},           {4, 0x28, 0x20300},  {0x80, 0, 0x30200}, {0x81, 0, 0x21E00}, {0x82, 0, 0x22000},
+        {0xE0, 0, 0x31F00},  {0xE1, 0, 0x20000},  {0xE2, 0, 0x21700}, {0xE4, 0, 0x22400}, {0xE6, 0, 0x20000},
+        {0xE3, 0, 0xFFFF00}, {0x05, 0, 0xFFFF00},
+    };
+    MScsiDevice device(0, 1);
+    for (const auto& c : cases) {
+        device.SetLastError(0x08, 0x11, c.targetStatus, c.status);
+        EXPECT_EQ(device.GetLastError(), c.code) << std::hex << int{c.status} << " " << int{c.targetStatus};
+        EXPECT_EQ(device.GetLastCommand(), 0x08);
+    }
+}
+
 TEST(ScsiDevice, ErrorCodesFollowTheSenseData)
 {
     MEmulatedScsiBus bus;
@@ -364,6 +385,23 @@ TEST(ScsiOptical, LargePhysicalBlocksStillFitTheTransferBuffer)
     // 16 blocks of 4096 bytes fill the buffer; 64 would overrun it.
     ASSERT_EQ(unit.GetCommandLog().size() - before, 2U);
     EXPECT_EQ(unit.GetCommandLog()[before][4], 16);
+}
+
+TEST(ScsiOptical, ABlockSizeThatNoDiscHasIsNoReadyMedium)
+{
+    MEmulatedScsiBus bus;
+    // Blocks of 1 MiB would still be read; 1 GiB would take that much memory for every read.
+    bus.AddDisc({.target = 0}, ScsiUnitKind::Optical, Bytes(8), uint32_t{1} << 20);
+    bus.AddDisc({.target = 1}, ScsiUnitKind::Optical, Bytes(8), uint32_t{1} << 30);
+    MScsiAdapterSet set;
+    set.ScanAll();
+    ASSERT_EQ(set.GetList(0).GetDeviceCount(), 2);
+    auto& largest = dynamic_cast<MScsiOptical&>(set.GetList(0).GetDevice(0));
+    auto& faulty = dynamic_cast<MScsiOptical&>(set.GetList(0).GetDevice(1));
+    ASSERT_TRUE(largest.TestUnitReady());
+    EXPECT_EQ(largest.GetPhysicalBlockSize(), uint32_t{1} << 20);
+    EXPECT_FALSE(faulty.TestUnitReady());
+    EXPECT_EQ(faulty.GetPhysicalBlockSize(), 512U);
 }
 
 TEST(ScsiOptical, LargeDiscsAreReadBeyondTheShortAddress)

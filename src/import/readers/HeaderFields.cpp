@@ -73,3 +73,9 @@ bool ContainsText(std::span<const uint8_t> bytes, std::string_view text)
 {
     return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
 }
+
+void AddValueOffset(std::span<uint16_t> values, int offset)
+{
+    for (uint16_t& value : values)
+        value = static_cast<uint16_t>(std::max(static_cast<int16_t>(value) + offset, 0));
+}

@@ -37,6 +37,10 @@ template <StoredNumber T>
 /// fraction, big-endian.
 [[nodiscard]] double ConvertIbmFloat(std::span<const uint8_t, 4> bytes);
 
+/// Adds `offset` to stored values that are signed 16-bit numbers. What stays below 0 lies outside the scan
+/// and becomes 0.
+void AddValueOffset(std::span<uint16_t> values, int offset);
+
 /// 16-bit numbers in memory. The caller has checked that the bytes are there.
 [[nodiscard]] inline uint16_t LoadBigShort(std::span<const uint8_t> bytes, size_t at)
 {

@@ -141,8 +141,7 @@ bool MAcrNemaReader::ReadImage(MImageBuffer16& image)
 
 void MAcrNemaReader::AddHounsfieldOffset(std::span<uint16_t> values)
 {
-    for (uint16_t& value : values)
-        value = static_cast<uint16_t>(std::max(static_cast<int16_t>(value) + kHounsfieldOffset, 0));
+    AddValueOffset(values, kHounsfieldOffset);
 }
 
 bool MAcrNemaReader::BuildElementIndex()

@@ -212,8 +212,6 @@ bool MPickerReader::ReadImage(MImageBuffer16& image)
         || !m_stream->Seek(m_settings.dataOffset) || !m_stream->HasRoomFor(std::ssize(image.GetData()), 2)
         || !m_stream->ReadArray(image.GetData()))
         return false;
-    // Stored values are signed; what stays below 0 lies outside the scan.
-    for (uint16_t& value : image.GetData())
-        value = static_cast<uint16_t>(std::max(static_cast<int16_t>(value) + m_valueOffset, 0));
+    AddValueOffset(image.GetData(), m_valueOffset);
     return true;
 }

@@ -13,7 +13,6 @@ constexpr int kInquiryBytes = 36;
 constexpr uint8_t kSenseWanted = 14;
 /// A request that is still pending after this long has been lost.
 constexpr auto kLongestWait = std::chrono::seconds(330);
-constexpr int kPollsPerClockTest = 4096;
 
 /// The field without its trailing blanks and zeros.
 std::string InquiryText(const uint8_t* bytes, size_t length)
@@ -125,17 +124,8 @@ bool ExecScsiCommand(MScsiDevice& device, const MScsiCommand& command, uint8_t* 
     request.senseLength = kSenseWanted;
     request.cdbLength = command.length;
     std::memcpy(request.cdb, command.cdb, sizeof request.cdb);
-    if (SendASPI32Command) {
-        SendASPI32Command(&request.header);
-        // The request completes on its own; it is polled without pause, but not for ever.
-        const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
-        for (int polls = 1; ReadRequestStatus(request.header) == ScsiRequestStatus::kPending; ++polls) {
-            if (polls % kPollsPerClockTest == 0 && std::chrono::steady_clock::now() > deadline)
-                break;
-        }
-    } else
-        request.header.status = ScsiRequestStatus::kInvalidHostAdapter;
-    const uint8_t status = ReadRequestStatus(request.header);
+    // The request completes on its own; it is polled without pause, but not for ever.
+    const uint8_t status = SendAndPoll(request.header, kLongestWait);
     std::memcpy(device.m_sense, request.sense, MScsiDevice::kSenseBytes);
     device.SetLastError(command.cdb[0], request.hostStatus, request.targetStatus, status);
     return status == ScsiRequestStatus::kDone;

@@ -18,24 +18,13 @@ std::string FieldText(const char (&field)[16])
     return {field, strnlen(field, sizeof field)};
 }
 
-bool SendAndWait(MScsiRequestHeader& request)
-{
-    if (!SendASPI32Command)
-        return false;
-    SendASPI32Command(&request);
-    const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
-    while (ReadRequestStatus(request) == ScsiRequestStatus::kPending
-           && std::chrono::steady_clock::now() < deadline) {}
-    return ReadRequestStatus(request) == ScsiRequestStatus::kDone;
-}
-
 } // namespace
 
 bool MScsiDeviceList::Scan()
 {
     MAdapterInquiryRequest inquiry;
     inquiry.header.hostAdapter = m_adapterId;
-    if (!SendAndWait(inquiry.header))
+    if (SendAndPoll(inquiry.header, kLongestWait) != ScsiRequestStatus::kDone)
         return false;
     m_managerId = FieldText(inquiry.managerId);
     m_adapterIdentifier = FieldText(inquiry.adapterIdentifier);

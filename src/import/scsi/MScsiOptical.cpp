@@ -11,6 +11,8 @@ constexpr uint8_t kOpReadCapacity = 0x25;
 constexpr uint8_t kOpRead6 = 0x08;
 constexpr uint8_t kOpRead10 = 0x28;
 constexpr uint32_t kMostShortBlocks = 255;
+/// Far beyond the blocks of any disc: a larger size is a faulty answer, and every read would hold a block.
+constexpr uint32_t kLargestBlockSize = uint32_t{1} << 20;
 
 uint32_t GetBigEndian32(const uint8_t* bytes)
 {
@@ -33,7 +35,7 @@ bool MScsiOptical::TestUnitReady()
         return false;
     const uint32_t blockSize = GetBigEndian32(capacity + 4);
     // No block size would make every position meaningless.
-    if (blockSize == 0)
+    if (blockSize == 0 || blockSize > kLargestBlockSize)
         return false;
     m_blockCount = GetBigEndian32(capacity) + 1;
     m_physicalBlockSize = blockSize;

@@ -14,7 +14,8 @@ public:
 
     explicit MScsiOptical(const MScsiDevice& probe);
 
-    /// TEST UNIT READY, then READ CAPACITY, which gives the block count and the physical block size.
+    /// TEST UNIT READY, then READ CAPACITY, which gives the block count and the physical block size. False
+    /// too for a block size of 0 or one beyond any disc's (over 1 MiB).
     bool TestUnitReady() override;
     bool StartStop(bool start, bool loadEject) override;
     int64_t ReadBlocks(uint8_t* buffer, uint32_t firstBlock, int64_t blockCount) override;

@@ -160,6 +160,23 @@ uint8_t ReadRequestStatus(const MScsiRequestHeader& request)
     return std::atomic_ref(const_cast<uint8_t&>(request.status)).load();
 }
 
+uint8_t SendAndPoll(MScsiRequestHeader& request, std::chrono::steady_clock::duration longest)
+{
+    if (!SendASPI32Command) {
+        SetStatus(request, ScsiRequestStatus::kInvalidHostAdapter);
+        return request.status;
+    }
+    SendASPI32Command(&request);
+    // The clock is looked at now and then only, so that a request that completes at once costs nothing.
+    constexpr int kPollsPerClockTest = 4096;
+    const auto deadline = std::chrono::steady_clock::now() + longest;
+    for (int polls = 1; ReadRequestStatus(request) == ScsiRequestStatus::kPending; ++polls) {
+        if (polls % kPollsPerClockTest == 0 && std::chrono::steady_clock::now() > deadline)
+            break;
+    }
+    return ReadRequestStatus(request);
+}
+
 void BindScsiAccess()
 {
     if (theBindings++ != 0)

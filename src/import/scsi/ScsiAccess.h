@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -86,6 +87,10 @@ extern ScsiCommandEntry SendASPI32Command;
 
 /// The status byte as it is now.
 [[nodiscard]] uint8_t ReadRequestStatus(const MScsiRequestHeader& request);
+/// Sends the request and polls its status byte without pause until it is no longer pending, but not for
+/// longer than `longest`: a request that is still pending then has been lost. Without SCSI access the request
+/// is refused as for a missing host adapter. Returns the status byte.
+uint8_t SendAndPoll(MScsiRequestHeader& request, std::chrono::steady_clock::duration longest);
 
 /// Opens one binding. The first one of the process builds the table of units anew, from the names whose
 /// access flag is on. Test `SendASPI32Command` for null afterwards.

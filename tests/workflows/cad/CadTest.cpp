@@ -1,6 +1,8 @@
 #include "cad/support/IgesJudge.h"
 #include "core/system/Directories.h"
+#include "scene/objects/IVPoint.h"
 #include "scene/objects/curves/IVCircle.h"
+#include "scene/objects/freeform/IVNurbsCurve.h"
 #include "scene/objects/freeform/IVNurbsSurface.h"
 #include "scene/support/TestShapes.h"
 #include "shell/cad/CFixtureTabDlg.h"
@@ -55,6 +57,30 @@ TEST_F(Cad, ACircleThroughThreeClicksReachesTheIgesFile)
     dialogs.ChooseFile(TempPath("all.igs"));
     Menu("Torvix > Export all objects to IGES...");
     EXPECT_NEAR(IgesContents(TempPath("all.igs")).curves.at(0).length / (2 * std::numbers::pi), 10, 0.1);
+}
+
+TEST_F(Cad, AClickCountsWhereItWasPressedOrDraggedOnTheImage)
+{
+    OpenBall();
+    QWidget& canvas = Pane(Axial).GetCanvas();
+    Menu("Torvix > Point > Draw");
+    const QPoint background = PixelAt(Axial, {-40, 28, m_centre.z});
+    ClickIn(Axial, background);
+    ASSERT_THAT(Pane(Axial).GetScene().GetObjectsOfClass<IVPoint>(), IsEmpty()) << "nothing is drawn there";
+    const QPoint pressed = BesideCentre(-4, 0);
+    MoveMouse(canvas, pressed);
+    QTest::mousePress(&canvas, Qt::LeftButton, {}, pressed);
+    QTest::mouseRelease(&canvas, Qt::LeftButton, {}, BesideCentre(4, 0));
+    Settle();
+    EXPECT_EQ(PixelAt(Axial, Only<IVPoint>().GetPosition(), &Doc().GetObjectAxis()), pressed);
+
+    // A curve counts no click that is let go over the background.
+    Menu("Torvix > Freeform Curves > Draw");
+    DragIn(Axial, BesideCentre(0, 5), background);
+    ClickIn(Axial, BesideCentre(-5, 0));
+    ClickIn(Axial, BesideCentre(5, 0));
+    QTest::mouseDClick(&canvas, Qt::LeftButton, {}, BesideCentre(5, 0));
+    EXPECT_EQ(Only<IVNurbsCurve>().GetCurve().n_ctrl, 2);
 }
 
 TEST_F(Cad, FitsFindTheBallInItsPolylines)

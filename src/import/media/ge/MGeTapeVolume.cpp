@@ -50,7 +50,9 @@ bool MGeTapeVolume::Recognise()
     uint32_t count = 0;
     bool endOfMedium = false;
     bool filemark = false;
-    m_isCopy = m_device->ReadRecord(first.data(), kLabelRecordSize, count, endOfMedium, filemark)
+    // The tape may stand where an earlier import left it; the copy mark is the first record of the tape.
+    m_isCopy = m_device->Rewind()
+               && m_device->ReadRecord(first.data(), kLabelRecordSize, count, endOfMedium, filemark)
                && count >= std::strlen(kCopyMark)
                && std::memcmp(first.data(), kCopyMark, std::strlen(kCopyMark)) == 0;
     return ReadLabel();
