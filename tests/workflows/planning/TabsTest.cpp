@@ -4,6 +4,8 @@
 
 #include <QGroupBox>
 
+#include <numbers>
+
 using enum BrowserPage;
 using testing::ElementsAre;
 
@@ -85,6 +87,20 @@ TEST_F(ImplantsTab, TheListEditsSortsAndDeletes)
     Press("Delete");
     EXPECT_TRUE(Cells(kLabel).empty());
     EXPECT_FALSE(MenuItem("Planning > Show Implants").isEnabled());
+}
+
+TEST_F(ImplantsTab, TwoImplantsTenDegreesApartLieFiveDegreesFromTheirMean)
+{
+    IVCylImplant& upright = Get<IVCylImplant>(1);
+    const Vec3f axis = Normalized(upright.GetP2() - upright.GetP1());
+    ASSERT_NEAR(std::abs(axis.z), 1, 1e-6);
+    const float tenDegrees = 10 * std::numbers::pi_v<float> / 180;
+    IVCylImplant& tilted = Get<IVCylImplant>(0);
+    tilted.SetPoints(tilted.GetP1(),
+                     tilted.GetP1() + Vec3f{std::sin(tenDegrees), 0, std::cos(tenDegrees) * axis.z} * 10.0f);
+    Doc().SendObjectChanged(tilted);
+    Settle();
+    EXPECT_THAT(Cells(kToMean), ElementsAre("5.00", "5.00"));
 }
 
 TEST_F(ImplantsTab, PlacementPreviewsAndTranslationKeepsTheTilt)
