@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 /// The letters at the left, top, right and bottom edge, found by where they stand.
@@ -176,6 +178,41 @@ TEST(ImageSlice, MarksWhereEveryOtherKindOfSliceCrossesTheOneShown)
         SCOPED_TRACE(&c - cases);
         EXPECT_EQ(image.GetIndicatorLine(c.other, c.shown), c.line);
     }
+}
+
+TEST(ImageSlice, DrawsTheOtherSlicesOnlyWhenAskedAndNeverOneOfItsOwnKind)
+{
+    SlicePane pane(MakeBlockScan());
+    pane.Show(pane.axial);
+    const auto whitePixels = [&] {
+        std::set<std::pair<int, int>> pixels;
+        for (int y = 0; y < pane.dc.GetDeviceSize().height; ++y) {
+            for (int x = 0; x < pane.dc.GetDeviceSize().width; ++x) {
+                if (pane.dc.GetPixel({x, y}) == IVColor::White)
+                    pixels.insert({x, y});
+            }
+        }
+        return pixels;
+    };
+    // The coronal line runs across the picture, and the sagittal one down it.
+    const auto shown = whitePixels();
+    const MPoint crossing = pane.GetPixelOf({pane.sagittal->plane.origin.x, pane.coronal->plane.origin.y, 0});
+    EXPECT_GT(shown.size(), 300U);
+    const auto near = [&](int x, int y) {
+        return shown.contains({x, y}) || shown.contains({x - 1, y}) || shown.contains({x, y - 1});
+    };
+    EXPECT_TRUE(near(crossing.x, 20) && near(crossing.x, 300) && near(20, crossing.y)
+                && near(380, crossing.y));
+
+    const auto otherAxial = MakeRef<IVParImageSeg3D>();
+    otherAxial->SetOrientation(SliceKind::Axial, 3);
+    pane.scene.AddEntry(pane.image, otherAxial);
+    pane.Draw();
+    EXPECT_EQ(whitePixels(), shown);
+
+    pane.axial->displayFlags &= ~IVParImageSeg3D::kShowIndicators;
+    pane.Draw();
+    EXPECT_TRUE(whitePixels().empty());
 }
 
 TEST(ImageSlice, KeepsTheZoomUntilTheSliceTurns)
