@@ -59,6 +59,12 @@ TEST(Offset, GrowsAndShrinksOutlinesAndHoles)
     for (const int distance : {-500, -600, -900})
         EXPECT_THAT(Areas(OffsetContours(square, distance)), IsEmpty()) << distance;
 
+    // Sides of over 5 mm are halved until no piece spans more, and the halving points stay in the result.
+    const MContourSet large = OffsetContours(SetOf({Rectangle({-150000, 20000}, {150000, 320000})}), 1000);
+    EXPECT_THAT(Areas(large), ElementsAre(302000.0 * 302000));
+    EXPECT_EQ(large.GetLoops().at(0).points.size(), 4U * 8);
+    EXPECT_EQ(large.GetExtents(), (MExtents{{-151000, 19000}, {151000, 321000}}));
+
     const MContourSet frame = SetOf({Rectangle({200, 200}, {600, 600}), Rectangle({0, 0}, {1000, 1000})});
     EXPECT_THAT(Areas(OffsetContours(frame, 50)), UnorderedElementsAre(1100 * 1100, -300 * 300));
     EXPECT_THAT(Areas(OffsetContours(frame, 250)), ElementsAre(1500 * 1500));
