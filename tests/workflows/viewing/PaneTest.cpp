@@ -237,6 +237,21 @@ TEST_F(Panes, StepThroughTheSlicesAndMoveTheOthersIndicator)
     EXPECT_EQ(Pane(Axial).GetSlider().GetPos(), 0);
 }
 
+TEST_F(Panes, TheLineOfAnotherSliceOffersToShowThatSlice)
+{
+    Open(BlockScan());
+    const IVParImageSeg3D& axial = *Pane(Axial).GetShownSlice();
+    ASSERT_TRUE(axial.displayFlags & IVParImageSeg3D::kShowIndicators);
+    const IVParImageSeg3D* sagittal = Pane(Sagittal).GetShownSlice();
+    const Vec3f onLine{sagittal->plane.origin.x, 20, axial.plane.origin.z};
+
+    // The line answers within three pixels of either side.
+    dialogs.ExpectPopup("Look At 1x1");
+    ClickIn(Axial, PixelAt(Axial, onLine) + QPoint(2, 0), Qt::RightButton);
+    EXPECT_EQ(Pane(Axial).GetShownSlice(), sagittal);
+    EXPECT_EQ(Pane(Sagittal).GetShownSlice(), sagittal);
+}
+
 TEST_F(Panes, AProfileFollowsARampAndGoesWithItsWindow)
 {
     TestScan ramp{.columns = 256, .rows = 64};
