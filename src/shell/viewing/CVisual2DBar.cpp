@@ -9,6 +9,16 @@
 #include <QApplication>
 #include <QGridLayout>
 
+namespace {
+
+void ShowMode(QComboBox& combo, int mode)
+{
+    if (mode >= 0 && mode < combo.count())
+        combo.setCurrentIndex(mode);
+}
+
+} // namespace
+
 CVisual2DBar::CVisual2DBar()
     : MPropertyBar("2D Visualization Properties", "id_viewvizualisationproperties.htm")
     , m_optimize(MakeButton("Optimize", [this] { OnOptimize(); }))
@@ -43,16 +53,6 @@ CVisual2DBar::CVisual2DBar()
     connect(m_maskMode, &QComboBox::activated, this, [this] { SendModes(DisplayModeChange::Masks); });
     connect(m_activeMask, &QComboBox::activated, this, [this] { OnActiveMaskChange(); });
 }
-
-namespace {
-
-void ShowMode(QComboBox& combo, int mode)
-{
-    if (mode >= 0 && mode < combo.count())
-        combo.setCurrentIndex(mode);
-}
-
-} // namespace
 
 QLayout* CVisual2DBar::CreateMaskButtons()
 {
