@@ -127,7 +127,6 @@ public:
 
     [[nodiscard]] const MFileList& GetSegmentationFiles() const { return m_segmentationFiles; }
     [[nodiscard]] const MFileList& GetPolylineFiles() const { return m_polylineFiles; }
-    [[nodiscard]] const MFileList& GetExternalFiles() const { return m_externalFiles; }
     /// Both make the file the active one. A project that has none gets a new one.
     [[nodiscard]] bool ReadSegmentation(int index = kActiveFile);
     void LoadPolylines(int index = kActiveFile);

@@ -86,7 +86,6 @@ class IVEngine : public MUpdateBase {
     /// shrinks towards its top left corner; the result is how many more columns and rows would have fitted.
     Vec2i SetViewport(const MViewRect& output, float pixelAspect = 1);
     Vec2i ApplyPixelAspect(float pixelAspect);
-    [[nodiscard]] bool HasOutputRect() const { return m_hasOutput; }
     /// The viewport, or the buffer rectangle while there is none.
     [[nodiscard]] const MViewRect& GetOutputRect() const { return m_hasOutput ? m_viewport : m_bufferRect; }
     /// What SetViewport() was given.
@@ -116,7 +115,6 @@ class IVEngine : public MUpdateBase {
 
     /// Also sets the mapping of the target.
     void SetMappingMode(MappingMode mode);
-    [[nodiscard]] MappingMode GetMappingMode() const { return m_mappingMode; }
     void SetViewTransform(const MTransform& sceneToBuffer);
     void SetObjectTransform(const MTransform& objectToScene, MappingMode mode = MappingMode::Current);
     /// The placement of the object's first entry, or its axis when it is not in the scene.

@@ -27,7 +27,6 @@ class IVParImageSeg2D : public virtual IVPar {
     /// Its input window is the contrast: setting it changes the picture without touching the volume.
     [[nodiscard]] MByteTable& GetByteTable() { return m_byteTable; }
     [[nodiscard]] const MByteTable& GetByteTable() const { return m_byteTable; }
-    [[nodiscard]] uint8_t GetGreyRampStart() const { return m_greyStart; }
     [[nodiscard]] uint8_t GetMaskRampStart() const { return m_greyStart + m_rampLength; }
     /// Also what moves a pixel from the grey ramp to the same shade of the mask ramp.
     [[nodiscard]] uint8_t GetRampLength() const { return m_rampLength; }

@@ -34,8 +34,6 @@ class IVCircle : public IVCurveBased {
     [[nodiscard]] float GetRadius() const { return m_radius; }
     /// Sample() afterwards.
     void SetGeometry(Vec3f centre, Vec3f normal, float radius);
-    /// Gives the circle the start that Evaluate() needs.
-    void SetArc(const Arc& arc) { m_arc = arc; }
 
     // Only a free circle is attached.
     void AttachSource(const MDynHandle& source) { AttachIfFree(source, kAttachedMode); }

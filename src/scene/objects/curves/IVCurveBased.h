@@ -62,12 +62,8 @@ class IVCurveBased : public IVDependency {
     /// The parameters that every sampling includes, ascending.
     [[nodiscard]] virtual std::vector<double> InitialBreaks() const { return {}; }
 
-    [[nodiscard]] double GetStartParameter() const { return m_startParameter; }
-    [[nodiscard]] double GetEndParameter() const { return m_endParameter; }
     [[nodiscard]] IVColor GetColour() const { return m_colour; }
     void SetColour(IVColor colour) { m_colour = colour; }
-    /// Marks the engine's clip plane on the curve in the 3D view too.
-    void SetAlwaysCut(bool always) { m_alwaysCut = always; }
 
     /// Samples again.
     void SetAxis(const IVAxis& axis) override;
@@ -85,6 +81,7 @@ protected:
     void SetSamples(std::vector<double> parameters);
 
 private:
+    // Marks the engine's clip plane on the curve in the 3D view too.
     bool m_alwaysCut = false;
     double m_startParameter = 0;
     double m_endParameter = 0;

@@ -55,7 +55,6 @@ class IVSTLBased : public IVDependency {
     [[nodiscard]] bool IsDrawnIn2D() const { return m_drawIn2D; }
     void SetDrawnIn2D(bool drawn) { m_drawIn2D = drawn; }
 
-    [[nodiscard]] bool IsMeshStored() const { return m_meshStored; }
     void SetMeshStored(bool stored) { m_meshStored = stored; }
     /// Without it, reading the object only notes where its mesh is.
     void SetLoadOnRead(bool load) { m_loadOnRead = load; }

@@ -26,8 +26,6 @@ class IVSection : public IVDependency {
 
     /// The normal may have any length. There are no contours until Update().
     void SetPlane(Vec3f point, Vec3f normal);
-    [[nodiscard]] Vec3f GetPlanePoint() const { return m_point; }
-    [[nodiscard]] Vec3f GetPlaneNormal() const { return m_normal; }
 
     /// From now on the contours are the cut of the mesh with the plane.
     void Update() { m_hasContours = true; }
