@@ -17,11 +17,8 @@ public:
     }
 
     [[nodiscard]] float GetDiameter() const { return GetNumber(kDiameter); }
-    void SetDiameter(float value) { SetNumber(kDiameter, value); }
     [[nodiscard]] float GetLength() const { return GetNumber(kLength); }
-    void SetLength(float value) { SetNumber(kLength, value); }
     [[nodiscard]] float GetAngulation() const { return GetNumber(kAngulation); }
-    void SetAngulation(float value) { SetNumber(kAngulation, value); }
 
 private:
     enum Field : size_t { kDiameter, kLength, kAngulation };

@@ -17,11 +17,8 @@ public:
     }
 
     [[nodiscard]] float GetTopDiameter() const { return GetNumber(kTopDiameter); }
-    void SetTopDiameter(float value) { SetNumber(kTopDiameter, value); }
     [[nodiscard]] float GetBottomDiameter() const { return GetNumber(kBottomDiameter); }
-    void SetBottomDiameter(float value) { SetNumber(kBottomDiameter, value); }
     [[nodiscard]] float GetLength() const { return GetNumber(kLength); }
-    void SetLength(float value) { SetNumber(kLength, value); }
 
 private:
     enum Field : size_t { kTopDiameter, kBottomDiameter, kLength };

@@ -17,9 +17,7 @@ public:
     }
 
     [[nodiscard]] float GetDiameter() const { return GetNumber(kDiameter); }
-    void SetDiameter(float value) { SetNumber(kDiameter, value); }
     [[nodiscard]] float GetSecondSize() const { return GetNumber(kSecondSize); }
-    void SetSecondSize(float value) { SetNumber(kSecondSize, value); }
 
 private:
     enum Field : size_t { kDiameter, kSecondSize };

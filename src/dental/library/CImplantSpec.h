@@ -45,7 +45,6 @@ protected:
     CImplantSpec(const Kind& kind, MText brand, MText type, Numbers numbers);
 
     [[nodiscard]] float GetNumber(size_t index) const { return m_numbers[index]; }
-    void SetNumber(size_t index, float value) { m_numbers[index] = value; }
 
 private:
     [[nodiscard]] std::span<const float> GetNumbers() const
