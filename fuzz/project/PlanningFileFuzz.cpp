@@ -3,6 +3,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "imaging/support/TestScan.h"
 #include "project/planning/PlanningFile.h"
+#include "scene/base/MDependency.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ void ReadPlanningFile(ByteSpan input)
     for (const MDynHandle& object : objects)
         std::ignore = object->Write(copy);
     for (const MDynHandle& object : objects)
-        Unlink(object);
+        UnlinkTree(object);
 }
 
 /// A curve whose own data is damaged after it has read its links to two reslice sets that the file lacks.

@@ -1,24 +1,12 @@
 #include "fuzz/FuzzTarget.h"
 #include "scene/base/IVScene.h"
+#include "scene/base/MDependency.h"
 #include "scene/objects/curves/IVCircle.h"
 #include "scene/objects/meshes/IVSTLLink.h"
 #include "scene/parameters/IVParDepth.h"
 #include "scene/support/TestShapes.h"
 
 namespace {
-
-/// Linked objects keep each other alive, also after a failed read.
-void Unlink(const MDynHandle& object)
-{
-    auto* node = object.As<MDependency>();
-    if (!node)
-        return;
-    for (const MDynHandle& dependant : MDynHandleArray(node->GetDependants())) {
-        if (auto* other = dependant.As<MDependency>())
-            other->RemoveFromSuppliers();
-    }
-    node->RemoveFromSuppliers();
-}
 
 void ReadSceneObject(ByteSpan input)
 {
@@ -38,9 +26,10 @@ void ReadSceneObject(ByteSpan input)
         MMemoryStream copy;
         static_cast<void>(object->Write(copy));
     }
+    // Linked objects keep each other alive, also after a failed read.
     if (solid)
-        Unlink(&solid->GetMeshObject());
-    Unlink(object);
+        UnlinkTree(&solid->GetMeshObject());
+    UnlinkTree(object);
 }
 
 std::vector<Bytes> MakeSceneObjects()

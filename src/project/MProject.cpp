@@ -5,23 +5,6 @@
 #include "scene/base/MDependency.h"
 #include "segmentation/masks/Thresholding.h"
 
-namespace {
-
-/// Linked objects keep each other alive, and so do a set and its members, which have no entries.
-void Unlink(MDynHandle object)
-{
-    for (MDynHandleArray open{std::move(object)}; !open.empty();) {
-        const MDynHandle next = std::move(open.back());
-        open.pop_back();
-        if (auto* node = next.As<MDependency>()) {
-            std::ranges::copy(node->GetDependants(), std::back_inserter(open));
-            node->RemoveFromSuppliers();
-        }
-    }
-}
-
-} // namespace
-
 MProject::MProject()
 {
     m_geometry.New();
@@ -37,8 +20,9 @@ MProject::~MProject()
 
 void MProject::ClearContents()
 {
+    // The members of a set have no entries of their own.
     for (const MProjectObjectEntry& entry : m_objects)
-        Unlink(entry.object);
+        UnlinkTree(entry.object);
     m_objects.clear();
     m_segmentationFiles = {};
     m_polylineFiles = {};

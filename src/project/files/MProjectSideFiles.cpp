@@ -6,6 +6,7 @@
 #include "project/ObjectKinds.h"
 #include "project/ProjectMessages.h"
 #include "project/planning/PlanningFile.h"
+#include "scene/base/MDependency.h"
 #include "scene/objects/meshes/IVSTLBased.h"
 #include "scene/polylines/MLayerdBaseGlobal.h"
 
@@ -138,7 +139,7 @@ void MProject::DropOrphanedSets()
         objects.Add(entry.object);
     for (int i = m_objects.GetCount() - 1; i >= 0; --i) {
         if (HasLostItsSupplier(*objects[i], objects)) {
-            Unlink(objects[i]);
+            UnlinkTree(objects[i]);
             m_deletionQueue.Add(m_objects[i].fileName);
             m_objects.RemoveAt(i);
         }

@@ -8,6 +8,7 @@
 #include "imaging/files/MPeloryProjectInfo.h"
 #include "project/MProject.h"
 #include "project/ProjectMessages.h"
+#include "scene/base/MDependency.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool ReadObjects(MFileStream& stream, MDynHandleArray& objects)
 void Discard(MDynHandleArray& objects)
 {
     for (const MDynHandle& object : std::exchange(objects, {}))
-        Unlink(object);
+        UnlinkTree(object);
 }
 
 bool ReportWriteFailure(const MPathName& path)
@@ -89,16 +90,6 @@ bool HasLostItsSupplier(const MDynBase& object, const MDynHandleArray& objectsRe
            });
 }
 
-void Unlink(const MDynHandle& object)
-{
-    auto* node = object.As<MDependency>();
-    if (!node)
-        return;
-    node->RemoveFromSuppliers();
-    for (const MDynHandle& dependant : MDynHandleArray(node->GetDependants()))
-        Unlink(dependant);
-}
-
 bool ReadPlanning(MFileStream& stream, MPeloryProjectInfo& info, MDynHandleArray& objects)
 {
     objects.clear();
@@ -112,7 +103,7 @@ bool ReadPlanning(MFileStream& stream, MPeloryProjectInfo& info, MDynHandleArray
     }
     for (const MDynHandle& object : all) {
         if (HasLostItsSupplier(*object, all))
-            Unlink(object);
+            UnlinkTree(object);
         else
             objects.Add(object);
     }

@@ -15,6 +15,3 @@ struct MPeloryProjectInfo;
 
 /// True for a reslice set that was stored with a supplier which is not among the objects read.
 [[nodiscard]] bool HasLostItsSupplier(const MDynBase& object, const MDynHandleArray& objectsRead);
-/// Cuts the links by which an object that is in no document, and all that depends on it, keep each other
-/// alive.
-void Unlink(const MDynHandle& object);

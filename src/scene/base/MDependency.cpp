@@ -2,6 +2,8 @@
 
 #include "core/io/MFileStream.h"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 M_REGISTER_PERSISTENT(MDependency, "MDEPD", 2, 0, MUID);
@@ -116,6 +118,18 @@ void MDependency::RemoveFromSuppliers()
     for (const MDynHandle& supplier : std::exchange(m_suppliers, {})) {
         if (auto* node = supplier.As<MDependency>())
             node->m_dependants.RemoveAt(node->m_dependants.IndexOf(self));
+    }
+}
+
+void UnlinkTree(MDynHandle object)
+{
+    for (MDynHandleArray open{std::move(object)}; !open.empty();) {
+        const MDynHandle next = std::move(open.back());
+        open.pop_back();
+        if (auto* node = next.As<MDependency>()) {
+            std::ranges::copy(node->GetDependants(), std::back_inserter(open));
+            node->RemoveFromSuppliers();
+        }
     }
 }
 

@@ -93,3 +93,7 @@ private:
     int32_t m_mode = kFreeMode;
     bool m_defined = true;
 };
+
+/// Frees the object and everything that depends on it, directly or not, from their suppliers. Linked objects
+/// keep each other alive, so a tree that is let go of dies only after this.
+void UnlinkTree(MDynHandle object);
