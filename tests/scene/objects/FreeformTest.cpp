@@ -314,3 +314,38 @@ TEST(NurbsCurve, StoresItsDefinitionAndStaysPutWithSuppliers)
     object->ApplyTransform(move);
     EXPECT_EQ(object->GetCurve(), moved);
 }
+
+TEST(NurbsSurface, ShowsItsMeshIn3DAndItsCutOnASlice)
+{
+    // Seen from the side, the drum covers a rectangle of 10 x 6 mm; the pane shows 60 mm on 200 pixels.
+    TestPane pane;
+    pane.scene.SetWindow({{-20, -20}, {40, 40}});
+    pane.scene.SetRotation({90, 0, 0});
+    const auto drum = MakeSurface(MakeQuarterDrum());
+    drum->SetAxis(IVAxisOrient());
+    pane.Add(drum);
+    pane.Draw();
+    pane.SavePicture("nurbs-surface-3d.png");
+    const double pixelsPerMillimetre = 200 / 60.0;
+    EXPECT_NEAR(pane.GetDrawnPixels().size(), 10 * 6 * pixelsPerMillimetre * pixelsPerMillimetre, 40);
+
+    // Across its axis, a slice cuts it in a quarter circle.
+    pane.scene.SetRotation({0, 0, 0});
+    const Vec3d middle = kAxis + Vec3d{0, 0, kHeight / 2};
+    pane.ShowSliceThrough(middle.As<float>());
+    pane.Draw();
+    pane.SavePicture("nurbs-surface-slice.png");
+    std::vector<MPoint> arc;
+    for (int i = 0; i <= 100; ++i) {
+        const double angle = kPi / 2 * i / 100;
+        arc.push_back(
+            pane.GetPixelOf((middle + Vec3d{std::cos(angle), std::sin(angle), 0} * kRadius).As<float>()));
+    }
+    const std::vector<MPoint> cut = pane.GetDrawnPixels();
+    EXPECT_NEAR(cut.size(), kPi / 2 * kRadius * pixelsPerMillimetre, 15);
+    for (const MPoint pixel : cut) {
+        const auto nearest =
+            std::ranges::min(arc, {}, [&](MPoint on) { return Length((on - pixel).As<float>()); });
+        EXPECT_LT(Length((nearest - pixel).As<float>()), 1.5f) << pixel.x << " " << pixel.y;
+    }
+}
