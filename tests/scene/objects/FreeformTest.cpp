@@ -1,5 +1,6 @@
 #include "core/io/MMemoryStream.h"
 #include "meshes/MTriangleMesh.h"
+#include "scene/interaction/MShapeDialogs.h"
 #include "scene/objects/GuardedMath.h"
 #include "scene/objects/IVCoordSystem.h"
 #include "scene/objects/freeform/IVNurbsCurve.h"
@@ -79,6 +80,41 @@ struct Ring : IVuvSurface {
     {
         return std::abs(Length(Vec2d{Length(point.XY()) - 5, point.z - 1}) - 2);
     }
+};
+
+/// A quarter circle of radius 10 about (1, 2, 3) in the plane z = 3, from +x to +y.
+MRefHandle<IVNurbsCurve> MakeQuarterArc()
+{
+    NurbsCurveData arc{.order = 3, .n_ctrl = 3};
+    arc.knots = {0, 0, 0, 1, 1, 1};
+    arc.ctrl = {11, 2, 3, 1, 11 * kHalfRoot, 12 * kHalfRoot, 3 * kHalfRoot, kHalfRoot, 1, 12, 3, 1};
+    const auto curve = MakeRef<IVNurbsCurve>();
+    curve->SetCurve(arc);
+    return curve;
+}
+
+/// Shows what the info dialogs are given, and answers nothing else.
+struct InfoDialogs : MShapeDialogs {
+    std::optional<MLineValues> Edit(const MLineValues&) override { return {}; }
+    std::optional<MPointValues> Edit(const MPointValues&) override { return {}; }
+    std::optional<MCircleValues> Edit(const MCircleValues&) override { return {}; }
+    std::optional<MSphereValues> Edit(const MSphereValues&) override { return {}; }
+    std::optional<MPlaneValues> Edit(const MPlaneValues&) override { return {}; }
+    std::optional<MCylinderValues> Edit(const MCylinderValues&) override { return {}; }
+    std::optional<MConeValues> Edit(const MConeValues&) override { return {}; }
+    bool ShowFreeformCurve(const MSplineValues& curve) override
+    {
+        shown.push_back(curve);
+        return true;
+    }
+    bool ShowFreeformSurface(const MSplineValues& u, const MSplineValues& v) override
+    {
+        shown.insert(shown.end(), {u, v});
+        return true;
+    }
+
+    std::vector<MSplineValues> shown;
+    MServiceSlot<MShapeDialogs> provided{this};
 };
 
 /// The body of the last "DATA" chunk that the object writes.
@@ -245,12 +281,7 @@ TEST(NurbsSurface, MovesWithATransformUnlessItHasSuppliers)
 
 TEST(NurbsCurve, RefinesItsSamplesOnlyForAFinerTolerance)
 {
-    // A quarter circle of radius 10 about (1, 2, 3) in a plane z = 3.
-    NurbsCurveData arc{.order = 3, .n_ctrl = 3};
-    arc.knots = {0, 0, 0, 1, 1, 1};
-    arc.ctrl = {11, 2, 3, 1, 11 * kHalfRoot, 12 * kHalfRoot, 3 * kHalfRoot, kHalfRoot, 1, 12, 3, 1};
-    const auto curve = MakeRef<IVNurbsCurve>();
-    curve->SetCurve(arc);
+    const auto curve = MakeQuarterArc();
 
     EXPECT_LT(Length(*curve->Evaluate(-0.5) - Vec3d{11, 2, 3}), 1e-12) << "before the start is the start";
     curve->Resample(0.1f);
@@ -348,4 +379,51 @@ TEST(NurbsSurface, ShowsItsMeshIn3DAndItsCutOnASlice)
             std::ranges::min(arc, {}, [&](MPoint on) { return Length((on - pixel).As<float>()); });
         EXPECT_LT(Length((nearest - pixel).As<float>()), 1.5f) << pixel.x << " " << pixel.y;
     }
+}
+
+TEST(NurbsCurve, IsHitNearItsSamplesAndOnlyShowsItsDefinition)
+{
+    TestPane pane;
+    pane.scene.SetWindow({{-20, -20}, {40, 40}});
+    const auto curve = MakeQuarterArc();
+    curve->SetAxis(IVAxisOrient());
+    pane.Add(curve);
+    pane.Draw();
+    EXPECT_FALSE(pane.GetDrawnPixels().empty());
+    const Vec3f centre{1, 2, 3};
+    // Off the samples: straight out from one, no chord next to it is reached.
+    const Vec3f outwards{std::cos(0.7f), std::sin(0.7f), 0};
+    // The distance is taken to the point of a sample chord as far from its start as the pointer, which
+    // makes the reach a little shorter than 1 mm on a finely sampled curve.
+    for (const float reach : {9.3f, 10.7f})
+        EXPECT_EQ(curve->HitTest(pane.PointAt(*curve, centre + outwards * reach)), IVObjectMouse::kHit)
+            << reach;
+    EXPECT_EQ(curve->HitTest(pane.PointAt(*curve, centre + outwards * 11.1f)), IVObjectMouse::kMiss);
+    MMouseEvent nothingDrawn = pane.PointAt(*curve, centre + outwards * 10.0f);
+    nothingDrawn.point.z = kNoDepth;
+    EXPECT_EQ(curve->HitTest(nothingDrawn), IVObjectMouse::kMiss);
+
+    MPopupMenu menu;
+    EXPECT_FALSE(curve->AddPopupItems(nullptr, menu, IVObjectMouse::kMiss));
+    EXPECT_TRUE(curve->AddPopupItems(nullptr, menu, IVObjectMouse::kHit));
+    ASSERT_EQ(menu.GetItems().size(), 2U) << "no title";
+    EXPECT_EQ(menu.GetItems()[1].command, PopupCommand::Properties);
+
+    const InfoDialogs dialogs;
+    const NurbsCurveData before = curve->GetCurve();
+    EXPECT_TRUE(curve->OnCommand(PopupCommand::Properties, nullptr, pane.engine));
+    ASSERT_EQ(dialogs.shown.size(), 1U);
+    EXPECT_EQ(dialogs.shown[0].knots, before.knots);
+    EXPECT_EQ(curve->GetCurve(), before);
+    EXPECT_TRUE(pane.notices.empty());
+    EXPECT_TRUE(curve->OnCommand(PopupCommand::Delete, nullptr, pane.engine));
+    const std::vector<TestPane::Notice> deleted{{NoticeCode::ObjectDeleted, curve.Get()}};
+    EXPECT_EQ(pane.notices, deleted);
+
+    const auto drum = MakeSurface(MakeQuarterDrum());
+    const NurbsSurfaceData surface = drum->GetSurface();
+    EXPECT_FALSE(drum->EditProperties());
+    EXPECT_EQ(dialogs.shown.size(), 3U);
+    EXPECT_EQ(dialogs.shown[1].order, 3);
+    EXPECT_EQ(drum->GetSurface(), surface);
 }
