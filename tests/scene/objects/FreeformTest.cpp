@@ -1,10 +1,10 @@
 #include "core/io/MMemoryStream.h"
 #include "meshes/MTriangleMesh.h"
-#include "scene/interaction/MShapeDialogs.h"
 #include "scene/objects/GuardedMath.h"
 #include "scene/objects/IVCoordSystem.h"
 #include "scene/objects/freeform/IVNurbsCurve.h"
 #include "scene/objects/freeform/IVNurbsSurface.h"
+#include "scene/support/SilentShapeDialogs.h"
 #include "scene/support/TestPane.h"
 
 #include <gtest/gtest.h>
@@ -94,14 +94,7 @@ MRefHandle<IVNurbsCurve> MakeQuarterArc()
 }
 
 /// Shows what the info dialogs are given, and answers nothing else.
-struct InfoDialogs : MShapeDialogs {
-    std::optional<MLineValues> Edit(const MLineValues&) override { return {}; }
-    std::optional<MPointValues> Edit(const MPointValues&) override { return {}; }
-    std::optional<MCircleValues> Edit(const MCircleValues&) override { return {}; }
-    std::optional<MSphereValues> Edit(const MSphereValues&) override { return {}; }
-    std::optional<MPlaneValues> Edit(const MPlaneValues&) override { return {}; }
-    std::optional<MCylinderValues> Edit(const MCylinderValues&) override { return {}; }
-    std::optional<MConeValues> Edit(const MConeValues&) override { return {}; }
+struct InfoDialogs : SilentShapeDialogs {
     bool ShowFreeformCurve(const MSplineValues& curve) override
     {
         shown.push_back(curve);
@@ -114,7 +107,6 @@ struct InfoDialogs : MShapeDialogs {
     }
 
     std::vector<MSplineValues> shown;
-    MServiceSlot<MShapeDialogs> provided{this};
 };
 
 /// The body of the last "DATA" chunk that the object writes.
