@@ -419,3 +419,20 @@ TEST(NurbsCurve, IsHitNearItsSamplesAndOnlyShowsItsDefinition)
     EXPECT_EQ(dialogs.shown[1].order, 3);
     EXPECT_EQ(drum->GetSurface(), surface);
 }
+
+TEST(NurbsSurface, StaysCoarseWhereAVanishingWeightThrowsItsPointsAway)
+{
+    // Found by fuzzing: the tessellation went on halving edges between points far beyond the mesh's range
+    // until half a million vertices stopped it.
+    NurbsSurfaceData damaged{.close_status_u = CloseStatus::Open, .order_u = 3, .n_ctrl_u = 3};
+    damaged.knots_u = {0, 0, 0, 1, 1, 1};
+    damaged.knots_v = {0, 0, 1, 1};
+    damaged.ctrl = {
+        5, 0,        0,        1,       5,       7.29e-304, 31, 4.96e-05,     3.53553,      3.53553,
+        0, 0.707107, 1.7e-308, 3.53553, 2.82843, 0.707107,  0,  1.08646e-310, 3.47328e-310, 3.48092e-310,
+        0, 0,        4.22522,  1};
+    const auto surface = MakeSurface(damaged);
+    surface->Rebuild(0.1f);
+    EXPECT_GT(surface->GetMesh().GetTriangleCount(), 0U);
+    EXPECT_LT(surface->GetMesh().GetVertexCount(), 1000U);
+}
