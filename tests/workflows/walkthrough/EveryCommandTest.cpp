@@ -177,6 +177,26 @@ protected:
         dialogs.onUnexpected = [](QDialog& dialog) { dialog.reject(); };
     }
 
+    /// A scan of 128 x 128 x 20 voxels of 1 mm.
+    void OpenSmallScan(TestScan::GreyFunction grey = {})
+    {
+        TestScan scan;
+        scan.columns = scan.rows = 128;
+        scan.positions = TestScan::EvenPositions(20, 1);
+        if (grey)
+            scan.grey = std::move(grey);
+        Open(scan);
+    }
+
+    /// Something to call that turns the tool on unless it already is.
+    [[nodiscard]] std::function<void()> ChooseTool(const char* tool)
+    {
+        return [this, tool] {
+            if (!MenuItem(tool).isChecked())
+                Menu(tool);
+        };
+    }
+
     /// Chooses each item that leaves the project open and starts no other program; answers the disabled ones.
     QStringList WalkTheMenus()
     {
@@ -393,17 +413,10 @@ TEST_F(EveryCommand, RunsOnAnImportedScanOnSlicesAndIn3D)
 
 TEST_F(EveryCommand, TheCadShapesAnswerTheirPopups)
 {
-    TestScan scan;
-    scan.columns = scan.rows = 128;
-    scan.positions = TestScan::EvenPositions(20, 1);
-    scan.grey = TestScan::Ball({40, 30, 10}, 8);
-    Open(scan);
+    OpenSmallScan(TestScan::Ball({40, 30, 10}, 8));
     constexpr float kSlice = 10;
     Pane(Axial).ScrollToSliceIndex(static_cast<int>(kSlice), true);
-    const auto reselect = [this] {
-        if (!MenuItem("Tools > Selection").isChecked())
-            Menu("Tools > Selection");
-    };
+    const auto reselect = ChooseTool("Tools > Selection");
     // Shapes are typed in the millimetres of the objects, and found again in the pane's pixels.
     const auto inObject = [this](Vec3f voxel) {
         return Doc().GetObjectAxis().GetMatrix().ApplyInverse(Doc().GetImageAxis().GetMatrix().Apply(voxel));
@@ -579,14 +592,8 @@ TEST_F(EveryCommand, TheCadShapesAnswerTheirPopups)
 TEST_F(EveryCommand, TheMarksAndAxesOfAFixtureAnswerTheirPopups)
 {
     Frame().GetTabSet().AddPage(BrowserPage::Fixture1, new CFixtureTabDlg(1));
-    TestScan scan;
-    scan.columns = scan.rows = 128;
-    scan.positions = TestScan::EvenPositions(20, 1);
-    Open(scan);
-    const auto reselect = [this] {
-        if (!MenuItem("Tools > Selection").isChecked())
-            Menu("Tools > Selection");
-    };
+    OpenSmallScan();
+    const auto reselect = ChooseTool("Tools > Selection");
     CProjectTab& page = Page(BrowserPage::Fixture1);
     Click(page, "Screw Tip 1");
     ClickIn(Axial, PixelAt(Axial, {30, 40, 10}));
@@ -639,18 +646,8 @@ TEST_F(EveryCommand, TheMarksAndAxesOfAFixtureAnswerTheirPopups)
 
 TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
 {
-    TestScan scan;
-    scan.columns = scan.rows = 128;
-    scan.positions = TestScan::EvenPositions(20, 1);
-    scan.grey = TestScan::Ball({40, 30, 10}, 8);
-    Open(scan);
-    const auto choose = [this](const char* tool) {
-        return [this, tool] {
-            if (!MenuItem(tool).isChecked())
-                Menu(tool);
-        };
-    };
-    const auto reselect = choose("Tools > Selection");
+    OpenSmallScan(TestScan::Ball({40, 30, 10}, 8));
+    const auto reselect = ChooseTool("Tools > Selection");
     // Rotating needs 3D, and the tilt correction a tilted scan.
     EXPECT_THAT(WalkTheMainToolbar(), testing::IsSubsetOf(QStringList{"Rotate", "Gantry Tilt Correction"}));
 
@@ -728,7 +725,7 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
                     testing::IsSubsetOf(QStringList{"Rotate"}));
     }
     Activate(Axial);
-    const auto selectImplants = choose("Planning > Select Implant");
+    const auto selectImplants = ChooseTool("Planning > Select Implant");
     selectImplants();
     EXPECT_THAT(WalkThePopup(Axial, atObject(Axial, [&] { return All<IVCylImplant>()[0]->GetP1(); }),
                              selectImplants, [this] { Menu("Planning > Show Implants"); }),
@@ -795,7 +792,7 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
     }
 
     reselect();
-    choose("View > Indicators > Orientation")();
+    ChooseTool("View > Indicators > Orientation")();
     (void)Picture(Axial);
     const auto onLabel = [this] {
         const MRect label = Pane(Axial).GetShownSlice()->hotSpots.at(0).rect;
@@ -845,19 +842,9 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
 
 TEST_F(EveryCommand, PopupsInsideThePanoramicAndCrossSectionPanesAllWork)
 {
-    TestScan scan;
-    scan.columns = scan.rows = 128;
-    scan.positions = TestScan::EvenPositions(20, 1);
-    scan.grey = TestScan::Ball({40, 30, 10}, 8);
-    Open(scan);
-    const auto choose = [this](const char* tool) {
-        return [this, tool] {
-            if (!MenuItem(tool).isChecked())
-                Menu(tool);
-        };
-    };
-    const auto reselect = choose("Tools > Selection");
-    const auto selectImplants = choose("Planning > Select Implant");
+    OpenSmallScan(TestScan::Ball({40, 30, 10}, 8));
+    const auto reselect = ChooseTool("Tools > Selection");
+    const auto selectImplants = ChooseTool("Planning > Select Implant");
     Menu("Reformat > Automatic Panoramic Curve Down");
     Menu("Reformat > Reformat Panoramic Curve");
     ASSERT_EQ(All<IVDentalPolyline>().size(), 1U);
@@ -932,7 +919,7 @@ TEST_F(EveryCommand, PopupsInsideThePanoramicAndCrossSectionPanesAllWork)
         EXPECT_THAT(m_popups.items.front().path.toStdString(), testing::StartsWith("Nerve "));
         // Last, since looking at the axial slice turns the pane to it.
         Activate(pane);
-        choose("View > Indicators > Slice Indicators")();
+        ChooseTool("View > Indicators > Slice Indicators")();
         const QImage marked = Picture(pane);
         Menu("View > Indicators > Slice Indicators");
         const QImage plain = Picture(pane);
