@@ -14,8 +14,9 @@ namespace {
 constexpr double kShortestEdge = 50;
 /// More triangles at one vertex mean that the refinement is going nowhere.
 constexpr size_t kLargestFan = 30;
-/// Bounds the work for a surface from a damaged file; a fitted one needs some thousands.
-constexpr size_t kMostVertices = 100000;
+/// Bounds the work for a surface from a damaged file. A fitted one needs some thousands: a ring of 2 mm
+/// across its tube takes 6000 for an accuracy of 0.01 mm.
+constexpr size_t kMostVertices = 50000;
 
 Vec2d ParametersOf(const MRationalPoint* point)
 {
