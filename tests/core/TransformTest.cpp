@@ -71,7 +71,16 @@ TEST(ResampleSteps, CoverTheInputExactly)
     EXPECT_THAT(steps.GetSteps(), testing::ElementsAre(1, 1, 1, 1, 0));
     ASSERT_TRUE(steps.Build(0, 0, 5000, 5000));
     EXPECT_EQ(steps.GetSteps(), std::vector(5000, 1));
+    ASSERT_TRUE(steps.Build(0, 0, 7.9f, 0));
+    EXPECT_EQ(steps.GetSteps(), std::vector{7});
     EXPECT_FALSE(steps.Build(0, 0, 1, NAN));
+
+    // Truncation toward zero makes the steps uneven where the input range starts left of pixel 0: the
+    // positions -1.5, -0.5 and 0.5 give 2, 1 and 0. That is reported, and the steps still cover the input.
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(steps.Build(-2.5f, 0, 10, 10));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR 1\n");
+    EXPECT_THAT(steps.GetSteps(), testing::ElementsAre(2, 1, 0, 1, 1, 1, 1, 1, 1, 1));
     EXPECT_EQ(ResampleExtents(0.5f, 4000, 2, 1), (MRect{0, 4000, 3, 4001}));
 }
 
