@@ -42,6 +42,15 @@ TEST(Transform, RecoversAngles)
         const Vec3f expected = rotation.Apply({1, 2, 3});
         EXPECT_THAT(again.Apply({1, 2, 3}), IsAt(expected.x, expected.y, expected.z));
     }
+    // Inside (-90, 90) the angles themselves come back, and components below 1e-5 count as zero.
+    for (const Vec3f angles : {Vec3f{10, -20, 30}, Vec3f{-85, 60, -45}, Vec3f{0, 89, 0}}) {
+        MTransform rotation;
+        rotation.SetRotationAbout(angles);
+        EXPECT_THAT(rotation.GetAngles(), IsAt(angles.x, angles.y, angles.z));
+    }
+    EXPECT_EQ(MatrixToAngles({}), Vec3f{});
+    EXPECT_EQ(MatrixToAngles({{{{1, 4e-6f, -6e-6f}, {-4e-6f, 1, 8e-6f}, {6e-6f, -8e-6f, 1}}}}), Vec3f{});
+    EXPECT_EQ(VectorToAngles({0, 0, 1}, 2), Vec3f{});
     EXPECT_THAT(VectorToAngles({0, 1, 0}, 2), IsAt(-90, 0, 0));
 
     MTransform onto;
