@@ -153,6 +153,11 @@ TEST_F(MediumDump, DiscBlocksAreCopiedInChunksAndUnreadableOnesFilledWithW)
     Bytes expected(image.end() - 2 * 1024, image.end());
     expected.resize(4 * 1024, 0x57);
     EXPECT_EQ(Dumped("DISC   Unknown medium.dmp"), expected);
+
+    // A range of one block.
+    answers.disc = {.firstBlock = 5, .lastBlock = 5};
+    ASSERT_TRUE(volume.Dump(Folder()));
+    EXPECT_EQ(Dumped("DISC   Unknown medium.dmp"), Bytes(image.begin() + 5 * 1024, image.begin() + 6 * 1024));
 }
 
 TEST_F(MediumDump, OnlyTapesAndDiscsCanBeDumped)
