@@ -7,6 +7,7 @@
 #include "import/readers/ReaderTable.h"
 #include "import/support/EmulatedScsiBus.h"
 #include "import/support/HandLaidDisc.h"
+#include "phantom/PhantomScan.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -164,6 +165,29 @@ TEST_F(DicomDisc, DirectoryRecordsOfBothLengthFormsMakeSeriesAndImages)
         EXPECT_TRUE(volume.Expand());
         EXPECT_EQ(volume.GetChildCount(), 3);
     }
+}
+
+TEST_F(DicomDisc, ASeriesWithoutImagesLeavesTheOthersToBeGrouped)
+{
+    ASSERT_TRUE(WriteDicomSeries(PhantomScan({.columns = 4, .rows = 4, .slices = 1}), TempPath("series")));
+    MHandFat fat;
+    // The first series holds only a report, which is no IMAGE record.
+    fat.AddEntry(
+        0, 0, "DICOMDIR   ", 0x20, {2},
+        File(HandDicom::Sequence(0x0004, 0x1220,
+                                 {Record("PATIENT", {}, "Doe^Jane"), Record("STUDY"), Record("SERIES"),
+                                  Record("SR DOCUMENT", "IMG"), Record("SERIES"), Record("IMAGE", "IMG")})));
+    fat.AddEntry(0, 1, "IMG        ", 0x20, {3, 4, 5, 6}, ReadBytes(TempPath("series/IM0001.dcm")));
+    const MProbedDisc disc(fat.layout.bytes);
+    MMediumItem& volume = disc.Volume();
+    ASSERT_TRUE(volume.Expand());
+    ASSERT_EQ(volume.GetChildCount(), 2);
+
+    EXPECT_FALSE(volume.CreateImageSets()) << "the series without images cannot be grouped";
+    const MMediumEntry& second = volume.GetChild(1);
+    ASSERT_EQ(second.GetChildCount(), 1);
+    EXPECT_TRUE(second.GetChild(0).Is(MediumFlag::kImageSet));
+    EXPECT_EQ(second.GetChild(0).GetChildCount(), 1);
 }
 
 TEST_F(DicomDisc, IsFoundBehindEitherFormOfBootBlock)
