@@ -230,9 +230,11 @@ TEST_F(DicomDisc, LoopsInTheFileSystemEnd)
     fat.AddEntry(6, 0, "DEEP       ", 0x10, {7});
     fat.AddEntry(7, 0, "UP         ", 0x10, {6});
     fat.AddEntry(7, 1, "LOOP       ", 0x10, {7});
-    // A file whose chain runs in a circle.
+    // A file whose chain runs in a circle, and one whose chain leads to a free cluster.
     fat.AddEntry(0, 2, "CIRCLE     ", 0x20, {9, 10}, Bytes(3000, 1), 9000);
     fat.Link(10, 9);
+    fat.AddEntry(0, 3, "BROKEN     ", 0x20, {11, 12}, Bytes(3000, 2));
+    fat.Link(11, 0);
     const MProbedDisc disc(fat.layout.bytes);
     MMediumItem& volume = disc.Volume();
     EXPECT_EQ(volume.GetLabel(), "EMULATE: DICOM");
@@ -246,6 +248,10 @@ TEST_F(DicomDisc, LoopsInTheFileSystemEnd)
     EXPECT_EQ(circle.blocks.size(), 2U);
     EXPECT_FALSE(MFatVolume::ReadFile(DiscBytes::DeviceReader(volume.GetDevice()), circle))
         << "a chain shorter than the file is no file";
+    MFatEntry broken;
+    ASSERT_TRUE(static_cast<MDicomVolume&>(volume).GetFileSystem().FindFile("BROKEN", broken));
+    EXPECT_EQ(broken.blocks.size(), 1U);
+    EXPECT_FALSE(MFatVolume::ReadFile(DiscBytes::DeviceReader(volume.GetDevice()), broken));
 }
 
 TEST_F(DicomDisc, BrokenDirectoryKeepsWhatWasRead)
