@@ -6,6 +6,8 @@
 #include "scene/image/IVParImageSeg3D.h"
 #include "scene/objects/meshes/IVSTLBased.h"
 
+#include <limits>
+
 const IVParImageSeg3D* GetShownSlice(const IVEngine& engine)
 {
     return engine.GetActiveObject() ? dynamic_cast<const IVParImageSeg3D*>(engine.GetActiveParameter())
@@ -25,7 +27,20 @@ bool CutsShownSlice(const IVSTLBased& solid, IVEngine& engine)
     IVSection& section = solid.GetSection();
     section.SetPlane(slice.point, slice.normal);
     section.Update();
-    return !section.GetContours().empty();
+    // The plane runs on beyond the part of it that the pane shows, as a strip of a panorama does, and a
+    // cut out there would put the solid's label where the solid is not.
+    MRect cut{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+              std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+    for (const MSectionContour& contour : section.GetContours()) {
+        for (const Vec3f point : contour.points) {
+            const MPoint pixel = ProjectToPixel(engine, point);
+            cut = {std::min(cut.left, pixel.x), std::min(cut.top, pixel.y), std::max(cut.right, pixel.x),
+                   std::max(cut.bottom, pixel.y)};
+        }
+    }
+    const MViewRect shown = engine.GetOutputRect();
+    return cut.left <= shown.right && cut.right >= shown.left && cut.top <= shown.bottom
+           && cut.bottom >= shown.top;
 }
 
 void SelectMarkerStyle(MDeviceContext& dc, const MStroke& stroke, const MLogFont& font)

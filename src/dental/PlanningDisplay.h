@@ -20,7 +20,7 @@ inline constexpr float kLineReach = 3;
 /// Null in the 3D view.
 [[nodiscard]] const IVParImageSeg3D* GetShownSlice(const IVEngine& engine);
 [[nodiscard]] bool ShowsAxialSlice(const IVEngine& engine);
-/// Whether the solid meets the plane of a slice view.
+/// Whether the solid meets the plane of a slice view within the part of it that the view shows.
 [[nodiscard]] bool CutsShownSlice(const IVSTLBased& solid, IVEngine& engine);
 
 /// Pen, brush and text in the colour of the stroke, and no background behind the text.

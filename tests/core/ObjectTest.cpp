@@ -21,9 +21,27 @@ class Leaf : public Node {
     int16_t weight = -1;
 };
 
+/// Stored only as the base of others.
+class Abstract : public MUID {
+    M_DECLARE_PERSISTENT(Abstract)
+
+    virtual void Act() = 0;
+};
+
 // The derived class comes first on purpose.
 M_REGISTER_PERSISTENT(Leaf, "LEAF", 1, 1, Node);
 M_REGISTER_PERSISTENT(Node, "NODE", 2, 0, MUID);
+M_REGISTER_PERSISTENT(Abstract, "ABSTR", 2, 0, MUID);
+
+bool Abstract::WriteData(MFileStream&) const
+{
+    return true;
+}
+
+bool Abstract::ReadData(MFileStream&, MChunkVersion)
+{
+    return true;
+}
 
 bool Node::WriteData(MFileStream& stream) const
 {
@@ -131,15 +149,19 @@ TEST(PersistentObject, ReadsOlderNewerAndUnknownChunksInARow)
     const auto leaf = [](uint64_t id, const std::string& data) {
         return ChunkBytes("LEAF", 2, 1, IdChunk(id) + data);
     };
-    const std::string nestedId = ChunkBytes(
-        "NODE", 2, 1, ChunkBytes("MUID", 2, 0, ChunkBytes("DATA", 2, 0, LittleEndian(uint64_t{9}))));
+    const auto wrappedId = [](uint64_t id) {
+        return ChunkBytes("MUID", 2, 0, ChunkBytes("DATA", 2, 0, LittleEndian(id)));
+    };
     const auto objects = ReadAll(
         leaf(1, ChunkBytes("DATA", 1, 0, LittleEndian(10)))
         + leaf(2, ChunkBytes("DATA", 1, 9, LittleEndian(20) + LittleEndian(int16_t{2}) + "later fields"))
         + ChunkBytes("ALIEN", 2, 1, "whatever") + leaf(3, ChunkBytes("DATA", 4, 0, "another layout"))
-        + leaf(4, ChunkBytes("DATA", 1, 1, "cut")) + ChunkBytes("LEAF", 2, 1, nestedId));
+        + leaf(4, ChunkBytes("DATA", 1, 1, "cut"))
+        + ChunkBytes("LEAF", 2, 1, ChunkBytes("NODE", 2, 1, wrappedId(9)))
+        + ChunkBytes("LEAF", 2, 1, wrappedId(11))
+        + ChunkBytes("ABSTR", 2, 1, IdChunk(12) + ChunkBytes("DATA", 2, 0, "")) + leaf(13, ""));
 
-    ASSERT_EQ(objects.size(), 6U);
+    ASSERT_EQ(objects.size(), 9U);
     const auto fields = [&](int index) {
         return std::pair<int, int>(objects[index].As<Leaf>()->size, objects[index].As<Leaf>()->weight);
     };
@@ -149,6 +171,9 @@ TEST(PersistentObject, ReadsOlderNewerAndUnknownChunksInARow)
     EXPECT_EQ(fields(3), std::pair(0, -1));
     EXPECT_FALSE(objects[4]);
     EXPECT_EQ(objects[5].As<Leaf>()->GetId(), 9U);
+    EXPECT_EQ(objects[6].As<Leaf>()->GetId(), 11U);
+    EXPECT_FALSE(objects[7]);
+    EXPECT_EQ(objects[8].As<Leaf>()->GetId(), 13U);
 }
 
 TEST(ObjectIds, ResolveForwardReferencesAndKeepScopesApart)
@@ -173,6 +198,13 @@ TEST(ObjectIds, ResolveForwardReferencesAndKeepScopesApart)
     EXPECT_TRUE(again[0].As<Node>()->next == again[1]);
     EXPECT_EQ(objects[1].As<Leaf>()->size, 1);
     EXPECT_NE(again[1].As<Leaf>()->GetId(), objects[1].As<Leaf>()->GetId());
+
+    // A reference to a class that this program does not know changes nothing.
+    const std::string alien = std::string("ALIEN\0", 6) + LittleEndian(uint64_t{5});
+    MMemoryStream stream(ByteSpan(reinterpret_cast<const uint8_t*>(alien.data()), alien.size()));
+    MDynHandle kept = objects[1];
+    EXPECT_FALSE(MUID::ReadReference(stream, kept));
+    EXPECT_TRUE(kept == objects[1]);
 }
 
 TEST(PersistentObject, FailedSaveKeepsTheOldFile)

@@ -67,6 +67,32 @@ TEST(Stream, FixedBufferCutsWritesAndSaysSo)
     EXPECT_FALSE(stream.Close());
 }
 
+TEST(Stream, OpensInPlaceWithoutLosingWhatIsThere)
+{
+    const struct {
+        FileMode mode;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {FileMode::ReadWrite, nullptr, "new"},
+        {FileMode::ReadWrite, "old content", "new content"},
+        {FileMode::Append, "old", "oldnew"},
+        {FileMode::Write, "old content", "new"},
+    };
+    for (const auto& [mode, before, after] : cases) {
+        const MPathName path = TempPath("in place");
+        path.Remove();
+        if (before)
+            WriteText(path, before);
+        MFileStream stream;
+        ASSERT_TRUE(stream.Open(path, mode));
+        EXPECT_EQ(stream.CanRead(), mode != FileMode::Write && mode != FileMode::Append);
+        EXPECT_EQ(stream.CanWrite(), mode != FileMode::Append);
+        ASSERT_TRUE(stream.WriteString("new") && stream.Close());
+        EXPECT_EQ(ReadText(path), after);
+    }
+}
+
 TEST(Stream, ScansText)
 {
     WriteText(TempPath("text"), "$$$Header;tail");
@@ -80,6 +106,30 @@ TEST(Stream, ScansText)
     EXPECT_EQ(text, "er");
     EXPECT_EQ(stream.ReadUntil(text, ";", 80), -1);
     EXPECT_EQ(stream.Tell(), 10);
+}
+
+TEST(Stream, ReadUntilStopsAtItsMaximumWithoutLosingTheNextByte)
+{
+    WriteText(TempPath("text"), "abc;defg");
+    MFileStream stream;
+    ASSERT_TRUE(stream.OpenRead(TempPath("text")));
+    const struct {
+        int maximum;
+        int length;
+        std::string text;
+        int64_t position;
+    } steps[] = {
+        {3, 3, "abc", 4},
+        {3, 3, "def", 7},
+        {1, 1, "g", 8},
+        {1, -1, "", 8},
+    };
+    for (const auto& [maximum, length, expected, position] : steps) {
+        std::string text;
+        EXPECT_EQ(stream.ReadUntil(text, ";", maximum), length);
+        EXPECT_EQ(text, expected);
+        EXPECT_EQ(stream.Tell(), position);
+    }
 }
 
 } // namespace

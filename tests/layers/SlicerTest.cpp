@@ -8,8 +8,11 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
+
 namespace {
 
+using namespace std::string_literals;
 using testing::AllOf;
 using testing::ElementsAre;
 using testing::EndsWith;
@@ -72,6 +75,122 @@ TEST(Slicer, WritesATubeWithTheSameMillimetresAndWindingsInEveryFormat)
     EXPECT_NEAR(box.volume, 30 * 30 * 2.5, 5);
     EXPECT_THAT(TakeMessages(), IsEmpty());
     EXPECT_THAT(ListFolder(ScratchFolder()), IsEmpty());
+}
+
+TEST(Slicer, CutsASphereAndAFrustumAtTheSizesBetweenTheirSlices)
+{
+    // Between two slices a layer's outline lies where the linear blend of their in-plane distances is 0, so
+    // its size is the blend of the sizes of the slices' outlines: for the frustum that is the true size.
+    struct Shape {
+        int sliceCount;
+        std::function<double(Vec3d)> depth;
+        /// Of the outline in a slice, by the slice's distance from the first: the sphere's radius, the
+        /// square's side.
+        std::function<double(double z)> size;
+        std::function<double(double size)> area;
+        /// Of the area. The square's corners are cut by up to half a pixel on each side.
+        std::function<double(double size)> tolerance;
+        /// Where the blend follows the slices' outlines closely enough.
+        double lowest;
+        double highest;
+        /// Falling positions must still give layers that rise from the first slice.
+        float firstPosition = 0;
+        float sliceDistance = 0.5F;
+    };
+    const Vec3d centre{20, 18, 13};
+    const auto radiusAt = [&](double z) {
+        return std::sqrt(std::max(144 - (z - centre.z) * (z - centre.z), 0.0));
+    };
+    const auto sideAt = [](double z) { return 2 * (4 + 0.5 * z); };
+    const auto frustum = [&](Vec3d p) {
+        return sideAt(p.z) / 2 - std::max(std::abs(p.x - centre.x), std::abs(p.y - centre.y));
+    };
+    const auto square = [](double side) { return side * side - 0.25; };
+    const auto squareTolerance = [](double side) { return 0.25 + 4 * side * 0.01; };
+    const Shape shapes[] = {
+        {53, [&](Vec3d p) { return 12 - Length(p - centre); }, radiusAt, [](double r) { return kPi * r * r; },
+         [](double r) { return 2 * kPi * r * 0.03; }, 6, 20},
+        {11, frustum, sideAt, square, squareTolerance, 0, 5},
+        {11, frustum, [&](double z) { return sideAt(5 - z); }, square, squareTolerance, 0, 5, 5, -0.5F},
+    };
+    for (const Shape& shape : shapes) {
+        TestVolume volume = VolumeOfShape(shape.sliceCount, shape.depth);
+        volume.firstPosition = shape.firstPosition;
+        volume.sliceDistance = shape.sliceDistance;
+        MLyfConversion conversion = PrepareConversion(JobType::Cli, {volume});
+        conversion.layerParams.layerThickness = 0.3F;
+        ASSERT_TRUE(Convert(conversion));
+        const auto layers = LayersOf("out0.cli");
+        ASSERT_GT(layers.size(), 10U);
+        const double firstStep = std::round((layers[0].z - 10) / 0.3);
+        double largest = 0;
+        for (size_t i = 0; i < layers.size(); ++i) {
+            const double fromFirst = (firstStep + static_cast<double>(i)) * 0.3;
+            EXPECT_NEAR(layers[i].z, 10 + fromFirst, 0.003) << i;
+            ASSERT_EQ(layers[i].contours.size(), 1U) << i;
+            const double below = std::floor(fromFirst / 0.5) * 0.5;
+            const double share = (fromFirst - below) / 0.5;
+            const double size = (1 - share) * shape.size(below) + share * shape.size(below + 0.5);
+            largest = std::max(largest, size);
+            if (fromFirst < shape.lowest || fromFirst > shape.highest)
+                continue;
+            EXPECT_NEAR(layers[i].contours[0].area, shape.area(size), shape.tolerance(size)) << fromFirst;
+            // The data box starts one pixel in, and goes to 5 mm on the platform.
+            EXPECT_NEAR(Length(layers[i].contours[0].centroid - Vec2d{24.5, 22.5}), 0, 0.01) << fromFirst;
+        }
+        if (shape.sliceCount == 11) {
+            // The header's extents are those of the widest and of the lowest and highest layers.
+            const std::string text = ReadText(TempPath("out0.cli"));
+            EXPECT_THAT(text, HasSubstr("$$LAYERS/000017\n"));
+            std::array<double, 6> extents{};
+            ASSERT_EQ(std::sscanf(text.substr(text.find("$$DIMENSION/")).c_str(),
+                                  "$$DIMENSION/%lf,%lf,%lf,%lf,%lf,%lf", &extents[0], &extents[1],
+                                  &extents[2], &extents[3], &extents[4], &extents[5]),
+                      6);
+            const double expected[] = {24.5 - largest / 2, 22.5 - largest / 2, 10,
+                                       24.5 + largest / 2, 22.5 + largest / 2, 14.8};
+            for (size_t i = 0; i < extents.size(); ++i)
+                EXPECT_NEAR(extents[i], expected[i], 0.01) << i;
+        }
+    }
+}
+
+TEST(Slicer, WritesTheHeaderOfAnEmptyBuildAndTheBoxOfAFlatOne)
+{
+    MLyfConversion conversion =
+        PrepareConversion(JobType::Cli, {VolumeOfShape(3, [](Vec3d) { return -1.0; })});
+    ASSERT_TRUE(Convert(conversion));
+    const std::string empty = ReadText(TempPath("out0.cli"));
+    EXPECT_THAT(empty, StartsWith("$$HEADERSTART\n$$BINARY\n$$UNITS/00000000.005000\n$$VERSION/200\n"));
+    EXPECT_THAT(empty,
+                EndsWith("\n$$DIMENSION/00214748.364700,00214748.364700,00214748.364700,"
+                         "-0214748.364800,-0214748.364800,-0214748.364800\n$$LAYERS/000000\n$$HEADEREND"));
+
+    // One layer of the tube at 10 mm: a box without height, which still has all twelve facets.
+    conversion = PrepareConversion(JobType::Sli, {TubeVolume(2)});
+    conversion.layerParams.layerThickness = 1;
+    ASSERT_TRUE(Convert(conversion));
+    const std::string box = ReadText(TempPath("out0.stl"));
+    ASSERT_EQ(box.size(), 84U + 12 * 50);
+    EXPECT_EQ(box.substr(0, 84), std::string(80, ' ') + "\x0c\0\0\0"s);
+    const Vec3f least{25.6F - 15, 21.8F - 15, 10};
+    const Vec3f most{25.6F + 15, 21.8F + 15, 10};
+    const Vec3f normals[] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
+    for (int facet = 0; facet < 12; ++facet) {
+        std::array<float, 12> values{};
+        std::memcpy(values.data(), box.data() + 84 + 50 * facet, sizeof(values));
+        EXPECT_EQ(box.substr(84 + 50 * facet + 48, 2), "\0\0"s);
+        const Vec3f normal = normals[facet / 2];
+        EXPECT_EQ((Vec3f{values[0], values[1], values[2]}), normal) << facet;
+        const int axis = std::array{2, 0, 1}[facet / 4];
+        const float side = facet / 2 % 2 == 0 ? least[axis] : most[axis];
+        for (int corner = 1; corner <= 3; ++corner) {
+            const Vec3f point{values[3 * corner], values[3 * corner + 1], values[3 * corner + 2]};
+            EXPECT_NEAR(point[axis], side, 0.01) << facet;
+            for (int other = 0; other < 3; ++other)
+                EXPECT_TRUE(point[other] > least[other] - 0.01F && point[other] < most[other] + 0.01F);
+        }
+    }
 }
 
 TEST(Slicer, NeverBuildsAMirrorImage)

@@ -181,13 +181,24 @@ bool MFileStream::FindText(std::string_view pattern, int64_t maximum, bool caseS
 
 int MFileStream::ReadUntil(std::string& text, std::string_view delimiters, int maximum)
 {
+    const auto ends = [&](char byte) {
+        return byte == '\0' || delimiters.find(byte) != std::string_view::npos;
+    };
     const int64_t start = Tell();
     text.clear();
-    for (char byte = 0; ReadValues(byte); text += byte) {
-        if (byte == '\0' || delimiters.find(byte) != std::string_view::npos || std::ssize(text) >= maximum)
+    char byte = 0;
+    while (std::ssize(text) < maximum) {
+        if (!ReadValues(byte)) {
+            text.clear();
+            Seek(start);
+            return -1;
+        }
+        if (ends(byte))
             return static_cast<int>(text.size());
+        text += byte;
     }
-    text.clear();
-    Seek(start);
-    return -1;
+    // A full text still takes the delimiter right behind it, but never a byte of the next one.
+    if (const int64_t next = Tell(); ReadValues(byte) && !ends(byte))
+        Seek(next);
+    return static_cast<int>(text.size());
 }

@@ -139,7 +139,8 @@ public:
     /// Reads on until just behind the pattern, but at most `maximum` less its length bytes (-1: no limit).
     [[nodiscard]] bool FindText(std::string_view pattern, int64_t maximum = -1, bool caseSensitive = true);
     /// Reads up to a delimiter or zero byte, which is consumed, or until `maximum` bytes are stored, and
-    /// returns their number. When the file ends first: -1, with the position unchanged.
+    /// returns their number. A delimiter right behind the last stored byte is consumed as well. When the
+    /// file ends first: -1, with the position unchanged.
     int ReadUntil(std::string& text, std::string_view delimiters, int maximum);
 
 protected:

@@ -11,6 +11,7 @@ M_REGISTER_CLASS(MUID, MDynBase);
 namespace {
 
 constexpr MChunkVersion kIdVersion{2, 0};
+constexpr uint32_t kIdSize = 8;
 
 using LiveObjects = std::map<std::pair<const MDynClassDesc*, ObjectId>, MUID*>;
 
@@ -38,6 +39,16 @@ bool ReadId(MFileStream& stream, ObjectId& id)
     const bool read = stream.ReadValues(low, high);
     id = ObjectId{high} << 32 | low;
     return read;
+}
+
+/// An id chunk holds the two halves, or in the older form a "DATA" chunk that holds them.
+bool ReadIdChunk(MFileStream& stream, const MChunkHeader& idChunk, ObjectId& id)
+{
+    MChunkIndex inside;
+    if (idChunk.GetLength() > kIdSize && inside.IndexBody(stream, idChunk)
+        && inside.FindNext(stream, {kDataTag, kIdVersion}))
+        return ReadId(stream, id);
+    return idChunk.GetLength() >= kIdSize && stream.Seek(idChunk.GetBody()) && ReadId(stream, id);
 }
 
 } // namespace
@@ -142,15 +153,13 @@ bool MUID::ReadIdData(MFileStream& stream, const MChunkHeader& header, ObjectId&
     if (!stream.Seek(header.GetBody()) || !first.Read(stream))
         return false;
     if (first.GetTag() == kIdTag)
-        return first.GetVersion() == kIdVersion.version && ReadId(stream, id);
+        return first.GetVersion() == kIdVersion.version && ReadIdChunk(stream, first, id);
 
-    // The other form keeps the id in the "DATA" chunk of an id chunk somewhere among the bases.
+    // The id chunk may also stand somewhere among the bases.
     MChunkIndex tree;
     tree.ScanTree(stream, header.GetBody(), header.GetEnd());
     const MChunkHeader* idChunk = tree.Find({kIdTag, kIdVersion});
-    MChunkIndex inside;
-    return idChunk && inside.IndexBody(stream, *idChunk) && inside.FindNext(stream, {kDataTag, kIdVersion})
-           && ReadId(stream, id);
+    return idChunk && ReadIdChunk(stream, *idChunk, id);
 }
 
 bool MUID::WriteReference(MFileStream& stream, const MDynHandle& handle)

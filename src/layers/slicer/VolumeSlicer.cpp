@@ -10,7 +10,7 @@
 #include "layers/slicer/MLayerOutput.h"
 #include "layers/slicer/MSliceWalk.h"
 #include "layers/volume/M3ddFile.h"
-#include "meshes/isosurface/MStlStreamWriter.h"
+#include "meshes/files/StlFormat.h"
 
 namespace {
 
@@ -49,19 +49,34 @@ void MirrorAboutCentre(MContourSet& letters, int angle)
 
 bool WriteBoxStl(const MPathName& path, const MBuildSummary& build)
 {
-    // The corners of each face, counter-clockwise from outside, as Box3 numbers them.
-    constexpr int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2},
-                                  {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}};
+    // Each face with its normal and its corners, counter-clockwise from outside, as Box3 numbers them. The
+    // normals are written as they are, so that a flat box of one layer keeps all twelve facets.
+    struct Face {
+        Vec3f normal;
+        std::array<int, 4> corners;
+    };
+    constexpr Face kFaces[] = {{{0, 0, -1}, {0, 2, 3, 1}}, {{0, 0, 1}, {4, 5, 7, 6}},
+                               {{-1, 0, 0}, {0, 4, 6, 2}}, {{1, 0, 0}, {1, 3, 7, 5}},
+                               {{0, -1, 0}, {0, 1, 5, 4}}, {{0, 1, 0}, {2, 6, 7, 3}}};
+    constexpr uint32_t kFacetCount = 2 * std::size(kFaces);
     const auto& [min, max] = build.extents;
     const Box3d box{Vec3i{min.x, min.y, build.lowestZ}.As<double>(),
                     Vec3i{max.x, max.y, build.highestZ}.As<double>()};
     const auto corner = [&](int index) { return (box.GetCorner(index) / kUnitsPerMillimetre).As<float>(); };
-    MStlStreamWriter writer(path, false);
-    for (const auto& face : kFaces) {
-        writer.WriteFacet(corner(face[0]), corner(face[1]), corner(face[2]));
-        writer.WriteFacet(corner(face[0]), corner(face[2]), corner(face[3]));
+    MFileStream file;
+    bool written = file.OpenWrite(path) && WriteStlHeader(file, kFacetCount);
+    for (const auto& [normal, corners] : kFaces) {
+        for (const int second : {1, 2}) {
+            written = written
+                      && WriteStlFacet(
+                          file, {normal,
+                                 {corner(corners[0]), corner(corners[second]), corner(corners[second + 1])}});
+        }
     }
-    return writer.Close();
+    written = written && file.Close();
+    if (!written)
+        Warnf("Unable to write %s", path.GetFullPath().c_str());
+    return written;
 }
 
 bool CheckWritten(bool written, const MLayerOutput& output)

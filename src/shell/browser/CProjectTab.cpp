@@ -1,9 +1,12 @@
 #include "shell/browser/CProjectTab.h"
 
 #include "controls/Icons.h"
+#include "controls/dialogs/MDesktopServices.h"
 #include "controls/frame/ContextHelp.h"
 #include "core/feedback/Messages.h"
 #include "framework/MMainFrame.h"
+
+#include <QColorDialog>
 
 namespace {
 
@@ -64,6 +67,22 @@ void CProjectTab::SetContent(const std::vector<MLayoutItem>& content, const std:
 std::function<void()> CProjectTab::CommandSender(Command command)
 {
     return [command] { MMainFrame::Get()->SendCommand(command); };
+}
+
+std::optional<QColor> CProjectTab::ChooseColor(const QColor& initial, CustomColours& custom)
+{
+    // The dialog has one table for the whole program: lend it the page's for the while.
+    CustomColours others;
+    for (int index = 0; index < std::ssize(custom); ++index) {
+        others[index] = QColorDialog::customColor(index);
+        QColorDialog::setCustomColor(index, custom[index].isValid() ? custom[index] : QColor(Qt::black));
+    }
+    const std::optional<QColor> chosen = ::ChooseColor(initial);
+    for (int index = 0; index < std::ssize(custom); ++index) {
+        custom[index] = QColorDialog::customColor(index);
+        QColorDialog::setCustomColor(index, others[index]);
+    }
+    return chosen;
 }
 
 bool ConfirmDeletion(const std::string& question)

@@ -6,6 +6,8 @@
 #include "framework/MCommandTarget.h"
 #include "shell/frame/MNoticeReceiver.h"
 
+#include <array>
+
 /// The pictures of the browser's lists, as cell values and check images.
 enum BrowserImage : int {
     kImageInactive = 0,
@@ -23,6 +25,12 @@ enum BrowserImage : int {
 /// One page of the project browser: a list of what the project holds, with buttons under it. While the
 /// browser is shown, the page's commands come before those of the view.
 class CProjectTab : public MResizableDialog, public MNoticeReceiver, public MCommandTarget {
+public:
+    /// The custom colours of the colour dialog, black at first. Each page keeps its own.
+    using CustomColours = std::array<QColor, 16>;
+    /// The colour dialog, showing and keeping these custom colours. Nothing when the user cancels.
+    [[nodiscard]] static std::optional<QColor> ChooseColor(const QColor& initial, CustomColours& custom);
+
 protected:
     struct Button {
         QString text;

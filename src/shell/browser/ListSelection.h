@@ -14,3 +14,20 @@
         Warnf("%s", complaint);
     return !complaint;
 }
+
+/// False, with the warning that fits, unless exactly so many rows are selected.
+[[nodiscard]] inline bool CheckSelection(const MCtrlList& list, size_t count, const char* fewer,
+                                         const char* more)
+{
+    const size_t selected = list.GetSelectedIndices().size();
+    if (selected != count)
+        Warnf("%s", selected < count ? fewer : more);
+    return selected == count;
+}
+
+/// The object of the only selected row; otherwise null, after one of the warnings.
+template <class T>
+[[nodiscard]] MRefHandle<T> RequireOne(const MCtrlList& list, const char* none, const char* several)
+{
+    return CheckSelection(list, none, several) ? list.GetSelectedObjects<T>().front() : MRefHandle<T>();
+}

@@ -1,12 +1,11 @@
 #include "shell/cad/CObjectsTab.h"
 
 #include "controls/QtValues.h"
-#include "core/MServiceSlot.h"
 #include "core/feedback/Messages.h"
-#include "scene/interaction/MColourChooser.h"
 #include "scene/objects/IVPoint.h"
 #include "scene/objects/curves/IVCurveBased.h"
 #include "scene/objects/meshes/IVSTLBased.h"
+#include "shell/browser/ListSelection.h"
 #include "shell/cad/IgesCommands.h"
 #include "shell/frame/Menus.h"
 
@@ -17,16 +16,17 @@ constexpr int kCheckColumnWidth = 24;
 /// The sub-code of a deletion that others follow.
 constexpr int kMoreToCome = 1;
 
+/// Also the second colour of a solid, which shows its inside.
 template <class Object>
-bool ChooseColourOf(Object* object)
+bool ChooseColourOf(Object* object, CProjectTab::CustomColours& custom)
 {
     const auto chosen =
-        object ? MServiceSlot<MColourChooser>::Get()->ChooseColour(object->GetColour()) : std::nullopt;
+        object ? CProjectTab::ChooseColor(ToQColor(object->GetColour()), custom) : std::nullopt;
     if (!chosen)
         return false;
-    object->SetColour(*chosen);
+    object->SetColour(ToIVColor(*chosen, object->GetColour()));
     if constexpr (std::is_same_v<Object, IVSTLBased>)
-        object->SetBackColour(*chosen);
+        object->SetBackColour(object->GetColour());
     return true;
 }
 
@@ -121,18 +121,16 @@ void CObjectsTab::OnDelete()
 
 MRefHandle<IVDependency> CObjectsTab::GetOnlySelected() const
 {
-    const auto objects = m_list->GetSelectedObjects<IVDependency>();
-    if (objects.size() == 1)
-        return objects.front();
-    Warnf(objects.empty() ? "Please select an object first." : "Please select only one object.");
-    return {};
+    return RequireOne<IVDependency>(*m_list, "Please select an object first.",
+                                    "Please select only one object.");
 }
 
 void CObjectsTab::OnColor()
 {
     const MRefHandle<IVDependency> object = GetOnlySelected();
-    if (ChooseColourOf(object.As<IVSTLBased>()) || ChooseColourOf(object.As<IVCurveBased>())
-        || ChooseColourOf(object.As<IVPoint>()))
+    if (ChooseColourOf(object.As<IVSTLBased>(), m_customColours)
+        || ChooseColourOf(object.As<IVCurveBased>(), m_customColours)
+        || ChooseColourOf(object.As<IVPoint>(), m_customColours))
         MakeNotice(NoticeCode::ObjectChanged, object.Get()).Send();
 }
 

@@ -29,4 +29,5 @@ private:
     MCtrlList* m_list = MakeList();
     MNoticeTarget* m_document = nullptr;
     MRefHandle<CCadDocument> m_index;
+    CustomColours m_customColours;
 };

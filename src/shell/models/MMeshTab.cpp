@@ -1,7 +1,6 @@
 #include "shell/models/MMeshTab.h"
 
 #include "controls/QtValues.h"
-#include "controls/dialogs/MDesktopServices.h"
 #include "project/CPeloryNTDoc.h"
 #include "project/ObjectKinds.h"
 #include "shell/browser/ListSelection.h"
@@ -118,7 +117,7 @@ void MMeshTab::OnColor()
     const MRefHandle<IVSTLBased> model = RequireOneModel();
     if (!model)
         return;
-    if (const std::optional<QColor> chosen = ChooseColor(ToQColor(model->GetColour()))) {
+    if (const std::optional<QColor> chosen = ChooseColor(ToQColor(model->GetColour()), m_customColours)) {
         model->SetColour(ToIVColor(*chosen, model->GetColour()));
         AnnounceModelChange(this, m_document, *model);
         FillList();
@@ -127,7 +126,5 @@ void MMeshTab::OnColor()
 
 MRefHandle<IVSTLBased> MMeshTab::RequireOneModel() const
 {
-    if (!CheckSelection(*m_list, m_wording.noneSelected, m_wording.severalSelected))
-        return {};
-    return m_list->GetSelectedObjects<IVSTLBased>().front();
+    return RequireOne<IVSTLBased>(*m_list, m_wording.noneSelected, m_wording.severalSelected);
 }

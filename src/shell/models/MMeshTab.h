@@ -43,4 +43,5 @@ private:
     void SetShown(IVSTLBased& model, bool shown);
 
     Wording m_wording;
+    CustomColours m_customColours;
 };

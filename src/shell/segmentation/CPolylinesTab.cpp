@@ -1,13 +1,10 @@
 #include "shell/segmentation/CPolylinesTab.h"
 
 #include "controls/QtValues.h"
-#include "controls/dialogs/MDesktopServices.h"
 #include "core/feedback/Messages.h"
 #include "project/CPeloryNTDoc.h"
 #include "shell/browser/ListSelection.h"
 #include "shell/cad/IgesCommands.h"
-
-#include <QColorDialog>
 
 namespace {
 
@@ -94,9 +91,10 @@ void CPolylinesTab::OnColor()
         return;
     if (!std::exchange(m_customColoursFilled, true)) {
         for (int mask = 0; mask < kMaskCount; ++mask)
-            QColorDialog::setCustomColor(mask, ToQColor(m_document->GetMasks().GetMask(mask).color));
+            m_customColours[mask] = ToQColor(m_document->GetMasks().GetMask(mask).color);
     }
-    if (const std::optional<QColor> chosen = ChooseColor(ToQColor(m_database->GetSetColor(*slot)))) {
+    if (const std::optional<QColor> chosen =
+            ChooseColor(ToQColor(m_database->GetSetColor(*slot)), m_customColours)) {
         m_database->SetSetColor(ToIVColor(*chosen), *slot);
         Announce();
     }

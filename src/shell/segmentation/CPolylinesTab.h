@@ -25,6 +25,8 @@ private:
 
     CPeloryNTDoc* m_document = nullptr;
     MRefHandle<MLayerdBaseGlobal> m_database;
+    /// Those of the masks of the first project in which the colour dialog opens.
+    CustomColours m_customColours;
     bool m_customColoursFilled = false;
     MCtrlList* m_list = MakeList();
 };

@@ -1,6 +1,5 @@
 #include "controls/dialogs/MDesktopServices.h"
 #include "project/CPeloryNTDoc.h"
-#include "scene/interaction/MColourChooser.h"
 #include "shell/Features.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/viewing/CGantryTiltDlg.h"
@@ -10,21 +9,14 @@
 
 namespace {
 
-class SceneDialogs : MLabelDialog, MColourChooser {
+class SceneDialogs : MLabelDialog {
     std::optional<MLabelValues> Edit(const MLabelValues& values) override
     {
         CLabelPropertiesDlg dialog(values, CPeloryNTDoc::GetActive()->GetMasks());
         return dialog.DoModal() ? std::optional(dialog.GetValues()) : std::nullopt;
     }
 
-    std::optional<IVColor> ChooseColour(IVColor current) override
-    {
-        const std::optional<QColor> chosen = ChooseColor(ToQColor(current));
-        return chosen ? std::optional(ToIVColor(*chosen, current)) : std::nullopt;
-    }
-
     MServiceSlot<MLabelDialog> m_labels{this};
-    MServiceSlot<MColourChooser> m_colours{this};
 };
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "scene/notices/ObjectNotices.h"
 #include "scene/objects/IVCoordSystem.h"
 #include "scene/objects/curves/IVCircle.h"
+#include "scene/objects/solids/IVCone.h"
+#include "scene/objects/solids/IVCylinder.h"
+#include "scene/objects/solids/IVSphere.h"
 #include "scene/parameters/IVParDepth.h"
 #include "scene/support/SceneMatchers.h"
 #include "scene/support/TestShapes.h"
@@ -61,6 +64,9 @@ const std::string kCurvePar = Nested("PCURVB", kLinePar + kClipPar, {2, 0}, "\2"
 const std::string kMeshPar =
     Nested("PSTL", Nested("PTRIAN", kPar, {2, 0}, "aaaabbbbccccddddeeee" + Fields(5)) + kLinePar + kClipPar,
            {2, 0}, Fields(8, 1, 9) + "ffffgggghhhhiiii");
+// The parts that the solids share.
+const std::string kSolid = Nested("IVSTLB", kNamed, {1, 1}, "aaaabbbb\0"s);
+const std::string kSolidPar = Nested("PSTLB", kMeshPar, {2, 0}, "\4");
 
 } // namespace
 
@@ -84,6 +90,14 @@ TEST(ScenePersistence, EveryClassReadsAndWritesItsLayout)
         Nested("MUMOUS", "", {2, 0}, Fields(18) + "\0\1\0"s),
         Nested("MUCOL", kId + about, {2, 0}, "aaaa\1"),
         Nested("MUODEL", kId + about, {2, 0}, ""),
+        Nested("PLANE", kId + kSolid, {1, 0}, six),
+        Nested("SPHERE", kId + kSolid, {1, 0}, Fields(1.f, 2.f, 3.f, 4.f)),
+        Nested("CONE", kId + kSolid, {1, 0}, six + Fields(7.f, 8.f)),
+        Nested("CYL", kId + kSolid, {1, 0}, six + Fields(7.f)),
+        Nested("PPLANE", kId + kSolidPar, {2, 0}, ""),
+        Nested("PSPHER", kId + kSolidPar, {2, 0}, ""),
+        Nested("PCONE", kId + kSolidPar, {2, 0}, ""),
+        Nested("PCYLIN", kId + kSolidPar, {2, 0}, ""),
     };
     for (const std::string& chunk : chunks) {
         SCOPED_TRACE(chunk.substr(0, 6));
@@ -99,6 +113,9 @@ TEST(ScenePersistence, EveryClassReadsAndWritesItsLayout)
     EXPECT_THAT(circle->GetPoints(), ElementsAre(IsAt(1, 2, 3), IsAt(4, 5, 6)));
     EXPECT_EQ(Loaded<IVParLine>(chunks[7])->line, (MStroke{{1, 2, 3}, PenStyle::Dot, RasterOp::Xor, 4}));
     EXPECT_TRUE(Loaded<MUpdateMouse>(chunks[12])->temporary);
+    const auto cone = Loaded<IVCone>(chunks[17]);
+    EXPECT_THAT(cone->GetEnd().centre, IsAt(4, 5, 6));
+    EXPECT_EQ(cone->GetStart().radius, 7);
 }
 
 TEST(ScenePersistence, ReadsTheOlderLayouts)
@@ -111,6 +128,17 @@ TEST(ScenePersistence, ReadsTheOlderLayouts)
     ASSERT_TRUE(ReadInto(depth, Nested("PDEPTH", "", {2, 0}, Fields(2, 16, 32, 0.5f))));
     EXPECT_THAT(depth.ramps, ElementsAre(MDepthRamp{16, true}, MDepthRamp{32, true}));
     EXPECT_EQ(depth.minimumBrightness, 0.5f);
+
+    // The solids' fields stand directly in the chunk.
+    IVCylinder rod;
+    ASSERT_TRUE(ReadInto(rod, ChunkBytes("CYL", 1, 0, Fields(1.f, 2.f, 3.f, 1.f, 5.f, 7.f, 0.5f))));
+    EXPECT_THAT(rod.GetDirection(), IsAt(0, 0.6, 0.8));
+    EXPECT_EQ(rod.GetRadius(), 0.5f);
+    IVSphere ball;
+    ASSERT_TRUE(ReadInto(ball, ChunkBytes("SPHERE", 1, 0, Fields(1.f, 2.f, 3.f, 4.f))));
+    EXPECT_EQ(ball.GetRadius(), 4);
+    EXPECT_FALSE(ReadInto(ball, ChunkBytes("SPHERE", 0, 0, Fields(1.f, 2.f, 3.f, 4.f))));
+    EXPECT_FALSE(ReadInto(ball, ChunkBytes("SPHERE", 1, 0, Fields(1.f, 2.f, 3.f))));
 
     IVParLine withoutFields;
     IVParPoint withFields;

@@ -221,4 +221,28 @@ TEST(CoordSystem, DrawsTheAxesInACorner)
     pane.Draw();
     EXPECT_EQ(pane.dc.GetPixel({725 + 53, 599 - 75}), IVColor::Red);
     EXPECT_EQ(pane.dc.GetPixel({725, 599 - 75 - 53}), IVColor::Green);
+
+    // Turned a quarter about z, x takes the place of y and y points left. The labels stand one pixel to the
+    // right of the ends, in the colours of their axes and without a background.
+    pane.scene.SetRotation({0, 0, 90});
+    pane.Draw();
+    EXPECT_EQ(pane.dc.GetPixel({725, 599 - 75 - 53}), IVColor::Red);
+    EXPECT_EQ(pane.dc.GetPixel({725 - 53, 599 - 75}), IVColor::Green);
+    // Text is smoothed, so its pixels are shades of its colour.
+    const auto shadesBeside = [&](MPoint end, IVColor colour) {
+        int shades = 0;
+        for (int x = end.x + 1; x < end.x + 12; ++x) {
+            for (int y = end.y - 14; y < end.y + 14; ++y) {
+                const IVColor pixel = pane.dc.GetPixel({x, y});
+                const bool isShade = (pixel.red == 0 || colour.red) && (pixel.green == 0 || colour.green)
+                                     && (pixel.blue == 0 || colour.blue);
+                if (!isShade)
+                    return -1;
+                shades += pixel != IVColor::Black;
+            }
+        }
+        return shades;
+    };
+    EXPECT_GT(shadesBeside({725, 599 - 75 - 54}, IVColor::Red), 10);
+    EXPECT_GT(shadesBeside({725 - 54, 599 - 75 + 3}, IVColor::Green), 10);
 }

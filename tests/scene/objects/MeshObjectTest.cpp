@@ -65,6 +65,35 @@ TEST(MeshObject, ABallIsAWholeDiscInEveryStandardView)
     }
 }
 
+TEST(MeshObject, IsShadedWhateverDrawFlagsItsParameterHolds)
+{
+    const auto ball = MakeTestBall({}, 10);
+    const auto look = MakeRef<IVParSTLBased>();
+    look->drawFlags = IVParSTLData::kBoxOnly | IVParSTLData::kFeatureEdges;
+    TestPane pane({120, 120});
+    pane.scene.AddEntry(ball, look);
+    pane.scene.FitViewToObjects();
+    pane.Draw();
+    const float radius = 10 * Length(pane.engine.GetSceneToOutput().GetLinear()[0]);
+    EXPECT_NEAR(pane.GetDrawnPixels().size() / (kPi * radius * radius), 1, 0.03);
+    EXPECT_GT(pane.dc.GetPixel({60, 60}).red, 128);
+}
+
+TEST(MeshObject, ACopyTakesTheFlagsButNoTriangles)
+{
+    const auto link = ImportBox();
+    ASSERT_TRUE(link->SaveToFile(TempPath("link.obj")));
+    link->FreeMesh();
+    link->SetDrawnIn2D(true);
+    IVSTLLink copy;
+    copy.CopyFrom(*link);
+    EXPECT_TRUE(copy.IsDrawnIn2D());
+    EXPECT_FALSE(copy.IsMeshLoaded());
+    EXPECT_TRUE(copy.GetMesh().IsEmpty());
+    ASSERT_TRUE(LoadMesh(copy, TempPath("link.obj")));
+    ExpectBoxFromTo(copy, 1, 5);
+}
+
 TEST(MeshObject, ASliceShowsTheOutlineOfTheCutAndFollowsTheObject)
 {
     const Vec3f centre{4, -3, 20};

@@ -1,13 +1,17 @@
 #include "cad/support/IgesJudge.h"
 #include "core/system/Directories.h"
+#include "scene/objects/IVPoint.h"
 #include "scene/objects/curves/IVCircle.h"
+#include "scene/objects/freeform/IVNurbsCurve.h"
 #include "scene/objects/freeform/IVNurbsSurface.h"
+#include "scene/polylines/MLayerdBaseGlobal.h"
 #include "scene/support/TestShapes.h"
 #include "shell/cad/CFixtureTabDlg.h"
 #include "shell/support/Workstation.h"
 
 #include <filesystem>
 #include <numbers>
+#include <ranges>
 
 namespace {
 
@@ -15,6 +19,32 @@ using enum ViewKind;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+
+/// The lowest and highest y of the points of the piecewise linear curves (entity 106) of an IGES file.
+std::pair<double, double> GetCurveYRange(const std::string& path)
+{
+    std::string parameters;
+    std::istringstream lines(ReadText(path));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() >= 80 && line[72] == 'P')
+            parameters += line.substr(0, 64);
+    }
+    std::pair range{HUGE_VAL, -HUGE_VAL};
+    std::istringstream records(parameters);
+    for (std::string record; std::getline(records, record, ';');) {
+        // Behind the last record there is only the padding of its line.
+        if (record.find_first_not_of(' ') == std::string::npos)
+            continue;
+        std::vector<double> fields;
+        std::istringstream values(record);
+        for (std::string field; std::getline(values, field, ',');)
+            fields.push_back(std::stod(field));
+        EXPECT_EQ(fields.at(0), 106);
+        for (size_t y = 4; y < fields.size(); y += 3)
+            range = {std::min(range.first, fields[y]), std::max(range.second, fields[y])};
+    }
+    return range;
+}
 
 class Cad : public Workstation {
 protected:
@@ -36,6 +66,32 @@ protected:
 
     QPoint BesideCentre(float x, float y) { return PixelAt(Axial, m_centre + Vec3f{x, y, 0} * 2.0f); }
 
+    /// The contours of a rod 8 mm across, in slices of 32 rows of 0.5 mm, go through the Polylines page into
+    /// an IGES file. In the frame of a left-handed scan, y is mirrored about the height of the slices.
+    void ExpectContoursExported(MOrientationCode orientation, bool mirrored)
+    {
+        TestScan scan{.positions = TestScan::EvenPositions(6, 1), .orientation = orientation};
+        scan.grey = TestScan::Solid([](Vec3d point) { return 4 - std::hypot(point.x - 14, point.y - 5); });
+        Open(scan);
+        CPeloryNTDoc& document = Doc();
+        document.CalcPolylines(0);
+        ASSERT_EQ(IsRightHandedOrientation(document.GetPolylineAxis().GetOrientation()), !mirrored);
+        MLayerdBaseGlobal& database = *document.GetCadDocument().GetPolylineDatabase();
+        database.SetActiveSet(0);
+        const auto [lowest, highest] =
+            std::ranges::minmax(database.GetActiveSetFloatPoints().points | std::views::transform(&Vec3f::y));
+
+        CProjectTab& polylines = Page(BrowserPage::Polylines);
+        ClickCell(Find<QTreeWidget>(polylines), 0, 0);
+        dialogs.ChooseFile(TempPath("contours.igs"));
+        dialogs.Expect("IGES Filter", "OK");
+        Click(polylines, "IGES Export");
+        const double height = 32 * 0.5;
+        const auto [exportedLowest, exportedHighest] = GetCurveYRange(TempPath("contours.igs"));
+        EXPECT_NEAR(exportedLowest, mirrored ? height - highest : lowest, 1e-3);
+        EXPECT_NEAR(exportedHighest, mirrored ? height - lowest : highest, 1e-3);
+    }
+
     Vec3f m_centre;
 };
 
@@ -55,6 +111,30 @@ TEST_F(Cad, ACircleThroughThreeClicksReachesTheIgesFile)
     dialogs.ChooseFile(TempPath("all.igs"));
     Menu("Torvix > Export all objects to IGES...");
     EXPECT_NEAR(IgesContents(TempPath("all.igs")).curves.at(0).length / (2 * std::numbers::pi), 10, 0.1);
+}
+
+TEST_F(Cad, AClickCountsWhereItWasPressedOrDraggedOnTheImage)
+{
+    OpenBall();
+    QWidget& canvas = Pane(Axial).GetCanvas();
+    Menu("Torvix > Point > Draw");
+    const QPoint background = PixelAt(Axial, {-40, 28, m_centre.z});
+    ClickIn(Axial, background);
+    ASSERT_THAT(Pane(Axial).GetScene().GetObjectsOfClass<IVPoint>(), IsEmpty()) << "nothing is drawn there";
+    const QPoint pressed = BesideCentre(-4, 0);
+    MoveMouse(canvas, pressed);
+    QTest::mousePress(&canvas, Qt::LeftButton, {}, pressed);
+    QTest::mouseRelease(&canvas, Qt::LeftButton, {}, BesideCentre(4, 0));
+    Settle();
+    EXPECT_EQ(PixelAt(Axial, Only<IVPoint>().GetPosition(), &Doc().GetObjectAxis()), pressed);
+
+    // A curve counts no click that is let go over the background.
+    Menu("Torvix > Freeform Curves > Draw");
+    DragIn(Axial, BesideCentre(0, 5), background);
+    ClickIn(Axial, BesideCentre(-5, 0));
+    ClickIn(Axial, BesideCentre(5, 0));
+    QTest::mouseDClick(&canvas, Qt::LeftButton, {}, BesideCentre(5, 0));
+    EXPECT_EQ(Only<IVNurbsCurve>().GetCurve().n_ctrl, 2);
 }
 
 TEST_F(Cad, FitsFindTheBallInItsPolylines)
@@ -144,6 +224,16 @@ TEST_F(Cad, TheObjectsTabEditsHidesAndDeletes)
     Click(page, "Delete");
     EXPECT_EQ(list.topLevelItemCount(), 0);
     EXPECT_THAT(Pane(Sagittal).GetScene().GetObjectsOfClass<IVSphere>(), IsEmpty());
+}
+
+TEST_F(Cad, ContoursOfALeftHandedScanAreExportedMirroredAboutTheSliceHeight)
+{
+    ExpectContoursExported("RAB", true);
+}
+
+TEST_F(Cad, ContoursOfARightHandedScanAreExportedAsTheyLie)
+{
+    ExpectContoursExported("LAB", false);
 }
 
 TEST_F(Cad, ACylinderIsFittedOnAnImportedSurface)

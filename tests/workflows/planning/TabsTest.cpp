@@ -4,6 +4,8 @@
 
 #include <QGroupBox>
 
+#include <numbers>
+
 using enum BrowserPage;
 using testing::ElementsAre;
 
@@ -87,6 +89,20 @@ TEST_F(ImplantsTab, TheListEditsSortsAndDeletes)
     EXPECT_FALSE(MenuItem("Planning > Show Implants").isEnabled());
 }
 
+TEST_F(ImplantsTab, TwoImplantsTenDegreesApartLieFiveDegreesFromTheirMean)
+{
+    IVCylImplant& upright = Get<IVCylImplant>(1);
+    const Vec3f axis = Normalized(upright.GetP2() - upright.GetP1());
+    ASSERT_NEAR(std::abs(axis.z), 1, 1e-6);
+    const float tenDegrees = 10 * std::numbers::pi_v<float> / 180;
+    IVCylImplant& tilted = Get<IVCylImplant>(0);
+    tilted.SetPoints(tilted.GetP1(),
+                     tilted.GetP1() + Vec3f{std::sin(tenDegrees), 0, std::cos(tenDegrees) * axis.z} * 10.0f);
+    Doc().SendObjectChanged(tilted);
+    Settle();
+    EXPECT_THAT(Cells(kToMean), ElementsAre("5.00", "5.00"));
+}
+
 TEST_F(ImplantsTab, PlacementPreviewsAndTranslationKeepsTheTilt)
 {
     SelectImplants({0});
@@ -122,6 +138,33 @@ TEST_F(ImplantsTab, PlacementPreviewsAndTranslationKeepsTheTilt)
     EXPECT_EQ(Cells(kTilt).front(), "20.00");
     EXPECT_EQ(Cells(kAngle2).front(), "-1.00");
     EXPECT_EQ(implant.GetTurnAngle(), Get<IVResliceSetReformat>(1).GetReslice(0)->GetTurnAngle());
+}
+
+TEST_F(ImplantsTab, ATranslatedImplantGetsACrossSectionWhereItStoodAndWhereItStands)
+{
+    const IVDentalPolyline& curve = Get<IVDentalPolyline>();
+    const auto arcOfSet = [&](size_t set) {
+        const Vec3f centre = Get<IVResliceSetReformat>(set).GetReslice(0)->GetCentre();
+        return curve.GetArcLength(*curve.FindNearestSegment(centre.XY()));
+    };
+    const float start = ArcOf(0);
+    const float height = Get<IVCylImplant>().GetP1().z;
+    SelectImplants({0});
+    // By the preset distance of 7 mm, to the left.
+    dialogs.Expect("Translate Implant", "OK");
+    Automatic("Translate");
+    EXPECT_NEAR(ArcOf(0), start + 7, 1e-3);
+    EXPECT_EQ(Get<IVCylImplant>().GetP1().z, height);
+    ASSERT_EQ(All<IVResliceSetReformat>().size(), 2);
+    EXPECT_NEAR(arcOfSet(0), start, 1e-3);
+    EXPECT_NEAR(arcOfSet(1), start + 7, 1e-3);
+
+    // Now it has one, and only the new place gets another.
+    dialogs.Expect("Translate Implant", "OK");
+    Automatic("Translate");
+    ASSERT_EQ(All<IVResliceSetReformat>().size(), 3);
+    EXPECT_NEAR(arcOfSet(2), start + 14, 1e-3);
+    EXPECT_EQ(Get<IVCylImplant>().GetTurnAngle(), Get<IVResliceSetReformat>(2).GetReslice(0)->GetTurnAngle());
 }
 
 TEST_F(ImplantsTab, ImplantsAreAddedAlongTheCurve)

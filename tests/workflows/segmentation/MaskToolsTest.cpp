@@ -144,6 +144,31 @@ TEST_F(MaskTools, ADuplicateIsIndependentAndTheActiveMaskIsProtected)
     EXPECT_EQ(Doc().GetMasks().GetMask().name, "Mandible");
 }
 
+TEST_F(MaskTools, TheActiveMaskStaysShownAndKeepsStillWhileThresholding)
+{
+    Click(Page(BrowserPage::Masks), "Create");
+    MCtrlList& list = List(BrowserPage::Masks);
+    const MMaskVolume& masks = Doc().GetMasks();
+    ASSERT_EQ(masks.GetCurrentMask(), 1);
+    ClickCell(list, 1, 1);
+    ClickCell(list, 1, 2);
+    EXPECT_EQ(masks.GetCurrentMask(), 1) << "the current mask cannot be unchecked";
+    EXPECT_TRUE(masks.GetMask(1).visible) << "nor hidden";
+
+    Menu("Segmentation > Thresholding");
+    ClickCell(list, 0, 1);
+    EXPECT_EQ(masks.GetCurrentMask(), 1);
+    EXPECT_FALSE(list.GetCell(0, 1)->checked);
+    Menu("Tools > Selection");
+    ClickCell(list, 0, 2);
+    ASSERT_FALSE(masks.GetMask(0).visible);
+    ClickCell(list, 0, 1);
+    EXPECT_EQ(masks.GetCurrentMask(), 0);
+    EXPECT_TRUE(masks.GetMask(0).visible);
+    EXPECT_TRUE(list.GetCell(0, 2)->checked);
+    EXPECT_FALSE(list.GetCell(1, 1)->checked);
+}
+
 TEST_F(MaskTools, CreateStopsAtSixteenMasks)
 {
     for (int mask = 1; mask <= kMaskCount; ++mask)

@@ -123,6 +123,44 @@ TEST_F(Models, TheBarAndTheTabShareTransparencyAndVisibility)
     EXPECT_TRUE(FindWidgets(bar, "V").empty());
 }
 
+TEST_F(Models, EachPageKeepsTheCustomColoursOfItsColourDialog)
+{
+    Open(BallScan());
+    Calculate3D(0);
+    LoadCube();
+    Doc().CalcPolylines(0);
+    const QColor outside(10, 20, 30);
+    QColorDialog::setCustomColor(0, outside);
+    const QColor outsideThird = QColorDialog::customColor(3);
+
+    // Opens the dialog of a page, checks the custom colours that it shows, and adds one in slot 3.
+    const auto colour = [this](BrowserPage page, std::vector<QColor> expected, QColor added) {
+        List(page).SelectRow(0);
+        dialogs.Expect("Color", [expected, added](QDialog& dialog) {
+            for (size_t slot = 0; slot < expected.size(); ++slot)
+                EXPECT_EQ(QColorDialog::customColor(static_cast<int>(slot)), expected[slot]) << slot;
+            QColorDialog::setCustomColor(3, added);
+            dialog.reject();
+        });
+        Click(Page(page), page == BrowserPage::Models ? "&Color" : "Color");
+    };
+    const QColor black(Qt::black);
+    const QColor firstMask = ToQColor(Doc().GetMasks().GetMask(0).color);
+    const QColor secondMask = ToQColor(Doc().GetMasks().GetMask(1).color);
+    colour(BrowserPage::Polylines, {firstMask, secondMask, ToQColor(Doc().GetMasks().GetMask(2).color)},
+           Qt::red);
+    colour(BrowserPage::Models, {black, black, black, black}, Qt::white);
+    colour(BrowserPage::Stl, {black, black, black, black}, Qt::blue);
+    // The mask colours stay those of the first project.
+    Doc().GetMasks().GetMask(0).color = IVColor::Orange;
+    colour(BrowserPage::Polylines,
+           {firstMask, secondMask, ToQColor(Doc().GetMasks().GetMask(2).color), Qt::red}, Qt::red);
+    colour(BrowserPage::Models, {black, black, black, Qt::white}, Qt::white);
+    colour(BrowserPage::Stl, {black, black, black, Qt::blue}, Qt::blue);
+    EXPECT_EQ(QColorDialog::customColor(0), outside);
+    EXPECT_EQ(QColorDialog::customColor(3), outsideThird);
+}
+
 TEST_F(Models, ANerveIsRenamedAndHiddenFromItsRow)
 {
     Open(BallScan());
@@ -179,6 +217,27 @@ TEST_F(Models, AHiddenStlObjectIsStillMeasuredAndSavedWhole)
     EXPECT_EQ(saved.facets.size(), 12);
     EXPECT_NEAR(saved.volume, 1000, 0.01);
     EXPECT_FALSE(Solid().IsMeshLoaded());
+}
+
+TEST_F(Models, ChoosingAnotherStlObjectEndsTheMoveTool)
+{
+    Open(BallScan());
+    LoadCube();
+    LoadCube();
+    QWidget& page = Page(BrowserPage::Stl);
+    auto& move = Find<QAbstractButton>(page, "Move");
+    auto& rotate = Find<QAbstractButton>(page, "Rotate");
+    Click(page, "Move");
+    ASSERT_TRUE(Pane(Axial).IsToolActive(MouseToolId::MoveObject));
+    EXPECT_TRUE(move.isChecked());
+    Click(page, "Rotate");
+    EXPECT_TRUE(Pane(Axial).IsToolActive(MouseToolId::RotateObject));
+    EXPECT_FALSE(move.isChecked());
+    EXPECT_TRUE(rotate.isChecked());
+
+    List(BrowserPage::Stl).SelectRow(1);
+    EXPECT_TRUE(Pane(Axial).IsToolActive(MouseToolId::Selection));
+    EXPECT_FALSE(move.isChecked() || rotate.isChecked());
 }
 
 TEST_F(Models, MovingAnStlObjectIsAChangeThatIsSaved)

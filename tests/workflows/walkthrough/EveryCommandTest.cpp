@@ -8,8 +8,15 @@
 #include "scene/notices/ObjectNotices.h"
 #include "scene/objects/IVLabel.h"
 #include "scene/objects/IVPoint.h"
+#include "scene/objects/curves/IVCircle.h"
+#include "scene/objects/curves/IVLine.h"
+#include "scene/objects/freeform/IVNurbsCurve.h"
+#include "scene/objects/solids/IVCone.h"
+#include "scene/objects/solids/IVCylinder.h"
+#include "scene/objects/solids/IVPlane.h"
 #include "scene/objects/solids/IVSphere.h"
 #include "scene/support/TestShapes.h"
+#include "shell/cad/CFixtureTabDlg.h"
 #include "shell/frame/MPropertyBar.h"
 #include "shell/support/Workstation.h"
 
@@ -168,6 +175,26 @@ protected:
     EveryCommand()
     {
         dialogs.onUnexpected = [](QDialog& dialog) { dialog.reject(); };
+    }
+
+    /// A scan of 128 x 128 x 20 voxels of 1 mm.
+    void OpenSmallScan(TestScan::GreyFunction grey = {})
+    {
+        TestScan scan;
+        scan.columns = scan.rows = 128;
+        scan.positions = TestScan::EvenPositions(20, 1);
+        if (grey)
+            scan.grey = std::move(grey);
+        Open(scan);
+    }
+
+    /// Something to call that turns the tool on unless it already is.
+    [[nodiscard]] std::function<void()> ChooseTool(const char* tool)
+    {
+        return [this, tool] {
+            if (!MenuItem(tool).isChecked())
+                Menu(tool);
+        };
     }
 
     /// Chooses each item that leaves the project open and starts no other program; answers the disabled ones.
@@ -384,20 +411,243 @@ TEST_F(EveryCommand, RunsOnAnImportedScanOnSlicesAndIn3D)
     EXPECT_EQ(Doc().GetObjects().size(), objects);
 }
 
-TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
+TEST_F(EveryCommand, TheCadShapesAnswerTheirPopups)
 {
-    TestScan scan;
-    scan.columns = scan.rows = 128;
-    scan.positions = TestScan::EvenPositions(20, 1);
-    scan.grey = TestScan::Ball({40, 30, 10}, 8);
-    Open(scan);
-    const auto choose = [this](const char* tool) {
-        return [this, tool] {
-            if (!MenuItem(tool).isChecked())
-                Menu(tool);
+    OpenSmallScan(TestScan::Ball({40, 30, 10}, 8));
+    constexpr float kSlice = 10;
+    Pane(Axial).ScrollToSliceIndex(static_cast<int>(kSlice), true);
+    const auto reselect = ChooseTool("Tools > Selection");
+    // Shapes are typed in the millimetres of the objects, and found again in the pane's pixels.
+    const auto inObject = [this](Vec3f voxel) {
+        return Doc().GetObjectAxis().GetMatrix().ApplyInverse(Doc().GetImageAxis().GetMatrix().Apply(voxel));
+    };
+    const auto onObject = [this](const std::function<Vec3f()>& point) {
+        return [=, this] { return PixelAt(Axial, point(), &Doc().GetObjectAxis()); };
+    };
+    const auto clickAt = [this](float column, float row) {
+        ClickIn(Axial, PixelAt(Axial, {column, row, kSlice}));
+    };
+    const auto typeTriple = [](const QDialog& dialog, const QString& group, Vec3f value) {
+        const QWidget& fields = Find(dialog, group);
+        Type(fields, "x", QString::number(value.x));
+        Type(fields, "y", QString::number(value.y));
+        Type(fields, "z", QString::number(value.z));
+    };
+    const auto typeAndConfirm = [](const char* label, float value) {
+        return [=](QDialog& dialog) {
+            Type(dialog, label, QString::number(value));
+            Click(dialog, "OK");
         };
     };
-    const auto reselect = choose("Tools > Selection");
+    const auto shownItems = [this] {
+        QStringList paths;
+        for (const PopupRecorder::Item& item : m_popups.items)
+            paths << item.path;
+        return paths;
+    };
+    // A title comes first and does nothing; Properties is answered with a change that shows in the pane, or
+    // with none when `edits` is false; Delete comes last. Answers the disabled items.
+    const auto walk = [&](const std::function<QPoint()>& at, bool edits = true) {
+        std::vector<QImage> pictures{Picture(Axial)};
+        const QStringList disabled = WalkThePopup(Axial, at,
+                                                  [&] {
+                                                      reselect();
+                                                      pictures.push_back(Picture(Axial));
+                                                  },
+                                                  {});
+        const bool titled = pictures.size() == 4;
+        if (!titled)
+            EXPECT_EQ(pictures.size(), 3U);
+        else
+            EXPECT_TRUE(pictures[1] == pictures[0]) << "the title did something";
+        const auto properties = pictures.end() - 2;
+        EXPECT_EQ(properties[0] == properties[-1], !edits) << "Properties";
+        EXPECT_FALSE(properties[1] == properties[0]) << "Delete";
+        return disabled;
+    };
+
+    Menu("Torvix > Line > Draw");
+    clickAt(15, 15);
+    clickAt(45, 15);
+    ASSERT_EQ(All<IVLine>().size(), 1U);
+    const MRefHandle<IVLine> line = All<IVLine>()[0];
+    dialogs.Expect("Line info", [&](QDialog& dialog) {
+        typeTriple(dialog, "Point 2", line->GetEnd() + Vec3f{0, 4, 0});
+        Click(dialog, "OK");
+    });
+    reselect();
+    EXPECT_THAT(walk(onObject([&] { return (line->GetStart() + line->GetEnd()) / 2.0f; })),
+                testing::IsEmpty());
+    EXPECT_THAT(shownItems(), testing::ElementsAre("Line", "Delete", "Properties"));
+    EXPECT_THAT(All<IVLine>(), testing::IsEmpty());
+
+    Menu("Torvix > Circle > Draw");
+    clickAt(40, 50);
+    clickAt(30, 60);
+    clickAt(20, 50);
+    ASSERT_EQ(All<IVCircle>().size(), 1U);
+    const MRefHandle<IVCircle> circle = All<IVCircle>()[0];
+    dialogs.Expect("Circle Info", typeAndConfirm("radius", circle->GetRadius() + 2));
+    reselect();
+    EXPECT_THAT(walk(onObject([&] { return circle->GetPoints()[0]; })), testing::IsEmpty());
+    EXPECT_THAT(shownItems(), testing::ElementsAre("Circle", "Delete", "Properties"));
+    EXPECT_THAT(All<IVCircle>(), testing::IsEmpty());
+
+    dialogs.Expect("Sphere Info", [&](QDialog& dialog) {
+        typeTriple(dialog, "Coordinates", inObject({85, 25, kSlice}));
+        Type(dialog, "radius", "6");
+        Click(dialog, "OK");
+    });
+    Menu("Torvix > Sphere > Keyboard");
+    ASSERT_EQ(All<IVSphere>().size(), 1U);
+    const MRefHandle<IVSphere> sphere = All<IVSphere>()[0];
+    const Vec3f across = Normalized(inObject({1, 0, 0}) - inObject({}));
+    dialogs.Expect("Sphere Info", typeAndConfirm("radius", 9));
+    EXPECT_THAT(walk(onObject([&] { return sphere->GetCentre() + across * sphere->GetRadius(); })),
+                testing::IsEmpty());
+    EXPECT_THAT(shownItems(), testing::ElementsAre("Sphere", "Delete", "Properties"));
+    EXPECT_THAT(All<IVSphere>(), testing::IsEmpty());
+
+    // Seen edge on, as a line across the slice.
+    dialogs.Expect("Plane Info", [&](QDialog& dialog) {
+        typeTriple(dialog, "Coordinates", inObject({100, 60, kSlice}));
+        typeTriple(dialog, "Direction", across);
+        Click(dialog, "OK");
+    });
+    Menu("Torvix > Plane > KeyBoard");
+    ASSERT_EQ(All<IVPlane>().size(), 1U);
+    const MRefHandle<IVPlane> plane = All<IVPlane>()[0];
+    dialogs.Expect("Plane Info", [&](QDialog& dialog) {
+        typeTriple(dialog, "Coordinates", plane->GetPoint() + across * 3.0f);
+        Click(dialog, "OK");
+    });
+    EXPECT_THAT(walk(onObject([&] { return plane->GetPoint(); })), testing::IsEmpty());
+    EXPECT_THAT(shownItems(), testing::ElementsAre("Plane", "Delete", "Properties"));
+    EXPECT_THAT(All<IVPlane>(), testing::IsEmpty());
+
+    // Standing across the slice, so that the slice cuts a ring out of it.
+    dialogs.Expect("Cylinder info", [&](QDialog& dialog) {
+        typeTriple(dialog, "Point 1", inObject({70, 90, kSlice - 5}));
+        typeTriple(dialog, "Point 2", inObject({70, 90, kSlice + 5}));
+        Type(dialog, "radius", "4");
+        Click(dialog, "OK");
+    });
+    Menu("Torvix > Cylinder > Keyboard");
+    ASSERT_EQ(All<IVCylinder>().size(), 1U);
+    const MRefHandle<IVCylinder> cylinder = All<IVCylinder>()[0];
+    dialogs.Expect("Cylinder info", typeAndConfirm("radius", 6));
+    EXPECT_THAT(walk(onObject([&] {
+                    return (cylinder->GetStart() + cylinder->GetEnd()) / 2.0f
+                           + across * cylinder->GetRadius();
+                })),
+                testing::IsEmpty());
+    EXPECT_THAT(shownItems(), testing::ElementsAre("Distance", "Delete", "Properties"));
+    EXPECT_THAT(All<IVCylinder>(), testing::IsEmpty());
+
+    // A free-form curve has no title, and its Properties only lists what it is.
+    Menu("Torvix > Freeform Curves > Draw");
+    clickAt(20, 100);
+    clickAt(35, 112);
+    clickAt(50, 100);
+    QTest::mouseDClick(&Pane(Axial).GetCanvas(), Qt::LeftButton, {}, PixelAt(Axial, {50, 100, kSlice}));
+    Settle();
+    ASSERT_EQ(All<IVNurbsCurve>().size(), 1U);
+    const MRefHandle<IVNurbsCurve> curve = All<IVNurbsCurve>()[0];
+    QStringList listed;
+    dialogs.Expect("Freeform Curve info", [&](QDialog& dialog) {
+        const auto& list = Find<QListWidget>(dialog);
+        for (int row = 0; row < list.count(); ++row)
+            listed << list.item(row)->text();
+        Click(dialog, "OK");
+    });
+    reselect();
+    EXPECT_THAT(walk(onObject([&] { return curve->GetPoints()[curve->GetPoints().size() / 2]; }), false),
+                testing::IsEmpty());
+    EXPECT_THAT(shownItems(), testing::ElementsAre("Delete", "Properties"));
+    EXPECT_THAT(listed, testing::ElementsAre("Order: 3", "Number of control points: 3", "Open"));
+    EXPECT_THAT(All<IVNurbsCurve>(), testing::IsEmpty());
+
+    // A cone has no menu of its own: a right click on it opens the pane's.
+    Send(Command::DrawCone);
+    clickAt(90, 100);
+    clickAt(110, 100);
+    clickAt(90, 105);
+    clickAt(110, 108);
+    ASSERT_EQ(All<IVCone>().size(), 1U);
+    reselect();
+    const auto popupAt = [&](QPoint at) {
+        m_popups.armed = true;
+        dialogs.ExpectPopup({});
+        ClickIn(Axial, at, Qt::RightButton);
+        return shownItems();
+    };
+    EXPECT_EQ(popupAt(PixelAt(Axial, {100, 106.5f, kSlice})), popupAt({8, 8}));
+
+    // Titles name their objects and do nothing; everything else changed what the pane shows.
+    EXPECT_THAT(unchanged, testing::IsEmpty());
+    SaveAndReopen();
+    EXPECT_EQ(All<IVCone>().size(), 1U);
+}
+
+TEST_F(EveryCommand, TheMarksAndAxesOfAFixtureAnswerTheirPopups)
+{
+    Frame().GetTabSet().AddPage(BrowserPage::Fixture1, new CFixtureTabDlg(1));
+    OpenSmallScan();
+    const auto reselect = ChooseTool("Tools > Selection");
+    CProjectTab& page = Page(BrowserPage::Fixture1);
+    Click(page, "Screw Tip 1");
+    ClickIn(Axial, PixelAt(Axial, {30, 40, 10}));
+    Click(page, "Marker 1");
+    ClickIn(Axial, PixelAt(Axial, {90, 40, 10}));
+    ASSERT_EQ(All<IVCylinderQvd>().size(), 1U);
+    const MRefHandle<IVCylinderQvd> axis = All<IVCylinderQvd>()[0];
+    const MRefHandle<IVSphereQvd> marker = All<IVSphereQvd>().at(1);
+    ASSERT_EQ(marker->GetPointKind(), 1);
+
+    // The Properties of each are answered with a change; Delete goes last.
+    const auto onObject = [this](const std::function<Vec3f()>& point) {
+        return [=, this] { return PixelAt(Axial, point(), &Doc().GetObjectAxis()); };
+    };
+    dialogs.Expect("Cylinder info", [](QDialog& dialog) {
+        Type(dialog, "radius", "3");
+        Click(dialog, "OK");
+    });
+    const Vec3f across = Normalized(axis->GetEnd() - axis->GetStart());
+    // Along the rows, square to the axis.
+    const MTransform toObject = Doc().GetObjectAxis().GetMatrix().Inverted();
+    const Vec3f aside =
+        Normalized(toObject.ApplyToDirection(Doc().GetImageAxis().GetMatrix().ApplyToDirection({0, 1, 0})));
+    EXPECT_THAT(WalkThePopup(Axial, onObject([&] {
+                                 return (axis->GetStart() + axis->GetEnd()) / 2.0f
+                                        + aside * axis->GetRadius();
+                             }),
+                             reselect, {}),
+                testing::IsEmpty());
+    EXPECT_THAT(All<IVCylinderQvd>(), testing::IsEmpty()) << "a deleted axis stays deleted";
+
+    dialogs.Expect("Sphere Info", [](QDialog& dialog) {
+        Type(dialog, "radius", "4");
+        Click(dialog, "OK");
+    });
+    EXPECT_THAT(WalkThePopup(Axial,
+                             onObject([&] { return marker->GetCentre() + across * marker->GetRadius(); }),
+                             reselect, {}),
+                testing::IsEmpty());
+    EXPECT_EQ(All<IVSphereQvd>().size(), 1U);
+    EXPECT_THAT(unchanged, testing::IsEmpty());
+
+    // Marked again, the point brings its axis back.
+    Click(page, "Marker 1");
+    ClickIn(Axial, PixelAt(Axial, {90, 60, 10}));
+    EXPECT_EQ(All<IVCylinderQvd>().size(), 1U);
+    SaveAndReopen();
+    EXPECT_EQ(All<IVCylinderQvd>().size(), 1U);
+}
+
+TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
+{
+    OpenSmallScan(TestScan::Ball({40, 30, 10}, 8));
+    const auto reselect = ChooseTool("Tools > Selection");
     // Rotating needs 3D, and the tilt correction a tilted scan.
     EXPECT_THAT(WalkTheMainToolbar(), testing::IsSubsetOf(QStringList{"Rotate", "Gantry Tilt Correction"}));
 
@@ -475,7 +725,7 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
                     testing::IsSubsetOf(QStringList{"Rotate"}));
     }
     Activate(Axial);
-    const auto selectImplants = choose("Planning > Select Implant");
+    const auto selectImplants = ChooseTool("Planning > Select Implant");
     selectImplants();
     EXPECT_THAT(WalkThePopup(Axial, atObject(Axial, [&] { return All<IVCylImplant>()[0]->GetP1(); }),
                              selectImplants, [this] { Menu("Planning > Show Implants"); }),
@@ -542,7 +792,7 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
     }
 
     reselect();
-    choose("View > Indicators > Orientation")();
+    ChooseTool("View > Indicators > Orientation")();
     (void)Picture(Axial);
     const auto onLabel = [this] {
         const MRect label = Pane(Axial).GetShownSlice()->hotSpots.at(0).rect;
@@ -588,4 +838,110 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
     const size_t objects = Doc().GetObjects().size();
     SaveAndReopen();
     EXPECT_EQ(Doc().GetObjects().size(), objects);
+}
+
+TEST_F(EveryCommand, PopupsInsideThePanoramicAndCrossSectionPanesAllWork)
+{
+    OpenSmallScan(TestScan::Ball({40, 30, 10}, 8));
+    const auto reselect = ChooseTool("Tools > Selection");
+    const auto selectImplants = ChooseTool("Planning > Select Implant");
+    Menu("Reformat > Automatic Panoramic Curve Down");
+    Menu("Reformat > Reformat Panoramic Curve");
+    ASSERT_EQ(All<IVDentalPolyline>().size(), 1U);
+    const IVDentalPolyline& curve = *All<IVDentalPolyline>()[0];
+    ASSERT_EQ(All<IVResliceSetReformat>().size(), 1U);
+    const IVResliceSetReformat& sections = *All<IVResliceSetReformat>()[0];
+    const int middle = static_cast<int>(sections.GetReslices().size() / 2);
+    const auto centreOf = [&](int index) { return sections.GetReslices().at(index)->GetCentre(); };
+    const auto centreCell = [this] { return Pane(CrossSections).GetGrid().GetCount() / 2; };
+    const std::optional<MCurvePosition> onCurve = curve.FindNearestSegment(centreOf(middle).XY());
+    ASSERT_TRUE(onCurve);
+    const int strip = onCurve->segment;
+    const IVAxis& objects = Doc().GetObjectAxis();
+    const auto atHeight = [](Vec3f point, float z) { return Vec3f{point.x, point.y, z}; };
+
+    // An upright implant on the middle cross-section, and below it a nerve traced from that cross-section
+    // to the next; both lie in the panoramic image too.
+    IVCylImplant* implant = nullptr;
+    IVNerve* nerve = nullptr;
+    const auto plant = [&] {
+        Pane(CrossSections).ScrollToSliceIndex(middle, true);
+        Settle();
+        const Vec3f top = atHeight(centreOf(middle), 16);
+        ImportImplant(top);
+        implant = All<IVCylImplant>().back();
+        Menu("Planning > Draw Nerve");
+        const auto below = [&](int index) { return atHeight(centreOf(index), 3); };
+        ClickIn(CrossSections, PixelAt(CrossSections, below(middle), &objects, centreCell()));
+        Pane(CrossSections).ScrollToSliceIndex(middle + 1, true);
+        Settle();
+        ClickIn(CrossSections, PixelAt(CrossSections, below(middle + 1), &objects, centreCell()),
+                Qt::RightButton);
+        nerve = All<IVNerve>().empty() ? nullptr : All<IVNerve>().back();
+        Pane(CrossSections).ScrollToSliceIndex(middle, true);
+        Settle();
+        reselect();
+    };
+    const auto showNerve = [&] {
+        nerve->OnCommand(PopupCommand::Visible, nullptr, Pane(Axial).GetGrid().GetEngine(0));
+        Settle();
+    };
+    const auto showImplants = [this] { Menu("Planning > Show Implants"); };
+
+    for (const auto& [pane, cell] : {std::pair{Panoramic, strip}, {CrossSections, -1}}) {
+        SCOPED_TRACE(pane == Panoramic ? "panoramic" : "cross-sections");
+        plant();
+        ASSERT_TRUE(implant && nerve);
+        const auto at = [&, pane, cell](const std::function<Vec3f()>& point) {
+            return [&, pane, cell, point] {
+                return PixelAt(pane, point(), &objects, cell < 0 ? centreCell() : cell);
+            };
+        };
+        // The image itself, away from every object and from the line that marks the axial slice: further
+        // along the curve, or across it.
+        const auto away = [&, pane] {
+            const IVReslice& section = *sections.GetReslices().at(middle);
+            const Vec3f across = Normalized(section.GetP2() - section.GetP1()) * 5.0f;
+            return atHeight(pane == Panoramic ? centreOf(middle - 3) : centreOf(middle) + across, 13);
+        };
+        // Rotating needs 3D.
+        EXPECT_THAT(WalkThePopup(pane, at(away), reselect, {}), testing::IsSubsetOf(QStringList{"Rotate"}));
+        selectImplants();
+        EXPECT_THAT(WalkThePopup(pane, at([&] { return (implant->GetP1() + implant->GetEndPoint()) / 2.0f; }),
+                                 selectImplants, showImplants),
+                    testing::IsEmpty());
+        ASSERT_FALSE(m_popups.items.empty());
+        EXPECT_THAT(m_popups.items.front().path.toStdString(), testing::StartsWith("Implant "));
+        reselect();
+        EXPECT_THAT(WalkThePopup(pane, at([&] { return nerve->GetPath().front(); }), reselect, showNerve),
+                    testing::IsEmpty());
+        ASSERT_FALSE(m_popups.items.empty());
+        EXPECT_THAT(m_popups.items.front().path.toStdString(), testing::StartsWith("Nerve "));
+        // Last, since looking at the axial slice turns the pane to it.
+        Activate(pane);
+        ChooseTool("View > Indicators > Slice Indicators")();
+        const QImage marked = Picture(pane);
+        Menu("View > Indicators > Slice Indicators");
+        const QImage plain = Picture(pane);
+        Menu("View > Indicators > Slice Indicators");
+        const QPoint onIndicator = [&] {
+            // In a cell without the implant, or beside it.
+            const int cell = pane == Panoramic ? (strip == 0 ? 1 : 0) : centreCell();
+            const MRect shown = Pane(pane).GetGrid().GetEngine(cell).GetOutputRect().ToRect();
+            const int column = pane == Panoramic ? shown.GetCentre().x : shown.left + 20;
+            for (int y = 0; y < plain.height(); ++y) {
+                if (plain.pixel(column, y) != marked.pixel(column, y))
+                    return QPoint(column, y);
+            }
+            return QPoint();
+        }();
+        ASSERT_FALSE(onIndicator.isNull());
+        EXPECT_THAT(WalkThePopup(pane, [&] { return onIndicator; }, reselect, {}), testing::IsEmpty());
+    }
+
+    EXPECT_THAT(unchanged,
+                testing::Each(testing::AnyOfArray(QStringList{"popup Unzoom", "popup Modes > Selection"})));
+    const size_t objectCount = Doc().GetObjects().size();
+    SaveAndReopen();
+    EXPECT_EQ(Doc().GetObjects().size(), objectCount);
 }

@@ -2,7 +2,6 @@
 
 #include "core/io/MFileStream.h"
 #include "meshes/solids/MeshSolids.h"
-#include "scene/interaction/MShapeDialogs.h"
 
 M_REGISTER_PERSISTENT(IVParCone, "PCONE", 2, 0, IVParSTLBased);
 M_REGISTER_PERSISTENT(IVCone, "CONE", 1, 0, IVSTLBased);
@@ -40,14 +39,11 @@ void IVCone::Rebuild(float accuracy)
 
 bool IVCone::EditProperties()
 {
-    const auto edited =
-        EditShape(MConeValues{m_start.centre, m_end.centre, Normalized(m_end.centre - m_start.centre),
-                              m_start.radius, m_end.radius});
-    if (!edited)
-        return false;
-    SetGeometry({edited->start, edited->startRadius}, {edited->end, edited->endRadius});
-    Rebuild(kDisplayAccuracy);
-    return true;
+    const MConeValues values{m_start.centre, m_end.centre, Normalized(m_end.centre - m_start.centre),
+                             m_start.radius, m_end.radius};
+    return EditAndRebuild(values, [&](const MConeValues& edited) {
+        SetGeometry({edited.start, edited.startRadius}, {edited.end, edited.endRadius});
+    });
 }
 
 void IVCone::CopyFrom(const MDynBase& source)

@@ -2,8 +2,6 @@
 
 #include "core/io/MFileStream.h"
 #include "meshes/solids/MeshSolids.h"
-#include "scene/engine/IVEngine.h"
-#include "scene/interaction/MShapeDialogs.h"
 
 M_REGISTER_PERSISTENT(IVParCylinder, "PCYLIN", 2, 0, IVParSTLBased);
 M_REGISTER_PERSISTENT(IVCylinder, "CYL", 1, 0, IVSTLBased);
@@ -61,12 +59,9 @@ void IVCylinder::Rebuild(float accuracy)
 
 bool IVCylinder::EditProperties()
 {
-    const auto edited = EditShape(MCylinderValues{m_start, m_end, GetDirection(), m_radius});
-    if (!edited)
-        return false;
-    SetGeometry(edited->start, edited->end, edited->radius);
-    Rebuild(kDisplayAccuracy);
-    return true;
+    return EditAndRebuild(
+        MCylinderValues{m_start, m_end, GetDirection(), m_radius},
+        [&](const MCylinderValues& edited) { SetGeometry(edited.start, edited.end, edited.radius); });
 }
 
 void IVCylinder::CopyFrom(const MDynBase& source)
@@ -92,11 +87,8 @@ void IVCylinder::ApplyTransform(const MTransform& transform)
 
 int IVCylinder::HitTest(const MMouseEvent& event)
 {
-    if (!event.HasDepth())
-        return kMiss;
-    return std::abs(GetDistanceFromAxis(event.engine.DeviceToWorld(event.point)) - m_radius) < kHitDistance
-               ? kHit
-               : kMiss;
+    // The end faces are not looked at: the cylinder is hit all along its axis.
+    return HitNearSurface(event, [&](Vec3f point) { return GetDistanceFromAxis(point) - m_radius; });
 }
 
 bool IVCylinder::WriteData(MFileStream& stream) const

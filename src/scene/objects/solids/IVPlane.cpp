@@ -1,8 +1,6 @@
 #include "scene/objects/solids/IVPlane.h"
 
 #include "core/io/MFileStream.h"
-#include "scene/engine/IVEngine.h"
-#include "scene/interaction/MShapeDialogs.h"
 #include "scene/objects/GuardedMath.h"
 #include "scene/objects/IVPoint.h"
 
@@ -69,12 +67,8 @@ void IVPlane::Rebuild(float)
 
 bool IVPlane::EditProperties()
 {
-    const auto edited = EditShape(MPlaneValues{m_point, m_normal});
-    if (!edited)
-        return false;
-    SetGeometry(edited->point, edited->normal);
-    Rebuild(kDisplayAccuracy);
-    return true;
+    return EditAndRebuild(MPlaneValues{m_point, m_normal},
+                          [&](const MPlaneValues& edited) { SetGeometry(edited.point, edited.normal); });
 }
 
 void IVPlane::CopyFrom(const MDynBase& source)
@@ -100,10 +94,10 @@ void IVPlane::ApplyTransform(const MTransform& transform)
 
 int IVPlane::HitTest(const MMouseEvent& event)
 {
-    if (!event.HasDepth() || m_normal == Vec3f{})
+    // The square's extent is not looked at: the whole plane is hit.
+    if (m_normal == Vec3f{})
         return kMiss;
-    const float distance = Dot(Normalized(m_normal), event.engine.DeviceToWorld(event.point) - m_point);
-    return std::abs(distance) < kHitDistance ? kHit : kMiss;
+    return HitNearSurface(event, [&](Vec3f point) { return Dot(Normalized(m_normal), point - m_point); });
 }
 
 bool IVPlane::WriteData(MFileStream& stream) const

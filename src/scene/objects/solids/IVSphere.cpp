@@ -2,8 +2,6 @@
 
 #include "core/io/MFileStream.h"
 #include "meshes/solids/MeshSolids.h"
-#include "scene/engine/IVEngine.h"
-#include "scene/interaction/MShapeDialogs.h"
 
 M_REGISTER_PERSISTENT(IVParSphere, "PSPHER", 2, 0, IVParSTLBased);
 M_REGISTER_PERSISTENT(IVSphere, "SPHERE", 1, 0, IVSTLBased);
@@ -39,12 +37,8 @@ void IVSphere::Rebuild(float accuracy)
 
 bool IVSphere::EditProperties()
 {
-    const auto edited = EditShape(MSphereValues{m_centre, m_radius});
-    if (!edited)
-        return false;
-    SetGeometry(edited->centre, edited->radius);
-    Rebuild(kDisplayAccuracy);
-    return true;
+    return EditAndRebuild(MSphereValues{m_centre, m_radius},
+                          [&](const MSphereValues& edited) { SetGeometry(edited.centre, edited.radius); });
 }
 
 void IVSphere::CopyFrom(const MDynBase& source)
@@ -68,10 +62,7 @@ void IVSphere::ApplyTransform(const MTransform& transform)
 
 int IVSphere::HitTest(const MMouseEvent& event)
 {
-    if (!event.HasDepth())
-        return kMiss;
-    const float fromCentre = Length(event.engine.DeviceToWorld(event.point) - m_centre);
-    return std::abs(fromCentre - m_radius) < kHitDistance ? kHit : kMiss;
+    return HitNearSurface(event, [&](Vec3f point) { return Length(point - m_centre) - m_radius; });
 }
 
 bool IVSphere::WriteData(MFileStream& stream) const

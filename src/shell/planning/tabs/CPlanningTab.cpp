@@ -43,14 +43,6 @@ void CPlanningTab::SetDocument(CPeloryNTDoc* document)
     FillList();
 }
 
-bool CPlanningTab::CheckSelection(const MCtrlList& list, size_t count, const char* fewer, const char* more)
-{
-    const size_t selected = list.GetSelectedIndices().size();
-    if (selected != count)
-        Warnf("%s", selected < count ? fewer : more);
-    return selected == count;
-}
-
 MDynHandleArray CPlanningTab::ChooseForDeletion(const MCtrlList& list, const char* none, const char* question)
 {
     MDynHandleArray selected;

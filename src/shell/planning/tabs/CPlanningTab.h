@@ -2,6 +2,7 @@
 
 #include "project/CPeloryNTDoc.h"
 #include "shell/browser/CProjectTab.h"
+#include "shell/browser/ListSelection.h"
 
 #include <QTimer>
 
@@ -32,17 +33,6 @@ protected:
         return objects;
     }
 
-    /// The only selected object; otherwise null, after one of the warnings.
-    template <class T>
-    [[nodiscard]] static MRefHandle<T> RequireOne(const MCtrlList& list, const char* none,
-                                                  const char* several)
-    {
-        return CheckSelection(list, 1, none, several) ? list.GetSelectedObjects<T>().front()
-                                                      : MRefHandle<T>();
-    }
-    /// False, after one of the warnings, unless exactly so many rows are selected.
-    [[nodiscard]] static bool CheckSelection(const MCtrlList& list, size_t count, const char* fewer,
-                                             const char* more);
     /// The selected objects, when there are any and the user agrees to delete them.
     [[nodiscard]] static MDynHandleArray ChooseForDeletion(const MCtrlList& list, const char* none,
                                                            const char* question);

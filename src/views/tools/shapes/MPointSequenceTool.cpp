@@ -3,9 +3,10 @@
 #include "render/context/MDeviceContext.h"
 #include "scene/engine/IVEngine.h"
 
-MPointSequenceTool::MPointSequenceTool(MouseToolId id, size_t clickCount, Cursor cursor)
+MPointSequenceTool::MPointSequenceTool(MouseToolId id, size_t clickCount, Release release, Cursor cursor)
     : MCreateTool(id, cursor)
     , m_clickCount(clickCount)
+    , m_release(release)
 {
     GetClicks().clear();
 }
@@ -34,7 +35,9 @@ void MPointSequenceTool::OnLButtonDrag(const MMouseEvent& event)
 
 void MPointSequenceTool::OnLButtonUp(const MMouseEvent& event)
 {
-    GetClicks().push_back(event.HasDepth() ? ToWorld(event) : m_current);
+    if (m_release == Release::HeldOverSurface && !event.HasDepth())
+        return;
+    GetClicks().push_back(m_release == Release::Position && event.HasDepth() ? ToWorld(event) : m_current);
     if (GetClicks().size() == m_clickCount)
         Finish(event.engine);
 }

@@ -17,7 +17,18 @@ public:
 protected:
     static constexpr size_t kUntilDoubleClick = 0;
 
-    MPointSequenceTool(MouseToolId id, size_t clickCount, Cursor cursor = Cursor::Crosshair);
+    /// Which point a release gives.
+    enum class Release {
+        /// Where the button is let go; over the background, where it was pressed or last dragged.
+        Position,
+        /// Where the button was pressed or last dragged.
+        Held,
+        /// The same, but nothing when the button is let go over the background.
+        HeldOverSurface,
+    };
+
+    MPointSequenceTool(MouseToolId id, size_t clickCount, Release release = Release::Position,
+                       Cursor cursor = Cursor::Crosshair);
 
     /// Empty when the points make no such object.
     [[nodiscard]] virtual MRefHandle<IVObject> Build(std::span<const Vec3f> points) const = 0;
@@ -29,6 +40,7 @@ private:
     void Finish(IVEngine& engine);
 
     size_t m_clickCount;
+    Release m_release;
     /// Where something was last drawn under the pointer.
     Vec3f m_current;
     std::optional<MPoint> m_mark;

@@ -5,7 +5,7 @@
 class IVPointCreateTool : public MPointSequenceTool {
 public:
     IVPointCreateTool()
-        : MPointSequenceTool(MouseToolId::DrawPoint, 1)
+        : MPointSequenceTool(MouseToolId::DrawPoint, 1, Release::Held)
     {
     }
 
@@ -75,7 +75,7 @@ private:
 class IVConeCreateTool : public MPointSequenceTool {
 public:
     IVConeCreateTool()
-        : MPointSequenceTool(MouseToolId::DrawCone, 4, Cursor::Pencil)
+        : MPointSequenceTool(MouseToolId::DrawCone, 4, Release::HeldOverSurface, Cursor::Pencil)
     {
     }
 
@@ -86,7 +86,7 @@ private:
 class IVNurbsCurveCreateTool : public MPointSequenceTool {
 public:
     IVNurbsCurveCreateTool()
-        : MPointSequenceTool(MouseToolId::DrawFreeformCurve, kUntilDoubleClick)
+        : MPointSequenceTool(MouseToolId::DrawFreeformCurve, kUntilDoubleClick, Release::HeldOverSurface)
     {
     }
 
@@ -98,7 +98,7 @@ private:
 class MFixtureMarkTool : public MPointSequenceTool {
 public:
     MFixtureMarkTool()
-        : MPointSequenceTool(MouseToolId::DrawFixtureMark, 1)
+        : MPointSequenceTool(MouseToolId::DrawFixtureMark, 1, Release::Held)
     {
     }
 
