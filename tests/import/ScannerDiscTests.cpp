@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 using namespace testing;
 
 namespace {
@@ -526,6 +528,26 @@ TEST_F(ScannerDisc, YmsDiscWithoutChainsHasNoStudies)
     const MProbedDisc probed(disc.bytes);
     EXPECT_EQ(probed.Volume().GetLabel(), "EMULATE: GE YMS");
     EXPECT_FALSE(probed.Volume().Expand());
+}
+
+TEST_F(ScannerDisc, TheProbeTriesPhilipsBeforeTheOtherFamilies)
+{
+    struct Case {
+        const char* family;
+        std::function<void(MByteLayout&)> mark;
+    };
+    const Case cases[] = {
+        {"Siemens", [](MByteLayout& disc) { disc.PutText(0, "VOL1").PutText(1024, "VOL2"); }},
+        {"Toshiba (IS&C)", [](MByteLayout& disc) { disc.PutText(0, "IS&C"); }},
+        {"GE YMS", [](MByteLayout& disc) { disc.PutText(0, "ODMP"); }},
+    };
+    for (const Case& c : cases) {
+        MByteLayout disc(130 * 1024);
+        c.mark(disc);
+        EXPECT_EQ(MProbedDisc(disc.bytes).Volume().GetLabel(), std::string("EMULATE: ") + c.family);
+        disc.PutText(124 * 1024, "VOL1CT-WXS");
+        EXPECT_EQ(MProbedDisc(disc.bytes).Volume().GetLabel(), "EMULATE: Philips") << c.family;
+    }
 }
 
 TEST_F(ScannerDisc, MarksThatAreNearlyRightLeaveTheDiscUnknown)
