@@ -1,6 +1,5 @@
 #include "shell/layers/MSelectionPage.h"
 
-#include "controls/Icons.h"
 #include "controls/MCtrlList.h"
 #include "core/feedback/Messages.h"
 #include "layers/jobs/ConversionFormats.h"
@@ -27,13 +26,6 @@ MSelectionPage::MSelectionPage(const Texts& texts, MLyfConversion& conversion, J
     m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->AddTextColumn(texts.sourceColumn, 0);
     m_list->AddTextColumn("Output Filename", kOutputColumnWidth, true);
-}
-
-QPushButton* MSelectionPage::MakeAddButton(std::function<void()> onClick)
-{
-    QPushButton* button = MakeButton("&Add", std::move(onClick));
-    button->setIcon(LoadIcon("add"));
-    return button;
 }
 
 void MSelectionPage::SetSources(QLayout* sources)

@@ -26,8 +26,6 @@ protected:
 
     MSelectionPage(const Texts& texts, MLyfConversion& conversion, JobType format);
 
-    /// Takes what is selected among the sources into the list.
-    [[nodiscard]] static QPushButton* MakeAddButton(std::function<void()> onClick);
     /// Puts the page together below the controls that offer the sources.
     void SetSources(QLayout* sources);
     /// The output gets the input's name.

@@ -1,10 +1,18 @@
 #include "shell/layers/MWizard.h"
 
+#include "controls/Icons.h"
 #include "controls/MCtrlNumEdit.h"
 #include "core/system/Help.h"
 
 #include <QKeyEvent>
 #include <QStackedWidget>
+
+QPushButton* MakeAddButton(std::function<void()> onClick)
+{
+    QPushButton* button = MakeButton("&Add", std::move(onClick));
+    button->setIcon(LoadIcon("add"));
+    return button;
+}
 
 MWizard::MWizard(const QString& title)
     : MDialog(title, {}, QDialogButtonBox::Cancel | QDialogButtonBox::Help)
