@@ -10,6 +10,16 @@ constexpr int kDecimals = 7;
 constexpr int kMostImages = 32767;
 enum ByteOrderItem { kHighByteFirst, kLowByteFirst };
 
+/// The field's label greys out with it.
+void EnableField(QWidget& field, bool enabled)
+{
+    field.setEnabled(enabled);
+    for (QLabel* label : field.window()->findChildren<QLabel*>()) {
+        if (label->buddy() == &field)
+            label->setEnabled(enabled);
+    }
+}
+
 } // namespace
 
 std::optional<MRawReader> CManualConversionDlg::RunForFiles(std::vector<MPathName>& files)
@@ -43,6 +53,7 @@ CManualConversionDlg::CManualConversionDlg(std::vector<MPathName>& files)
     SetContent(Row({Column({m_pages, Group("C&ompression", Row({m_compression})), MakePreviewSwitch()}),
                     MakeImageFields()}));
     m_templates->ApplyCurrentTemplate();
+    EnableFields();
 }
 
 QLayout* CManualConversionDlg::MakeSingleFilePage()
@@ -50,11 +61,9 @@ QLayout* CManualConversionDlg::MakeSingleFilePage()
     auto* path = new MCtrlPathStatic;
     path->SetPath(ToQString(m_files.front().GetFullPath()));
     m_interHeaderSize = new MCtrlNumEdit;
-    m_interHeaderSize->setEnabled(false);
     m_imageCount = new QSpinBox;
     m_imageCount->setRange(1, kMostImages);
-    connect(m_imageCount, &QSpinBox::valueChanged, this,
-            [this](int count) { m_interHeaderSize->setEnabled(count > 1); });
+    connect(m_imageCount, &QSpinBox::valueChanged, this, [this] { EnableFields(); });
     return Column({path,
                    Form({{"File Size :", ValueLabel(QString::number(m_files.front().GetFileSize()))},
                          {"File Header Size :", m_headerSize},
@@ -93,10 +102,12 @@ QLayout* CManualConversionDlg::MakeImageFields()
     for (const MSampleTypeInfo& type : kSampleTypes)
         m_type->addItem(type.name);
     m_byteOrder->addItems({"High byte first (SGI)", "Low byte first (DOS)"});
-    m_byteOrder->setEnabled(false);
     m_orientation->setMaxLength(3);
     m_height->setObjectName("Height");
-    connect(m_type, &QComboBox::currentIndexChanged, this, [this] { ProposeRange(); });
+    connect(m_type, &QComboBox::currentIndexChanged, this, [this] {
+        ProposeRange();
+        EnableFields();
+    });
     return Column({Group("Scan", Form({{"Patient Name :", m_patient},
                                        {"Institute :", m_institute},
                                        {"Orientation :", m_orientation},
@@ -151,7 +162,14 @@ void CManualConversionDlg::ProposeRange()
     const MSampleTypeInfo& info = kSampleTypes[m_type->currentIndex()];
     m_minimum->SetDouble(info.lowest, 0);
     m_maximum->SetDouble(type == PixelType::UShort ? kMaxGreyValue : info.highest, 0);
-    m_byteOrder->setEnabled(type >= PixelType::Short);
+}
+
+void CManualConversionDlg::EnableFields()
+{
+    // Single bytes have no order, and one image has no gap after it.
+    EnableField(*m_byteOrder, static_cast<PixelType>(m_type->currentIndex() + 1) >= PixelType::Short);
+    if (m_isSingleFile)
+        EnableField(*m_interHeaderSize, m_imageCount->value() > 1);
 }
 
 void CManualConversionDlg::SetFromReader(const MRawReader& reader)
@@ -176,7 +194,10 @@ void CManualConversionDlg::SetFromReader(const MRawReader& reader)
     // The type goes first, because it proposes a range.
     const MRawMapping& mapping = reader.GetMapping();
     m_type->setCurrentIndex(static_cast<int>(settings.pixelType) - 1);
-    m_byteOrder->setCurrentIndex(mapping.swapType == MByteOrder::kBigEndian ? kHighByteFirst : kLowByteFirst);
+    // An order that neither choice names leaves the choice as it is.
+    if (mapping.swapType == MByteOrder::kBigEndian || mapping.swapType == MByteOrder::kLittleEndian)
+        m_byteOrder->setCurrentIndex(mapping.swapType == MByteOrder::kBigEndian ? kHighByteFirst
+                                                                                : kLowByteFirst);
     m_minimum->SetDouble(mapping.minimum, 0);
     m_maximum->SetDouble(mapping.maximum, 0);
     m_invert->setChecked(mapping.invert);
@@ -184,6 +205,18 @@ void CManualConversionDlg::SetFromReader(const MRawReader& reader)
 }
 
 std::optional<MRawReader> CManualConversionDlg::FillReader()
+{
+    if (!CheckNumericFields(*this))
+        return std::nullopt;
+    // Ends that were typed the wrong way round are exchanged on the screen too.
+    if (const double minimum = m_minimum->GetDouble(); minimum > m_maximum->GetDouble()) {
+        m_minimum->SetDouble(m_maximum->GetDouble(), 0);
+        m_maximum->SetDouble(minimum, 0);
+    }
+    return ReadLayout();
+}
+
+std::optional<MRawReader> CManualConversionDlg::ReadLayout() const
 {
     if (!CheckNumericFields(*this))
         return std::nullopt;
@@ -216,7 +249,7 @@ std::optional<MRawReader> CManualConversionDlg::FillReader()
 
 std::optional<MRawReader> CManualConversionDlg::Validate()
 {
-    std::optional<MRawReader> reader = FillReader();
+    std::optional<MRawReader> reader = ReadLayout();
     if (!reader)
         return std::nullopt;
     // Ends that were typed the wrong way round are refused here, not exchanged.
