@@ -2,6 +2,7 @@
 #include "core/system/Directories.h"
 #include "imaging/files/MImageFile.h"
 #include "imaging/pixels/MCompressedImage.h"
+#include "import/readers/RawLayout.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "shell/support/Workstation.h"
@@ -72,6 +73,25 @@ TEST_F(ManualConversion, FieldsThatDoNotApplyAreGreyedWithTheirLabels)
         SaveScreenshot(dialog, "import/manual-conversion-single-file");
         Choose(dialog, "Type", "Signed Short");
         EXPECT_EQ(Enabled(dialog, "Byte Swapping"), std::pair(true, true));
+        Click(dialog, "Cancel");
+    });
+}
+
+TEST_F(ManualConversion, ATemplateOfAnotherByteOrderLeavesTheChoiceAsItIs)
+{
+    WriteBytes(TempPath("raw/one"), Bytes(16, 0));
+    for (const auto& [name, swapType] : {std::pair("Big", "0"), std::pair("Odd", "3")}) {
+        ASSERT_TRUE(WriteWholeFile(ProgramFilePath(Sprintf("%s.tpl", name), FileAccess::Write),
+                                   Sprintf("[Settings]\nSwapType=%s\n", swapType)));
+    }
+    ASSERT_TRUE(SetCurrentRawTemplate("Big"));
+    AddManual([](QDialog& dialog) {
+        EXPECT_EQ(Shown(dialog, "Byte Swapping"), "High byte first (SGI)");
+        Find<QTabWidget>(dialog).setCurrentIndex(1);
+        auto& names = Find<QListWidget>(dialog);
+        names.setCurrentItem(names.findItems("Odd", Qt::MatchExactly).value(0));
+        Click(dialog, "Use");
+        EXPECT_EQ(Shown(dialog, "Byte Swapping"), "High byte first (SGI)");
         Click(dialog, "Cancel");
     });
 }
