@@ -115,6 +115,20 @@ TEST(Bitmap, PaperIsSmoothAndTheScreenIsNot)
     EXPECT_EQ(CountPixels(dc, IVColor::Black), 500);
 }
 
+TEST(Bitmap, KeepsItsPixelsWhenMadeAgainAtTheSameSize)
+{
+    MDib bitmap;
+    ASSERT_TRUE(bitmap.Create(5, 3, 32));
+    bitmap.GetRow(2)[4] = 77;
+    const uint8_t* const memory = bitmap.GetPixels().data();
+    ASSERT_TRUE(bitmap.Create(5, 3, 32));
+    EXPECT_EQ(bitmap.GetPixels().data(), memory);
+    EXPECT_EQ(bitmap.GetRow(2)[4], 77);
+
+    ASSERT_TRUE(bitmap.Create(6, 3, 32));
+    EXPECT_THAT(bitmap.GetPixels(), testing::Each(0));
+}
+
 TEST(Bitmap, RefusesImpossibleSizes)
 {
     for (const MSize size : {MSize{0, 5}, {5, -1}, {1 << 30, 1 << 30}}) {

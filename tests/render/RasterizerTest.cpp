@@ -229,6 +229,24 @@ TEST(Rasterizer, DepthShadingDarkensTowardsTheStartOfAShadedRamp)
     EXPECT_EQ(shade(RasterMode::Indexed, 100), 100);
 }
 
+TEST(Rasterizer, DepthShadingLeavesAMarkerBesideTheSurfacesAsItIs)
+{
+    const struct {
+        RasterMode mode;
+        uint32_t marker, farthestSurface;
+    } cases[] = {{RasterMode::Indexed, 60, 40}, {RasterMode::TrueColour, 60 << 16, 40 << 16}};
+    for (const auto& c : cases) {
+        Canvas canvas(6, 6, c.mode);
+        canvas.SetDepthShading(0.5f, std::array<MDepthRamp, 1>{{{100, true}}});
+        canvas.SetShadeColours({}, {80, 0, 0});
+        canvas.RasterTriangle({0, 0, 0}, {3, 0, 0}, {0, 3, 0}, kFacing);
+        canvas.RasterPoint({4, 4, 4}, {60, 0, 0}, 0);
+        canvas.ApplyDepthShading();
+        EXPECT_EQ(canvas.At(4, 4), c.marker);
+        EXPECT_EQ(canvas.At(1, 1), c.farthestSurface);
+    }
+}
+
 TEST(Rasterizer, TransparencyBlendsTheNearestFragmentsInAnyOrder)
 {
     const auto blend = [](std::initializer_list<std::pair<float, IVColor>> surfaces) {

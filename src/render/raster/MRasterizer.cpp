@@ -187,8 +187,11 @@ void MRasterizer::ShadeIndexed()
     }
     bases[m_fill.red] = m_fill.red;
 
+    // A marker leaves no depth, and keeps its colour as it does in true colour.
     const DepthRamp brightness(m_farthest, m_nearest, m_minimumBrightness);
     for (size_t i = 0; i < m_depths.size(); ++i) {
+        if (m_depths[i] == kNoDepth)
+            continue;
         const int start = bases[m_pixels[i]];
         m_pixels[i] =
             start + static_cast<int>(static_cast<float>(m_pixels[i] - start) * brightness(m_depths[i]));

@@ -8,6 +8,8 @@
 #include "scene/objects/solids/IVCylinder.h"
 #include "scene/objects/solids/IVSphere.h"
 
+#include <optional>
+
 namespace {
 
 constexpr float kDepthAllowance = 2;
@@ -23,8 +25,10 @@ bool TakeExisting(MPickQuery& query, const MDynHandle& existing, float distance)
     return true;
 }
 
-template <class Object>
-bool PickByPoint(const MPickList& list, MPickQuery& query, Vec3f (Object::*getPoint)() const)
+/// Takes the object nearest to the click on screen. `measure` gives an object's distance in buffer pixels, or
+/// nothing where the object does not show.
+template <class Object, class Measure>
+bool PickNearestShown(const MPickList& list, MPickQuery& query, Measure measure)
 {
     if (!query.object.As<Object>())
         return false;
@@ -36,14 +40,31 @@ bool PickByPoint(const MPickList& list, MPickQuery& query, Vec3f (Object::*getPo
     for (const MDynHandle& handle : list) {
         const Object& object = *handle.As<Object>();
         engine.SetObjectTransformFor(object);
-        const Vec3f shown = engine.GetObjectToBuffer().Apply((object.*getPoint)());
-        const bool hidden = shown.z + kDepthAllowance <= engine.GetDepth(RoundTo(shown.x), RoundTo(shown.y));
-        if (const float distance = Length(shown.XY() - clicked); !hidden && distance < least) {
-            least = distance;
+        if (const std::optional<float> distance = measure(object, clicked); distance && *distance < least) {
+            least = *distance;
             nearest = &handle;
         }
     }
     return nearest && TakeExisting(query, *nearest, least);
+}
+
+/// Whether a surface nearer than this place hides it.
+bool IsHidden(const IVEngine& engine, Vec2f place, float depth)
+{
+    return depth + kDepthAllowance <= engine.GetDepth(RoundTo(place.x), RoundTo(place.y));
+}
+
+template <class Object>
+bool PickByPoint(const MPickList& list, MPickQuery& query, Vec3f (Object::*getPoint)() const)
+{
+    const IVEngine& engine = query.engine;
+    const auto distanceTo = [&](const Object& object, Vec2f clicked) -> std::optional<float> {
+        const Vec3f shown = engine.GetObjectToBuffer().Apply((object.*getPoint)());
+        if (IsHidden(engine, shown.XY(), shown.z))
+            return std::nullopt;
+        return Length(shown.XY() - clicked);
+    };
+    return PickNearestShown<Object>(list, query, distanceTo);
 }
 
 template <class Object>
@@ -97,26 +118,16 @@ bool MCylinderPickList::Pick(MPickQuery& query)
 
 bool MLinePickList::Pick(MPickQuery& query)
 {
-    if (!query.object.As<IVLine>())
-        return false;
-
-    IVEngine& engine = query.engine;
-    const Vec2f clicked = engine.GetBufferToOutput().ApplyInverse(query.point).XY();
-    const MDynHandle* nearest = nullptr;
-    float least = query.distance + kPixelAdvantage;
-    for (const MDynHandle& handle : *this) {
-        const IVLine& line = *handle.As<IVLine>();
-        engine.SetObjectTransformFor(line);
+    const IVEngine& engine = query.engine;
+    // Only beside the line, not beyond its ends.
+    const auto distanceBeside = [&](const IVLine& line, Vec2f clicked) -> std::optional<float> {
         const Vec3f a = engine.GetObjectToBuffer().Apply(line.GetStart());
         const Vec3f b = engine.GetObjectToBuffer().Apply(line.GetEnd());
         const Vec2f foot = ProjectPointOnLine2D(clicked, a.XY(), b.XY());
-        const bool hidden = InterpolateZAlongSegment(foot, a, b) + kDepthAllowance
-                            <= engine.GetDepth(RoundTo(foot.x), RoundTo(foot.y));
-        if (const float distance = Length(foot - clicked);
-            !hidden && distance < least && Dot(foot - a.XY(), foot - b.XY()) <= 0) {
-            least = distance;
-            nearest = &handle;
-        }
-    }
-    return nearest && TakeExisting(query, *nearest, least);
+        if (Dot(foot - a.XY(), foot - b.XY()) > 0
+            || IsHidden(engine, foot, InterpolateZAlongSegment(foot, a, b)))
+            return std::nullopt;
+        return Length(foot - clicked);
+    };
+    return PickNearestShown<IVLine>(*this, query, distanceBeside);
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 /// The letters at the left, top, right and bottom edge, found by where they stand.
@@ -133,6 +135,84 @@ TEST(ImageSlice, MeasuresResampledPlanes)
     EXPECT_NEAR(upright.spacing.pixelAspect, std::hypot(6, 10) / 20 / 0.3, 1e-4);
 
     EXPECT_EQ(image.GetSliceSize(*MakePlane({}, {9, 8, 7}, {1, 5, -9})), MSize());
+}
+
+TEST(ImageSlice, MarksWhereEveryOtherKindOfSliceCrossesTheOneShown)
+{
+    IVImageSeg3D image;
+    image.SetImageVolume(TestScan{}.MakeVolume());
+    const auto slice = [](SliceKind kind, Vec3f origin) {
+        auto parameter = MakeRef<IVParImageSeg3D>();
+        parameter->kind = kind;
+        parameter->plane.origin = origin;
+        return parameter;
+    };
+    const auto axial = slice(SliceKind::Axial, {0, 0, 5});
+    const auto coronal = slice(SliceKind::Coronal, {0, 10, 0});
+    const auto sagittal = slice(SliceKind::Sagittal, {20, 0, 0});
+    const auto upright = MakePlane({3, 4, 0}, {30, 10, 0}, {0, 0, 19});
+    const auto alongY = MakePlane({2, 0, 1}, {20, 0, 10}, {0, 31, 0});
+    const auto alongX = MakePlane({0, 2, 1}, {0, 20, 10}, {47, 0, 0});
+
+    // The volume has 48 columns, 32 rows and 20 slices.
+    const struct {
+        const IVParImageSeg3D& shown;
+        const IVParImageSeg3D& other;
+        std::optional<MIndicatorLine> line;
+    } cases[] = {
+        {*axial, *sagittal, MIndicatorLine{{20, 0, 19}, {20, 31, 19}}},
+        {*axial, *coronal, MIndicatorLine{{47, 10, 19}, {0, 10, 19}}},
+        {*sagittal, *axial, MIndicatorLine{{47, 0, 5}, {47, 31, 5}}},
+        {*sagittal, *coronal, MIndicatorLine{{47, 10, 0}, {47, 10, 19}}},
+        {*coronal, *axial, MIndicatorLine{{47, 31, 5}, {0, 31, 5}}},
+        {*coronal, *sagittal, MIndicatorLine{{20, 31, 0}, {20, 31, 19}}},
+        {*upright, *axial, MIndicatorLine{{3, 4, 5}, {33, 14, 5}}},
+        {*alongY, *coronal, MIndicatorLine{{2, 10, 1}, {22, 10, 11}}},
+        {*alongX, *sagittal, MIndicatorLine{{20, 2, 1}, {20, 22, 11}}},
+        {*upright, *coronal, std::nullopt},
+        {*alongY, *axial, std::nullopt},
+        {*coronal, *coronal, std::nullopt},
+        {*axial, *upright, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        EXPECT_EQ(image.GetIndicatorLine(c.other, c.shown), c.line);
+    }
+}
+
+TEST(ImageSlice, DrawsTheOtherSlicesOnlyWhenAskedAndNeverOneOfItsOwnKind)
+{
+    SlicePane pane(MakeBlockScan());
+    pane.Show(pane.axial);
+    const auto whitePixels = [&] {
+        std::set<std::pair<int, int>> pixels;
+        for (int y = 0; y < pane.dc.GetDeviceSize().height; ++y) {
+            for (int x = 0; x < pane.dc.GetDeviceSize().width; ++x) {
+                if (pane.dc.GetPixel({x, y}) == IVColor::White)
+                    pixels.insert({x, y});
+            }
+        }
+        return pixels;
+    };
+    // The coronal line runs across the picture, and the sagittal one down it.
+    const auto shown = whitePixels();
+    const MPoint crossing = pane.GetPixelOf({pane.sagittal->plane.origin.x, pane.coronal->plane.origin.y, 0});
+    EXPECT_GT(shown.size(), 300U);
+    const auto near = [&](int x, int y) {
+        return shown.contains({x, y}) || shown.contains({x - 1, y}) || shown.contains({x, y - 1});
+    };
+    EXPECT_TRUE(near(crossing.x, 20) && near(crossing.x, 300) && near(20, crossing.y)
+                && near(380, crossing.y));
+
+    const auto otherAxial = MakeRef<IVParImageSeg3D>();
+    otherAxial->SetOrientation(SliceKind::Axial, 3);
+    pane.scene.AddEntry(pane.image, otherAxial);
+    pane.Draw();
+    EXPECT_EQ(whitePixels(), shown);
+
+    pane.axial->displayFlags &= ~IVParImageSeg3D::kShowIndicators;
+    pane.Draw();
+    EXPECT_TRUE(whitePixels().empty());
 }
 
 TEST(ImageSlice, KeepsTheZoomUntilTheSliceTurns)
