@@ -156,18 +156,22 @@ void CManualConversionDlg::MoveFile(int step)
     ShowFiles(to);
 }
 
+PixelType CManualConversionDlg::GetPixelType() const
+{
+    return static_cast<PixelType>(m_type->currentIndex() + 1);
+}
+
 void CManualConversionDlg::ProposeRange()
 {
-    const auto type = static_cast<PixelType>(m_type->currentIndex() + 1);
     const MSampleTypeInfo& info = kSampleTypes[m_type->currentIndex()];
     m_minimum->SetDouble(info.lowest, 0);
-    m_maximum->SetDouble(type == PixelType::UShort ? kMaxGreyValue : info.highest, 0);
+    m_maximum->SetDouble(GetPixelType() == PixelType::UShort ? kMaxGreyValue : info.highest, 0);
 }
 
 void CManualConversionDlg::EnableFields()
 {
     // Single bytes have no order, and one image has no gap after it.
-    EnableField(*m_byteOrder, static_cast<PixelType>(m_type->currentIndex() + 1) >= PixelType::Short);
+    EnableField(*m_byteOrder, GetPixelType() >= PixelType::Short);
     if (m_isSingleFile)
         EnableField(*m_interHeaderSize, m_imageCount->value() > 1);
 }
@@ -232,7 +236,7 @@ std::optional<MRawReader> CManualConversionDlg::ReadLayout() const
     settings.institute = m_institute->text().toStdString();
     settings.sliceDistance = m_sliceDistance->GetFloat();
     settings.mode = m_compression->GetMode();
-    settings.pixelType = static_cast<PixelType>(m_type->currentIndex() + 1);
+    settings.pixelType = GetPixelType();
     settings.headerSize = m_headerSize->GetInt();
     if (m_isSingleFile) {
         settings.interHeaderSize = m_interHeaderSize->GetInt();

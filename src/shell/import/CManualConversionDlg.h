@@ -26,6 +26,7 @@ private:
     [[nodiscard]] QCheckBox* MakePreviewSwitch();
     void ShowFiles(int currentRow);
     void MoveFile(int step);
+    [[nodiscard]] PixelType GetPixelType() const;
     void ProposeRange();
     void EnableFields();
 
