@@ -4,6 +4,8 @@
 #include "core/feedback/Messages.h"
 #include "shell/import/CConversionPreviewDlg.h"
 
+#include <QScrollBar>
+
 namespace {
 
 constexpr int kDecimals = 7;
@@ -92,6 +94,12 @@ QLayout* CManualConversionDlg::MakeMultipleFilesPage()
     connect(m_fileNames, &QListWidget::currentRowChanged, move,
             [move](int row) { move->setEnabled(row >= 0); });
     ShowFiles(-1);
+    // Wide enough for the names that scanners give; longer ones scroll.
+    constexpr int kShownCharacters = 40;
+    const int names =
+        std::min(m_fileNames->sizeHintForColumn(0), kShownCharacters * fontMetrics().averageCharWidth());
+    m_fileNames->setMinimumWidth(names + m_fileNames->verticalScrollBar()->sizeHint().width()
+                                 + 2 * m_fileNames->frameWidth());
     return Column({Row({m_fileNames, Column({sort, move, kStretch})}),
                    Form({{"File Size :", ValueLabel(QString::number(m_files.front().GetFileSize()))},
                          {"File Header Size :", m_headerSize}})});

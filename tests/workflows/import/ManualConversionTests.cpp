@@ -148,11 +148,14 @@ TEST_F(ManualConversion, FilesOfOneSizeFollowEachOtherBySliceDistance)
 {
     // The first sample is 100 times the number in the name.
     for (const int number : {3, 10, 2})
-        WriteBytes(TempPath(Sprintf("raw/s%d", number)),
+        WriteBytes(TempPath(Sprintf("raw/jaw_series_slice_%d", number)),
                    Bytes{9, 9, 9, uint8_t(number * 100 % 256), uint8_t(number * 100 / 256), 0, 0});
     AddManual(
         [](QDialog& dialog) {
             EXPECT_EQ(Find<QTabWidget>(dialog).tabText(0), "Multiple Files");
+            Settle();
+            const auto& names = Find<QListWidget>(dialog);
+            EXPECT_GE(names.viewport()->width(), names.sizeHintForColumn(0));
             Describe(dialog, "2", "1");
             Type(dialog, "File Header Size", "3");
             Type(dialog, "First Table Position", "5");
