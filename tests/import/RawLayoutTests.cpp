@@ -206,6 +206,8 @@ TEST(RawLayout, TheFirstProblemIsNamed)
          "Please specify a vertical image size other than 0(zero)."},
         {"negative header", settings([](MReaderSettings& s) { s.headerSize = -1; }), 10240, HeaderSize,
          "Please specify header sizes of 0(zero) or more."},
+        {"negative gap", settings([](MReaderSettings& s) { s.imageCount = 2, s.interHeaderSize = -1; }),
+         20480, InterHeaderSize, "Please specify header sizes of 0(zero) or more."},
         {"empty range", range(PixelType::UShort, 100, 100), 10240, Range,
          "Please specify a minimum image value smaller than the maximum image value."},
         {"bytes up to 256", range(PixelType::UByte, 0, 256), 10240, Range,

@@ -276,8 +276,8 @@ std::optional<MRawReader> CManualConversionDlg::Validate()
                                                                      : MessageIcon::Question;
     MessageBoxf({icon}, "%s", problem->message.c_str());
     // In the order of RawField.
-    QWidget* const fields[] = {m_orientation, m_sliceDistance, m_pixelSize, m_width, m_height,
-                               m_imageCount,  m_headerSize,    m_minimum,   m_width};
+    QWidget* const fields[] = {m_orientation, m_sliceDistance, m_pixelSize,       m_width,   m_height,
+                               m_imageCount,  m_headerSize,    m_interHeaderSize, m_minimum, m_width};
     RefuseField(fields[static_cast<int>(problem->field)]);
     return std::nullopt;
 }
