@@ -2,6 +2,7 @@
 
 #include "render/context/MDeviceContext.h"
 #include "scene/engine/IVEngine.h"
+#include "scene/interaction/MPointerMover.h"
 
 void MRubberBand::Begin(const MMouseEvent& press, std::span<const Vec3f> points, int held)
 {
@@ -10,6 +11,9 @@ void MRubberBand::Begin(const MMouseEvent& press, std::span<const Vec3f> points,
         m_start.push_back(press.engine.WorldToDevice(point));
     m_held = held;
     m_press = press.point;
+    // A point taken hold of sits under the pointer, so that it does not jump at the first move.
+    if (held != kAllPoints)
+        MovePointer(press.engine, {RoundTo(m_start[held].x), RoundTo(m_start[held].y)});
 }
 
 void MRubberBand::Follow(const MMouseEvent& event)

@@ -7,6 +7,7 @@
 #include "core/feedback/MProgressMonitor.h"
 #include "views/mouse/Cursors.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -95,7 +96,9 @@ bool MViewCanvas::event(QEvent* event)
     // A press must see what the user sees; the moves of a drag need not wait for their pictures.
     if (event->type() != QEvent::MouseMove || static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
         UpdateWindow();
+    // What the event leads to is shown, and the pointer moved, in this pane.
     const MServiceSlot<MPopupPresenter> presenter(this);
+    const MServiceSlot<MPointerMover> mover(this);
     const qint64 before = m_image.cacheKey();
     const QPointer alive(this);
     const bool handled = QWidget::event(event);
@@ -174,6 +177,12 @@ void MViewCanvas::keyReleaseEvent(QKeyEvent* event)
     QWidget::keyReleaseEvent(event);
 }
 
+void MViewCanvas::leaveEvent(QEvent* event)
+{
+    m_owner.OnPointerLeft();
+    QWidget::leaveEvent(event);
+}
+
 std::optional<PopupCommand> MViewCanvas::TrackPopupMenu(const MPopupMenu& menu, bool withViewItems, MPoint at)
 {
     MBitmapMenu popup({}, {}, this);
@@ -190,4 +199,9 @@ std::optional<PopupCommand> MViewCanvas::TrackPopupMenu(const MPopupMenu& menu, 
 std::optional<PopupCommand> MViewCanvas::ShowPopup(NoticeSender, const MPopupMenu& menu, MPoint at)
 {
     return TrackPopupMenu(menu, false, at);
+}
+
+void MViewCanvas::MovePointer(NoticeSender, MPoint to)
+{
+    QCursor::setPos(mapToGlobal(QPoint(to.x, to.y)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/context/MDeviceContext.h"
+#include "scene/interaction/MPointerMover.h"
 #include "scene/interaction/MPopupPresenter.h"
 #include "views/mouse/MMouseController.h"
 
@@ -11,7 +12,7 @@ class MBitmapMenu;
 
 /// The picture of a pane. It keeps an image, which is drawn afresh only after Invalidate() and which tools
 /// draw into at any time; a paint event only shows it. Mouse events go to its controller.
-class MViewCanvas : public QWidget, public MMouseHost, private MPopupPresenter {
+class MViewCanvas : public QWidget, public MMouseHost, private MPopupPresenter, private MPointerMover {
 public:
     /// What the canvas asks of its view.
     class Owner {
@@ -22,6 +23,7 @@ public:
         /// Makes the view the active one; true when it was that already.
         virtual bool Activate() = 0;
         virtual void OnKeyUp(int key) = 0;
+        virtual void OnPointerLeft() = 0;
         virtual void AddViewPopupItems(MBitmapMenu& menu) const = 0;
     };
 
@@ -45,11 +47,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     std::optional<PopupCommand> TrackPopupMenu(const MPopupMenu& menu, bool withViewItems,
                                                MPoint at) override;
     std::optional<PopupCommand> ShowPopup(NoticeSender view, const MPopupMenu& menu, MPoint at) override;
+    void MovePointer(NoticeSender view, MPoint to) override;
     void UpdateCursor(MPoint point);
 
     Owner& m_owner;

@@ -31,6 +31,40 @@ TEST(Hatching, CountsAVertexOnALineOnlyWhereTheContourPassesThrough)
     EXPECT_TRUE(frame.Hatch({0, -5}).empty());
 }
 
+TEST(Hatching, FindsTheChordsOfACircle)
+{
+    constexpr double kRadius = 200000;
+    const Vec2d centre{31000, -17000};
+    Ring circle;
+    for (int i = 0; i < 720; ++i)
+        circle.push_back({RoundTo(centre.x + kRadius * std::cos(i * kPi / 360)),
+                          RoundTo(centre.y + kRadius * std::sin(i * kPi / 360))});
+    // Between its points the polygon lies up to R (1 - cos(pi / 720)) = 1.9 units inside the circle, and a
+    // crossing is rounded to the unit.
+    const double closest = kRadius * std::cos(kPi / 720) - 1;
+    const MContourSet set = SetOf({circle});
+    for (const int axis : {0, 1}) {
+        const RunTable table = axis == 0 ? set.Hatch({-300000, 7000}) : set.HatchY({-300000, 7000});
+        ASSERT_EQ(table.size(), (set.GetExtents().max[axis] + 300000) / 7000 + 1);
+        for (const RunRow& row : table) {
+            const double across = row.key - centre[axis];
+            if (std::abs(across) >= kRadius) {
+                EXPECT_THAT(row.values, testing::IsEmpty()) << row.key;
+                continue;
+            }
+            ASSERT_EQ(row.values.size(), 2U) << row.key;
+            for (const int32_t value : row.values) {
+                const double along = value - centre[1 - axis];
+                EXPECT_THAT(std::hypot(across, along),
+                            testing::AllOf(testing::Ge(closest), testing::Le(kRadius + 1)))
+                    << axis << ' ' << row.key;
+            }
+            EXPECT_LT(row.values[0], centre[1 - axis]);
+            EXPECT_GT(row.values[1], centre[1 - axis]);
+        }
+    }
+}
+
 TEST(Hatching, PlacesCrossingsOfSteepEdgesFarFromTheOrigin)
 {
     const MContourSet sliver = SetOf({{{2000000, 1000000}, {2000006, 1900000}, {1000000, 1900000}}});
@@ -55,6 +89,23 @@ TEST(Classification, TellsHolesFromIslandsWhicheverWayTheyRun)
     lone.ClassifyContours();
     EXPECT_EQ(lone.GetLoops()[0].kind, ContourKind::Outer);
     EXPECT_EQ(lone.GetLoops()[0].winding, Winding::Clockwise);
+}
+
+TEST(Classification, TakesTheSideFromTheFirstEdgeWhenTheScanLineMissesItsEdge)
+{
+    // The first edge that climbs by more than 2 runs from y = -2 to 1, and its scan line at y = 1 meets
+    // the contour only at the top, where it turns back, so the line has no crossing of it. The contour
+    // counts as one whose own crossings are none, seen along its first edge.
+    const std::pair<Ring, Winding> cases[] = {
+        {{{-5, -1}, {0, -2}, {10, 1}, {20, -2}}, Winding::Clockwise},
+        {{{-5, -2}, {0, -2}, {10, 1}, {20, -2}}, Winding::Unassigned},
+    };
+    for (const auto& [ring, winding] : cases) {
+        MContourSet set = SetOf({ring});
+        set.ClassifyContours();
+        EXPECT_EQ(set.GetLoops()[0].kind, ContourKind::Outer);
+        EXPECT_EQ(set.GetLoops()[0].winding, winding);
+    }
 }
 
 TEST(ContourFilter, StepsDropWhatTheirToleranceAllows)

@@ -59,6 +59,12 @@ TEST(Offset, GrowsAndShrinksOutlinesAndHoles)
     for (const int distance : {-500, -600, -900})
         EXPECT_THAT(Areas(OffsetContours(square, distance)), IsEmpty()) << distance;
 
+    // Sides of over 5 mm are halved until no piece spans more, and the halving points stay in the result.
+    const MContourSet large = OffsetContours(SetOf({Rectangle({-150000, 20000}, {150000, 320000})}), 1000);
+    EXPECT_THAT(Areas(large), ElementsAre(302000.0 * 302000));
+    EXPECT_EQ(large.GetLoops().at(0).points.size(), 4U * 8);
+    EXPECT_EQ(large.GetExtents(), (MExtents{{-151000, 19000}, {151000, 321000}}));
+
     const MContourSet frame = SetOf({Rectangle({200, 200}, {600, 600}), Rectangle({0, 0}, {1000, 1000})});
     EXPECT_THAT(Areas(OffsetContours(frame, 50)), UnorderedElementsAre(1100 * 1100, -300 * 300));
     EXPECT_THAT(Areas(OffsetContours(frame, 250)), ElementsAre(1500 * 1500));
@@ -68,6 +74,77 @@ TEST(Offset, GrowsAndShrinksOutlinesAndHoles)
     EXPECT_NEAR(spike.GetExtents().max.x, 30500, 1);
     EXPECT_THAT(Areas(OffsetContours(SetOf({{}, {{0, 0}, {5, 5}}, {{0, 0}, {50, 0}, {90, 0}}}), 10)),
                 IsEmpty());
+}
+
+/// Off the origin, with its points on the circle.
+Ring Circle(Vec2d centre, double radius, int points, bool clockwise)
+{
+    Ring ring;
+    for (int i = 0; i < points; ++i) {
+        const double angle = (clockwise ? -i : i) * 2 * kPi / points;
+        ring.push_back(
+            {RoundTo(centre.x + radius * std::cos(angle)), RoundTo(centre.y + radius * std::sin(angle))});
+    }
+    return ring;
+}
+
+TEST(Offset, MovesCirclesAndTheHolesInThemByTheDistance)
+{
+    constexpr int kPoints = 256;
+    constexpr double kOuter = 100000;
+    constexpr double kInner = 40000;
+    const Vec2d centre{31000, -17000};
+    const struct {
+        bool withHole;
+        int32_t distance;
+        /// Negative for a hole.
+        std::vector<double> radii;
+    } cases[] = {
+        {false, 5000, {kOuter + 5000}},
+        {false, -5000, {kOuter - 5000}},
+        {true, 5000, {kOuter + 5000, -(kInner - 5000)}},
+        {true, -20000, {kOuter - 20000, -(kInner + 20000)}},
+        {true, 45000, {kOuter + 45000}},
+        {true, -32000, {}},
+    };
+    for (const auto& [withHole, distance, radii] : cases) {
+        // Growing puts the corners between a point moved across one edge and the meeting point of the moved
+        // edges, which lies d (1 / cos(pi / n) - 1) further out. Shrinking first thins the points that lie
+        // within d / 20 of a line, and corners move outward by less than that. Rounding the circle's points,
+        // and truncating the moved edges and the corners, adds up to 0.7 + 1.4 + 1.4 units.
+        const double slack =
+            (distance > 0 ? distance * (1 / std::cos(kPi / kPoints) - 1) : -distance / 20.0) + 3.5;
+        std::vector<Ring> rings{Circle(centre, kOuter, kPoints, false)};
+        if (withHole)
+            rings.push_back(Circle(centre, kInner, kPoints, false));
+        const MContourSet result = OffsetContours(SetOf(rings), distance);
+        ASSERT_EQ(result.GetCount(), std::ssize(radii)) << withHole << ' ' << distance;
+        for (size_t index = 0; index < radii.size(); ++index) {
+            const MContourLoop& loop = result.GetLoops()[index];
+            const double radius = std::abs(radii[index]);
+            EXPECT_EQ(loop.kind, radii[index] > 0 ? ContourKind::Outer : ContourKind::Hole);
+            EXPECT_EQ(TrapezoidSum(loop.points) > 0, radii[index] > 0);
+            for (const Vec2i point : loop.points)
+                ASSERT_NEAR(Length(point.As<double>() - centre), radius, slack)
+                    << withHole << ' ' << distance;
+            // A polygon of n points on a circle falls short of its area by about (2 pi / n)^2 / 6.
+            EXPECT_NEAR(std::abs(TrapezoidSum(loop.points)) / (kPi * radius * radius), 1,
+                        2 * slack / radius + std::pow(2 * kPi / kPoints, 2) / 6);
+        }
+    }
+}
+
+TEST(Offset, KeepsTheLargerLobeOfAFigureEight)
+{
+    // The sides cross at (100, 66.67): a lobe of 20000 on the right, one of 5000 on the left.
+    Ring eight{{0, 0}, {300, 200}, {300, 0}, {0, 100}};
+    for (const bool reversed : {false, true}) {
+        if (reversed)
+            std::reverse(eight.begin(), eight.end());
+        const MContourSet outline = OffsetContours(SetOf({eight}), 0);
+        EXPECT_THAT(Areas(outline), ElementsAre(20000)) << reversed;
+        EXPECT_EQ(outline.GetExtents(), (MExtents{{100, 0}, {300, 200}}));
+    }
 }
 
 TEST(Offset, UnitesGrownRectangles)

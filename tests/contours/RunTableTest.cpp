@@ -56,6 +56,7 @@ TEST(RunTable, PerforatesAtTheLinesOfAGrid)
         {RunTablePerforateBorders, 20, 5, {10, 150}, {10, 25, 75, 95, 105, 125}},
         {RunTablePerforateBorders, 20, 5, {15, 85}, {15, 25, 75, 85}},
         {RunTablePerforateBorders, 20, 5, {30, 70}, {}},
+        {RunTablePerforateBorders, 20, 11, {10, 150}, {10, 31, 69, 89, 111, 131}},
     };
     for (const auto& [cut, stub, offset, run, expected] : cases) {
         RunTable table{{0, run}};

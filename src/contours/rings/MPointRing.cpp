@@ -60,7 +60,6 @@ void MPointRing::Clear()
     m_nodes.clear();
     m_head = nullptr;
     m_count = 0;
-    m_closed = m_outer = true;
 }
 
 double MPointRing::SignedArea() const

@@ -32,11 +32,6 @@ public:
     /// Once round, from the head.
     [[nodiscard]] std::vector<Vec2i> GetPoints() const;
 
-    [[nodiscard]] bool IsClosed() const { return m_closed; }
-    void SetClosed(bool closed) { m_closed = closed; }
-    [[nodiscard]] bool IsOuter() const { return m_outer; }
-    void SetOuter(bool outer) { m_outer = outer; }
-
     /// Adds the last point, just before the head.
     MPointNode* Append(Vec2i point);
     MPointNode* InsertAfter(MPointNode* node, Vec2i point);
@@ -44,7 +39,6 @@ public:
     void Remove(MPointNode* node);
     /// Removes the head and returns it; null when the ring is empty.
     MPointNode* PopFront();
-    /// Leaves an empty, closed outer ring.
     void Clear();
 
     /// Positive when the ring runs clockwise with y pointing up.
@@ -56,8 +50,6 @@ private:
     std::deque<MPointNode> m_nodes;
     MPointNode* m_head = nullptr;
     size_t m_count = 0;
-    bool m_closed = true;
-    bool m_outer = true;
 };
 
 /// Rings in order; fill it with emplace_back().

@@ -122,11 +122,18 @@ public:
                 continue;
             const std::vector<EdgeNode>& row = FindRow(probe->key).crossings;
             const int32_t value = CrossingAt(probe->from, probe->to, m_axis, probe->key);
-            const bool leaves = m_isLone ? IsSecondOfPair(row.begin(), row.end(), index, value)
-                                         : IsSecondOfPair(row.rbegin(), row.rend(), index, value);
-            const bool rises = DirectionOf(probe->from, probe->to, m_axis) > 0;
-            m_contours[index].loop->winding =
-                rises == leaves ? Winding::Clockwise : Winding::CounterClockwise;
+            const std::optional<bool> leaves = m_isLone
+                                                   ? IsSecondOfPair(row.begin(), row.end(), index, value)
+                                                   : IsSecondOfPair(row.rbegin(), row.rend(), index, value);
+            // The probe's own crossing is missing where its scan line meets the contour at a turning point.
+            // The parity of all the contour's crossings then tells the side, along the first edge.
+            MContourLoop& loop = *m_contours[index].loop;
+            const int direction = leaves ? DirectionOf(probe->from, probe->to, m_axis)
+                                         : DirectionOf(loop.points[0], loop.points[1], m_axis);
+            if (direction != 0)
+                loop.winding = (direction > 0) == leaves.value_or(IsEvenAndSome(row, index))
+                                   ? Winding::Clockwise
+                                   : Winding::CounterClockwise;
         }
     }
 
@@ -197,12 +204,28 @@ private:
         }
     }
 
-    static bool IsSecondOfPair(auto crossing, auto end, size_t contour, int32_t value)
+    /// Whether the contour's crossing at the value comes second in a pair of its crossings; none when the
+    /// contour has no crossing there.
+    static std::optional<bool> IsSecondOfPair(auto crossing, auto end, size_t contour, int32_t value)
     {
         bool second = false;
-        for (; crossing != end && !(crossing->contour == contour && crossing->value == value); ++crossing)
-            second ^= crossing->contour == contour;
-        return second;
+        for (; crossing != end; ++crossing) {
+            if (crossing->contour != contour)
+                continue;
+            if (crossing->value == value)
+                return second;
+            second = !second;
+        }
+        return std::nullopt;
+    }
+
+    /// Whether the last of the contour's crossings in the row ends a pair.
+    static bool IsEvenAndSome(const std::vector<EdgeNode>& row, size_t contour)
+    {
+        const auto count = std::count_if(row.begin(), row.end(), [contour](const EdgeNode& crossing) {
+            return crossing.contour == contour;
+        });
+        return count > 0 && count % 2 == 0;
     }
 
     int m_axis;

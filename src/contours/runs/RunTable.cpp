@@ -101,6 +101,9 @@ void CutWholePeriods(RunList& values, int32_t start, int32_t end, const MPerfora
 
 void CutAllPeriods(RunList& values, int32_t start, int32_t end, const MPerforation& pattern)
 {
+    // Each end of the run twice, as empty runs: a piece that starts or stops within a sliver of an end of
+    // the run is then carried on to that end.
+    values.insert(values.end(), {start, end, start, end});
     for (int64_t line = FirstGridLineFrom(start, pattern) - pattern.spacing; line <= end;
          line += pattern.spacing)
         AddPeriod(values, line, pattern, start, std::max(start, end));

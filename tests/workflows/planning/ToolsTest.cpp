@@ -4,6 +4,7 @@
 #include "dental/reslices/IVResliceSetMultiPanoramic.h"
 #include "workflows/planning/Planning.h"
 
+#include <QCursor>
 #include <QTest>
 
 using enum ViewKind;
@@ -191,6 +192,21 @@ TEST_F(Planning, ThePanoramicImageFollowsEveryEditOfTheCurve)
     ClickIn(Axial, At(Axial, curve.PointOnSegment({2, 0.5f})), Qt::RightButton);
     EXPECT_EQ(curve.GetPointCount(), 10);
     EXPECT_EQ(Pane(Panoramic).GetGrid().GetCount(), 9);
+}
+
+TEST_F(Planning, APointTakenHoldOfComesUnderThePointer)
+{
+    OpenPlainScan();
+    AddNarrowCurve();
+    const QPoint apex = At(Axial, Get<IVDentalPolyline>().GetPoint(4));
+    QWidget& canvas = Pane(Axial).GetCanvas();
+    Activate(Axial);
+    MoveMouse(canvas, apex + QPoint(1, 1));
+    QTest::mousePress(&canvas, Qt::LeftButton, {}, apex + QPoint(1, 1));
+    const QPoint pointer = canvas.mapFromGlobal(QCursor::pos());
+    QTest::mouseRelease(&canvas, Qt::LeftButton, {}, pointer);
+    Settle();
+    EXPECT_LE((pointer - apex).manhattanLength(), 1) << pointer.x() << "," << pointer.y();
 }
 
 TEST_F(Planning, AnImplantIsDraggedWithinItsCrossSection)
