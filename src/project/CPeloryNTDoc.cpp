@@ -79,12 +79,6 @@ CPeloryNTDoc* CPeloryNTDoc::GetActive()
     return frame ? dynamic_cast<CPeloryNTDoc*>(frame->GetActiveDoc()) : nullptr;
 }
 
-bool ActiveDocumentHasPanoramicCurve()
-{
-    const CPeloryNTDoc* document = CPeloryNTDoc::GetActive();
-    return document && document->HasPanoramicCurve();
-}
-
 bool CPeloryNTDoc::HasPanoramicCurve() const
 {
     return !m_cadDocument->GetPanoramicCurves().empty();

@@ -204,6 +204,3 @@ private:
     /// The scan is tilted, and the user has not yet confirmed which way.
     bool m_tiltUnconfirmed = false;
 };
-
-/// Once there is such a curve, the orientation of the images is fixed.
-[[nodiscard]] bool ActiveDocumentHasPanoramicCurve();

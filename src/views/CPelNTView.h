@@ -99,6 +99,8 @@ private:
     void AddToolCommand(Command command, MouseToolId tool, Handler handler);
     void AddViewPopupItems(MBitmapMenu& menu) const override;
     void OnKeyUp(int key) override;
+    /// The brush stands in for the pointer, and goes with it.
+    void OnPointerLeft() override;
     void Zoom(float factor);
     void Unzoom();
     bool LeaveTool(MouseToolId tool);

@@ -303,6 +303,18 @@ void CPelNTView::OnEditMask(int mode)
                 "try again.");
 }
 
+void CPelNTView::OnPointerLeft()
+{
+    if (!IsToolActive(MouseToolId::EditMask))
+        return;
+    for (const MRefHandle<IVEngineLinked>& engine : m_grid.GetEngines()) {
+        if (auto* slice = dynamic_cast<IVParImageSeg3D*>(engine->GetActiveParameter()))
+            slice->brush.ForgetOutline();
+    }
+    // The outline lies only on the picture of the pane.
+    Redraw();
+}
+
 void CPelNTView::OnKeyUp(int key)
 {
     const IVParImageSeg3D* slice = GetShownSlice();

@@ -177,6 +177,12 @@ void MViewCanvas::keyReleaseEvent(QKeyEvent* event)
     QWidget::keyReleaseEvent(event);
 }
 
+void MViewCanvas::leaveEvent(QEvent* event)
+{
+    m_owner.OnPointerLeft();
+    QWidget::leaveEvent(event);
+}
+
 std::optional<PopupCommand> MViewCanvas::TrackPopupMenu(const MPopupMenu& menu, bool withViewItems, MPoint at)
 {
     MBitmapMenu popup({}, {}, this);

@@ -23,6 +23,7 @@ public:
         /// Makes the view the active one; true when it was that already.
         virtual bool Activate() = 0;
         virtual void OnKeyUp(int key) = 0;
+        virtual void OnPointerLeft() = 0;
         virtual void AddViewPopupItems(MBitmapMenu& menu) const = 0;
     };
 
@@ -46,6 +47,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     std::optional<PopupCommand> TrackPopupMenu(const MPopupMenu& menu, bool withViewItems,

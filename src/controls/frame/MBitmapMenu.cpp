@@ -4,6 +4,8 @@
 #include "controls/frame/CommandInfo.h"
 #include "framework/MMainFrame.h"
 
+#include <QKeyEvent>
+
 namespace {
 
 constexpr QSize kToolbarIconSize(18, 18);
@@ -19,6 +21,18 @@ void AddCommandAction(QWidget& owner, const QString& text, Command command)
             frame->SendCommand(command);
     });
     owner.addAction(action);
+}
+
+/// The character after the first '&' that does not stand for itself, in lower case; empty without one.
+QString MnemonicOf(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '&' && text[i + 1] != '&')
+            return text[i + 1].toLower();
+        if (text[i] == '&')
+            ++i;
+    }
+    return {};
 }
 
 } // namespace
@@ -40,6 +54,23 @@ void MBitmapMenu::AddItems(const std::vector<MMenuItem>& items)
         else
             addSeparator();
     }
+}
+
+void MBitmapMenu::keyPressEvent(QKeyEvent* event)
+{
+    const QString key = event->text().toLower();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QList<QAction*> items = actions();
+    const auto marked = std::find_if(items.begin(), items.end(), [&key](const QAction* action) {
+        return action->isVisible() && action->isEnabled() && MnemonicOf(action->text()) == key;
+    });
+    if (!plain || key.size() != 1 || !key.front().isPrint() || marked == items.end())
+        return QMenu::keyPressEvent(event);
+
+    // Qt would only mark the first of several; Enter chooses it as a click would.
+    setActiveAction(*marked);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QMenu::keyPressEvent(&enter);
 }
 
 MColorToolBar::MColorToolBar(const QString& title, std::span<const Command> commands)

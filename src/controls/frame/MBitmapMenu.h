@@ -29,11 +29,14 @@ struct MMenuItem {
 inline const MMenuItem kSeparator;
 
 /// A menu of commands with their icons. It asks the main frame for their states when it opens, and sends
-/// the chosen one there.
+/// the chosen one there. A letter chooses the first item that it marks, also where several share it.
 class MBitmapMenu : public QMenu {
 public:
     MBitmapMenu(const QString& title, const std::vector<MMenuItem>& items, QWidget* parent = nullptr);
     void AddItems(const std::vector<MMenuItem>& items);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 /// A row of command buttons; Command::None is a separator.

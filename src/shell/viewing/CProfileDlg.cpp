@@ -33,7 +33,7 @@ void CProfileDlg::OnInfoNotice(const MUpdateInfo& notice)
         m_graph->SetThresholdColour(ToQColor(mask.color));
     } else if (notice.code == NoticeCode::MaskThresholds) {
         m_graph->SetThresholds(notice.GetParam(0), notice.GetParam(1));
-    } else if (notice.code == NoticeCode::ProjectClosing) {
+    } else if (notice.code == NoticeCode::ProjectClosing && notice.GetTarget() == m_document) {
         m_document = nullptr;
         m_graph->SetValues({}, {});
     }

@@ -6,7 +6,18 @@
 #include "shell/frame/MaskCombo.h"
 #include "shell/frame/MaskNotices.h"
 
+#include <QApplication>
 #include <QGridLayout>
+
+namespace {
+
+void ShowMode(QComboBox& combo, int mode)
+{
+    if (mode >= 0 && mode < combo.count())
+        combo.setCurrentIndex(mode);
+}
+
+} // namespace
 
 CVisual2DBar::CVisual2DBar()
     : MPropertyBar("2D Visualization Properties", "id_viewvizualisationproperties.htm")
@@ -30,8 +41,14 @@ CVisual2DBar::CVisual2DBar()
     });
     for (MCtrlNumEdit* field : {m_min, m_max}) {
         connect(field, &MCtrlNumEdit::Committed, this, [this] { OnWindowTyped(); });
-        connect(field, &QLineEdit::returnPressed, this, [this] { m_optimize->setFocus(); });
+        connect(field, &QLineEdit::returnPressed, this, [this] {
+            m_optimize->setEnabled(true);
+            m_optimize->setFocus();
+        });
     }
+    // A typed value counts only once it has left its field, and Optimize would reload with the old one.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { m_optimize->setEnabled(now != m_min && now != m_max); });
     connect(m_shades, &QComboBox::activated, this, [this] { SendModes(DisplayModeChange::Shading); });
     connect(m_maskMode, &QComboBox::activated, this, [this] { SendModes(DisplayModeChange::Masks); });
     connect(m_activeMask, &QComboBox::activated, this, [this] { OnActiveMaskChange(); });
@@ -63,10 +80,10 @@ void CVisual2DBar::OnInfoNotice(const MUpdateInfo& notice)
         break;
     case NoticeCode::DisplayModes2D:
         // The threshold preview is not one of the choices.
-        if (notice.HasSubCodeBit(DisplayModeChange::Shading) && notice.GetParam(0) < m_shades->count())
-            m_shades->setCurrentIndex(notice.GetParam(0));
-        if (notice.HasSubCodeBit(DisplayModeChange::Masks) && notice.GetParam(1) < m_maskMode->count())
-            m_maskMode->setCurrentIndex(notice.GetParam(1));
+        if (notice.HasSubCodeBit(DisplayModeChange::Shading))
+            ShowMode(*m_shades, notice.GetParam(0));
+        if (notice.HasSubCodeBit(DisplayModeChange::Masks))
+            ShowMode(*m_maskMode, notice.GetParam(1));
         break;
     case NoticeCode::ProjectDataRange:
         m_fullRange = {static_cast<uint16_t>(notice.GetParam(0)), static_cast<uint16_t>(notice.GetParam(1))};
@@ -75,6 +92,8 @@ void CVisual2DBar::OnInfoNotice(const MUpdateInfo& notice)
         SetRange(notice.GetParam(0), notice.GetParam(1));
         break;
     case NoticeCode::ProjectClosing:
+        if (notice.GetTarget() != m_document)
+            return;
         m_document = nullptr;
         m_masks = {};
         return RefreshMasks();

@@ -139,7 +139,10 @@ TEST(SolidMesh, ACylinderAndAConeLieAlongTheirAxesWithTheirRadiiAtTheEnds)
     const double length = Length((end - start).As<double>());
     // The ends of a frustum, in turn that of a cylinder; volumes of a frustum with both radii in or out.
     const std::pair<float, float> radii[] = {{2.5f, 2.5f}, {2, 1}};
-    for (const auto& [startRadius, endRadius] : radii) {
+    for (const auto& ends : radii) {
+        // Named apart, as lambdas cannot take structured bindings in every compiler.
+        const float startRadius = ends.first;
+        const float endRadius = ends.second;
         IVCylinder cylinder;
         cylinder.SetGeometry(start, end, startRadius);
         IVCone cone;

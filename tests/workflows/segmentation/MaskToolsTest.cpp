@@ -98,6 +98,20 @@ TEST_F(MaskTools, ABrushPaintsExactlyItsSquareAndACavityFillClosesAHole)
     EXPECT_EQ(CountVoxels(1), 9);
 }
 
+TEST_F(MaskTools, TheBrushGoesWithThePointerThatLeavesThePane)
+{
+    Menu("Segmentation > Edit");
+    MViewCanvas& canvas = Pane(Axial).GetCanvas();
+    const QImage before = Picture(Axial);
+    MoveMouse(canvas, canvas.rect().center());
+    ASSERT_NE(canvas.GetImage(), before);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&canvas, &leave);
+    EXPECT_EQ(Picture(Axial), before);
+    MoveMouse(canvas, canvas.rect().center());
+    EXPECT_NE(canvas.GetImage(), before) << "and comes back with it";
+}
+
 TEST_F(MaskTools, TheBrushThresholdsWithThePairOnShow)
 {
     Send(Command::EditMaskThreshold);

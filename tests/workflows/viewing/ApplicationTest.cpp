@@ -5,7 +5,9 @@
 #include "shell/support/Workstation.h"
 
 #include <QCheckBox>
+#include <QMenu>
 #include <QScreen>
+#include <QTest>
 
 #include <filesystem>
 
@@ -183,6 +185,25 @@ TEST_F(Application, ShowsTheBarOfTheChosenToolAndTheBrowserAsTheUserLeftIt)
     Restart();
     Open(project);
     EXPECT_FALSE(MenuItem("View > Project Management").isChecked());
+}
+
+TEST_F(Application, ALetterChoosesTheFirstMenuItemThatItMarks)
+{
+    Open(BallScan());
+    // "Pr&oject Management", "Z&oom" and "Move &Once" share the letter. The keys answer the menus here.
+    QMenu& view = *MenuItem("View").menu();
+    dialogs.ExpectPopup({});
+    view.popup(Frame().geometry().center());
+    QTest::keyClick(&view, Qt::Key_O);
+    EXPECT_FALSE(view.isVisible());
+    Settle();
+    EXPECT_TRUE(MenuItem("View > Project Management").isChecked());
+
+    dialogs.ExpectPopup({});
+    view.popup(Frame().geometry().center());
+    QTest::keyClick(&view, Qt::Key_Q);
+    EXPECT_TRUE(view.isVisible()) << "a letter that marks nothing";
+    Settle();
 }
 
 TEST_F(Application, KeepsARememberedWindowOnTheScreen)

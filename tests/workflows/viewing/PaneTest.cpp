@@ -1,5 +1,7 @@
 #include "controls/MCaptionSlider.h"
+#include "controls/MCtrlBitmapButton.h"
 #include "controls/MTipWnd.h"
+#include "controls/QtValues.h"
 #include "phantom/PhantomScan.h"
 #include "scene/base/IVViewPoint.h"
 #include "scene/image/IVImageProfile.h"
@@ -235,6 +237,21 @@ TEST_F(Panes, StepThroughTheSlicesAndMoveTheOthersIndicator)
     EXPECT_EQ(Pane(Axial).GetSlider().GetPos(), 0);
 }
 
+TEST_F(Panes, TheLineOfAnotherSliceOffersToShowThatSlice)
+{
+    Open(BlockScan());
+    const IVParImageSeg3D& axial = *Pane(Axial).GetShownSlice();
+    ASSERT_TRUE(axial.displayFlags & IVParImageSeg3D::kShowIndicators);
+    const IVParImageSeg3D* sagittal = Pane(Sagittal).GetShownSlice();
+    const Vec3f onLine{sagittal->plane.origin.x, 20, axial.plane.origin.z};
+
+    // The line answers within three pixels of either side.
+    dialogs.ExpectPopup("Look At 1x1");
+    ClickIn(Axial, PixelAt(Axial, onLine) + QPoint(2, 0), Qt::RightButton);
+    EXPECT_EQ(Pane(Axial).GetShownSlice(), sagittal);
+    EXPECT_EQ(Pane(Sagittal).GetShownSlice(), sagittal);
+}
+
 TEST_F(Panes, AProfileFollowsARampAndGoesWithItsWindow)
 {
     TestScan ramp{.columns = 256, .rows = 64};
@@ -265,7 +282,13 @@ TEST_F(Panes, TypedContrastStaysInRangeAndReachesEveryPane)
     };
     const int before = boneLevel(Sagittal);
 
+    // Optimize waits until the typed value has left its field; Enter takes it there.
+    auto& optimize = Find<QAbstractButton>(bar, "Optimize");
+    Find(bar, "Max").setFocus();
+    EXPECT_FALSE(optimize.isEnabled());
     Type(bar, "Max", "1000\n");
+    EXPECT_TRUE(optimize.isEnabled());
+    EXPECT_TRUE(optimize.hasFocus());
     EXPECT_GE(boneLevel(Axial), std::max(before, 250));
     EXPECT_EQ(boneLevel(Sagittal), boneLevel(Axial));
 
@@ -275,6 +298,51 @@ TEST_F(Panes, TypedContrastStaysInRangeAndReachesEveryPane)
     Click(bar, "Reset");
     EXPECT_EQ(Doc().GetProject().GetContrastWindow().low, full.low);
     EXPECT_EQ(Doc().GetProject().GetContrastWindow().high, full.high);
+}
+
+TEST_F(Panes, TheContrastBarShowsTheMasksInUseAndStandsAsideWhileThresholding)
+{
+    Open(BlockScan());
+    for (int created = 0; created < 4; ++created)
+        Click(Page(BrowserPage::Masks), "Create");
+    QWidget& bar = Bar(PropertyBar::Visual2D);
+    std::vector<MCtrlBitmapButton*> buttons;
+    for (QWidget* child : bar.findChildren<QWidget*>()) {
+        if (auto* button = dynamic_cast<MCtrlBitmapButton*>(child))
+            buttons.push_back(button);
+    }
+    ASSERT_EQ(buttons.size(), kMaskCount);
+    for (int slot = 0; slot < kMaskCount; ++slot)
+        EXPECT_EQ(buttons[slot]->isVisible(), slot < 5) << slot;
+    // Two rows, filled from the bottom left upwards and then to the right.
+    for (const auto& [lower, upper] : {std::pair{0, 1}, {2, 3}}) {
+        EXPECT_EQ(buttons[lower]->x(), buttons[upper]->x());
+        EXPECT_GT(buttons[lower]->y(), buttons[upper]->y());
+    }
+    EXPECT_EQ(buttons[2]->y(), buttons[0]->y());
+    EXPECT_GT(buttons[2]->x(), buttons[0]->x());
+    EXPECT_GT(buttons[4]->x(), buttons[2]->x());
+
+    const MMaskVolume& masks = Doc().GetMasks();
+    ASSERT_EQ(masks.GetCurrentMask(), 4);
+    Click(*buttons[4]);
+    EXPECT_TRUE(masks.GetMask(4).visible);
+    Click(*buttons[1]);
+    EXPECT_FALSE(masks.GetMask(1).visible);
+    Choose(bar, "Active Mask", ToQString(masks.GetMask(1).name));
+    EXPECT_EQ(masks.GetCurrentMask(), 1);
+    EXPECT_TRUE(masks.GetMask(1).visible);
+
+    // The thresholds are previewed over every mask; the bar keeps the user's modes for afterwards.
+    Choose(bar, "Shades", "Binary");
+    Menu("Segmentation > Thresholding");
+    for (const char* combo : {"Shades", "Masks", "Active Mask"})
+        EXPECT_FALSE(Find(bar, combo).isEnabled()) << combo;
+    EXPECT_EQ(GetMaskDisplay().shades, ShadesMode::ThresholdPreview);
+    EXPECT_EQ(Shown(bar, "Shades"), "Binary");
+    Menu("Tools > Selection");
+    EXPECT_TRUE(Find(bar, "Shades").isEnabled());
+    EXPECT_EQ(GetMaskDisplay().shades, ShadesMode::Binary);
 }
 
 TEST_F(Panes, TheUserSaysWhichSideIsLeft)
