@@ -40,6 +40,11 @@ void ReadTypedHeader(ByteSpan input)
     MTypedHeaderFile file(1.0f, "SAMPLE", "HEADER_END", kFields);
     if (file.OpenRead(path) && file.ReadHeader() != HeaderStatus::Invalid)
         static_cast<void>(file.GetFields().GetTextLength());
+
+    // The same fields without names, one word each, as old project files hold them.
+    MTypedFieldList words(kFields);
+    if (MFileStream stream; stream.OpenRead(path) && words.ReadValues(stream))
+        static_cast<void>(words.GetTextLength());
 }
 
 std::vector<Bytes> MakeTypedHeaders()
@@ -47,7 +52,8 @@ std::vector<Bytes> MakeTypedHeaders()
     const std::string_view text =
         "FILE_TYPE\tSAMPLE\r\nVERSION\t   1.000\r\nHEADER_SIZE\t  256\r\nNAME\tJ\xF6rg\r\n"
         "SIZE\t   0.488\r\nROWS\t  512\r\nBITS\tFF\r\nLEVEL\tHIGH\r\nHEADER_END\r\n";
-    return {{text.begin(), text.end()}};
+    const std::string_view words = "J\xF6rg 0.488\r\n512 FF HIGH\r\n2 masks follow";
+    return {{text.begin(), text.end()}, {words.begin(), words.end()}};
 }
 
 const FuzzTarget g_container("chunk-container", ReadContainer, MakeContainers);

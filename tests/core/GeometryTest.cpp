@@ -16,6 +16,8 @@ TEST(Geometry, AlgebraCopesWithSignsAndSingularSystems)
     EXPECT_EQ(Gcd64(INT64_MIN, 24), 8);
     EXPECT_EQ(Solve2x2(2, 1, 3, {0, -5}), (Vec2d{1, -2}));
     EXPECT_FALSE(Solve2x2(1, 2, 4, {1, 1}));
+    EXPECT_FALSE(Solve2x2(NAN, 0, 1, {1, 1}));
+    EXPECT_FALSE(Solve2x2(1e-200, 0, 1e-200, {1, 1}));
 }
 
 TEST(Geometry, NearASegmentMeansBesideIt)

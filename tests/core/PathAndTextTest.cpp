@@ -2,10 +2,16 @@
 #include "core/system/Help.h"
 #include "core/text/MText.h"
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "support/Sandbox.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::UnorderedElementsAre;
 
 namespace {
 
@@ -124,6 +130,35 @@ TEST(Help, MissingPageIsReported)
     EXPECT_FALSE(ShowHelpPage("nowhere.htm"));
     EXPECT_THAT(TakeMessages(),
                 ElementsAre(HasSubstr("/help/pages/nowhere.htm'.\nThe file does not exist.")));
+}
+
+TEST(Help, PageGoesToTheDesktopWithItsAnchor)
+{
+    // A stand-in for the desktop's handler, found first through PATH, that notes its arguments.
+    const std::string folder = TempPath("bin");
+    std::filesystem::create_directory(folder);
+    WriteText(folder + "/xdg-open", "#!/bin/sh\necho \"$#:$1\" >> '" + TempPath("opened") + "'\n");
+    std::filesystem::permissions(folder + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = getenv("PATH");
+    setenv("PATH", (folder + ":" + path).c_str(), 1);
+
+    EXPECT_TRUE(ShowHelpPage("dlg_backup.htm", "keep"));
+    EXPECT_TRUE(ShowHelpPage("dlg_backup.htm"));
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_THAT(TakeMessages(), testing::IsEmpty());
+
+    std::vector<std::string> lines;
+    for (int wait = 0; wait < 100 && lines.size() < 2; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string opened = ReadText(TempPath("opened"));
+        lines.clear();
+        for (const std::string_view line : Split(opened, '\n')) {
+            if (!line.empty())
+                lines.emplace_back(line);
+        }
+    }
+    const std::string page = "1:file://" + ProgramFolder() + "/help/pages/dlg_backup.htm";
+    EXPECT_THAT(lines, UnorderedElementsAre(page + "#keep", page));
 }
 
 } // namespace

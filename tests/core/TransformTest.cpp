@@ -42,6 +42,15 @@ TEST(Transform, RecoversAngles)
         const Vec3f expected = rotation.Apply({1, 2, 3});
         EXPECT_THAT(again.Apply({1, 2, 3}), IsAt(expected.x, expected.y, expected.z));
     }
+    // Inside (-90, 90) the angles themselves come back, and components below 1e-5 count as zero.
+    for (const Vec3f angles : {Vec3f{10, -20, 30}, Vec3f{-85, 60, -45}, Vec3f{0, 89, 0}}) {
+        MTransform rotation;
+        rotation.SetRotationAbout(angles);
+        EXPECT_THAT(rotation.GetAngles(), IsAt(angles.x, angles.y, angles.z));
+    }
+    EXPECT_EQ(MatrixToAngles({}), Vec3f{});
+    EXPECT_EQ(MatrixToAngles({{{{1, 4e-6f, -6e-6f}, {-4e-6f, 1, 8e-6f}, {6e-6f, -8e-6f, 1}}}}), Vec3f{});
+    EXPECT_EQ(VectorToAngles({0, 0, 1}, 2), Vec3f{});
     EXPECT_THAT(VectorToAngles({0, 1, 0}, 2), IsAt(-90, 0, 0));
 
     MTransform onto;
@@ -71,7 +80,16 @@ TEST(ResampleSteps, CoverTheInputExactly)
     EXPECT_THAT(steps.GetSteps(), testing::ElementsAre(1, 1, 1, 1, 0));
     ASSERT_TRUE(steps.Build(0, 0, 5000, 5000));
     EXPECT_EQ(steps.GetSteps(), std::vector(5000, 1));
+    ASSERT_TRUE(steps.Build(0, 0, 7.9f, 0));
+    EXPECT_EQ(steps.GetSteps(), std::vector{7});
     EXPECT_FALSE(steps.Build(0, 0, 1, NAN));
+
+    // Truncation toward zero makes the steps uneven where the input range starts left of pixel 0: the
+    // positions -1.5, -0.5 and 0.5 give 2, 1 and 0. That is reported, and the steps still cover the input.
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(steps.Build(-2.5f, 0, 10, 10));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR 1\n");
+    EXPECT_THAT(steps.GetSteps(), testing::ElementsAre(2, 1, 0, 1, 1, 1, 1, 1, 1, 1));
     EXPECT_EQ(ResampleExtents(0.5f, 4000, 2, 1), (MRect{0, 4000, 3, 4001}));
 }
 

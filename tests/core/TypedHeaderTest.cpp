@@ -70,12 +70,14 @@ TEST(TypedHeader, ALineBreakInANameAddsNoField)
 
 TEST(TypedHeader, ReadsPastLongUnknownAndDefaultLinesOfANewerFile)
 {
-    WriteText(TempPath("sample"), "FILE_TYPE SAMPLE\nVERSION 3\nHEADER_SIZE 512\nNAME "
-                                      + std::string(200, 'n')
-                                      + "\nFUTURE 1\nPOSITION DEFAULT\nROWS 5\nHEADER_END\nBITS 1\n");
+    std::string newer = "FILE_TYPE SAMPLE\nVERSION 3\nHEADER_SIZE 512\nNAME " + std::string(200, 'n')
+                        + "\nFUTURE 1\nPOSITION DEFAULT\nROWS 5\nHEADER_END\nBITS 1\n";
+    newer.resize(512, '\0');
+    WriteText(TempPath("sample"), newer + "data");
     SampleFile file;
     EXPECT_EQ(file.ReadVersion(TempPath("sample")), 3);
     ASSERT_EQ(file.Load(), HeaderStatus::Newer);
+    EXPECT_EQ(file.Tell(), 512);
     EXPECT_EQ(file.GetFields()["NAME"].GetString(), std::string(79, 'n'));
     EXPECT_EQ(file.GetFields()["ROWS"].GetUShort(), 5);
     EXPECT_FALSE(file.GetFields()["POSITION"].HasValue() || file.GetFields()["BITS"].HasValue());

@@ -7,6 +7,7 @@
 #include "import/readers/ReaderTable.h"
 #include "import/support/EmulatedScsiBus.h"
 #include "import/support/HandLaidDisc.h"
+#include "phantom/PhantomScan.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -166,6 +167,29 @@ TEST_F(DicomDisc, DirectoryRecordsOfBothLengthFormsMakeSeriesAndImages)
     }
 }
 
+TEST_F(DicomDisc, ASeriesWithoutImagesLeavesTheOthersToBeGrouped)
+{
+    ASSERT_TRUE(WriteDicomSeries(PhantomScan({.columns = 4, .rows = 4, .slices = 1}), TempPath("series")));
+    MHandFat fat;
+    // The first series holds only a report, which is no IMAGE record.
+    fat.AddEntry(
+        0, 0, "DICOMDIR   ", 0x20, {2},
+        File(HandDicom::Sequence(0x0004, 0x1220,
+                                 {Record("PATIENT", {}, "Doe^Jane"), Record("STUDY"), Record("SERIES"),
+                                  Record("SR DOCUMENT", "IMG"), Record("SERIES"), Record("IMAGE", "IMG")})));
+    fat.AddEntry(0, 1, "IMG        ", 0x20, {3, 4, 5, 6}, ReadBytes(TempPath("series/IM0001.dcm")));
+    const MProbedDisc disc(fat.layout.bytes);
+    MMediumItem& volume = disc.Volume();
+    ASSERT_TRUE(volume.Expand());
+    ASSERT_EQ(volume.GetChildCount(), 2);
+
+    EXPECT_FALSE(volume.CreateImageSets()) << "the series without images cannot be grouped";
+    const MMediumEntry& second = volume.GetChild(1);
+    ASSERT_EQ(second.GetChildCount(), 1);
+    EXPECT_TRUE(second.GetChild(0).Is(MediumFlag::kImageSet));
+    EXPECT_EQ(second.GetChild(0).GetChildCount(), 1);
+}
+
 TEST_F(DicomDisc, IsFoundBehindEitherFormOfBootBlock)
 {
     struct Case {
@@ -206,9 +230,11 @@ TEST_F(DicomDisc, LoopsInTheFileSystemEnd)
     fat.AddEntry(6, 0, "DEEP       ", 0x10, {7});
     fat.AddEntry(7, 0, "UP         ", 0x10, {6});
     fat.AddEntry(7, 1, "LOOP       ", 0x10, {7});
-    // A file whose chain runs in a circle.
+    // A file whose chain runs in a circle, and one whose chain leads to a free cluster.
     fat.AddEntry(0, 2, "CIRCLE     ", 0x20, {9, 10}, Bytes(3000, 1), 9000);
     fat.Link(10, 9);
+    fat.AddEntry(0, 3, "BROKEN     ", 0x20, {11, 12}, Bytes(3000, 2));
+    fat.Link(11, 0);
     const MProbedDisc disc(fat.layout.bytes);
     MMediumItem& volume = disc.Volume();
     EXPECT_EQ(volume.GetLabel(), "EMULATE: DICOM");
@@ -222,6 +248,10 @@ TEST_F(DicomDisc, LoopsInTheFileSystemEnd)
     EXPECT_EQ(circle.blocks.size(), 2U);
     EXPECT_FALSE(MFatVolume::ReadFile(DiscBytes::DeviceReader(volume.GetDevice()), circle))
         << "a chain shorter than the file is no file";
+    MFatEntry broken;
+    ASSERT_TRUE(static_cast<MDicomVolume&>(volume).GetFileSystem().FindFile("BROKEN", broken));
+    EXPECT_EQ(broken.blocks.size(), 1U);
+    EXPECT_FALSE(MFatVolume::ReadFile(DiscBytes::DeviceReader(volume.GetDevice()), broken));
 }
 
 TEST_F(DicomDisc, BrokenDirectoryKeepsWhatWasRead)

@@ -153,6 +153,18 @@ TEST_F(MediumDump, DiscBlocksAreCopiedInChunksAndUnreadableOnesFilledWithW)
     Bytes expected(image.end() - 2 * 1024, image.end());
     expected.resize(4 * 1024, 0x57);
     EXPECT_EQ(Dumped("DISC   Unknown medium.dmp"), expected);
+
+    // A range of one block.
+    answers.disc = {.firstBlock = 5, .lastBlock = 5};
+    ASSERT_TRUE(volume.Dump(Folder()));
+    EXPECT_EQ(Dumped("DISC   Unknown medium.dmp"), Bytes(image.begin() + 5 * 1024, image.begin() + 6 * 1024));
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+
+    // A folder that is not there cannot take the file, and the dump says so.
+    const MPathName missing = MPathName::Directory(TempPath("missing"));
+    EXPECT_FALSE(volume.Dump(missing));
+    EXPECT_THAT(TakeMessages(), ElementsAre("Could not open the file '" + TempPath("missing/")
+                                            + "DISC   Unknown medium.dmp'"));
 }
 
 TEST_F(MediumDump, OnlyTapesAndDiscsCanBeDumped)

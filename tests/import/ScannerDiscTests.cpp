@@ -1,11 +1,14 @@
 #include "core/feedback/Messages.h"
 #include "import/media/discs/MPhilipsVolume.h"
+#include "import/media/discs/MSiemensVolume.h"
 #include "import/media/discs/MToshibaVolume.h"
 #include "import/media/discs/MYmsVolume.h"
 #include "import/support/HandLaidDisc.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
 
 using namespace testing;
 
@@ -136,6 +139,19 @@ TEST_F(ScannerDisc, SiemensDiscWithoutReadableKeySearchHasNoChildren)
     EXPECT_EQ(probed.Volume().GetChildCount(), 0);
 }
 
+TEST_F(ScannerDisc, SiemensKeyDirectoryWithoutEntriesIsReadButEmpty)
+{
+    // The search starts at sector 4, block 2; block 3 is the last one and names itself as the key
+    // directory (sector 6), which holds no entry.
+    MByteLayout disc(4 * kSiemensBlock);
+    disc.PutText(0, "VOL1").PutText(kSiemensBlock, "VOL2").PutLittle16(kSiemensBlock + 8, 4);
+    disc.PutText(3 * kSiemensBlock, "PKEY").PutLittle32(3 * kSiemensBlock + 4, 1);
+    disc.PutLittle32(3 * kSiemensBlock + 24, 6);
+    const MProbedDisc probed(disc.bytes);
+    EXPECT_TRUE(probed.Volume().Expand());
+    EXPECT_EQ(probed.Volume().GetChildCount(), 0);
+}
+
 // Philips: 1024-byte blocks, big-endian records.
 constexpr size_t kPhilipsBlock = 1024;
 
@@ -213,6 +229,64 @@ TEST_F(ScannerDisc, PhilipsDirectoriesAreNamedSafely)
     EXPECT_EQ(ConvertedImage(volume, *files[1], TempPath()), Plus(second, 1000));
 }
 
+TEST_F(ScannerDisc, PhilipsImageListsRunOnOverBlocksAndAnEmptyRecordEndsABlock)
+{
+    // A directory of ten images: five in the first block of its list, whose sixth record is empty, and the
+    // other five at the start of the second block, which holds three more that the count leaves out.
+    MByteLayout disc(6 * kPhilipsBlock);
+    const auto image = [&](size_t block, int record, int number) {
+        const size_t at = block * kPhilipsBlock + static_cast<size_t>(record) * 64;
+        disc.Put(at + 12, Bytes{'C'}).PutText(at + 22, Sprintf("%6d", number * 10));
+        disc.PutBig32(at + 48, 1987300 + 2 * static_cast<uint32_t>(number)).PutBig16(at + 52, 4);
+    };
+    for (int record = 0; record < 5; ++record)
+        image(2, record, record);
+    for (int record = 0; record < 8; ++record)
+        image(3, record, 5 + record);
+    const MProbedDisc probed(disc.bytes);
+    MScsiDevice* device = probed.Volume().GetDevice();
+    ASSERT_NE(device, nullptr);
+
+    MByteLayout record(64);
+    record.PutText(24, "Patient Roe Richard").PutBig32(50, 2).PutBig16(54, 10);
+    MPhilipsDirectory directory(device);
+    ASSERT_TRUE(directory.SetFromRecord(record.bytes));
+    EXPECT_EQ(directory.GetLabel(), "Roe Richard");
+    ASSERT_TRUE(directory.Expand());
+    ASSERT_EQ(directory.GetChildCount(), 10);
+    for (int i = 0; i < 10; ++i) {
+        const auto& file = static_cast<const MPhilipsFile&>(directory.GetChild(i));
+        EXPECT_EQ(file.GetLabel(), Sprintf("%03d : CT (+%d.00)", i, i));
+        EXPECT_EQ(file.GetOriginalIndex(), i);
+        EXPECT_EQ(file.GetFirstBlock(), 37200 + i);
+        EXPECT_EQ(file.GetSize(), 2048);
+    }
+
+    // An empty record makes no directory.
+    MPhilipsDirectory empty(device);
+    EXPECT_FALSE(empty.SetFromRecord(Bytes(64)));
+}
+
+TEST(PhilipsLayout, ImagesLieWhereTheirSectorAddressAndLengthSay)
+{
+    const struct {
+        uint32_t address;
+        uint16_t length;
+        int64_t block;
+        int64_t size;
+    } cases[] = {
+        {1987300, 4, 37200, 2048}, {1987302, 1, 37201, 0},    {1987301, 1025, 37200, 524288},
+        {1987299, 2, 37200, 1024}, {1987297, 3, 37199, 1024},
+    };
+    for (const auto& c : cases) {
+        MByteLayout record(64);
+        record.PutBig32(48, c.address).PutBig16(52, c.length);
+        const PhilipsLayout::Image image = PhilipsLayout::ReadImage(record.bytes);
+        EXPECT_EQ(image.firstBlock, c.block) << c.address;
+        EXPECT_EQ(image.size, c.size) << c.length;
+    }
+}
+
 // Toshiba: 1024-byte blocks, 128-byte directory records.
 constexpr size_t kToshibaBlock = 1024;
 
@@ -276,6 +350,47 @@ TEST_F(ScannerDisc, ToshibaPatientsOfOneDirectoryStayApart)
     EXPECT_EQ(ReadDiscPixels(*files[2]), Plus(third, 1024));
     EXPECT_NE(files[1]->GetParent(), files[2]->GetParent()) << "two patients never share a set";
     EXPECT_EQ(ConvertedImage(volume, *files[0], TempPath()), Plus(first, 1024));
+}
+
+TEST(ToshibaLayout, DirectoryOfThreeBlocksIsReadAsWholeRecordsUpToAStop)
+{
+    MByteLayout directory(3 * kToshibaBlock);
+    const auto record = [&](int index, int32_t number, std::string_view name, uint16_t flags,
+                            std::vector<std::pair<uint32_t, int16_t>> extents) {
+        const size_t at = static_cast<size_t>(index) * 128;
+        directory.PutBig32(at, static_cast<uint32_t>(number)).PutText(at + 4, name).PutBig16(at + 44, flags);
+        for (size_t i = 0; i < extents.size(); ++i)
+            directory.PutBig32(at + 58 + 6 * i, extents[i].first)
+                .PutBig16(at + 62 + 6 * i, static_cast<uint16_t>(extents[i].second));
+    };
+    // Extents stop at the first that is not positive, a negative length included.
+    record(0, 1, "FIRST   ", 0, {{10, 1}, {12, 2}, {14, -1}, {16, 1}});
+    for (int index = 1; index < 19; ++index)
+        record(index, -index, "", 0, {{30, 1}});
+    // In the third block: extent 0 is always taken, even when it is empty.
+    record(19, 2, "SECOND", 0, {{20, 1}, {21, 0}});
+    record(20, 3, "THIRD", 0, {{0, 0}});
+    record(21, 4, "STOP", 0x8000, {{22, 1}});
+    record(22, 5, "NEVER", 0, {{23, 1}});
+
+    const ToshibaLayout::Directory read = ToshibaLayout::ReadDirectory(directory.bytes);
+    EXPECT_EQ(read.keptRecords, 21);
+    ASSERT_EQ(read.images.size(), 3U);
+    EXPECT_EQ(read.images[0].name, "FIRST");
+    ASSERT_EQ(read.images[0].extents.size(), 2U);
+    EXPECT_EQ(read.images[0].extents[1].firstBlock, 12);
+    EXPECT_EQ(read.images[0].extents[1].size, 2048);
+    EXPECT_EQ(read.images[1].name, "SECOND");
+    EXPECT_EQ(read.images[1].extents.size(), 1U);
+    ASSERT_EQ(read.images[2].extents.size(), 1U);
+    EXPECT_EQ(read.images[2].extents[0].size, 0);
+
+    // Each stopping flag ends the directory at its record.
+    for (const uint16_t flag : {0x0008, 0x0010, 0x8000}) {
+        MByteLayout stopped(kToshibaBlock);
+        stopped.PutBig32(0, 1).PutBig32(128, 2).PutBig16(128 + 44, flag).PutBig32(256, 3);
+        EXPECT_EQ(ToshibaLayout::ReadDirectory(stopped.bytes).images.size(), 1U) << flag;
+    }
 }
 
 TEST_F(ScannerDisc, ToshibaDirectoryThatEndsAtOnceIsEmpty)
@@ -359,6 +474,53 @@ TEST_F(ScannerDisc, YmsStudiesFindTheirImagesThroughTheDiscsFileSystem)
     EXPECT_EQ(ConvertedImage(volume, *files[2], TempPath()), Plus(images[2], 1000));
 }
 
+TEST_F(ScannerDisc, YmsImageHeadersFollowEachOtherEveryFourBlocks)
+{
+    MByteLayout disc(64 * kYmsBlock);
+    disc.PutText(0, "ODMP").PutBig32(12, 1).PutBig32(kYmsBlock + 26, 2);
+    // One chain of two directory records: "WR" with the study file, "IMAGEDIR" with two image-header
+    // files and the pixel file.
+    disc.PutBig32(2 * kYmsBlock, 6).PutText(2 * kYmsBlock + 6, "WR");
+    disc.PutText(2 * kYmsBlock + 16, "STUDY   VR").PutBig32(2 * kYmsBlock + 28, 10);
+    const size_t images = 6 * kYmsBlock;
+    disc.PutText(images + 6, "IMAGEDIR");
+    disc.PutText(images + 16, "SERIES0 IH").PutBig32(images + 28, 20);
+    disc.PutText(images + 66, "SERIES1 IH").PutBig32(images + 78, 40);
+    disc.PutText(images + 116, "PIX     PX").PutBig32(images + 128, 60);
+    disc.PutText(10 * kYmsBlock, "!STD").PutText(10 * kYmsBlock + 54, "Study");
+    disc.PutBig16(10 * kYmsBlock + 218, 3).PutText(10 * kYmsBlock + 226, "IMAGEDIRSERIESIH");
+    const auto header = [&](size_t block, std::string_view name, float position, uint32_t pixelBlock) {
+        const size_t at = block * kYmsBlock;
+        disc.PutText(at, "!IMG").PutBigFloat(at + 84, position).PutText(at + 150, name);
+        disc.PutBig32(at + 538, 8).PutText(at + 554, "IMAGEDIRPIX     PX").PutBig32(at + 572, pixelBlock);
+    };
+    header(20, "A0", 0, 0);
+    header(24, "A1", 1, 1);
+    header(28, "A2", 2, 2);
+    header(40, "B0", 3, 3);
+    // Not an image header: the rest of this file is not read, though it holds one more.
+    disc.PutText(44 * kYmsBlock, "!IMX");
+    header(48, "B2", 5, 0);
+
+    const MProbedDisc probed(disc.bytes);
+    MMediumItem& volume = probed.Volume();
+    ASSERT_TRUE(volume.Expand());
+    ASSERT_EQ(volume.GetChildCount(), 1);
+    MMediumEntry& study = volume.GetChild(0);
+    EXPECT_EQ(static_cast<MMediumItem&>(study).GetSourcePath(), "IMAGEDIR.SERIES0.IH");
+    ASSERT_TRUE(study.Expand());
+    EXPECT_THAT(ChildLabels(study), ElementsAre("A0 (+0.00)", "A1 (+1.00)", "A2 (+2.00)", "B0 (+3.00)"));
+    std::vector<int> indexes;
+    std::vector<int64_t> pixelBlocks;
+    for (const auto& child : study.GetChildren()) {
+        const auto& file = static_cast<const MYmsFile&>(*child);
+        indexes.push_back(file.GetOriginalIndex());
+        pixelBlocks.push_back(file.GetPixelPiece().firstBlock);
+    }
+    EXPECT_THAT(indexes, ElementsAre(0, 1, 2, 0));
+    EXPECT_THAT(pixelBlocks, ElementsAre(60, 61, 62, 63));
+}
+
 TEST_F(ScannerDisc, YmsDiscWithoutChainsHasNoStudies)
 {
     MByteLayout disc(4 * kYmsBlock);
@@ -366,6 +528,26 @@ TEST_F(ScannerDisc, YmsDiscWithoutChainsHasNoStudies)
     const MProbedDisc probed(disc.bytes);
     EXPECT_EQ(probed.Volume().GetLabel(), "EMULATE: GE YMS");
     EXPECT_FALSE(probed.Volume().Expand());
+}
+
+TEST_F(ScannerDisc, TheProbeTriesPhilipsBeforeTheOtherFamilies)
+{
+    struct Case {
+        const char* family;
+        std::function<void(MByteLayout&)> mark;
+    };
+    const Case cases[] = {
+        {"Siemens", [](MByteLayout& disc) { disc.PutText(0, "VOL1").PutText(1024, "VOL2"); }},
+        {"Toshiba (IS&C)", [](MByteLayout& disc) { disc.PutText(0, "IS&C"); }},
+        {"GE YMS", [](MByteLayout& disc) { disc.PutText(0, "ODMP"); }},
+    };
+    for (const Case& c : cases) {
+        MByteLayout disc(130 * 1024);
+        c.mark(disc);
+        EXPECT_EQ(MProbedDisc(disc.bytes).Volume().GetLabel(), std::string("EMULATE: ") + c.family);
+        disc.PutText(124 * 1024, "VOL1CT-WXS");
+        EXPECT_EQ(MProbedDisc(disc.bytes).Volume().GetLabel(), "EMULATE: Philips") << c.family;
+    }
 }
 
 TEST_F(ScannerDisc, MarksThatAreNearlyRightLeaveTheDiscUnknown)

@@ -147,6 +147,51 @@ TEST(Conversion, RefusesVolumesThatDoNotFitTogether)
     EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("at most 259 bytes")));
 }
 
+TEST(Conversion, PlacesTheUnionOfTheVolumesOnThePlatformAndMakesRoomForTheTilt)
+{
+    // Data boxes from voxel 1 to 2 short of the far side: 0.5 to 31 by 0.5 to 23 mm, and 1 to 38 by 1 to
+    // 28 mm. At scale 2 the union's lower corner goes to 5 mm. The slices span 0 to 5 mm, so a tilt of 10
+    // degrees shears the build by 2 x 5 x sin(10) = 1.73648 mm.
+    struct Case {
+        float tilt;
+        bool rightHanded;
+        bool reverse;
+        int32_t offsetY;
+        bool mirrorY;
+    };
+    const Case cases[] = {
+        {10, true, false, 57364, false}, {10, true, true, 57364, true},    {10, false, false, 40000, true},
+        {10, false, true, 40000, false}, {-10, true, false, 40000, false}, {0, true, true, 40000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tilt << " " << c.rightHanded << " " << c.reverse);
+        TestVolume small;
+        small.header.gantryTilt = c.tilt;
+        small.header.rightHanded = c.rightHanded;
+        TestVolume large{.header = {.size = {40, 30, 5},
+                                    .pixelSize = 1,
+                                    .gantryTilt = c.tilt,
+                                    .orientation = "RAB",
+                                    .rightHanded = c.rightHanded},
+                         .firstPosition = 1};
+        MLyfConversion conversion = PrepareConversion(JobType::Cli, {small, large});
+        ASSERT_EQ(conversion.selection.entries.size(), 2U);
+        conversion.layerParams.scale = 2;
+        conversion.layerParams.reverseBuild = c.reverse;
+        const auto job = conversion.CreateJob();
+        ASSERT_TRUE(job);
+        const MLyfLayerJobParams& record = static_cast<const MLyfJob&>(*job).params;
+        EXPECT_EQ(record.centre, (Vec2i{385000, 285000}));
+        EXPECT_EQ(record.offset, (Vec2i{40000, c.offsetY}));
+        EXPECT_EQ(record.output.mirrorY, c.mirrorY);
+        EXPECT_EQ(record.gantryTilt, TruncateTo(c.tilt * 10000));
+        EXPECT_EQ(record.rightHanded, c.rightHanded);
+        EXPECT_EQ((Vec2f{record.firstSlicePosition, record.lastSlicePosition}),
+                  (c.reverse ? Vec2f{5, 0} : Vec2f{0, 5}));
+        EXPECT_TRUE(job->lowestFirstPosition == 0 && job->highestLastPosition == 5);
+    }
+}
+
 TEST(Conversion, RemembersTheFormatAndItsSettings)
 {
     MLyfConversion first = PrepareConversion(JobType::Sli, {TestVolume{}});

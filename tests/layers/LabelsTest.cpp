@@ -68,6 +68,32 @@ TEST(MeshSlicer, WalksRoundThroughEdgesAndVertices)
     EXPECT_THAT(MeshSlicer(mesh, 200).Slice(), IsEmpty());
 }
 
+TEST(MeshSlicer, LeavesWhatOnlyTouchesThePlaneFromAbove)
+{
+    // A box of 0..30 x 0..20 x 0..10 with its faces split along a diagonal.
+    MTriangleMesh box;
+    const auto corner = [](int i) { return Vec3i{(i & 1) * 30, (i >> 1 & 1) * 20, (i >> 2) * 10}; };
+    const std::array<std::array<int, 4>, 6> faces = {
+        {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}}};
+    for (const auto& [a, b, c, d] : faces) {
+        box.AddTriangleAt(corner(a), corner(b), corner(c));
+        box.AddTriangleAt(corner(a), corner(c), corner(d));
+    }
+    // Only the two bottom triangles lie in the plane; the sides stand on it.
+    MeshSlicer bottom(box, 0);
+    EXPECT_EQ(bottom.CountCutTriangles(), 2);
+    EXPECT_THAT(bottom.Slice(), IsEmpty());
+
+    // Every side is cut once, through its diagonal or along its edge, and the walk comes round.
+    MeshSlicer middle(box, 5);
+    EXPECT_EQ(middle.CountCutTriangles(), 8);
+    const std::vector<MeshSlicer::Chain> chains = middle.Slice();
+    ASSERT_EQ(chains.size(), 1U);
+    EXPECT_EQ(chains[0].size(), 9U);
+    EXPECT_EQ(chains[0].front(), chains[0].back());
+    EXPECT_EQ(std::abs(TrapezoidSum(chains[0])), 30 * 20);
+}
+
 TEST(LabelFont, HasAClosedSolidForEachCharacterWhoseCutIsItsFace)
 {
     int glyphs = 0;

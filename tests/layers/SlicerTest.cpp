@@ -258,6 +258,39 @@ TEST(Slicer, KeepsInputsInPlaceUnderATiltAndANarrowedRange)
     EXPECT_NEAR(above.back().contours.at(0).centroid.y, below[0].contours.at(0).centroid.y, 0.03);
 }
 
+TEST(Slicer, BuildsEveryVolumeWhosePositionsFall)
+{
+    // Slices at 4 down to 0 mm and at 9 down to 5 mm; the build runs from 9 to 0 in layers of 0.5 mm.
+    TestVolume lower = VolumeOfShape(5, [](Vec3d point) { return Disc(point, {10, 10}, 5); });
+    lower.firstPosition = 4;
+    lower.sliceDistance = -1;
+    TestVolume upper = lower;
+    upper.firstPosition = 9;
+    MLyfConversion conversion = PrepareConversion(JobType::Slc, {lower, upper});
+    MLyfParams& params = conversion.layerParams;
+    EXPECT_EQ(
+        (std::array{params.firstSlice, params.lastSlice, params.resetFirstSlice, params.resetLastSlice}),
+        (std::array<float, 4>{9, 0, 9, 0}));
+    ASSERT_TRUE(Convert(conversion));
+    const auto below = LayersOf("out0.slc");
+    const auto above = LayersOf("out1.slc");
+    ASSERT_EQ(below.size(), 8U);
+    ASSERT_EQ(above.size(), 8U);
+    EXPECT_NEAR(above[0].z, 10, 0.001);
+    EXPECT_NEAR(below[0].z, 15, 0.001);
+
+    const auto validate = [&](float first, float last) {
+        const bool valid = ValidateSliceRange(first, last, params.resetFirstSlice, params.resetLastSlice);
+        const std::vector<std::string> messages = TakeMessages();
+        EXPECT_EQ(valid, messages.empty());
+        return valid ? "" : messages.at(0);
+    };
+    EXPECT_EQ(validate(8, 1), "");
+    EXPECT_EQ(validate(9.0005F, -0.0005F), "");
+    EXPECT_EQ(validate(9.5F, 0), "The first slice position must be equal or lower than 9.0000.");
+    EXPECT_EQ(validate(9, -1), "The last slice position must be equal or higher than 0.0000.");
+}
+
 TEST(Slicer, FiltersShortHolesByTheInnerLengthAndIslandsByTheGlobalOne)
 {
     const TestVolume volume = VolumeOfShape(2, [](Vec3d p) {

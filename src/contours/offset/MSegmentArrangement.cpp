@@ -1,6 +1,6 @@
 #include "contours/offset/MSegmentArrangement.h"
 
-#include <numeric>
+#include "core/geometry/Algebra.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ void MSegmentArrangement::Intersect(size_t first, size_t second, std::vector<Spl
 MSegmentArrangement::Point MSegmentArrangement::PointAlong(const Segment& segment, const Split& split)
 {
     const Step scaled = segment.GetStep() * split.numerator;
-    const int64_t divisor = std::gcd(std::gcd(scaled.x, scaled.y), split.denominator);
+    const int64_t divisor = Gcd64(Gcd64(scaled.x, scaled.y), split.denominator);
     Point point{.denominator = split.denominator / divisor};
     for (const int axis : {0, 1}) {
         const int64_t numerator = scaled[axis] / divisor;

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QStackedWidget>
+#include <QTabWidget>
 
 namespace {
 
@@ -86,6 +88,12 @@ MIdleDialog::MIdleDialog(const QString& title, std::string helpPage, Buttons but
 
 bool RefuseField(QWidget* field)
 {
+    // A field on a tab that is not shown brings its tab forward, or it could not take the focus.
+    for (QWidget* page = field; page; page = page->parentWidget()) {
+        auto* pages = qobject_cast<QStackedWidget*>(page->parentWidget());
+        if (auto* tabs = pages ? qobject_cast<QTabWidget*>(pages->parentWidget()) : nullptr)
+            tabs->setCurrentWidget(page);
+    }
     field->setFocus();
     if (auto* edit = qobject_cast<QLineEdit*>(field))
         edit->selectAll();

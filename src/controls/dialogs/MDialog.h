@@ -53,7 +53,8 @@ protected:
     virtual void OnKickIdle() = 0;
 };
 
-/// Puts the focus back into a field whose value was refused. Always false: `return RefuseField(m_size);`
+/// Puts the focus back into a field whose value was refused, showing its tab. Always false:
+/// `return RefuseField(m_size);`
 bool RefuseField(QWidget* field);
 /// The window that a new dialog or message box belongs to; null when there is none.
 [[nodiscard]] QWidget* GetFrontWindow();

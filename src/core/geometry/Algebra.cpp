@@ -1,5 +1,6 @@
 #include "core/geometry/Algebra.h"
 
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -19,8 +20,9 @@ int64_t Gcd64(int64_t a, int64_t b)
 
 std::optional<Vec2d> Solve2x2(double s00, double s01, double s11, Vec2d b)
 {
+    // Dividing by what is not a normal number gives no usable answer either.
     const double determinant = s00 * s11 - s01 * s01;
-    if (determinant == 0)
+    if (!std::isnormal(determinant))
         return std::nullopt;
     return Vec2d{s11 * b.x - s01 * b.y, s00 * b.y - s01 * b.x} / determinant;
 }

@@ -14,8 +14,3 @@
 {
     return VectorAngleToY(b - a);
 }
-
-[[nodiscard]] inline float SegmentAngleDegrees(Vec3f a, Vec3f b)
-{
-    return SegmentAngleToY(a, b);
-}

@@ -1,5 +1,7 @@
 #include "core/geometry/MResampleSteps.h"
 
+#include <cstdio>
+
 namespace {
 
 // In float, adding this to a whole number would already round up at 2048.
@@ -31,10 +33,14 @@ bool MResampleSteps::Build(float inputOrigin, float outputOrigin, float inputLen
     const double length = inputLength;
     const double start =
         inputOrigin - (outputOrigin - std::trunc(double{outputOrigin})) * length / outputLength;
+    const double ratio = length / outputLength;
     int pixel = TruncateTo(inputOrigin);
     for (int i = 0; i < count - 1; ++i) {
         m_steps.push_back(TruncateTo(start + length * (i + kAlmostOne) / outputLength) - pixel + 1);
         pixel += m_steps.back();
+        // Only the first step may stray that far from the ratio; the table is still usable.
+        if (i > 0 && std::abs(m_steps.back() - ratio) >= 1)
+            std::fputs("ERROR 1\n", stdout);
     }
     m_steps.push_back(EndPixel(inputOrigin, length) - pixel);
     return true;

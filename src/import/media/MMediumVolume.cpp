@@ -23,13 +23,16 @@ bool MMediumVolume::Recognise()
 bool MMediumVolume::CreateImageSets()
 {
     Expand();
+    // A directory without images (a series of reports, say) does not keep the later ones from being
+    // grouped; it only makes the answer false.
+    bool grouped = true;
     for (int index = 0; index < GetChildCount(); ++index) {
         MMediumEntry& child = GetChild(index);
         if (auto* item = dynamic_cast<MMediumItem*>(&child);
             item && child.IsExpandable() && !item->CreateImageSets())
-            return false;
+            grouped = false;
     }
-    return true;
+    return grouped;
 }
 
 bool MMediumVolume::Dump(const MPathName& folder)

@@ -10,7 +10,7 @@ public:
 
     /// Labels the volume "vendor : Unknown medium", or "vendor : No medium present" and answers false.
     bool Recognise() override;
-    /// Expands, then groups every expandable child; false at the first child that fails.
+    /// Expands, then groups every expandable child; false when one of them fails.
     bool CreateImageSets() override;
     /// Copies the raw medium into files in `folder`. Media that cannot be dumped answer false.
     virtual bool Dump(const MPathName& folder);

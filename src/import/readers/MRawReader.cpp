@@ -105,6 +105,7 @@ void MRawReader::LoadSettings(const MProfileFile& profile)
     MImageReader::LoadSettings(profile);
     ReadProfileValue(profile, kSection, "SwapType", m_mapping.swapType);
     ReadProfileValue(profile, kSection, "AddValue", m_mapping.add);
+    m_mapping.add = std::trunc(m_mapping.add);
     ReadProfileValue(profile, kSection, "ScaleValue", m_mapping.scale);
     if (const std::string invert = profile.GetString(kSection, "InvertValue"); !invert.empty())
         m_mapping.invert = invert == "Yes";

@@ -35,6 +35,7 @@ std::optional<MRawProblem> FindRawProblem(const MRawReader& layout, int64_t file
     const MReaderSettings& settings = layout.GetSettings();
     const MImageInfo& image = settings.image;
     const MRawMapping& mapping = layout.GetMapping();
+    constexpr char kNegativeHeader[] = "Please specify header sizes of 0(zero) or more.";
     const MSampleTypeInfo& type = kSampleTypes[static_cast<int>(settings.pixelType) - 1];
     using enum RawField;
     const std::pair<bool, MRawProblem> checks[] = {
@@ -47,8 +48,8 @@ std::optional<MRawProblem> FindRawProblem(const MRawReader& layout, int64_t file
         {image.width <= 0, {Width, "Please specify a horizontal image size other than 0(zero)."}},
         {image.height <= 0, {Height, "Please specify a vertical image size other than 0(zero)."}},
         {settings.imageCount <= 0, {ImageCount, "Please specify a number of images other than 0(zero)."}},
-        {settings.headerSize < 0 || settings.interHeaderSize < 0,
-         {HeaderSize, "Please specify header sizes of 0(zero) or more."}},
+        {settings.headerSize < 0, {HeaderSize, kNegativeHeader}},
+        {settings.interHeaderSize < 0, {InterHeaderSize, kNegativeHeader}},
         {mapping.minimum >= mapping.maximum,
          {Range, "Please specify a minimum image value smaller than the maximum image value."}},
         {mapping.minimum < type.lowest || mapping.maximum > type.highest,

@@ -34,6 +34,7 @@ enum class RawField {
     Height,
     ImageCount,
     HeaderSize,
+    InterHeaderSize,
     Range,
     FileSize
 };

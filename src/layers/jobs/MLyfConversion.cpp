@@ -43,8 +43,10 @@ void PlaceOnPlatform(MLyfJob& job, std::span<const MVolumeFacts> volumes, float 
     job.lowestFirstPosition = kLargestFloat;
     job.highestLastPosition = -kLargestFloat;
     for (const MVolumeFacts& volume : volumes) {
-        job.lowestFirstPosition = std::min(job.lowestFirstPosition, volume.positions.front());
-        job.highestLastPosition = std::max(job.highestLastPosition, volume.positions.back());
+        job.lowestFirstPosition =
+            std::min({job.lowestFirstPosition, volume.positions.front(), volume.positions.back()});
+        job.highestLastPosition =
+            std::max({job.highestLastPosition, volume.positions.front(), volume.positions.back()});
         const auto corner = [&](Vec3i voxel) {
             const Vec2f millimetres = voxel.XY().As<float>() * volume.header.pixelSize;
             return Vec2i{ToTenThousandths(millimetres.x), ToTenThousandths(millimetres.y)};
@@ -159,18 +161,23 @@ bool MLyfConversion::CheckVolumeFiles()
                                              isSurface ? "Not al objects have the same pixel size" : nullptr);
     if (!volumes || volumes->empty())
         return false;
+    // Positions fall from slice to slice in some scans. The range takes in every volume, and runs the way
+    // those of the first volume do.
     float lowest = kLargestFloat;
     float highest = -kLargestFloat;
-    float sliceDistance = -kLargestFloat;
+    float sliceDistance = 0;
     bool hasLabels = false;
     for (const MVolumeFacts& volume : *volumes) {
         const float first = volume.positions[volume.dataBox.min.z];
         const float last = volume.positions[volume.dataBox.max.z];
-        lowest = std::min(lowest, first);
-        highest = std::max(highest, last);
-        sliceDistance = std::max(sliceDistance, (last - first) / static_cast<float>(volume.header.size.z));
+        lowest = std::min({lowest, first, last});
+        highest = std::max({highest, first, last});
+        sliceDistance =
+            std::max(sliceDistance, std::abs(last - first) / static_cast<float>(volume.header.size.z));
         hasLabels |= volume.hasLabels;
     }
+    if (volumes->front().IsFalling())
+        std::swap(lowest, highest);
     const auto setRange = [&](auto& params) {
         params.firstSlice = params.resetFirstSlice = lowest;
         params.lastSlice = params.resetLastSlice = highest;
@@ -232,10 +239,16 @@ bool ValidateSliceRange(float& first, float& last, float lowerLimit, float upper
         first = lowerLimit;
     if (std::abs(last - upperLimit) <= kTypingTolerance)
         last = upperLimit;
-    if (first < lowerLimit)
-        Warnf("The first slice position must be equal or higher than %.4f.", lowerLimit);
-    else if (last > upperLimit)
-        Warnf("The last slice position must be equal or lower than %.4f.", upperLimit);
+    // The limits of volumes whose positions fall are the other way round.
+    const bool falling = lowerLimit > upperLimit;
+    if (falling ? first > lowerLimit : first < lowerLimit)
+        Warnf(falling ? "The first slice position must be equal or lower than %.4f."
+                      : "The first slice position must be equal or higher than %.4f.",
+              lowerLimit);
+    else if (falling ? last < upperLimit : last > upperLimit)
+        Warnf(falling ? "The last slice position must be equal or higher than %.4f."
+                      : "The last slice position must be equal or lower than %.4f.",
+              upperLimit);
     else if (first == last)
         Warnf("The first and last slice positions must be different.");
     else

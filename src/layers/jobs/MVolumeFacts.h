@@ -13,6 +13,9 @@ struct MVolumeFacts {
     /// Of all slices, in millimetres; never empty.
     std::vector<float> positions;
     bool hasLabels = false;
+
+    /// When the positions fall from the first slice to the last.
+    [[nodiscard]] bool IsFalling() const { return positions.back() < positions.front(); }
 };
 
 /// The index of the slice nearest to a position; of two, that with the higher position. The smallest positive

@@ -28,6 +28,9 @@ class MUpdateColor : public MUpdateBaseDependency {
 
 class MUpdateObjectDelete : public MUpdateBaseDependency {
     M_DECLARE_PERSISTENT(MUpdateObjectDelete)
+
+    /// An old flat chunk names no object, and is taken as it is.
+    [[nodiscard]] bool Read(MFileStream& stream) override { return ReadOrSkipFlatChunk(stream); }
 };
 
 /// An object goes away with everything that depends on it. The sender sends it for the object alone: when

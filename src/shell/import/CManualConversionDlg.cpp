@@ -4,11 +4,23 @@
 #include "core/feedback/Messages.h"
 #include "shell/import/CConversionPreviewDlg.h"
 
+#include <QScrollBar>
+
 namespace {
 
 constexpr int kDecimals = 7;
 constexpr int kMostImages = 32767;
 enum ByteOrderItem { kHighByteFirst, kLowByteFirst };
+
+/// The field's label greys out with it.
+void EnableField(QWidget& field, bool enabled)
+{
+    field.setEnabled(enabled);
+    for (QLabel* label : field.window()->findChildren<QLabel*>()) {
+        if (label->buddy() == &field)
+            label->setEnabled(enabled);
+    }
+}
 
 } // namespace
 
@@ -43,6 +55,7 @@ CManualConversionDlg::CManualConversionDlg(std::vector<MPathName>& files)
     SetContent(Row({Column({m_pages, Group("C&ompression", Row({m_compression})), MakePreviewSwitch()}),
                     MakeImageFields()}));
     m_templates->ApplyCurrentTemplate();
+    EnableFields();
 }
 
 QLayout* CManualConversionDlg::MakeSingleFilePage()
@@ -50,11 +63,9 @@ QLayout* CManualConversionDlg::MakeSingleFilePage()
     auto* path = new MCtrlPathStatic;
     path->SetPath(ToQString(m_files.front().GetFullPath()));
     m_interHeaderSize = new MCtrlNumEdit;
-    m_interHeaderSize->setEnabled(false);
     m_imageCount = new QSpinBox;
     m_imageCount->setRange(1, kMostImages);
-    connect(m_imageCount, &QSpinBox::valueChanged, this,
-            [this](int count) { m_interHeaderSize->setEnabled(count > 1); });
+    connect(m_imageCount, &QSpinBox::valueChanged, this, [this] { EnableFields(); });
     return Column({path,
                    Form({{"File Size :", ValueLabel(QString::number(m_files.front().GetFileSize()))},
                          {"File Header Size :", m_headerSize},
@@ -83,6 +94,12 @@ QLayout* CManualConversionDlg::MakeMultipleFilesPage()
     connect(m_fileNames, &QListWidget::currentRowChanged, move,
             [move](int row) { move->setEnabled(row >= 0); });
     ShowFiles(-1);
+    // Wide enough for the names that scanners give; longer ones scroll.
+    constexpr int kShownCharacters = 40;
+    const int names =
+        std::min(m_fileNames->sizeHintForColumn(0), kShownCharacters * fontMetrics().averageCharWidth());
+    m_fileNames->setMinimumWidth(names + m_fileNames->verticalScrollBar()->sizeHint().width()
+                                 + 2 * m_fileNames->frameWidth());
     return Column({Row({m_fileNames, Column({sort, move, kStretch})}),
                    Form({{"File Size :", ValueLabel(QString::number(m_files.front().GetFileSize()))},
                          {"File Header Size :", m_headerSize}})});
@@ -93,10 +110,12 @@ QLayout* CManualConversionDlg::MakeImageFields()
     for (const MSampleTypeInfo& type : kSampleTypes)
         m_type->addItem(type.name);
     m_byteOrder->addItems({"High byte first (SGI)", "Low byte first (DOS)"});
-    m_byteOrder->setEnabled(false);
     m_orientation->setMaxLength(3);
     m_height->setObjectName("Height");
-    connect(m_type, &QComboBox::currentIndexChanged, this, [this] { ProposeRange(); });
+    connect(m_type, &QComboBox::currentIndexChanged, this, [this] {
+        ProposeRange();
+        EnableFields();
+    });
     return Column({Group("Scan", Form({{"Patient Name :", m_patient},
                                        {"Institute :", m_institute},
                                        {"Orientation :", m_orientation},
@@ -145,13 +164,24 @@ void CManualConversionDlg::MoveFile(int step)
     ShowFiles(to);
 }
 
+PixelType CManualConversionDlg::GetPixelType() const
+{
+    return static_cast<PixelType>(m_type->currentIndex() + 1);
+}
+
 void CManualConversionDlg::ProposeRange()
 {
-    const auto type = static_cast<PixelType>(m_type->currentIndex() + 1);
     const MSampleTypeInfo& info = kSampleTypes[m_type->currentIndex()];
     m_minimum->SetDouble(info.lowest, 0);
-    m_maximum->SetDouble(type == PixelType::UShort ? kMaxGreyValue : info.highest, 0);
-    m_byteOrder->setEnabled(type >= PixelType::Short);
+    m_maximum->SetDouble(GetPixelType() == PixelType::UShort ? kMaxGreyValue : info.highest, 0);
+}
+
+void CManualConversionDlg::EnableFields()
+{
+    // Single bytes have no order, and one image has no gap after it.
+    EnableField(*m_byteOrder, GetPixelType() >= PixelType::Short);
+    if (m_isSingleFile)
+        EnableField(*m_interHeaderSize, m_imageCount->value() > 1);
 }
 
 void CManualConversionDlg::SetFromReader(const MRawReader& reader)
@@ -176,7 +206,10 @@ void CManualConversionDlg::SetFromReader(const MRawReader& reader)
     // The type goes first, because it proposes a range.
     const MRawMapping& mapping = reader.GetMapping();
     m_type->setCurrentIndex(static_cast<int>(settings.pixelType) - 1);
-    m_byteOrder->setCurrentIndex(mapping.swapType == MByteOrder::kBigEndian ? kHighByteFirst : kLowByteFirst);
+    // An order that neither choice names leaves the choice as it is.
+    if (mapping.swapType == MByteOrder::kBigEndian || mapping.swapType == MByteOrder::kLittleEndian)
+        m_byteOrder->setCurrentIndex(mapping.swapType == MByteOrder::kBigEndian ? kHighByteFirst
+                                                                                : kLowByteFirst);
     m_minimum->SetDouble(mapping.minimum, 0);
     m_maximum->SetDouble(mapping.maximum, 0);
     m_invert->setChecked(mapping.invert);
@@ -184,6 +217,18 @@ void CManualConversionDlg::SetFromReader(const MRawReader& reader)
 }
 
 std::optional<MRawReader> CManualConversionDlg::FillReader()
+{
+    if (!CheckNumericFields(*this))
+        return std::nullopt;
+    // Ends that were typed the wrong way round are exchanged on the screen too.
+    if (const double minimum = m_minimum->GetDouble(); minimum > m_maximum->GetDouble()) {
+        m_minimum->SetDouble(m_maximum->GetDouble(), 0);
+        m_maximum->SetDouble(minimum, 0);
+    }
+    return ReadLayout();
+}
+
+std::optional<MRawReader> CManualConversionDlg::ReadLayout() const
 {
     if (!CheckNumericFields(*this))
         return std::nullopt;
@@ -199,7 +244,7 @@ std::optional<MRawReader> CManualConversionDlg::FillReader()
     settings.institute = m_institute->text().toStdString();
     settings.sliceDistance = m_sliceDistance->GetFloat();
     settings.mode = m_compression->GetMode();
-    settings.pixelType = static_cast<PixelType>(m_type->currentIndex() + 1);
+    settings.pixelType = GetPixelType();
     settings.headerSize = m_headerSize->GetInt();
     if (m_isSingleFile) {
         settings.interHeaderSize = m_interHeaderSize->GetInt();
@@ -216,7 +261,7 @@ std::optional<MRawReader> CManualConversionDlg::FillReader()
 
 std::optional<MRawReader> CManualConversionDlg::Validate()
 {
-    std::optional<MRawReader> reader = FillReader();
+    std::optional<MRawReader> reader = ReadLayout();
     if (!reader)
         return std::nullopt;
     // Ends that were typed the wrong way round are refused here, not exchanged.
@@ -231,8 +276,8 @@ std::optional<MRawReader> CManualConversionDlg::Validate()
                                                                      : MessageIcon::Question;
     MessageBoxf({icon}, "%s", problem->message.c_str());
     // In the order of RawField.
-    QWidget* const fields[] = {m_orientation, m_sliceDistance, m_pixelSize, m_width, m_height,
-                               m_imageCount,  m_headerSize,    m_minimum,   m_width};
+    QWidget* const fields[] = {m_orientation, m_sliceDistance, m_pixelSize,       m_width,   m_height,
+                               m_imageCount,  m_headerSize,    m_interHeaderSize, m_minimum, m_width};
     RefuseField(fields[static_cast<int>(problem->field)]);
     return std::nullopt;
 }

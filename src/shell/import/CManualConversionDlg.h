@@ -26,11 +26,15 @@ private:
     [[nodiscard]] QCheckBox* MakePreviewSwitch();
     void ShowFiles(int currentRow);
     void MoveFile(int step);
+    [[nodiscard]] PixelType GetPixelType() const;
     void ProposeRange();
+    void EnableFields();
 
     void SetFromReader(const MRawReader& reader);
-    /// Both tell the user what is wrong when they give nothing.
+    /// These tell the user what is wrong when they give nothing. FillReader() orders the ends of the value
+    /// range, Validate() refuses them in the wrong order, and ReadLayout() takes them as they are.
     [[nodiscard]] std::optional<MRawReader> FillReader();
+    [[nodiscard]] std::optional<MRawReader> ReadLayout() const;
     [[nodiscard]] std::optional<MRawReader> Validate();
     bool OnOK() override;
     bool OnCancel() override;

@@ -91,6 +91,8 @@ void COrganizeImagesDlg::SetUpList()
         m_list->AddColumn(column.title, column.width,
                           {.sort = column.sort, .checkable = column.sort == ListSort::CheckState});
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The name of a file of another folder ends its path, so a long one loses its middle.
+    m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->SortByColumn(kPositionColumn, true);
     m_list->mayChange = [this](const MCtrlListChange&) { return ConfirmChange(); };
     connect(m_list, &MCtrlList::Changed, this, [this](const MCtrlListChange& change) {

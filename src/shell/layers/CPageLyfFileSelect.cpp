@@ -17,9 +17,8 @@ CPageLyfFileSelect::CPageLyfFileSelect(MLyfConversion& conversion)
 {
     m_files->SetFilter(".3dd");
     m_folders->SetFileList(m_files);
-    SetSources(
-        Row({Group("3DD Files", Column({Row({m_folders, m_files}),
-                                        Row({kStretch, MakeButton("&Add", [this] { OnAddFiles(); })})}))}));
+    SetSources(Row({Group("3DD Files", Column({Row({m_folders, m_files}),
+                                               Row({kStretch, MakeAddButton([this] { OnAddFiles(); })})}))}));
 }
 
 void CPageLyfFileSelect::OnInitDialog()

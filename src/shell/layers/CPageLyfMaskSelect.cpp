@@ -35,7 +35,7 @@ CPageLyfMaskSelect::CPageLyfMaskSelect(CPeloryNTDoc& document, MLyfConversion& c
     });
     QHBoxLayout* sources =
         Row({Group("Start From Masks:",
-                   Column({m_masks, Row({kStretch, MakeButton("&Add", [this] { OnAddMasks(); })})})),
+                   Column({m_masks, Row({kStretch, MakeAddButton([this] { OnAddMasks(); })})})),
              Group("Start from 3DD File", Column({selectFiles, kStretch}))});
     sources->setStretch(0, 1);
     SetSources(sources);

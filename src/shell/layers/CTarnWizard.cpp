@@ -42,7 +42,7 @@ public:
                           {"Output Directory:", m_directory.MakeLayout()},
                           {"Output &Format:", m_outputFormat}}),
                     LabelFor("&Selected Files:", m_list),
-                    Row({m_list, Column({MakeButton("&Add", [this] { OnAddFiles(); }),
+                    Row({m_list, Column({MakeAddButton([this] { OnAddFiles(); }),
                                          MakeButton("&Remove", [this] { OnRemoveFiles(); }), kStretch})})}));
     }
 

@@ -1,10 +1,18 @@
 #include "shell/layers/MWizard.h"
 
+#include "controls/Icons.h"
 #include "controls/MCtrlNumEdit.h"
 #include "core/system/Help.h"
 
 #include <QKeyEvent>
 #include <QStackedWidget>
+
+QPushButton* MakeAddButton(std::function<void()> onClick)
+{
+    QPushButton* button = MakeButton("&Add", std::move(onClick));
+    button->setIcon(LoadIcon("add"));
+    return button;
+}
 
 MWizard::MWizard(const QString& title)
     : MDialog(title, {}, QDialogButtonBox::Cancel | QDialogButtonBox::Help)
@@ -32,6 +40,7 @@ void MWizard::AddPage(MWizardPage* page)
 
 void MWizard::ShowPage(MWizardPage& page)
 {
+    const bool focusWasOnPage = m_pages->isAncestorOf(focusWidget());
     m_pages->currentWidget()->setEnabled(false);
     m_trail.push_back(&page);
     page.setEnabled(true);
@@ -43,8 +52,12 @@ void MWizard::ShowPage(MWizardPage& page)
     m_back->setEnabled(page.GetButtons() == MWizardPage::Buttons::BackAndFinish);
     m_next->setVisible(!isLast);
     m_finish->setVisible(isLast);
-    (isLast ? m_finish : m_next)->setDefault(true);
+    QPushButton* goOn = isLast ? m_finish : m_next;
+    goOn->setDefault(true);
     SetTabOrderFromLayout(*this);
+    // Otherwise the focus passes from the page that went to Cancel, and Enter would end the wizard.
+    if (focusWasOnPage)
+        goOn->setFocus();
 }
 
 void MWizard::OnNext()

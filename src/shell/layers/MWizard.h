@@ -39,6 +39,9 @@ private:
     Buttons m_buttons;
 };
 
+/// The button that takes what is selected into a wizard's list.
+[[nodiscard]] QPushButton* MakeAddButton(std::function<void()> onClick);
+
 /// A dialog that leads through pages. DoModal() gives true after Finish.
 class MWizard : public MDialog {
 protected:

@@ -144,6 +144,23 @@ TEST(ScenePersistence, ReadsTheOlderLayouts)
     IVParPoint withFields;
     EXPECT_TRUE(ReadInto(withoutFields, ChunkBytes("PLINE", 1, 0, "old")));
     EXPECT_FALSE(ReadInto(withFields, ChunkBytes("PPOINT", 1, 0, "\4")));
+
+    // An object notice's base without fields of its version keeps the object. An old flat chunk names no
+    // object that could be read: the delete notice takes it as it is, the colour notice refuses it.
+    const auto about = MakeTestPoint({1, 2, 3});
+    MUpdateColor colour;
+    colour.SetObject(about);
+    const std::string colourFields = ChunkBytes("DATA", 2, 0, "aaaa\1");
+    ASSERT_TRUE(ReadInto(
+        colour,
+        ChunkBytes("MUCOL", 2, 1, ChunkBytes("MUBDEP", 2, 1, ChunkBytes("DATA", 3, 0, "?")) + colourFields)));
+    EXPECT_EQ(colour.GetObject(), about);
+    EXPECT_TRUE(colour.flag);
+    const std::string flat = "POINT\0"s + LittleEndian(uint64_t{5}) + "aaaa\1";
+    EXPECT_FALSE(ReadInto(colour, ChunkBytes("MUCOL", 1, 0, flat)));
+    MUpdateObjectDelete deletion;
+    EXPECT_TRUE(ReadInto(deletion, ChunkBytes("MUODEL", 1, 0, flat)));
+    EXPECT_FALSE(deletion.GetObject());
 }
 
 TEST(ScenePersistence, LinksAppearOnceOnEachSideInEveryReadingOrder)

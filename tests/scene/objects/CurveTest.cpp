@@ -1,9 +1,9 @@
-#include "scene/interaction/MShapeDialogs.h"
 #include "scene/objects/IVCoordSystem.h"
 #include "scene/objects/curves/CurveSampling.h"
 #include "scene/objects/curves/IVCircle.h"
 #include "scene/objects/curves/MUvSurface.h"
 #include "scene/support/SceneMatchers.h"
+#include "scene/support/SilentShapeDialogs.h"
 #include "scene/support/TestPane.h"
 #include "scene/support/TestShapes.h"
 
@@ -36,24 +36,16 @@ struct Drum : MUvSurface {
 };
 
 /// Answers the dialog of a line only.
-struct LineDialog : MShapeDialogs {
+struct LineDialog : SilentShapeDialogs {
+    using SilentShapeDialogs::Edit;
     std::optional<MLineValues> Edit(const MLineValues& values) override
     {
         shown = values;
         return answer;
     }
-    std::optional<MPointValues> Edit(const MPointValues&) override { return {}; }
-    std::optional<MCircleValues> Edit(const MCircleValues&) override { return {}; }
-    std::optional<MSphereValues> Edit(const MSphereValues&) override { return {}; }
-    std::optional<MPlaneValues> Edit(const MPlaneValues&) override { return {}; }
-    std::optional<MCylinderValues> Edit(const MCylinderValues&) override { return {}; }
-    std::optional<MConeValues> Edit(const MConeValues&) override { return {}; }
-    bool ShowFreeformCurve(const MSplineValues&) override { return false; }
-    bool ShowFreeformSurface(const MSplineValues&, const MSplineValues&) override { return false; }
 
     MLineValues shown;
     std::optional<MLineValues> answer;
-    MServiceSlot<MShapeDialogs> provided{this};
 };
 
 auto IsCrossAt(MPoint centre)

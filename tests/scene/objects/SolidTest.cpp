@@ -1,12 +1,12 @@
 #include "core/geometry/MTransform.h"
 #include "core/io/MMemoryStream.h"
 #include "meshes/support/MeshShapes.h"
-#include "scene/interaction/MShapeDialogs.h"
 #include "scene/objects/solids/IVCone.h"
 #include "scene/objects/solids/IVCylinder.h"
 #include "scene/objects/solids/IVPlane.h"
 #include "scene/objects/solids/IVSphere.h"
 #include "scene/support/SceneMatchers.h"
+#include "scene/support/SilentShapeDialogs.h"
 #include "scene/support/TestPane.h"
 #include "scene/support/TestShapes.h"
 
@@ -48,10 +48,8 @@ MTransform TurnScaleAndMove(float scale)
 }
 
 /// Answers the dialogs of the solids with the values it is given.
-struct SolidDialogs : MShapeDialogs {
-    std::optional<MPointValues> Edit(const MPointValues&) override { return {}; }
-    std::optional<MLineValues> Edit(const MLineValues&) override { return {}; }
-    std::optional<MCircleValues> Edit(const MCircleValues&) override { return {}; }
+struct SolidDialogs : SilentShapeDialogs {
+    using SilentShapeDialogs::Edit;
     std::optional<MSphereValues> Edit(const MSphereValues&) override { return sphere; }
     std::optional<MPlaneValues> Edit(const MPlaneValues&) override { return plane; }
     std::optional<MCylinderValues> Edit(const MCylinderValues& values) override
@@ -60,15 +58,12 @@ struct SolidDialogs : MShapeDialogs {
         return cylinder;
     }
     std::optional<MConeValues> Edit(const MConeValues&) override { return cone; }
-    bool ShowFreeformCurve(const MSplineValues&) override { return false; }
-    bool ShowFreeformSurface(const MSplineValues&, const MSplineValues&) override { return false; }
 
     std::optional<MSphereValues> sphere;
     std::optional<MPlaneValues> plane;
     std::optional<MCylinderValues> cylinder;
     std::optional<MConeValues> cone;
     MCylinderValues shownCylinder;
-    MServiceSlot<MShapeDialogs> provided{this};
 };
 
 class Solids : public testing::Test {
@@ -144,7 +139,10 @@ TEST(SolidMesh, ACylinderAndAConeLieAlongTheirAxesWithTheirRadiiAtTheEnds)
     const double length = Length((end - start).As<double>());
     // The ends of a frustum, in turn that of a cylinder; volumes of a frustum with both radii in or out.
     const std::pair<float, float> radii[] = {{2.5f, 2.5f}, {2, 1}};
-    for (const auto& [startRadius, endRadius] : radii) {
+    for (const auto& ends : radii) {
+        // Named apart, as lambdas cannot take structured bindings in every compiler.
+        const float startRadius = ends.first;
+        const float endRadius = ends.second;
         IVCylinder cylinder;
         cylinder.SetGeometry(start, end, startRadius);
         IVCone cone;

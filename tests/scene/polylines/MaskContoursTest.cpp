@@ -161,3 +161,65 @@ TEST_F(PolylineSelection, ABandMustHoldAVertexOfExactlyOneContour)
     EXPECT_FALSE(database.GetSet(16).HasPolylines());
     EXPECT_EQ(pane.notices.size(), 2U);
 }
+
+TEST(MaskContours, CloseAroundAMaskThatFillsTheWholeSlice)
+{
+    const TestScan scan{.positions = TestScan::EvenPositions(3, 1), .grey = [](Vec3d) { return 3000.0; }};
+    const MImageVolumeRef images = scan.MakeVolume();
+    MPolylineSet set;
+    ExtractMaskContours(set, *images, *MakeThresholdedMasks(*images), 0, {});
+    ASSERT_EQ(CountPerLayer(set), (std::vector{1, 1, 1}));
+    for (const MSetPolyLine2D& layer : set.GetLayers()) {
+        const MPolyLine2D& contour = *layer.GetPolylines()[0];
+        EXPECT_TRUE(contour.IsClosed());
+        // Around every pixel but those of the border, which the tracing leaves out.
+        const MExtents bounds = contour.GetBounds();
+        EXPECT_NEAR(bounds.min.x, 0.5 * 1e4, 0.5 * 1e4);
+        EXPECT_NEAR(bounds.max.x, (scan.columns - 1.5) * 0.5 * 1e4, 0.5 * 1e4);
+        EXPECT_NEAR(bounds.max.y - bounds.min.y, (scan.rows - 3) * 0.5 * 1e4, 1e4);
+    }
+}
+
+TEST(PolylineSet, StopsFollowingAtALayerOfOpenPolylines)
+{
+    MPolylineSet source;
+    for (const int layer : {0, 1, 3})
+        AddSquare(source, layer, {0, 0}, 20);
+    MPolyLine2DRef open;
+    open.New().SetPoints({{0, 0}, {200000, 0}, {200000, 200000}, {0, 200000}}, 20000);
+    source.GetLayer(2).AddPolyline(open);
+
+    MPolylineSet target;
+    EXPECT_EQ(target.SelectFrom(source, 0, 0, 9), 2);
+    EXPECT_EQ(CountPerLayer(target), (std::vector{1, 1, 0, 0}));
+    EXPECT_EQ(target.SelectFrom(source, 3, 0, 9), 1) << "from the last layer it goes down only, and stops";
+}
+
+TEST_F(PolylineSelection, ALayerHalfASliceAwayIsShownButNotPicked)
+{
+    // A copy of the contour of the left post on the shown slice, lifted by half the slice distance.
+    MPolylineSet& lifted = database.GetSet(20);
+    lifted.SetLayerCount(1);
+    MPolyLine2DRef copy;
+    copy.New() = *database.GetSet(0).GetLayer(3).GetPolylines()[0];
+    lifted.GetLayer(0).AddPolyline(copy);
+    const int32_t shown = database.GetSet(0).GetLayer(3).GetHeight();
+    lifted.GetLayer(0).SetHeight(shown + 5000);
+    lifted.ComputeBounds();
+    database.SetSetVisible(0, false);
+    database.SetSetColor(IVColor::Cyan, 20);
+
+    pane.Draw();
+    EXPECT_GT(CountPixels(pane.dc, IVColor::Cyan), 100);
+    lifted.GetLayer(0).SetHeight(shown + 5001);
+    pane.Draw();
+    EXPECT_EQ(CountPixels(pane.dc, IVColor::Cyan), 0);
+
+    database.SetSourceSlot(20);
+    for (const int32_t offset : {5000, 4999}) {
+        lifted.GetLayer(0).SetHeight(shown + offset);
+        database.SetTargetSlot(MLayerdBaseGlobal::kChooseSlot);
+        Select({4, 12, 3}, {20, 28, 3});
+        EXPECT_EQ(database.GetSet(20).HasPolylines(), offset == 5000) << offset;
+    }
+}

@@ -123,3 +123,104 @@ TEST(PolylineDatabase, RefusesDamagedRecords)
         EXPECT_FALSE(ReadFrom(database, ChunkBytes("POLYDB", 0, 0, body))) << body.size();
     }
 }
+
+TEST(Polyline, IsClosedByItsRepeatedFirstPointAndHitOnlyByAVertexInTheRectangle)
+{
+    MPolyLine2D dot;
+    dot.SetPoints({{5, 5}}, 0);
+    EXPECT_TRUE(dot.IsClosed());
+
+    // An open L from (0, 0) over (100, 0) to (100, 50).
+    MPolyLine2D open;
+    open.SetPoints({{0, 0}, {100, 0}, {100, 50}}, 20000);
+    EXPECT_FALSE(open.IsClosed());
+    MPolylinePoints<float> points;
+    open.ToFloatPoints(points);
+    EXPECT_EQ(points.counts, std::vector{3});
+    EXPECT_EQ(points.points.back(), (Vec3f{0.01f, 0.005f, 2}));
+
+    const std::pair<MExtents, bool> rectangles[] = {
+        {{{100, 50}, {120, 70}}, false}, // touches the bounds at a corner only
+        {{{-20, 50}, {0, 80}}, false},   // touches the left edge only
+        {{{90, -10}, {100, 10}}, true},  // a vertex on its edge
+        {{{40, -10}, {60, 10}}, false},  // crosses a segment between vertices
+        {{{50, -10}, {150, 20}}, true},
+    };
+    for (const auto& [rect, hit] : rectangles)
+        EXPECT_EQ(open.HitsRect(rect), hit) << rect.min.x << " " << rect.min.y;
+    EXPECT_FALSE(MPolyLine2D().HitsRect({{-100, -100}, {100, 100}}));
+}
+
+TEST(Polyline, LayerMovesItsPointsButKeepsItsBoundsAndMatchesOnlyClosedShapes)
+{
+    MPolylineSet set;
+    AddSquare(set, 0, {1, 1});
+    MSetPolyLine2D& layer = set.GetLayer(0);
+    MPolyLine2DRef open;
+    open.New().SetPoints({{10000, 10000}, {30000, 10000}, {30000, 30000}, {10000, 30000}}, 0);
+    layer.AddPolyline(open);
+    const MExtents bounds = layer.GetBounds();
+
+    layer.ApplyTransform(MTransform::Translation({5000, -2500, 7}));
+    EXPECT_EQ(layer.GetPolylines()[0]->GetPoints()[2], (Vec2i{35000, 27500}));
+    EXPECT_EQ(layer.GetBounds(), bounds);
+    EXPECT_EQ(layer.GetPolylines()[0]->GetBounds().min, (Vec2i{10000, 10000}));
+
+    // The reference is the square as it was: every point lies 0.5590 mm from its moved twin.
+    MPolyLine2D reference;
+    reference.SetPoints({{10000, 10000}, {30000, 10000}, {30000, 30000}, {10000, 30000}, {10000, 10000}}, 0);
+    const auto moved = layer.FindBestMatch(reference);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->index, 0) << "the open one is never taken";
+    EXPECT_NEAR(moved->distance, 0.5 * 0.5 + 0.25 * 0.25, 1e-5);
+
+    MSetPolyLine2D onlyOpen;
+    onlyOpen.AddPolyline(open);
+    EXPECT_FALSE(onlyOpen.FindBestMatch(reference));
+}
+
+TEST(PolylineDatabase, CountsAUsedSlotWithOnlyEmptyLayersAsFree)
+{
+    MLayerdBaseGlobal database;
+    EXPECT_EQ(database.GetActiveSet(), 0);
+    for (int slot = 0; slot < 16; ++slot) {
+        EXPECT_EQ(database.GetSetName(slot), "Set " + std::to_string(slot + 1));
+        EXPECT_TRUE(!database.IsSetUsed(slot) && database.IsSetVisible(slot));
+    }
+    MPolylineSet empty;
+    empty.SetLayerCount(5);
+    database.SetTargetSlot(0);
+    database.StoreSet(empty);
+    EXPECT_TRUE(database.IsSetUsed(0));
+    EXPECT_EQ(database.FindFreeSlot(0), 0);
+    EXPECT_EQ(database.FindFreeSlot(40), 40);
+    EXPECT_EQ(database.GetSetCount(), 41);
+    EXPECT_EQ(database.GetSetName(40), "Selection 25");
+}
+
+TEST(PolylineDatabase, ReadsARecordWithoutItsDataAsNoChange)
+{
+    MLayerdBaseGlobal database;
+    ASSERT_TRUE(ReadFrom(database, ChunkBytes("POLYDB", 2, 0, ChunkBytes("DATA", 1, 0, kSets))));
+    EXPECT_EQ(database.GetSetName(0), "Set 1");
+    EXPECT_FALSE(database.IsSetUsed(0));
+    EXPECT_TRUE(database.GetBounds().IsEmpty());
+}
+
+TEST(PolylineDatabase, WritesItsSetsStraightIntoItsRecordWithoutAnId)
+{
+    MLayerdBaseGlobal database;
+    MMemoryStream stream;
+    ASSERT_TRUE(database.Write(stream));
+    const std::string bytes(stream.GetBuffer().begin(), stream.GetBuffer().end());
+    std::string sets = Longs({16});
+    for (int slot = 1; slot <= 16; ++slot) {
+        const std::string name = "Set " + std::to_string(slot);
+        const IVColor colour = database.GetSetColor(slot - 1);
+        sets += Longs({0}) + std::string("\1\0", 2) + LittleEndian(static_cast<uint16_t>(name.size())) + name
+                + std::string{static_cast<char>(colour.red), static_cast<char>(colour.green),
+                              static_cast<char>(colour.blue), '\0'};
+    }
+    // Like every class chunk, the record is stamped 2.1; its data carries the class version.
+    EXPECT_EQ(bytes, ChunkBytes("POLYDB", 2, 1, ChunkBytes("DATA", 2, 0, sets)));
+}

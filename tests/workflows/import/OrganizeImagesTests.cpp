@@ -1,9 +1,12 @@
 #include "controls/MCtrlDirTree.h"
 #include "controls/MCtrlList.h"
 #include "import/support/ImportedPhantom.h"
+#include "platform/FileSystem.h"
+#include "shell/import/MThumbnailGrid.h"
 #include "shell/support/Workstation.h"
 
 #include <QScrollBar>
+#include <QTest>
 
 using namespace testing;
 
@@ -96,6 +99,58 @@ TEST_F(OrganizeImages, TheFolderTreeOpensAtTheLeftWithTheProjectsFolderInSight)
         Click(dialog, "Cancel");
     });
     Menu("File > Organize Images...");
+}
+
+TEST_F(OrganizeImages, AnImageOfTheScanTakesThePlaceOfItsPositionAndOthersAreRefused)
+{
+    // Beside a copy of the third image, an image of another scan.
+    const std::string copy = TempPath("more/copy.img");
+    const std::string other = TempPath("more/other.img");
+    ASSERT_TRUE(CreateFolders(TempPath("more")));
+    ASSERT_TRUE(MPathName(copy).CopyFileFrom(project.WithFileName("Phantom Jaw.002")));
+    ASSERT_TRUE(MPathName(other).CopyFileFrom(TestScan().WriteImageFiles(TempPath("small"))[0]));
+    Open(project);
+    const auto rowOf = [](const MCtrlList& list, const std::string& file) {
+        return static_cast<int>(ColumnTexts(list, 9).indexOf(QString::fromStdString(file)));
+    };
+    dialogs.Expect("Organize Images", [&](QDialog& dialog) {
+        auto& list = Find<MCtrlList>(dialog);
+        ASSERT_TRUE(Find<MCtrlDirTree>(dialog).SelectPath(MPathName::Directory(TempPath("more"))));
+        EXPECT_EQ(rowOf(list, other), -1);
+        Click(dialog, "Only compatible image files");
+        list.SelectRow(rowOf(list, other));
+        Click(dialog, "Add");
+        EXPECT_THAT(TakeMessages(),
+                    ElementsAre("The image file other.img cannot be added to the project.\nIt is "
+                                "not compatible with the images already in the project."));
+        EXPECT_FALSE(Find<QPushButton>(dialog, "Apply").isEnabled());
+
+        Sandbox::Current().answers = {Answer::Yes};
+        ClickCell(list, rowOf(list, copy), 1);
+        EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("This change will remove all the existing")));
+        EXPECT_TRUE(list.GetCell(rowOf(list, copy), 1)->checked);
+        EXPECT_FALSE(list.GetCell(rowOf(list, "Phantom Jaw.002"), 1)->checked);
+
+        // A thumbnail toggles its image.
+        auto& thumbnails = Find<MThumbnailGrid>(dialog);
+        for (int click = 0; click < 2; ++click) {
+            QTest::mouseClick(thumbnails.viewport(), Qt::LeftButton, {}, {5, 5});
+            EXPECT_EQ(list.GetCell(rowOf(list, "Phantom Jaw.000"), 1)->checked, click == 1);
+        }
+        Settle();
+        SaveScreenshot(dialog, "import/organize-images-outside");
+
+        // The rows left have the numbers of their files.
+        Click(dialog, "Show project image files");
+        EXPECT_THAT(ColumnTexts(list, 0), UnorderedElementsAre("3", "52"));
+        Click(dialog, "Apply");
+    });
+    dialogs.Expect("Backup Project ?", "No");
+    Menu("File > Organize Images...");
+    EXPECT_EQ(CountImages(), 50);
+    EXPECT_THAT(Doc().GetProject().GetImageFiles(), Not(Contains("Phantom Jaw.002")));
+    EXPECT_EQ(ReadBytes(Doc().GetProject().GetImagePath(2)), ReadBytes(MPathName(copy)));
+    EXPECT_EQ(Doc().GetProject().GetImageFiles()[0], "Phantom Jaw.000");
 }
 
 } // namespace

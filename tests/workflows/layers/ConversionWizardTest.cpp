@@ -228,6 +228,18 @@ TEST_F(ConversionWizard, KeepsPlaceholdersOnlyWhileTheirMasksAreListed)
                                             "The '../up' mask is already present in the conversion list."));
 }
 
+TEST_F(ConversionWizard, GoesOnWithEnterAfterTheButtonThatLeftItsPage)
+{
+    Open(BallScan());
+    RunWizard([](QDialog& wizard) {
+        Click(wizard, "Select\n3DD Files >");
+        ASSERT_TRUE(wizard.focusWidget());
+        QTest::keyClick(wizard.focusWidget(), Qt::Key_Return);
+        EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Please select a 3DD file first and add it")));
+        Click(wizard, "Cancel");
+    });
+}
+
 TEST_F(ConversionWizard, StaysOnAPageUntilItsValuesAreUsable)
 {
     ASSERT_TRUE(TubeVolume(4).Write(TempPath("tube.3dd")));

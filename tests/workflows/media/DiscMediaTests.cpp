@@ -6,7 +6,7 @@
 #include "import/scsi/ScsiAccess.h"
 #include "import/scsi/ScsiSettings.h"
 #include "import/support/EmulatedScsiBus.h"
-#include "shell/support/Workstation.h"
+#include "workflows/media/MediaWorkstation.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -19,23 +19,7 @@ namespace {
 
 using Pixels = std::vector<uint16_t>;
 
-/// The bus comes first, so that the program finds it when it starts.
-struct WithDiscBus {
-    MEmulatedScsiBus bus;
-};
-
-class DiscMedia : public WithDiscBus, public Workstation {
-protected:
-    DiscMedia() { SetStartupDirectory(TempPath()); }
-    ~DiscMedia() override { SetStartupDirectory(); }
-
-    /// The program read the device names when it started, before the test laid out its units.
-    static void ReadScsiNames()
-    {
-        BuildDosDeviceList(true);
-        LoadScsiSettings();
-    }
-};
+class DiscMedia : public MediaWorkstation {};
 
 /// What the folder import reads from a file that the tools wrote.
 Pixels FolderPixels(const std::string& path)

@@ -1,7 +1,7 @@
 #include "core/system/Directories.h"
 #include "import/media/dump/MDumpDialogs.h"
 #include "import/support/PartitionedTape.h"
-#include "shell/support/Workstation.h"
+#include "workflows/media/MediaWorkstation.h"
 
 #include <QListWidget>
 
@@ -17,11 +17,8 @@ Bytes Pattern(size_t size, int seed)
     return bytes;
 }
 
-class MediaDump : public Workstation {
+class MediaDump : public MediaWorkstation {
 protected:
-    MediaDump() { SetStartupDirectory(TempPath()); }
-    ~MediaDump() override { SetStartupDirectory(); }
-
     /// Shows the volumes of the SCSI adapter in the file list.
     static QListWidget& ShowVolumes(QDialog& dialog)
     {
@@ -38,8 +35,6 @@ protected:
         ASSERT_EQ(found.size(), 1) << label.toStdString();
         found.front()->setSelected(true);
     }
-
-    MEmulatedScsiBus bus;
 };
 
 TEST_F(MediaDump, OnlyATapeIsDumpedAndItsFilesAreCopiedAsTheyAre)

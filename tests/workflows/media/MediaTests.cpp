@@ -8,7 +8,7 @@
 #include "import/support/TinyMedium.h"
 #include "platform/Folders.h"
 #include "platform/MProfileFile.h"
-#include "shell/support/Workstation.h"
+#include "workflows/media/MediaWorkstation.h"
 
 #include <QListWidget>
 
@@ -16,23 +16,7 @@ using namespace testing;
 
 namespace {
 
-/// The bus comes first, so that the program finds it when it starts.
-struct WithScsiBus {
-    MEmulatedScsiBus bus;
-};
-
-class Media : public WithScsiBus, public Workstation {
-protected:
-    Media() { SetStartupDirectory(TempPath()); }
-    ~Media() override { SetStartupDirectory(); }
-
-    /// The program read the names when it started, before the test laid out its units.
-    static void ReadScsiNames()
-    {
-        BuildDosDeviceList(true);
-        LoadScsiSettings();
-    }
-};
+class Media : public MediaWorkstation {};
 
 TEST_F(Media, ScsiSettingsKeepTheUsersTicks)
 {

@@ -113,6 +113,20 @@ ByteReader DeviceReader(MScsiDevice* device, bool wholeBlocks)
     };
 }
 
+void UseBlockSize(MScsiDevice* device, uint32_t blockSize)
+{
+    if (device != nullptr)
+        device->SetLogicalBlockSize(blockSize);
+}
+
+std::optional<std::vector<uint8_t>> ReadExactly(const ByteReader& reader, int64_t firstBlock, size_t count)
+{
+    std::vector<uint8_t> bytes(count);
+    if (reader(bytes, firstBlock) != static_cast<int64_t>(count))
+        return std::nullopt;
+    return bytes;
+}
+
 std::optional<std::vector<uint8_t>> ReadWhole(const ByteReader& reader, int64_t firstBlock, int64_t count,
                                               int blockSize)
 {
@@ -127,6 +141,19 @@ std::optional<std::vector<uint8_t>> ReadWhole(const ByteReader& reader, int64_t 
         if (reader(target, firstBlock + done / blockSize) != piece)
             return std::nullopt;
         done += piece;
+    }
+    return bytes;
+}
+
+std::optional<std::vector<uint8_t>> ReadPieces(const ByteReader& reader, std::span<const Piece> pieces,
+                                               int blockSize)
+{
+    std::vector<uint8_t> bytes;
+    for (const Piece& piece : pieces) {
+        const auto part = ReadWhole(reader, piece.firstBlock, piece.size, blockSize);
+        if (!part)
+            return std::nullopt;
+        bytes.insert(bytes.end(), part->begin(), part->end());
     }
     return bytes;
 }

@@ -39,9 +39,28 @@ using ByteReader = std::function<int64_t(std::span<uint8_t> buffer, int64_t firs
 /// whole logical blocks). Block numbers beyond what the device can address fail like a failed transfer.
 [[nodiscard]] ByteReader DeviceReader(MScsiDevice* device, bool wholeBlocks = false);
 
+/// Gives the device the logical block size that the block numbers of its medium count; nothing without a
+/// device. Every entry of a disc family does this when it is made.
+void UseBlockSize(MScsiDevice* device, uint32_t blockSize);
+
+/// Exactly `count` bytes from `firstBlock` on, in one read; nothing when fewer come.
+[[nodiscard]] std::optional<std::vector<uint8_t>> ReadExactly(const ByteReader& reader, int64_t firstBlock,
+                                                              size_t count);
 /// Reads `count` bytes from `firstBlock` on, in pieces, so that a size taken from a disc costs memory only
 /// as far as the disc really holds it. Nothing when any piece comes back short or the count is negative.
 [[nodiscard]] std::optional<std::vector<uint8_t>> ReadWhole(const ByteReader& reader, int64_t firstBlock,
                                                             int64_t count, int blockSize);
+
+/// A stretch of a disc that holds part of a file.
+struct Piece {
+    int64_t firstBlock = 0;
+    /// In bytes.
+    int64_t size = 0;
+};
+
+/// The pieces one after another in one buffer, each read whole as ReadWhole() does; nothing when one
+/// cannot be read.
+[[nodiscard]] std::optional<std::vector<uint8_t>> ReadPieces(const ByteReader& reader,
+                                                             std::span<const Piece> pieces, int blockSize);
 
 } // namespace DiscBytes

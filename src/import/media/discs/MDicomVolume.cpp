@@ -19,12 +19,6 @@ constexpr int kProgressElements = 200;
 const MFamilyTraits kDicomTraits{
     .imageWord = "DICOM image", .memoryWord = "DICOM image", .setBlockSize = 512, .progressByIndex = true};
 
-void UseBlockSize(MScsiDevice* device)
-{
-    if (device != nullptr)
-        device->SetLogicalBlockSize(MDicomVolume::kBlockSize);
-}
-
 /// Where the records of the DICOMDIR stand while the tree is built from them.
 class TreeBuilder {
 public:
@@ -79,7 +73,7 @@ MDicomVolume::MDicomVolume(MScsiDevice* device)
     : MMediumVolume(device)
     , m_fileSystem(DiscBytes::DeviceReader(device), kBlockSize)
 {
-    UseBlockSize(device);
+    DiscBytes::UseBlockSize(device, kBlockSize);
 }
 
 bool MDicomVolume::Recognise()
@@ -123,7 +117,7 @@ MDicomSeriesDirectory::MDicomSeriesDirectory(MScsiDevice* device, std::string la
     : MFamilyDirectory(kDicomTraits, std::move(label))
 {
     SetDevice(device);
-    UseBlockSize(device);
+    DiscBytes::UseBlockSize(device, MDicomVolume::kBlockSize);
 }
 
 std::unique_ptr<MMediumDirectory> MDicomSeriesDirectory::MakeSetDirectory() const
@@ -137,7 +131,7 @@ MDicomFile::MDicomFile(MScsiDevice* device, std::string fileId, MFatEntry file)
 {
     SetDevice(device);
     SetSourcePath(std::move(fileId));
-    UseBlockSize(device);
+    DiscBytes::UseBlockSize(device, MDicomVolume::kBlockSize);
 }
 
 bool MDicomFile::ReadFileBytes(Extent /*extent*/, Bytes& bytes)

@@ -9,6 +9,8 @@ namespace {
 constexpr int kSectorSize = 512;
 constexpr int kEntrySize = 32;
 constexpr uint16_t kEndOfChain = 0xFFF8;
+/// Clusters 0 and 1 hold no data; a first cluster below this stands for the root directory.
+constexpr uint16_t kFirstDataCluster = 2;
 constexpr uint8_t kDirectoryAttribute = 0x10;
 constexpr uint8_t kDeletedMark = 0xE5;
 /// A name that really begins with 0xE5 is stored with this first byte.
@@ -175,6 +177,10 @@ std::vector<int64_t> MFatVolume::FollowChain(uint16_t firstCluster) const
         if (at + 2 > m_fat.size())
             break;
         cluster = Little16(m_fat, at);
+        // A free or reserved cluster in the chain breaks it: the file ends there, so that a file that
+        // needs more fails rather than taking the root directory's bytes as its own.
+        if (cluster < kFirstDataCluster)
+            break;
     }
     return blocks;
 }

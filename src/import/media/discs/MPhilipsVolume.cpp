@@ -14,18 +14,9 @@ namespace {
 const MFamilyTraits kPhilipsTraits{
     .imageWord = "Philips image", .memoryWord = "Philips", .setBlockSize = 1024, .progressByIndex = false};
 
-void UseBlockSize(MScsiDevice* device)
-{
-    if (device != nullptr)
-        device->SetLogicalBlockSize(kBlockSize);
-}
-
 std::optional<Bytes> ReadBlock(MScsiDevice* device, int64_t block)
 {
-    Bytes bytes(kBlockSize);
-    if (DiscBytes::DeviceReader(device, true)(bytes, block) != kBlockSize)
-        return std::nullopt;
-    return bytes;
+    return DiscBytes::ReadExactly(DiscBytes::DeviceReader(device, true), block, kBlockSize);
 }
 
 /// Adds entries from the records of `block`, at most `most`; an empty record ends the block. Returns how
@@ -52,7 +43,7 @@ const MMediumFamilyRegistration kRegistration{
 MPhilipsVolume::MPhilipsVolume(MScsiDevice* device)
     : MMediumVolume(device)
 {
-    UseBlockSize(device);
+    DiscBytes::UseBlockSize(device, kBlockSize);
 }
 
 bool MPhilipsVolume::Recognise()
@@ -88,7 +79,7 @@ MPhilipsDirectory::MPhilipsDirectory(MScsiDevice* device, std::string label)
     : MFamilyDirectory(kPhilipsTraits, std::move(label))
 {
     SetDevice(device);
-    UseBlockSize(device);
+    DiscBytes::UseBlockSize(device, kBlockSize);
 }
 
 bool MPhilipsDirectory::SetFromRecord(std::span<const uint8_t> record)
@@ -128,7 +119,7 @@ MPhilipsFile::MPhilipsFile(MScsiDevice* device, int index)
 {
     SetDevice(device);
     SetOriginalIndex(index);
-    UseBlockSize(device);
+    DiscBytes::UseBlockSize(device, kBlockSize);
 }
 
 bool MPhilipsFile::SetFromRecord(std::span<const uint8_t> record)

@@ -15,10 +15,7 @@ const MFamilyTraits kSiemensTraits{
 
 std::optional<Bytes> ReadBlock(MScsiDevice* device, int64_t block)
 {
-    Bytes bytes(kBlockSize);
-    if (DiscBytes::DeviceReader(device)(bytes, block) != kBlockSize)
-        return std::nullopt;
-    return bytes;
+    return DiscBytes::ReadExactly(DiscBytes::DeviceReader(device), block, kBlockSize);
 }
 
 /// A directory whose first block carries `mark`, read whole: `size` bytes, or as many as its frame says.
@@ -45,8 +42,7 @@ const MMediumFamilyRegistration kRegistration{
 MSiemensVolume::MSiemensVolume(MScsiDevice* device)
     : MMediumVolume(device)
 {
-    if (device != nullptr)
-        device->SetLogicalBlockSize(kBlockSize);
+    DiscBytes::UseBlockSize(device, kBlockSize);
 }
 
 bool MSiemensVolume::Recognise()

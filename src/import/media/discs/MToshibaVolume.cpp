@@ -15,19 +15,11 @@ const MFamilyTraits kToshibaTraits{.imageWord = "Toshiba IS&C image",
                                    .setBlockSize = 1024,
                                    .progressByIndex = false};
 
-void UseBlockSize(MScsiDevice* device)
-{
-    if (device != nullptr)
-        device->SetLogicalBlockSize(kBlockSize);
-}
-
 /// Nothing when the header cannot be read whole.
 std::optional<Header> ReadDiscHeader(MScsiDevice* device)
 {
-    Bytes bytes(kHeaderSize);
-    if (DiscBytes::DeviceReader(device)(bytes, 0) != kHeaderSize)
-        return std::nullopt;
-    return ReadHeader(bytes);
+    const auto bytes = DiscBytes::ReadExactly(DiscBytes::DeviceReader(device), 0, kHeaderSize);
+    return bytes ? std::optional(ReadHeader(*bytes)) : std::nullopt;
 }
 
 const MMediumFamilyRegistration kRegistration{
@@ -38,7 +30,7 @@ const MMediumFamilyRegistration kRegistration{
 MToshibaVolume::MToshibaVolume(MScsiDevice* device)
     : MMediumVolume(device)
 {
-    UseBlockSize(device);
+    DiscBytes::UseBlockSize(device, kBlockSize);
 }
 
 bool MToshibaVolume::Recognise()
@@ -73,7 +65,7 @@ MToshibaDirectory::MToshibaDirectory(MScsiDevice* device, uint32_t firstBlock, u
     , m_size(size)
 {
     SetDevice(device);
-    UseBlockSize(device);
+    DiscBytes::UseBlockSize(device, kBlockSize);
 }
 
 bool MToshibaDirectory::Expand()
@@ -103,24 +95,20 @@ MToshibaFile::MToshibaFile(MScsiDevice* device, const Image& image)
 {
     SetDevice(device);
     SetLabel(image.name);
-    UseBlockSize(device);
+    DiscBytes::UseBlockSize(device, kBlockSize);
 }
 
 bool MToshibaFile::ReadFileBytes(Extent extent, Bytes& bytes)
 {
-    const size_t count = extent == Extent::Identification ? 1 : m_extents.size();
-    Bytes read;
-    for (size_t i = 0; i < count && i < m_extents.size(); ++i) {
-        const ToshibaLayout::Extent& piece = m_extents[i];
-        // A first extent that the disc leaves empty holds no image.
-        if (piece.size <= 0)
-            return false;
-        auto part = DiscBytes::ReadWhole(DiscBytes::DeviceReader(GetDevice()), piece.firstBlock, piece.size,
-                                         kBlockSize);
-        if (!part)
-            return false;
-        read.insert(read.end(), part->begin(), part->end());
-    }
-    bytes = std::move(read);
+    // A first extent that the disc leaves empty holds no image; the later ones are all positive.
+    if (m_extents.empty() || m_extents.front().size <= 0)
+        return false;
+    const std::span<const ToshibaLayout::Extent> pieces(m_extents);
+    auto read =
+        DiscBytes::ReadPieces(DiscBytes::DeviceReader(GetDevice()),
+                              extent == Extent::Identification ? pieces.first(1) : pieces, kBlockSize);
+    if (!read)
+        return false;
+    bytes = std::move(*read);
     return true;
 }

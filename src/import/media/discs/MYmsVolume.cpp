@@ -18,18 +18,10 @@ const MFamilyTraits kYmsTraits{
 /// More directory records than a disc of 2^32 blocks could hold in its chains are a loop.
 constexpr size_t kMostDirectories = 1 << 20;
 
-void UseBlockSize(MScsiDevice* device)
-{
-    if (device != nullptr)
-        device->SetLogicalBlockSize(kBlockSize);
-}
-
 std::optional<Bytes> ReadBlocks(MScsiDevice* device, int64_t firstBlock, int count)
 {
-    Bytes bytes(static_cast<size_t>(count) * kBlockSize);
-    if (DiscBytes::DeviceReader(device, true)(bytes, firstBlock) != std::ssize(bytes))
-        return std::nullopt;
-    return bytes;
+    return DiscBytes::ReadExactly(DiscBytes::DeviceReader(device, true), firstBlock,
+                                  static_cast<size_t>(count) * kBlockSize);
 }
 
 const MMediumFamilyRegistration kRegistration{
@@ -40,7 +32,7 @@ const MMediumFamilyRegistration kRegistration{
 MYmsVolume::MYmsVolume(MScsiDevice* device)
     : MMediumVolume(device)
 {
-    UseBlockSize(device);
+    DiscBytes::UseBlockSize(device, kBlockSize);
 }
 
 MYmsVolume::~MYmsVolume()
@@ -152,7 +144,7 @@ MYmsFsDirectory::MYmsFsDirectory(MScsiDevice* device, uint32_t block)
     , m_block(block)
 {
     SetDevice(device);
-    UseBlockSize(device);
+    DiscBytes::UseBlockSize(device, kBlockSize);
 }
 
 bool MYmsFsDirectory::SetFromRecord(std::span<const uint8_t> record)
@@ -179,7 +171,7 @@ MYmsFsFile::MYmsFsFile(MScsiDevice* device, const FileEntry& entry)
     , m_firstBlock(entry.firstBlock)
 {
     SetDevice(device);
-    UseBlockSize(device);
+    DiscBytes::UseBlockSize(device, kBlockSize);
 }
 
 MYmsImageDirectory::MYmsImageDirectory(const MYmsVolume& volume, Study study)
@@ -188,7 +180,7 @@ MYmsImageDirectory::MYmsImageDirectory(const MYmsVolume& volume, Study study)
     , m_study(std::move(study))
 {
     SetDevice(volume.GetDevice());
-    UseBlockSize(volume.GetDevice());
+    DiscBytes::UseBlockSize(volume.GetDevice(), kBlockSize);
     // The study name comes from the disc: as a folder name it must stay one harmless path component.
     SetTargetName(MImageSetList::CleanFolderName(m_study.name));
     SetSourcePath(m_study.firstFileName);
@@ -227,7 +219,7 @@ MYmsFile::MYmsFile(const MYmsVolume& volume, int index, uint32_t studyBlock, uin
 {
     SetDevice(volume.GetDevice());
     SetOriginalIndex(index);
-    UseBlockSize(volume.GetDevice());
+    DiscBytes::UseBlockSize(volume.GetDevice(), kBlockSize);
 }
 
 bool MYmsFile::SetFromRecord(std::span<const uint8_t> header)
@@ -246,17 +238,11 @@ bool MYmsFile::SetFromRecord(std::span<const uint8_t> header)
 
 bool MYmsFile::ReadFileBytes(Extent extent, Bytes& bytes)
 {
-    const DiscBytes::ByteReader reader = DiscBytes::DeviceReader(GetDevice());
-    std::vector<Piece> pieces{m_study, m_header};
-    if (extent == Extent::Whole)
-        pieces.push_back(m_pixels);
-    Bytes read;
-    for (const Piece& piece : pieces) {
-        auto part = DiscBytes::ReadWhole(reader, piece.firstBlock, piece.size, kBlockSize);
-        if (!part)
-            return false;
-        read.insert(read.end(), part->begin(), part->end());
-    }
-    bytes = std::move(read);
+    const Piece pieces[] = {m_study, m_header, m_pixels};
+    auto read = DiscBytes::ReadPieces(DiscBytes::DeviceReader(GetDevice()),
+                                      std::span(pieces).first(extent == Extent::Whole ? 3 : 2), kBlockSize);
+    if (!read)
+        return false;
+    bytes = std::move(*read);
     return true;
 }

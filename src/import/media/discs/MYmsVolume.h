@@ -92,11 +92,7 @@ private:
 /// one after another in one buffer.
 class MYmsFile final : public MFamilyFile {
 public:
-    /// A piece of the disc.
-    struct Piece {
-        int64_t firstBlock = 0;
-        int64_t size = 0;
-    };
+    using Piece = DiscBytes::Piece;
 
     MYmsFile(const MYmsVolume& volume, int index, uint32_t studyBlock, uint32_t headerBlock);
 

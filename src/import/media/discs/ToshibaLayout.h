@@ -19,11 +19,9 @@ struct Header {
     uint16_t directorySize = 0;
 };
 
-struct Extent {
-    int64_t firstBlock = 0;
-    /// In bytes; not positive only for a first extent that the disc leaves empty.
-    int64_t size = 0;
-};
+/// A run of blocks that holds part of an image. Its size is not positive only for a first extent that the
+/// disc leaves empty.
+using Extent = DiscBytes::Piece;
 
 struct Image {
     std::string name;

@@ -30,6 +30,12 @@ MPathName DumpPath(const MPathName& folder, const std::string& name)
     return path;
 }
 
+bool ReportOpenError(const MPathName& path)
+{
+    Errorf("Could not open the file '%s'", path.GetFullPath().c_str());
+    return false;
+}
+
 bool ReportWriteError(const MPathName& path)
 {
     Errorf("Error writing to file '%s' !", path.GetFullPath().c_str());
@@ -116,10 +122,8 @@ bool MTapeDump::DumpPartition(uint8_t partition)
             pass.Step();
             const MPathName path = FilePath(partition, file);
             MFileStream output;
-            if (!output.OpenWrite(path)) {
-                Errorf("Could not open the file '%s'", path.GetFullPath().c_str());
-                return false;
-            }
+            if (!output.OpenWrite(path))
+                return ReportOpenError(path);
             end = DumpFile(file, output);
             if (end == Step::Failed)
                 return false;
@@ -229,8 +233,9 @@ bool DumpDiscToFile(MScsiDevice& disc, const std::string& label, const MPathName
 
     const MPathName path = DumpPath(folder, label);
     MFileStream output;
+    // Said as for a tape file: otherwise the dump would end without a word.
     if (!output.OpenWrite(path))
-        return false;
+        return ReportOpenError(path);
     const int64_t first = params.firstBlock;
     const int64_t last = params.lastBlock;
     const int64_t chunk = std::clamp<int64_t>(kDiscBufferBytes / blockSize, 1, last - first + 1);

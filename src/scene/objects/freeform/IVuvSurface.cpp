@@ -1,5 +1,6 @@
 #include "scene/objects/freeform/IVuvSurface.h"
 
+#include "core/geometry/Algebra.h"
 #include "scene/objects/GuardedMath.h"
 #include "scene/objects/freeform/Tessellation.h"
 
@@ -13,10 +14,7 @@ std::optional<Vec2d> NewtonStep(const NurbsSurfacePoint& at, Vec3d offset, Vec2d
     const double uu = DotProduct3D(at.du, at.du) + DotProduct3D(offset, at.duu);
     const double uv = DotProduct3D(at.du, at.dv) + DotProduct3D(offset, at.duv);
     const double vv = DotProduct3D(at.dv, at.dv) + DotProduct3D(offset, at.dvv);
-    const double determinant = uu * vv - uv * uv;
-    if (!std::isnormal(determinant))
-        return std::nullopt;
-    return Vec2d{vv * descent.x - uv * descent.y, uu * descent.y - uv * descent.x} / determinant;
+    return Solve2x2(uu, uv, vv, descent);
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "meshes/MTriangleMesh.h"
 #include "meshes/parametric/MParamMesh.h"
+#include "scene/objects/GuardedMath.h"
 #include "scene/objects/curves/MUvSurface.h"
 
 #include <map>
+#include <unordered_set>
 
 namespace {
 
@@ -12,8 +14,9 @@ namespace {
 constexpr double kShortestEdge = 50;
 /// More triangles at one vertex mean that the refinement is going nowhere.
 constexpr size_t kLargestFan = 30;
-/// Bounds the work for a surface from a damaged file.
-constexpr size_t kMostVertices = 500000;
+/// Bounds the work for a surface from a damaged file. A fitted one needs some thousands: a ring of 2 mm
+/// across its tube takes 6000 for an accuracy of 0.01 mm.
+constexpr size_t kMostVertices = 50000;
 
 Vec2d ParametersOf(const MRationalPoint* point)
 {
@@ -60,9 +63,15 @@ private:
     }
     void Place(MRationalPoint& point)
     {
-        point.meshVertex = m_mesh.FindOrAddVertexAt(TruncatePoint(SurfaceAt(ParametersOf(&point))));
+        const Vec3d position = SurfaceAt(ParametersOf(&point));
+        point.meshVertex = m_mesh.FindOrAddVertexAt(TruncatePoint(position));
+        // Such a point, near a vanishing weight, has no place in the mesh: halving its edges would go on
+        // until the limits stop it.
+        if (!(LargestMagnitude(position) < static_cast<double>(INT32_MAX)))
+            m_beyondRange.insert(&point);
     }
-    void Enqueue(MRationalPoint* a, MRationalPoint* b, bool forced = false);
+    /// Whether the edge waits in the queue.
+    bool Enqueue(MRationalPoint* a, MRationalPoint* b, bool forced = false);
     [[nodiscard]] double DeviationOf(const Edge& edge) const;
     bool EnqueueLongerNeighbours(const Edge& edge);
     void Split(const Edge& edge);
@@ -72,6 +81,8 @@ private:
     MParamMesh m_domain;
     /// With whether the edge must be split even where the surface is flat.
     std::map<Edge, bool, CompareEdges> m_queue;
+    /// The vertices whose surface point lies beyond the range of mesh coordinates; their edges stay whole.
+    std::unordered_set<const MRationalPoint*> m_beyondRange;
 };
 
 void Tessellator::AddGrid(const std::vector<double>& us, const std::vector<double>& vs)
@@ -93,12 +104,17 @@ void Tessellator::AddGrid(const std::vector<double>& us, const std::vector<doubl
     }
 }
 
-void Tessellator::Enqueue(MRationalPoint* a, MRationalPoint* b, bool forced)
+bool Tessellator::Enqueue(MRationalPoint* a, MRationalPoint* b, bool forced)
 {
+    if (m_beyondRange.contains(a) || m_beyondRange.contains(b))
+        return false;
     if (std::pair(b->GetX(), b->GetY()) < std::pair(a->GetX(), a->GetY()))
         std::swap(a, b);
-    if (const double length = Length(PositionOf(a) - PositionOf(b)); length > kShortestEdge)
-        m_queue[{length, a, b}] |= forced;
+    const double length = Length(PositionOf(a) - PositionOf(b));
+    if (length <= kShortestEdge)
+        return false;
+    m_queue[{length, a, b}] |= forced;
+    return true;
 }
 
 double Tessellator::DeviationOf(const Edge& edge) const
@@ -113,10 +129,8 @@ bool Tessellator::EnqueueLongerNeighbours(const Edge& edge)
     bool found = false;
     for (MRationalPoint* tip : TriangleEdgeNeighbours(edge.first, edge.second)) {
         for (MRationalPoint* end : {edge.first, edge.second}) {
-            if (tip && Length(PositionOf(tip) - PositionOf(end)) > edge.length) {
-                Enqueue(end, tip, true);
+            if (tip && Length(PositionOf(tip) - PositionOf(end)) > edge.length && Enqueue(end, tip, true))
                 found = true;
-            }
         }
     }
     return found;
