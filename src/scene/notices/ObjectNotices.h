@@ -11,6 +11,7 @@ class MUpdateBaseDependency : public MUpdateBase, public virtual MUID {
     M_DECLARE_PERSISTENT(MUpdateBaseDependency)
 
     [[nodiscard]] MDynHandle GetObject() const { return m_object; }
+    void SetObject(MDynHandle object) { m_object = std::move(object); }
 
 protected:
     MUpdateBaseDependency() = default;
