@@ -28,7 +28,6 @@ class IVImageProfile : public IVObjectMouse {
     /// Above the maximum when no sample lay on the slice.
     [[nodiscard]] uint16_t GetMinimum() const { return m_minimum; }
     [[nodiscard]] uint16_t GetMaximum() const { return m_maximum; }
-    [[nodiscard]] SliceKind GetSliceKind() const { return m_kind; }
     [[nodiscard]] Vec3f GetStart() const { return m_start; }
     [[nodiscard]] Vec3f GetEnd() const { return m_end; }
     [[nodiscard]] MPoint GetStartInPane() const { return m_startInPane; }
