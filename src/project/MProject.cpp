@@ -20,7 +20,7 @@ MProject::~MProject()
 
 void MProject::ClearContents()
 {
-    // The members of a set have no entries of their own.
+    // The members of a reslice set have no entries of their own: they go with the tree.
     for (const MProjectObjectEntry& entry : m_objects)
         UnlinkTree(entry.object);
     m_objects.clear();
