@@ -26,6 +26,8 @@ CVisual2DBar::CVisual2DBar()
     m_contrast->setObjectName("Windowing");
     m_shades->addItems({"Full", "Active", "Binary"});
     m_maskMode->addItems({"All", "Active", "None"});
+    // In a narrow window the name of the mask stays whole; the window stops shrinking first.
+    m_activeMask->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     ShowWindow(m_fullRange.low, m_fullRange.high);
 
     QPushButton* reset = MakeButton("Reset", [this] { OnReset(); });

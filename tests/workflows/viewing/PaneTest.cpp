@@ -10,6 +10,7 @@
 #include "shell/support/Workstation.h"
 #include "shell/viewing/MProfileGraph.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QTest>
 
@@ -343,6 +344,18 @@ TEST_F(Panes, TheContrastBarShowsTheMasksInUseAndStandsAsideWhileThresholding)
     Menu("Tools > Selection");
     EXPECT_TRUE(Find(bar, "Shades").isEnabled());
     EXPECT_EQ(GetMaskDisplay().shades, ShadesMode::Binary);
+}
+
+TEST_F(Panes, TheContrastBarKeepsTheNamesOfItsListsWholeInTheSmallestWindow)
+{
+    Open(BlockScan());
+    Frame().resize(1, 1);
+    Settle();
+    const QWidget& bar = Bar(PropertyBar::Visual2D);
+    for (const char* label : {"Shades", "Masks", "Active Mask"}) {
+        const auto& list = Find<QComboBox>(bar, label);
+        EXPECT_GE(list.width(), list.sizeHint().width()) << label;
+    }
 }
 
 TEST_F(Panes, TheUserSaysWhichSideIsLeft)
