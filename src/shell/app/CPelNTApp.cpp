@@ -97,6 +97,10 @@ bool CPelNTApp::OpenDocumentFile(const MPathName& path)
         return false;
 
     m_document = std::move(document);
+    // The title says whether the project has changes that are not saved.
+    m_document->SetTitleObserver(
+        [this, shown = m_document.get()] { m_frame->ShowDocumentTitle(shown->GetTitle()); });
+    m_frame->ShowDocumentTitle(m_document->GetTitle());
     auto* panes = new CChildFrame(*m_document);
     m_frame->SetChildFrame(panes);
     panes->SetActiveView(panes->GetView(ViewKind::Axial));
@@ -125,6 +129,8 @@ bool CPelNTApp::CloseDocument()
 void CPelNTApp::DestroyDocument()
 {
     m_document->OnCloseDocument();
+    m_document->SetTitleObserver({});
     m_frame->SetChildFrame(nullptr);
     m_document.reset();
+    m_frame->ShowDocumentTitle({});
 }

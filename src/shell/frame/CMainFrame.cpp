@@ -181,6 +181,12 @@ void CMainFrame::SetChildFrame(CChildFrame* child)
     }
 }
 
+void CMainFrame::ShowDocumentTitle(const std::string& title)
+{
+    setWindowTitle(ToQString(title.empty() ? std::string(kApplicationTitle)
+                                           : std::string(kApplicationTitle) + " - " + title));
+}
+
 MView* CMainFrame::GetActiveChildView() const
 {
     return m_child ? m_child->GetActiveView() : nullptr;

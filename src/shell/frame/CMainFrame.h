@@ -78,6 +78,8 @@ public:
 
     /// Shows the panes of a project, and takes them over; null destroys them.
     void SetChildFrame(CChildFrame* child);
+    /// The program's name in the title bar, followed by the open project's title when it has one.
+    void ShowDocumentTitle(const std::string& title);
     [[nodiscard]] CChildFrame* GetChildFrame() const { return m_child; }
     [[nodiscard]] MView* GetActiveChildView() const override;
 

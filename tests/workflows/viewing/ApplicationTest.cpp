@@ -124,6 +124,20 @@ TEST_F(Application, AFailedSaveKeepsTheProjectOpenAndUsable)
     EXPECT_EQ(Doc().GetProject().GetContrastWindow().high, 900);
 }
 
+TEST_F(Application, TheTitleBarSaysWhenTheProjectHasUnsavedChanges)
+{
+    Open(BallScan());
+    EXPECT_EQ(Frame().windowTitle(), "Velonmark Dental");
+    Type(Bar(PropertyBar::Visual2D), "Max", "900\n");
+    EXPECT_EQ(Frame().windowTitle(), "Velonmark Dental - Modified");
+    Menu("File > Save Project");
+    EXPECT_EQ(Frame().windowTitle(), "Velonmark Dental");
+    Type(Bar(PropertyBar::Visual2D), "Max", "800\n");
+    Sandbox::Current().answers.push_back(Answer::No);
+    Menu("File > Close Project");
+    EXPECT_EQ(Frame().windowTitle(), "Velonmark Dental");
+}
+
 TEST_F(Application, TheTiltDialogBlocksCommandsUntilItIsAnswered)
 {
     BallScan tilted;
