@@ -1,6 +1,7 @@
 #include "shell/support/Workstation.h"
 
 #include "controls/MCtrlDirTree.h"
+#include "controls/frame/MBitmapMenu.h"
 #include "platform/Folders.h"
 #include "shell/frame/MPropertyBar.h"
 
@@ -9,6 +10,12 @@
 #include <QTest>
 
 #include <filesystem>
+
+namespace {
+
+constexpr int kJobTimeoutMs = 60000;
+
+} // namespace
 
 Workstation::Workstation()
 {
@@ -62,11 +69,50 @@ void Workstation::ImportImages(const std::string& folder)
     Menu("File > Import Images...");
 }
 
+void Workstation::ImportImplants(const std::vector<Vec3f>& tops)
+{
+    std::string text = "FFPISA 1.1\n";
+    for (const Vec3f& top : tops)
+        text +=
+            Sprintf("FFCYLINDER 0  %f %f %f %f %f %f 2 0\n", top.x, top.y, top.z - 10, top.x, top.y, top.z);
+    WriteText(TempPath("implants.txt"), text);
+    dialogs.ChooseFile(TempPath("implants.txt"));
+    Menu("Planning > Import Implants...");
+}
+
+MPathName Workstation::Await(const MPathName& path)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return path.Exists(); }, kJobTimeoutMs)) << path.GetFullPath();
+    return path;
+}
+
 QAction& Workstation::MenuItem(const QString& path)
 {
     if (QAction* action = FindMenuItem(*Frame().menuBar(), path))
         return *action;
     throw std::runtime_error("No such menu item: " + path.toStdString());
+}
+
+namespace {
+
+void CollectMenuPaths(const QWidget& menu, const QString& prefix, QStringList& paths)
+{
+    for (const QAction* action : menu.actions()) {
+        const QString path = prefix + action->text().section('\t', 0, 0).remove('&');
+        if (action->menu())
+            CollectMenuPaths(*action->menu(), path + " > ", paths);
+        else if (GetActionCommand(*action) != Command::None)
+            paths << path;
+    }
+}
+
+} // namespace
+
+QStringList Workstation::MenuPaths() const
+{
+    QStringList paths;
+    CollectMenuPaths(*Frame().menuBar(), {}, paths);
+    return paths;
 }
 
 void Workstation::Menu(const QString& path)

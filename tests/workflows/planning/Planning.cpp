@@ -17,17 +17,6 @@ void Planning::AddNarrowCurve()
     Menu("Reformat > Automatic Panoramic Curve Down");
 }
 
-void Planning::ImportImplants(const std::vector<Vec3f>& tops)
-{
-    std::string text = "FFPISA 1.1\n";
-    for (const Vec3f& top : tops)
-        text +=
-            Sprintf("FFCYLINDER 0  %f %f %f %f %f %f 2 0\n", top.x, top.y, top.z - 10, top.x, top.y, top.z);
-    WriteText(TempPath("implants.txt"), text);
-    dialogs.ChooseFile(TempPath("implants.txt"));
-    Menu("Planning > Import Implants...");
-}
-
 void Planning::ClickPolyline(ViewKind pane, const std::vector<Vec3f>& points)
 {
     for (const Vec3f& point : points)

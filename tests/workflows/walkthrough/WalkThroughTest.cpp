@@ -291,13 +291,6 @@ protected:
         return Await(Doc().GetPathName().WithFileName(name.toStdString() + ".cli"));
     }
 
-    /// Until a job's process has written the file.
-    static MPathName Await(const MPathName& path)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return path.Exists(); }, 60000)) << path.GetFullPath();
-        return path;
-    }
-
     const PhantomScan m_scan{Options()};
 };
 
