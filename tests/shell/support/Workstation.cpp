@@ -80,6 +80,17 @@ void Workstation::ImportImplants(const std::vector<Vec3f>& tops)
     Menu("Planning > Import Implants...");
 }
 
+void Workstation::Calculate3D(const std::vector<int>& rows)
+{
+    dialogs.Expect("Calculate 3D", [rows](QDialog& dialog) {
+        for (const int row : rows)
+            Find<QListWidget>(dialog).item(row)->setCheckState(Qt::Checked);
+        Click(dialog, "High");
+        Click(dialog, "Calculate");
+    });
+    Menu("Segmentation > Calculate 3D");
+}
+
 MPathName Workstation::Await(const MPathName& path)
 {
     EXPECT_TRUE(QTest::qWaitFor([&] { return path.Exists(); }, kJobTimeoutMs)) << path.GetFullPath();
@@ -134,6 +145,11 @@ CPeloryNTDoc& Workstation::Doc() const
     if (CPeloryNTDoc* document = m_application->GetDocument())
         return *document;
     throw std::runtime_error("No project is open");
+}
+
+int64_t Workstation::CountVoxels(int mask) const
+{
+    return Doc().GetMasks().CountVoxels(1U << mask);
 }
 
 CPelNTView& Workstation::Pane(ViewKind kind) const

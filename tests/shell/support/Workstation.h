@@ -30,6 +30,8 @@ protected:
     void ImportImplants(const std::vector<Vec3f>& tops);
     /// Waits for a batch job's process to write the file, for a minute at most. Returns the path.
     static MPathName Await(const MPathName& path);
+    /// Segmentation > Calculate 3D at high quality, for the masks in these rows of its list.
+    void Calculate3D(const std::vector<int>& rows);
     /// Ends the program and starts it again, with the same settings.
     void Restart();
 
@@ -48,6 +50,8 @@ protected:
     /// Shows the browser, with that page open.
     [[nodiscard]] CProjectTab& Page(BrowserPage place);
 
+    /// Of one mask of the open project.
+    [[nodiscard]] int64_t CountVoxels(int mask) const;
     /// The objects of the project that are of that class, in the project's order.
     template <class T>
     [[nodiscard]] std::vector<T*> All() const

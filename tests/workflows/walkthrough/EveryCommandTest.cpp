@@ -731,12 +731,7 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
     Menu("Segmentation > Thresholding");
     Click(Bar(PropertyBar::Threshold), "Apply");
     reselect();
-    dialogs.Expect("Calculate 3D", [](QDialog& dialog) {
-        Find<QListWidget>(dialog).item(0)->setCheckState(Qt::Checked);
-        Click(dialog, "High");
-        Click(dialog, "Calculate");
-    });
-    Menu("Segmentation > Calculate 3D");
+    Calculate3D({0});
     ASSERT_TRUE(MakeTestBall({20, 20, 10}, 5)->SaveSTL(TempPath("ball.stl")));
     dialogs.ChooseFile(TempPath("ball.stl"));
     Menu("File > Load STL File..");

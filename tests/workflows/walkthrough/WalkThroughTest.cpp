@@ -107,7 +107,6 @@ protected:
     }
 
     [[nodiscard]] QColor MaskColour(int mask) const { return ToQColor(Doc().GetMasks().GetMask(mask).color); }
-    [[nodiscard]] int64_t CountVoxels(int mask) const { return Doc().GetMasks().CountVoxels(1U << mask); }
     [[nodiscard]] QPoint LabelCentre(ViewKind pane, const std::string& label) const
     {
         const IVParImageSeg3D* shown = Pane(pane).GetShownSlice();
@@ -230,17 +229,6 @@ protected:
         EXPECT_EQ(markerSpot.meanX > jawSpot.meanX, left.x() > right.x());
     }
 
-    void Calculate3D()
-    {
-        dialogs.Expect("Calculate 3D", [](QDialog& dialog) {
-            for (const int mask : {kMarkerMask, kJawMask})
-                Find<QListWidget>(dialog).item(mask)->setCheckState(Qt::Checked);
-            Click(dialog, "High");
-            Click(dialog, "Calculate");
-        });
-        Menu("Segmentation > Calculate 3D");
-    }
-
     void DrawCurveAndReformat()
     {
         Menu("Reformat > Manual Panoramic Curve");
@@ -310,7 +298,7 @@ TEST_P(WalkThrough, FromTheScannerToTheSupportsKeepsLengthsAndSides)
     Menu("Tools > Selection");
 
     // In 3D, seen from the front, the patient's left lies on the right, and from the left, in front.
-    Calculate3D();
+    Calculate3D({kMarkerMask, kJawMask});
     Activate(Axial);
     Menu("View > 3D");
     Click(Bar(PropertyBar::Visual3D), "Front");
