@@ -23,6 +23,33 @@ void Planning::ClickPolyline(ViewKind pane, const std::vector<Vec3f>& points)
         ClickIn(pane, At(pane, point), &point == &points.back() ? Qt::RightButton : Qt::LeftButton);
 }
 
+void Planning::DrawCurveThrough(const std::vector<Vec3f>& arch)
+{
+    Menu("Reformat > Manual Panoramic Curve");
+    ClickPolyline(ViewKind::Axial, arch);
+    Menu("Reformat > Reformat Panoramic Curve");
+}
+
+void Planning::ClickNerve(const std::vector<Vec3f>& canal)
+{
+    Menu("Planning > Draw Nerve");
+    for (const Vec3f& point : canal) {
+        ShowCrossSectionAt(point);
+        ClickIn(ViewKind::CrossSections, At(ViewKind::CrossSections, point),
+                &point == &canal.back() ? Qt::RightButton : Qt::LeftButton);
+    }
+}
+
+IVCylImplant& Planning::PlaceImplant(Vec3f top)
+{
+    ShowCrossSectionAt(top);
+    Menu("Planning > Draw Implant");
+    ClickIn(ViewKind::CrossSections, At(ViewKind::CrossSections, top));
+    dialogs.Expect("Implant Properties", "OK");
+    ClickIn(ViewKind::CrossSections, At(ViewKind::CrossSections, top - Vec3f{0, 0, 8}));
+    return Get<IVCylImplant>();
+}
+
 void Planning::SelectImplants(const std::vector<int>& rows)
 {
     QTreeWidget& list = List(BrowserPage::Implants);

@@ -34,6 +34,12 @@ protected:
     }
     /// Left clicks, and a right click on the last.
     void ClickPolyline(ViewKind pane, const std::vector<Vec3f>& points);
+    /// Draws the panoramic curve through the points on the axial slice by hand, and reformats along it.
+    void DrawCurveThrough(const std::vector<Vec3f>& arch);
+    /// Draws a nerve with a click on each point, in the cross-section that lies nearest to it.
+    void ClickNerve(const std::vector<Vec3f>& canal);
+    /// Draws an implant down from its top in the cross-section there, with the properties that are proposed.
+    IVCylImplant& PlaceImplant(Vec3f top);
 
     template <class T>
     [[nodiscard]] T& Get(size_t index = 0) const

@@ -231,37 +231,20 @@ protected:
 
     void DrawCurveAndReformat()
     {
-        Menu("Reformat > Manual Panoramic Curve");
         std::vector<Vec3f> arch;
         for (double along = -72; along <= 72; along += 12)
             arch.push_back(OnArch(along, 30));
-        ClickPolyline(Axial, arch);
-        Menu("Reformat > Reformat Panoramic Curve");
+        DrawCurveThrough(arch);
     }
 
     /// Clicks the canal in one cross-section after the other. Returns the true points.
     std::vector<Vec3f> TraceNerve()
     {
-        Menu("Planning > Draw Nerve");
         std::vector<Vec3f> canal;
-        for (double along = 26; along <= 66; along += 8) {
+        for (double along = 26; along <= 66; along += 8)
             canal.push_back(ToPlan(JawPhantom::CanalPoint(JawPhantom::Side::Left, along)));
-            ShowCrossSectionAt(canal.back());
-            ClickIn(CrossSections, At(CrossSections, canal.back()),
-                    along < 66 ? Qt::LeftButton : Qt::RightButton);
-        }
+        ClickNerve(canal);
         return canal;
-    }
-
-    /// Into the gap of the left first molar, with the abutment that the library proposes.
-    IVCylImplant& PlaceImplant(Vec3f top)
-    {
-        ShowCrossSectionAt(top);
-        Menu("Planning > Draw Implant");
-        ClickIn(CrossSections, At(CrossSections, top));
-        dialogs.Expect("Implant Properties", "OK");
-        ClickIn(CrossSections, At(CrossSections, top - Vec3f{0, 0, 8}));
-        return Get<IVCylImplant>();
     }
 
     /// Of one mask, into a CLI file of that name beside the project.
