@@ -1,6 +1,7 @@
 #include "shell/support/Workstation.h"
 
 #include "controls/MCtrlDirTree.h"
+#include "controls/MTipWnd.h"
 #include "controls/frame/MBitmapMenu.h"
 #include "platform/Folders.h"
 #include "shell/frame/MPropertyBar.h"
@@ -209,4 +210,10 @@ void Workstation::DragIn(ViewKind pane, QPoint from, QPoint to)
     MoveMouse(Pane(pane).GetCanvas(), from);
     Drag(Pane(pane).GetCanvas(), from, to);
     Settle();
+}
+
+double Workstation::Measure(ViewKind pane, QPoint from, QPoint to)
+{
+    DragIn(pane, from, to);
+    return Find<MTipWnd>(Pane(pane)).text().remove("mm").toDouble();
 }

@@ -73,6 +73,8 @@ protected:
     void Activate(ViewKind pane);
     void ClickIn(ViewKind pane, QPoint at, Qt::MouseButton button = Qt::LeftButton);
     void DragIn(ViewKind pane, QPoint from, QPoint to);
+    /// Drags the measuring tool, which must be chosen already, and reads the length that it shows, in mm.
+    double Measure(ViewKind pane, QPoint from, QPoint to);
 
     DialogDriver dialogs;
 

@@ -1,6 +1,5 @@
 #include "controls/MCtrlDirTree.h"
 #include "controls/MCtrlList.h"
-#include "controls/MTipWnd.h"
 #include "controls/QtValues.h"
 #include "core/system/Directories.h"
 #include "dental/nerves/IVNerve.h"
@@ -210,8 +209,7 @@ protected:
         EXPECT_GT(marker.count, 0);
         Menu("Tools > Measure");
         const int y = marker.bounds.center().y();
-        DragIn(Axial, {marker.bounds.left(), y}, {marker.bounds.right() + 1, y});
-        return Find<MTipWnd>(Pane(Axial)).text().remove("mm").toDouble();
+        return Measure(Axial, {marker.bounds.left(), y}, {marker.bounds.right() + 1, y});
     }
 
     /// Whether a pane that names the patient's left shows the marker nearer that label than the jaw.
