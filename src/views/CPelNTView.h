@@ -58,7 +58,6 @@ public:
     [[nodiscard]] IVParImageSeg3D* GetAxialSlice() const;
 
     [[nodiscard]] MMouseController& GetController() const { return m_canvas->GetController(); }
-    [[nodiscard]] const MToolSet& GetTools() const { return m_tools; }
     [[nodiscard]] bool IsToolActive(MouseToolId tool) const
     {
         return GetController().GetActiveToolId() == tool;

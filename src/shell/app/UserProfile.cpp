@@ -1,10 +1,6 @@
 #include "shell/app/UserProfile.h"
 
 #include "core/text/Format.h"
-#include "platform/DesktopEntry.h"
-#include "platform/FileSystem.h"
-#include "platform/Folders.h"
-#include "platform/MProcess.h"
 #include "platform/MRegistry.h"
 
 #include <filesystem>
@@ -16,18 +12,6 @@ constexpr char kFrameKey[] = "Software\\Kestrelvane\\velonmark-dental\\Frame";
 constexpr int kStatusNormal = 1;
 constexpr int kStatusMaximised = 3;
 constexpr int kLargestCoordinate = 1 << 15;
-
-struct FileType {
-    const char* mimeType;
-    const char* description;
-    const char* pattern;
-};
-
-constexpr FileType kFileTypes[] = {
-    {"application/x-velonmark-project", "Velonmark Project", "*.vpj"},
-    {"application/x-pelory-project", "Pelory Project", "*.ppj"},
-    {"application/x-pelory-dos-project", "Pelory(DOS) Project", "*.pel"},
-};
 
 std::string RecentFileName(int index)
 {
@@ -49,17 +33,6 @@ MPathName Absolute(const MPathName& path)
 {
     std::error_code error;
     return std::filesystem::absolute(path.GetFullPath(), error).lexically_normal().string();
-}
-
-/// Rewrites a file of the desktop's databases only when it differs, and then has the database rebuilt.
-void Publish(const MPathName& path, const std::string& text, MCommand rebuild)
-{
-    if (ReadWholeFile(path.GetFullPath()) == text || !path.CreateDirectories()
-        || !WriteWholeFile(path.GetFullPath(), text))
-        return;
-    // Not every desktop has these programs, and the workstation does not need them.
-    rebuild.outputFile = "/dev/null";
-    static_cast<void>(RunProcess(rebuild));
 }
 
 } // namespace
@@ -112,29 +85,4 @@ void SaveFramePlacement(const FramePlacement& placement)
         {"Right", rect.right}};
     for (const auto& [name, value] : values)
         MRegistry().SetValue(kFrameKey, name, std::to_string(value));
-}
-
-void RegisterShellFileTypes()
-{
-    std::string definitions;
-    std::string mimeTypes;
-    for (const FileType& type : kFileTypes) {
-        definitions +=
-            Sprintf("  <mime-type type=\"%s\"><comment>%s</comment><glob pattern=\"%s\"/></mime-type>\n",
-                    type.mimeType, type.description, type.pattern);
-        mimeTypes += Sprintf("%s;", type.mimeType);
-    }
-    const std::string mime = DataHome() + "/mime";
-    Publish(mime + "/packages/velonmark-dental.xml",
-            "<?xml version=\"1.0\"?>\n<mime-info "
-            "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                + definitions + "</mime-info>\n",
-            {"update-mime-database", {mime}});
-
-    const std::string applications = DataHome() + "/applications";
-    Publish(applications + "/velonmark-dental-project.desktop",
-            "[Desktop Entry]\nType=Application\nName=Velonmark Dental\nNoDisplay=true\nTryExec="
-                + EscapeDesktopValue(ExecutablePath()) + "\nExec=" + QuoteDesktopArgument(ExecutablePath())
-                + " /dde %f\nMimeType=" + mimeTypes + "\n",
-            {"update-desktop-database", {applications}});
 }

@@ -22,6 +22,3 @@ struct FramePlacement {
 
 [[nodiscard]] std::optional<FramePlacement> LoadFramePlacement();
 void SaveFramePlacement(const FramePlacement& placement);
-
-/// Makes the desktop open project files with this program, for the current user.
-void RegisterShellFileTypes();

@@ -3,7 +3,7 @@
 #include "core/system/MVersionInfo.h"
 #include "shell/app/CPelNTApp.h"
 #include "shell/app/CPelNTCommandLineInfo.h"
-#include "shell/app/UserProfile.h"
+#include "shell/app/DesktopFileTypes.h"
 #include "shell/layers/MJobProcess.h"
 
 #include <QApplication>

@@ -1,6 +1,8 @@
 #include "shell/support/Workstation.h"
 
 #include "controls/MCtrlDirTree.h"
+#include "controls/MTipWnd.h"
+#include "controls/frame/MBitmapMenu.h"
 #include "platform/Folders.h"
 #include "shell/frame/MPropertyBar.h"
 
@@ -9,6 +11,12 @@
 #include <QTest>
 
 #include <filesystem>
+
+namespace {
+
+constexpr int kJobTimeoutMs = 60000;
+
+} // namespace
 
 Workstation::Workstation()
 {
@@ -62,11 +70,61 @@ void Workstation::ImportImages(const std::string& folder)
     Menu("File > Import Images...");
 }
 
+void Workstation::ImportImplants(const std::vector<Vec3f>& tops)
+{
+    std::string text = "FFPISA 1.1\n";
+    for (const Vec3f& top : tops)
+        text +=
+            Sprintf("FFCYLINDER 0  %f %f %f %f %f %f 2 0\n", top.x, top.y, top.z - 10, top.x, top.y, top.z);
+    WriteText(TempPath("implants.txt"), text);
+    dialogs.ChooseFile(TempPath("implants.txt"));
+    Menu("Planning > Import Implants...");
+}
+
+void Workstation::Calculate3D(const std::vector<int>& rows)
+{
+    dialogs.Expect("Calculate 3D", [rows](QDialog& dialog) {
+        for (const int row : rows)
+            Find<QListWidget>(dialog).item(row)->setCheckState(Qt::Checked);
+        Click(dialog, "High");
+        Click(dialog, "Calculate");
+    });
+    Menu("Segmentation > Calculate 3D");
+}
+
+MPathName Workstation::Await(const MPathName& path)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return path.Exists(); }, kJobTimeoutMs)) << path.GetFullPath();
+    return path;
+}
+
 QAction& Workstation::MenuItem(const QString& path)
 {
     if (QAction* action = FindMenuItem(*Frame().menuBar(), path))
         return *action;
     throw std::runtime_error("No such menu item: " + path.toStdString());
+}
+
+namespace {
+
+void CollectMenuPaths(const QWidget& menu, const QString& prefix, QStringList& paths)
+{
+    for (const QAction* action : menu.actions()) {
+        const QString path = prefix + action->text().section('\t', 0, 0).remove('&');
+        if (action->menu())
+            CollectMenuPaths(*action->menu(), path + " > ", paths);
+        else if (GetActionCommand(*action) != Command::None)
+            paths << path;
+    }
+}
+
+} // namespace
+
+QStringList Workstation::MenuPaths() const
+{
+    QStringList paths;
+    CollectMenuPaths(*Frame().menuBar(), {}, paths);
+    return paths;
 }
 
 void Workstation::Menu(const QString& path)
@@ -88,6 +146,11 @@ CPeloryNTDoc& Workstation::Doc() const
     if (CPeloryNTDoc* document = m_application->GetDocument())
         return *document;
     throw std::runtime_error("No project is open");
+}
+
+int64_t Workstation::CountVoxels(int mask) const
+{
+    return Doc().GetMasks().CountVoxels(1U << mask);
 }
 
 CPelNTView& Workstation::Pane(ViewKind kind) const
@@ -147,4 +210,10 @@ void Workstation::DragIn(ViewKind pane, QPoint from, QPoint to)
     MoveMouse(Pane(pane).GetCanvas(), from);
     Drag(Pane(pane).GetCanvas(), from, to);
     Settle();
+}
+
+double Workstation::Measure(ViewKind pane, QPoint from, QPoint to)
+{
+    DragIn(pane, from, to);
+    return Find<MTipWnd>(Pane(pane)).text().remove("mm").toDouble();
 }

@@ -25,12 +25,21 @@ protected:
     /// File > Import Images with every file of the folder, "Minimal" and Convert, into the dialog's target
     /// directory, which is the configured working directory.
     void ImportImages(const std::string& folder);
+    /// Planning > Import Implants... with upright implants of 4 x 10 mm, whose tops are given in the
+    /// millimetres of the planning objects.
+    void ImportImplants(const std::vector<Vec3f>& tops);
+    /// Waits for a batch job's process to write the file, for a minute at most. Returns the path.
+    static MPathName Await(const MPathName& path);
+    /// Segmentation > Calculate 3D at high quality, for the masks in these rows of its list.
+    void Calculate3D(const std::vector<int>& rows);
     /// Ends the program and starts it again, with the same settings.
     void Restart();
 
     /// Chooses a menu item, such as "View > Zoom in 25%", which must be enabled.
     void Menu(const QString& path);
     [[nodiscard]] QAction& MenuItem(const QString& path);
+    /// Every item of the menu bar that gives a command, written as Menu() takes it, in the menus' order.
+    [[nodiscard]] QStringList MenuPaths() const;
     /// For commands that no menu has; it must be enabled.
     void Send(Command command);
 
@@ -41,6 +50,20 @@ protected:
     /// Shows the browser, with that page open.
     [[nodiscard]] CProjectTab& Page(BrowserPage place);
 
+    /// Of one mask of the open project.
+    [[nodiscard]] int64_t CountVoxels(int mask) const;
+    /// The objects of the project that are of that class, in the project's order.
+    template <class T>
+    [[nodiscard]] std::vector<T*> All() const
+    {
+        std::vector<T*> found;
+        for (const MDocumentObject& entry : Doc().GetObjects()) {
+            if (T* object = entry.object.As<T>())
+                found.push_back(object);
+        }
+        return found;
+    }
+
     /// Where a pane shows a point that is given in the coordinates of an axis; by default in voxels. The cell
     /// is that of a grid of cross-sections; by default the middle one.
     [[nodiscard]] QPoint PixelAt(ViewKind pane, Vec3f point, const IVAxis* axis = nullptr, int cell = -1);
@@ -50,6 +73,8 @@ protected:
     void Activate(ViewKind pane);
     void ClickIn(ViewKind pane, QPoint at, Qt::MouseButton button = Qt::LeftButton);
     void DragIn(ViewKind pane, QPoint from, QPoint to);
+    /// Drags the measuring tool, which must be chosen already, and reads the length that it shows, in mm.
+    double Measure(ViewKind pane, QPoint from, QPoint to);
 
     DialogDriver dialogs;
 

@@ -46,13 +46,6 @@ protected:
         Choose(wizard, "Output Format", format);
     }
 
-    /// Until the job's process has written the file.
-    static MPathName Await(const MPathName& path)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return path.Exists(); }, 30000)) << path.GetFullPath();
-        return path;
-    }
-
     static MPathName InProject(const std::string& name) { return TempPath("project/" + name); }
 
     static int CountVolumeFiles()

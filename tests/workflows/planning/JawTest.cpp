@@ -37,34 +37,23 @@ protected:
 
 TEST_F(JawPlanning, TheMissingToothIsPlannedWithTheMouse)
 {
-    Menu("Reformat > Manual Panoramic Curve");
     std::vector<Vec3f> arch;
     for (double along = -72; along <= 72; along += 12)
         arch.push_back(OnArch(along, 40));
-    ClickPolyline(Axial, arch);
-    Menu("Reformat > Reformat Panoramic Curve");
+    DrawCurveThrough(arch);
 
     // The canal is found in one cross-section after the other.
-    Menu("Planning > Draw Nerve");
     std::vector<Vec3f> canal;
-    for (double along = 26; along <= 66; along += 8) {
+    for (double along = 26; along <= 66; along += 8)
         canal.push_back(ToPlan(JawPhantom::CanalPoint(JawPhantom::Side::Left, along)));
-        ShowCrossSectionAt(canal.back());
-        ClickIn(CrossSections, At(CrossSections, canal.back()),
-                along < 66 ? Qt::LeftButton : Qt::RightButton);
-    }
+    ClickNerve(canal);
     const std::vector<Vec3f>& path = Get<IVNerve>().GetPath();
     ASSERT_EQ(path.size(), canal.size());
     for (size_t i = 0; i < path.size(); ++i)
         EXPECT_THAT(path[i], IsNear(canal[i], 1.3f));
 
     const Vec3f top = OnArch(JawPhantom::kGapAlong, JawPhantom::kCrestHeight - 1);
-    ShowCrossSectionAt(top);
-    Menu("Planning > Draw Implant");
-    ClickIn(CrossSections, At(CrossSections, top));
-    dialogs.Expect("Implant Properties", "OK");
-    ClickIn(CrossSections, At(CrossSections, top - Vec3f{0, 0, 8}));
-    const IVCylImplant& implant = Get<IVCylImplant>();
+    const IVCylImplant& implant = PlaceImplant(top);
     EXPECT_THAT(implant.GetP1(), IsNear(top, 1.3f));
     EXPECT_THAT(implant.GetEndPoint(), IsNear(top - Vec3f{0, 0, 10}, 1.3f));
     EXPECT_TRUE(implant.IsMadeInCrossSection());

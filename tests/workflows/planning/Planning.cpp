@@ -17,21 +17,37 @@ void Planning::AddNarrowCurve()
     Menu("Reformat > Automatic Panoramic Curve Down");
 }
 
-void Planning::ImportImplants(const std::vector<Vec3f>& tops)
-{
-    std::string text = "FFPISA 1.1\n";
-    for (const Vec3f& top : tops)
-        text +=
-            Sprintf("FFCYLINDER 0  %f %f %f %f %f %f 2 0\n", top.x, top.y, top.z - 10, top.x, top.y, top.z);
-    WriteText(TempPath("implants.txt"), text);
-    dialogs.ChooseFile(TempPath("implants.txt"));
-    Menu("Planning > Import Implants...");
-}
-
 void Planning::ClickPolyline(ViewKind pane, const std::vector<Vec3f>& points)
 {
     for (const Vec3f& point : points)
         ClickIn(pane, At(pane, point), &point == &points.back() ? Qt::RightButton : Qt::LeftButton);
+}
+
+void Planning::DrawCurveThrough(const std::vector<Vec3f>& arch)
+{
+    Menu("Reformat > Manual Panoramic Curve");
+    ClickPolyline(ViewKind::Axial, arch);
+    Menu("Reformat > Reformat Panoramic Curve");
+}
+
+void Planning::ClickNerve(const std::vector<Vec3f>& canal)
+{
+    Menu("Planning > Draw Nerve");
+    for (const Vec3f& point : canal) {
+        ShowCrossSectionAt(point);
+        ClickIn(ViewKind::CrossSections, At(ViewKind::CrossSections, point),
+                &point == &canal.back() ? Qt::RightButton : Qt::LeftButton);
+    }
+}
+
+IVCylImplant& Planning::PlaceImplant(Vec3f top)
+{
+    ShowCrossSectionAt(top);
+    Menu("Planning > Draw Implant");
+    ClickIn(ViewKind::CrossSections, At(ViewKind::CrossSections, top));
+    dialogs.Expect("Implant Properties", "OK");
+    ClickIn(ViewKind::CrossSections, At(ViewKind::CrossSections, top - Vec3f{0, 0, 8}));
+    return Get<IVCylImplant>();
 }
 
 void Planning::SelectImplants(const std::vector<int>& rows)

@@ -19,8 +19,6 @@ protected:
     void OpenPlainScan(TestScan::GreyFunction grey = {}, const std::string& patient = "Test^Patient");
     /// The automatic curve with its apex at (64, 42.67).
     void AddNarrowCurve();
-    /// Upright, 4 x 10 mm, with these tops.
-    void ImportImplants(const std::vector<Vec3f>& tops);
 
     [[nodiscard]] QPoint At(ViewKind pane, Vec3f point, int cell = -1)
     {
@@ -36,17 +34,13 @@ protected:
     }
     /// Left clicks, and a right click on the last.
     void ClickPolyline(ViewKind pane, const std::vector<Vec3f>& points);
+    /// Draws the panoramic curve through the points on the axial slice by hand, and reformats along it.
+    void DrawCurveThrough(const std::vector<Vec3f>& arch);
+    /// Draws a nerve with a click on each point, in the cross-section that lies nearest to it.
+    void ClickNerve(const std::vector<Vec3f>& canal);
+    /// Draws an implant down from its top in the cross-section there, with the properties that are proposed.
+    IVCylImplant& PlaceImplant(Vec3f top);
 
-    template <class T>
-    [[nodiscard]] std::vector<T*> All() const
-    {
-        std::vector<T*> found;
-        for (const MDocumentObject& entry : Doc().GetObjects()) {
-            if (T* object = entry.object.As<T>())
-                found.push_back(object);
-        }
-        return found;
-    }
     template <class T>
     [[nodiscard]] T& Get(size_t index = 0) const
     {

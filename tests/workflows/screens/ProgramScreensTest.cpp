@@ -96,17 +96,6 @@ TestScan Tube()
     return tube;
 }
 
-void CollectItems(const QWidget& menu, const QString& prefix, QStringList& paths)
-{
-    for (const QAction* action : menu.actions()) {
-        const QString path = prefix + action->text().section('\t', 0, 0).remove('&');
-        if (action->menu())
-            CollectItems(*action->menu(), path + " > ", paths);
-        else if (GetActionCommand(*action) != Command::None)
-            paths << path;
-    }
-}
-
 } // namespace
 
 TEST_F(Screens, OfTheMenusAndTheirDialogsAndBars)
@@ -131,9 +120,7 @@ TEST_F(Screens, OfTheMenusAndTheirDialogsAndBars)
     // What ends the project, the program or opens a page in another program is left out.
     const QRegularExpression leftOut("^Help > (General|Tutorial|Context)|Open Project|Close Project|Exit|"
                                      "Template Order");
-    QStringList paths;
-    CollectItems(*Frame().menuBar(), {}, paths);
-    for (const QString& path : paths) {
+    for (const QString& path : MenuPaths()) {
         SCOPED_TRACE(qPrintable(path));
         if (MenuItem(path).isEnabled() && !path.contains(leftOut)) {
             Menu(path);

@@ -53,7 +53,7 @@ TEST_F(Models, AModelThatWasHiddenWhileTheHandednessChangedStillLiesOnItsMask)
 {
     const MPathName own = Open(BallScan()).WithFileName("Green.stl");
     WriteText(own, "mine");
-    Calculate3D(0);
+    Calculate3D({0});
     EXPECT_EQ(ReadText(own), "mine");
     EXPECT_THAT(ColumnTexts(List(BrowserPage::Models), 3), ElementsAre("High"));
 
@@ -79,8 +79,8 @@ TEST_F(Models, TheStandardViewsShowThePatientFromThatSide)
     Activate(Axial);
     Menu("Segmentation > Region Growing");
     ClickIn(Axial, AxialPixel(TwoBlockScan::kInSmall));
-    Calculate3D(0);
-    Calculate3D(1);
+    Calculate3D({0});
+    Calculate3D({1});
     Menu("View > 3D");
 
     Click(Bar(PropertyBar::Visual3D), "Front");
@@ -93,7 +93,7 @@ TEST_F(Models, TheBarAndTheTabShareTransparencyAndVisibility)
 {
     Open(TestScan::Jaw(PhantomOptions::Coarse(4)));
     Activate(Axial);
-    Calculate3D(0);
+    Calculate3D({0});
     Menu("View > 3D");
     QWidget& bar = Bar(PropertyBar::Visual3D);
     MCtrlList& list = List(BrowserPage::Models);
@@ -126,7 +126,7 @@ TEST_F(Models, TheBarAndTheTabShareTransparencyAndVisibility)
 TEST_F(Models, EachPageKeepsTheCustomColoursOfItsColourDialog)
 {
     Open(BallScan());
-    Calculate3D(0);
+    Calculate3D({0});
     LoadCube();
     Doc().CalcPolylines(0);
     const QColor outside(10, 20, 30);

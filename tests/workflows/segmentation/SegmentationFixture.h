@@ -29,7 +29,6 @@ struct TwoBlockScan : TestScan {
 
 class SegmentationFixture : public Workstation {
 protected:
-    [[nodiscard]] int64_t CountVoxels(int mask) const { return Doc().GetMasks().CountVoxels(1U << mask); }
     [[nodiscard]] MCtrlList& List(BrowserPage page) { return Find<MCtrlList>(Page(page)); }
     [[nodiscard]] QPoint AxialPixel(Vec3d point)
     {
@@ -44,11 +43,5 @@ protected:
             for (const char* button : buttons)
                 Click(dialog, button);
         });
-    }
-
-    void Calculate3D(int row)
-    {
-        ExpectMaskChoice("Calculate 3D", row, {"High", "Calculate"});
-        Menu("Segmentation > Calculate 3D");
     }
 };

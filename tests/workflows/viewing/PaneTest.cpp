@@ -51,12 +51,6 @@ protected:
         return bone;
     }
 
-    double Measure(ViewKind pane, QPoint from, QPoint to)
-    {
-        DragIn(pane, from, to);
-        return Find<MTipWnd>(Pane(pane)).text().remove("mm").toDouble();
-    }
-
     void ExpectBlockMeasuresTrue()
     {
         const QRect axial = FindBone(Axial);

@@ -32,17 +32,6 @@ namespace {
 
 using enum ViewKind;
 
-void CollectItems(const QWidget& menu, const QString& prefix, QStringList& paths)
-{
-    for (const QAction* action : menu.actions()) {
-        const QString path = prefix + action->text().section('\t', 0, 0).remove('&');
-        if (action->menu())
-            CollectItems(*action->menu(), path + " > ", paths);
-        else if (GetActionCommand(*action) != Command::None)
-            paths << path;
-    }
-}
-
 /// As when the user opens each menu.
 void UpdateAllStates(const QWidget& menu)
 {
@@ -152,9 +141,7 @@ protected:
             }
         }
         UpdateAllStates(*Frame().menuBar());
-        QStringList paths;
-        CollectItems(*Frame().menuBar(), {}, paths);
-        for (const QString& path : paths) {
+        for (const QString& path : MenuPaths()) {
             if (MenuItem(path).isChecked())
                 looks.shown << path;
         }
@@ -200,10 +187,8 @@ protected:
     /// Chooses each item that leaves the project open and starts no other program; answers the disabled ones.
     QStringList WalkTheMenus()
     {
-        QStringList paths;
-        CollectItems(*Frame().menuBar(), {}, paths);
         QStringList disabled;
-        for (const QString& path : paths) {
+        for (const QString& path : MenuPaths()) {
             SCOPED_TRACE(qPrintable(path));
             if (!MenuItem(path).isEnabled())
                 disabled << path;
@@ -345,25 +330,6 @@ protected:
                 showAgain();
         }
         return disabled;
-    }
-
-    void ImportImplant(Vec3f top)
-    {
-        WriteText(TempPath("implants.txt"), Sprintf("FFPISA 1.1\nFFCYLINDER 0  %f %f %f %f %f %f 2 0\n",
-                                                    top.x, top.y, top.z - 10, top.x, top.y, top.z));
-        dialogs.ChooseFile(TempPath("implants.txt"));
-        Menu("Planning > Import Implants...");
-    }
-
-    template <class T>
-    [[nodiscard]] std::vector<T*> All() const
-    {
-        std::vector<T*> found;
-        for (const MDocumentObject& entry : Doc().GetObjects()) {
-            if (T* object = entry.object.As<T>())
-                found.push_back(object);
-        }
-        return found;
     }
 
     PopupRecorder m_popups;
@@ -688,7 +654,7 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
     Menu("Reformat > Reformat Panoramic Curve");
     ASSERT_EQ(All<IVDentalPolyline>().size(), 1U);
     const IVDentalPolyline& curve = *All<IVDentalPolyline>()[0];
-    ImportImplant({50, 50, 15});
+    ImportImplants({{50, 50, 15}});
     ASSERT_EQ(All<IVCylImplant>().size(), 1U);
     dialogs.Expect("Label Properties", [](QDialog& dialog) {
         Type(dialog, "Label", "AB");
@@ -765,12 +731,7 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
     Menu("Segmentation > Thresholding");
     Click(Bar(PropertyBar::Threshold), "Apply");
     reselect();
-    dialogs.Expect("Calculate 3D", [](QDialog& dialog) {
-        Find<QListWidget>(dialog).item(0)->setCheckState(Qt::Checked);
-        Click(dialog, "High");
-        Click(dialog, "Calculate");
-    });
-    Menu("Segmentation > Calculate 3D");
+    Calculate3D({0});
     ASSERT_TRUE(MakeTestBall({20, 20, 10}, 5)->SaveSTL(TempPath("ball.stl")));
     dialogs.ChooseFile(TempPath("ball.stl"));
     Menu("File > Load STL File..");
@@ -805,7 +766,7 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
     unchanged.resize(unchangedBefore);
 
     // An implant answers in 3D too.
-    ImportImplant({50, 50, 15});
+    ImportImplants({{50, 50, 15}});
     IVCylImplant& implant = *All<IVCylImplant>().back();
     Activate(Sagittal);
     Menu("View > 3D");
@@ -868,7 +829,7 @@ TEST_F(EveryCommand, PopupsInsideThePanoramicAndCrossSectionPanesAllWork)
         Pane(CrossSections).ScrollToSliceIndex(middle, true);
         Settle();
         const Vec3f top = atHeight(centreOf(middle), 16);
-        ImportImplant(top);
+        ImportImplants({top});
         implant = All<IVCylImplant>().back();
         Menu("Planning > Draw Nerve");
         const auto below = [&](int index) { return atHeight(centreOf(index), 3); };

@@ -1,6 +1,5 @@
 #include "controls/MCtrlDirTree.h"
 #include "controls/MCtrlList.h"
-#include "controls/MTipWnd.h"
 #include "controls/QtValues.h"
 #include "core/system/Directories.h"
 #include "dental/nerves/IVNerve.h"
@@ -107,7 +106,6 @@ protected:
     }
 
     [[nodiscard]] QColor MaskColour(int mask) const { return ToQColor(Doc().GetMasks().GetMask(mask).color); }
-    [[nodiscard]] int64_t CountVoxels(int mask) const { return Doc().GetMasks().CountVoxels(1U << mask); }
     [[nodiscard]] QPoint LabelCentre(ViewKind pane, const std::string& label) const
     {
         const IVParImageSeg3D* shown = Pane(pane).GetShownSlice();
@@ -211,8 +209,7 @@ protected:
         EXPECT_GT(marker.count, 0);
         Menu("Tools > Measure");
         const int y = marker.bounds.center().y();
-        DragIn(Axial, {marker.bounds.left(), y}, {marker.bounds.right() + 1, y});
-        return Find<MTipWnd>(Pane(Axial)).text().remove("mm").toDouble();
+        return Measure(Axial, {marker.bounds.left(), y}, {marker.bounds.right() + 1, y});
     }
 
     /// Whether a pane that names the patient's left shows the marker nearer that label than the jaw.
@@ -230,50 +227,22 @@ protected:
         EXPECT_EQ(markerSpot.meanX > jawSpot.meanX, left.x() > right.x());
     }
 
-    void Calculate3D()
-    {
-        dialogs.Expect("Calculate 3D", [](QDialog& dialog) {
-            for (const int mask : {kMarkerMask, kJawMask})
-                Find<QListWidget>(dialog).item(mask)->setCheckState(Qt::Checked);
-            Click(dialog, "High");
-            Click(dialog, "Calculate");
-        });
-        Menu("Segmentation > Calculate 3D");
-    }
-
     void DrawCurveAndReformat()
     {
-        Menu("Reformat > Manual Panoramic Curve");
         std::vector<Vec3f> arch;
         for (double along = -72; along <= 72; along += 12)
             arch.push_back(OnArch(along, 30));
-        ClickPolyline(Axial, arch);
-        Menu("Reformat > Reformat Panoramic Curve");
+        DrawCurveThrough(arch);
     }
 
     /// Clicks the canal in one cross-section after the other. Returns the true points.
     std::vector<Vec3f> TraceNerve()
     {
-        Menu("Planning > Draw Nerve");
         std::vector<Vec3f> canal;
-        for (double along = 26; along <= 66; along += 8) {
+        for (double along = 26; along <= 66; along += 8)
             canal.push_back(ToPlan(JawPhantom::CanalPoint(JawPhantom::Side::Left, along)));
-            ShowCrossSectionAt(canal.back());
-            ClickIn(CrossSections, At(CrossSections, canal.back()),
-                    along < 66 ? Qt::LeftButton : Qt::RightButton);
-        }
+        ClickNerve(canal);
         return canal;
-    }
-
-    /// Into the gap of the left first molar, with the abutment that the library proposes.
-    IVCylImplant& PlaceImplant(Vec3f top)
-    {
-        ShowCrossSectionAt(top);
-        Menu("Planning > Draw Implant");
-        ClickIn(CrossSections, At(CrossSections, top));
-        dialogs.Expect("Implant Properties", "OK");
-        ClickIn(CrossSections, At(CrossSections, top - Vec3f{0, 0, 8}));
-        return Get<IVCylImplant>();
     }
 
     /// Of one mask, into a CLI file of that name beside the project.
@@ -289,13 +258,6 @@ protected:
         });
         Menu("File > LYF...");
         return Await(Doc().GetPathName().WithFileName(name.toStdString() + ".cli"));
-    }
-
-    /// Until a job's process has written the file.
-    static MPathName Await(const MPathName& path)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return path.Exists(); }, 60000)) << path.GetFullPath();
-        return path;
     }
 
     const PhantomScan m_scan{Options()};
@@ -317,7 +279,7 @@ TEST_P(WalkThrough, FromTheScannerToTheSupportsKeepsLengthsAndSides)
     Menu("Tools > Selection");
 
     // In 3D, seen from the front, the patient's left lies on the right, and from the left, in front.
-    Calculate3D();
+    Calculate3D({kMarkerMask, kJawMask});
     Activate(Axial);
     Menu("View > 3D");
     Click(Bar(PropertyBar::Visual3D), "Front");
