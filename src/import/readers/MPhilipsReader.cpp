@@ -85,7 +85,6 @@ MPhilipsReader::MPhilipsReader()
 
 void MPhilipsReader::SetOriginalMedium(Medium medium)
 {
-    m_medium = medium;
     m_settings.headerSize = medium == Medium::Tape ? kTapeHeaderSize : kDiskHeaderSize;
     m_settings.dataOffset = m_settings.headerSize;
 }

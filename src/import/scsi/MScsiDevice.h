@@ -99,7 +99,6 @@ public:
     /// The media readers set the unit of their block numbers.
     void SetLogicalBlockSize(uint32_t size) { m_logicalBlockSize = size; }
     [[nodiscard]] uint32_t GetPhysicalBlockSize() const { return m_physicalBlockSize; }
-    void SetPhysicalBlockSize(uint32_t size) { m_physicalBlockSize = size; }
     /// Without trailing blanks; empty when the field was all blanks.
     [[nodiscard]] const std::string& GetVendorId() const { return m_vendorId; }
     [[nodiscard]] const std::string& GetProductId() const { return m_productId; }
