@@ -1,7 +1,6 @@
 #include "import/support/HandLaidDisc.h"
 
-#include "imaging/files/MImageFile.h"
-#include "imaging/pixels/MCompressedImage.h"
+#include "import/support/ImagePixels.h"
 
 #include <algorithm>
 #include <bit>
@@ -346,12 +345,6 @@ std::vector<uint16_t> ConvertedImage(MMediumItem& root, const MMediumFile& file,
     const auto* set = dynamic_cast<const MMediumItem*>(file.GetParent());
     if (set == nullptr)
         return {};
-    MImageFile image;
-    MCompressedImage pixels;
-    if (!image.Load(
-            MPathName::Directory(target + "/" + set->GetTargetName()).WithFileName(file.GetTargetName()),
-            pixels))
-        return {};
-    const std::span<const uint16_t> values = pixels.GetCache().GetData();
-    return {values.begin(), values.end()};
+    return ConvertedPixels(
+        MPathName::Directory(target + "/" + set->GetTargetName()).WithFileName(file.GetTargetName()));
 }
