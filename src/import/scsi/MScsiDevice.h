@@ -104,6 +104,13 @@ public:
     [[nodiscard]] const std::string& GetProductId() const { return m_productId; }
     [[nodiscard]] const std::string& GetRevision() const { return m_revision; }
     [[nodiscard]] std::span<const uint8_t, kSenseBytes> GetSenseData() const { return m_sense; }
+    /// The information field of the sense data, signed: after an incorrect length, the requested length
+    /// less the record's.
+    [[nodiscard]] int32_t GetSenseInformation() const
+    {
+        return static_cast<int32_t>(uint32_t{m_sense[3]} << 24 | uint32_t{m_sense[4]} << 16
+                                    | uint32_t{m_sense[5]} << 8 | m_sense[6]);
+    }
     [[nodiscard]] uint32_t GetLastError() const { return m_lastError; }
     [[nodiscard]] uint8_t GetLastCommand() const { return m_lastCommand; }
 
