@@ -59,6 +59,14 @@ Bytes Joined(const std::vector<Bytes>& parts)
     return joined;
 }
 
+Bytes Pattern(size_t size, int seed)
+{
+    Bytes bytes(size);
+    for (size_t index = 0; index < size; ++index)
+        bytes[index] = static_cast<uint8_t>(static_cast<size_t>(seed) + index * 7 + index / 251);
+    return bytes;
+}
+
 MHandFat::MHandFat(int clusters)
     : layout(ClusterOffset(2 + clusters))
 {
