@@ -89,6 +89,16 @@ void Put(Bytes& disc, size_t block, const Bytes& bytes)
     std::copy(bytes.begin(), bytes.end(), disc.begin() + static_cast<std::ptrdiff_t>(block * kBlock));
 }
 
+/// The data dictionary of a directory disc, which describes records of type 7.
+Bytes DirectoryDictionary()
+{
+    Bytes dictionary(12 * kBlock);
+    PutText(dictionary, 0, "DDIC");
+    PutLong(dictionary, 8, 7);
+    PutText(dictionary, 12, DictionaryText(""));
+    return dictionary;
+}
+
 class GeAdvantageDisc : public Test {
 protected:
     GeAdvantageDisc()
@@ -152,11 +162,7 @@ TEST_F(GeAdvantageDisc, ADirectoryDiscIsBrowsedGroupedAndConvertedPixelForPixel)
     // Dictionary at block 10; two images of one series at 22 and 24; a link at 26 to block 2048, where the
     // third image and the end are. The image files lie at blocks 100, 200 and 300.
     Bytes disc;
-    Bytes dictionary(12 * kBlock);
-    PutText(dictionary, 0, "DDIC");
-    PutLong(dictionary, 8, 7);
-    PutText(dictionary, 12, DictionaryText(""));
-    Put(disc, 10, dictionary);
+    Put(disc, 10, DirectoryDictionary());
     std::vector<RecordImage> entries(3);
     const size_t fileBlocks[] = {100, 200, 300};
     for (int i = 0; i < 3; ++i) {
@@ -295,11 +301,7 @@ TEST_F(GeAdvantageDisc, OtherDiscsAndBrokenChainsAreRefusedOrEnd)
 TEST_F(GeAdvantageDisc, ALinkBackToAnEarlierRecordEndsTheScan)
 {
     Bytes disc;
-    Bytes dictionary(12 * kBlock);
-    PutText(dictionary, 0, "DDIC");
-    PutLong(dictionary, 8, 7);
-    PutText(dictionary, 12, DictionaryText(""));
-    Put(disc, 10, dictionary);
+    Put(disc, 10, DirectoryDictionary());
     RecordImage entry;
     entry.image = {.width = 2, .height = 2};
     Bytes record(2 * kBlock);
