@@ -132,7 +132,7 @@ BENCHMARK(Picker)->Unit(benchmark::kMillisecond);
 void Analyze(benchmark::State& state)
 {
     const StoredImage slice = MiddleSlice(kGrey);
-    MByteLayout data(true);
+    MOrderedLayout data(true);
     data.Shorts(0, slice.values);
     WriteBytes(TempPath("bench.img"), data.bytes);
     DecodeImage(

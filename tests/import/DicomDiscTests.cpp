@@ -1,12 +1,9 @@
 #include "core/feedback/Messages.h"
-#include "imaging/files/MImageFile.h"
-#include "imaging/pixels/MCompressedImage.h"
-#include "imaging/pixels/MImageBuffer.h"
 #include "import/media/MScsiAdapterEntry.h"
 #include "import/media/discs/MDicomVolume.h"
-#include "import/readers/ReaderTable.h"
 #include "import/support/EmulatedScsiBus.h"
 #include "import/support/HandLaidDisc.h"
+#include "import/support/ImagePixels.h"
 #include "phantom/PhantomScan.h"
 #include "support/Sandbox.h"
 
@@ -31,21 +28,6 @@ protected:
 
     std::vector<std::string> lines;
 };
-
-/// The series that the tools wrote, read by the folder import's own detection.
-Pixels FolderPixels(const std::string& path)
-{
-    const auto readers = DetectImageFileType(path);
-    MFileStream stream;
-    if (readers.size() != 1 || !stream.OpenRead(path))
-        return {};
-    MImageReader* reader = readers.front().get();
-    if (reader == nullptr)
-        return {};
-    MImageBuffer16 image(reader->GetImageInfo().height, reader->GetImageInfo().width);
-    reader->AttachStream(&stream);
-    return reader->ReadImage(image) ? image.Detach() : Pixels();
-}
 
 /// The host path of a file ID of the disc.
 std::string StagedPath(const std::string& stage, std::string fileId)
@@ -102,11 +84,9 @@ TEST_P(ToolDisc, ImportsWhatTheFolderImportReads)
     const std::string& setFolder = static_cast<MMediumItem&>(volume.GetChild(0).GetChild(0)).GetTargetName();
     const MPathName written =
         MPathName::Directory(target + "/" + setFolder).WithFileName(file.GetTargetName());
-    MImageFile converted;
-    MCompressedImage pixels;
-    ASSERT_TRUE(converted.Load(written, pixels)) << written.GetFullPath();
-    const std::span<const uint16_t> values = pixels.GetCache().GetData();
-    EXPECT_EQ(Pixels(values.begin(), values.end()), FolderPixels(StagedPath(stage, file.GetSourcePath())));
+    const Pixels converted = ConvertedPixels(written);
+    ASSERT_FALSE(converted.empty()) << written.GetFullPath();
+    EXPECT_EQ(converted, FolderPixels(StagedPath(stage, file.GetSourcePath())));
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutPartitionTable, ToolDisc, Values(false, true));

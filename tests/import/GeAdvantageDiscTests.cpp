@@ -1,10 +1,10 @@
-#include "imaging/files/MImageFile.h"
-#include "imaging/pixels/MCompressedImage.h"
 #include "import/media/MScsiAdapterEntry.h"
 #include "import/media/ge/AdvantageDictionary.h"
 #include "import/media/ge/MAdvantageVolume.h"
 #include "import/support/EmulatedScsiBus.h"
 #include "import/support/GeMediaBytes.h"
+#include "import/support/HandLaidDisc.h"
+#include "import/support/ImagePixels.h"
 #include "project/MProject.h"
 #include "support/Sandbox.h"
 
@@ -89,6 +89,16 @@ void Put(Bytes& disc, size_t block, const Bytes& bytes)
     std::copy(bytes.begin(), bytes.end(), disc.begin() + static_cast<std::ptrdiff_t>(block * kBlock));
 }
 
+/// The data dictionary of a directory disc, which describes records of type 7.
+Bytes DirectoryDictionary()
+{
+    Bytes dictionary(12 * kBlock);
+    PutText(dictionary, 0, "DDIC");
+    PutLong(dictionary, 8, 7);
+    PutText(dictionary, 12, DictionaryText(""));
+    return dictionary;
+}
+
 class GeAdvantageDisc : public Test {
 protected:
     GeAdvantageDisc()
@@ -111,20 +121,9 @@ protected:
         return dynamic_cast<MAdvantageVolume*>(&m_root->GetChild(0));
     }
 
-    static std::vector<std::string> Labels(const MMediumEntry& entry)
-    {
-        std::vector<std::string> labels;
-        for (const auto& child : entry.GetChildren())
-            labels.push_back(child->GetLabel());
-        return labels;
-    }
-
     static std::vector<uint16_t> Converted(const std::string& path)
     {
-        MImageFile file;
-        MCompressedImage image;
-        return file.Load(MPathName(TempPath(path)), image) && image.Decompress() ? image.Detach()
-                                                                                 : std::vector<uint16_t>();
+        return ConvertedPixels(MPathName(TempPath(path)));
     }
 
     MEmulatedScsiBus bus;
@@ -163,11 +162,7 @@ TEST_F(GeAdvantageDisc, ADirectoryDiscIsBrowsedGroupedAndConvertedPixelForPixel)
     // Dictionary at block 10; two images of one series at 22 and 24; a link at 26 to block 2048, where the
     // third image and the end are. The image files lie at blocks 100, 200 and 300.
     Bytes disc;
-    Bytes dictionary(12 * kBlock);
-    PutText(dictionary, 0, "DDIC");
-    PutLong(dictionary, 8, 7);
-    PutText(dictionary, 12, DictionaryText(""));
-    Put(disc, 10, dictionary);
+    Put(disc, 10, DirectoryDictionary());
     std::vector<RecordImage> entries(3);
     const size_t fileBlocks[] = {100, 200, 300};
     for (int i = 0; i < 3; ++i) {
@@ -202,8 +197,8 @@ TEST_F(GeAdvantageDisc, ADirectoryDiscIsBrowsedGroupedAndConvertedPixelForPixel)
     EXPECT_EQ(volume->GetLabel(), "GEMS: GE Advantage");
     EXPECT_EQ(volume->GetLayout(), MAdvantageVolume::Layout::Directory);
     ASSERT_TRUE(volume->Expand());
-    EXPECT_THAT(Labels(*volume), ElementsAre("Doe^Jane Axial", "Doe^Jane Coronal"));
-    EXPECT_THAT(Labels(volume->GetChild(0)), ElementsAre("CT (+0.00)", "CT (+1.50)"));
+    EXPECT_THAT(ChildLabels(*volume), ElementsAre("Doe^Jane Axial", "Doe^Jane Coronal"));
+    EXPECT_THAT(ChildLabels(volume->GetChild(0)), ElementsAre("CT (+0.00)", "CT (+1.50)"));
 
     auto& series = static_cast<MMediumItem&>(volume->GetChild(0));
     series.SetSelected(true);
@@ -275,8 +270,8 @@ TEST_F(GeAdvantageDisc, AStreamDiscGathersSeriesFindsImageFilesAndSkipsWhatItMus
     ASSERT_NE(volume, nullptr);
     EXPECT_EQ(volume->GetLayout(), MAdvantageVolume::Layout::Stream);
     ASSERT_TRUE(volume->Expand());
-    EXPECT_THAT(Labels(*volume), ElementsAre("Doe^Jane Axial", "Doe^Jane Sagittal"));
-    EXPECT_THAT(Labels(volume->GetChild(0)), ElementsAre("CT (+11.00)", "CT (+13.00)", "CT (+15.00)"));
+    EXPECT_THAT(ChildLabels(*volume), ElementsAre("Doe^Jane Axial", "Doe^Jane Sagittal"));
+    EXPECT_THAT(ChildLabels(volume->GetChild(0)), ElementsAre("CT (+11.00)", "CT (+13.00)", "CT (+15.00)"));
     EXPECT_THAT(lines,
                 Contains("Pixel size of image 14 is not equal in X- and Y- direction. Skipping file."));
     EXPECT_THAT(lines, Contains("Patient found : Doe^Jane Sagittal"));
@@ -306,11 +301,7 @@ TEST_F(GeAdvantageDisc, OtherDiscsAndBrokenChainsAreRefusedOrEnd)
 TEST_F(GeAdvantageDisc, ALinkBackToAnEarlierRecordEndsTheScan)
 {
     Bytes disc;
-    Bytes dictionary(12 * kBlock);
-    PutText(dictionary, 0, "DDIC");
-    PutLong(dictionary, 8, 7);
-    PutText(dictionary, 12, DictionaryText(""));
-    Put(disc, 10, dictionary);
+    Put(disc, 10, DirectoryDictionary());
     RecordImage entry;
     entry.image = {.width = 2, .height = 2};
     Bytes record(2 * kBlock);
@@ -326,7 +317,7 @@ TEST_F(GeAdvantageDisc, ALinkBackToAnEarlierRecordEndsTheScan)
     MAdvantageVolume* volume = Volume(disc);
     ASSERT_NE(volume, nullptr);
     ASSERT_TRUE(volume->Expand());
-    EXPECT_THAT(Labels(volume->GetChild(0)), ElementsAre("CT (+0.00)"));
+    EXPECT_THAT(ChildLabels(volume->GetChild(0)), ElementsAre("CT (+0.00)"));
 }
 
 } // namespace

@@ -1,9 +1,8 @@
-#include "imaging/files/MImageFile.h"
-#include "imaging/pixels/MCompressedImage.h"
 #include "import/media/MScsiAdapterEntry.h"
 #include "import/media/ge/MGeTapeVolume.h"
 #include "import/support/EmulatedScsiBus.h"
 #include "import/support/GeMediaBytes.h"
+#include "import/support/ImagePixels.h"
 #include "import/support/PartitionedTape.h"
 #include "project/MProject.h"
 #include "support/Sandbox.h"
@@ -138,10 +137,8 @@ protected:
         EXPECT_TRUE(read.Read(MPathName(TempPath(project))));
         std::vector<std::vector<uint16_t>> pixels;
         for (int slice = 0; slice < read.GetImageFiles().GetCount(); ++slice) {
-            MImageFile file;
-            MCompressedImage image;
-            EXPECT_TRUE(file.Load(read.GetImagePath(slice), image) && image.Decompress());
-            pixels.push_back(image.Detach());
+            pixels.push_back(ConvertedPixels(read.GetImagePath(slice)));
+            EXPECT_FALSE(pixels.back().empty());
         }
         return pixels;
     }

@@ -2,6 +2,7 @@
 #include "import/media/MScsiAdapterEntry.h"
 #include "import/media/dump/MDumpDialogs.h"
 #include "import/support/EmulatedScsiBus.h"
+#include "import/support/HandLaidDisc.h"
 #include "import/support/PartitionedTape.h"
 #include "support/Sandbox.h"
 
@@ -34,22 +35,6 @@ public:
     int shownPartitions = -1;
     std::string shownName;
 };
-
-Bytes Pattern(size_t size, int seed)
-{
-    Bytes bytes(size);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<uint8_t>((i * 31 + static_cast<size_t>(seed) * 7) % 251);
-    return bytes;
-}
-
-Bytes Joined(const std::vector<Bytes>& records)
-{
-    Bytes joined;
-    for (const Bytes& record : records)
-        joined.insert(joined.end(), record.begin(), record.end());
-    return joined;
-}
 
 class MediumDump : public Test {
 protected:

@@ -209,9 +209,9 @@ TEST_F(ScannerReaders, NoReaderTakesAnotherFormat)
 }
 
 /// The bytes with some numbers or texts put in.
-MByteLayout Patch(const Bytes& file, bool bigEndian)
+MOrderedLayout Patch(const Bytes& file, bool bigEndian)
 {
-    MByteLayout layout(bigEndian);
+    MOrderedLayout layout(bigEndian);
     layout.bytes = file;
     return layout;
 }
@@ -327,7 +327,7 @@ TEST_F(ScannerReaders, IscHeaderRules)
     Bytes unlocated = MakeAcrNemaFile(Without(elements, 0x7FE0, 0x0010), AcrNemaKind::Isc);
     // A private element fills the space up to the pixels.
     const size_t filler = unlocated.size() + 8;
-    MByteLayout file = Patch(unlocated, true);
+    MOrderedLayout file = Patch(unlocated, true);
     file.Short(filler - 8, 0x0009)
         .Short(filler - 6, 0x0010)
         .Long(filler - 4, static_cast<uint32_t>(2048 - filler));
@@ -352,7 +352,7 @@ TEST_F(ScannerReaders, GeRowsAndDeltaCodes)
 
     // 256, then -1 twice as a short and a long difference, then a new value.
     const StoredImage row = Image(4, 1, {0, 0, 0, 0});
-    MByteLayout delta = Patch(MakeAdvantageFile(row, true), true);
+    MOrderedLayout delta = Patch(MakeAdvantageFile(row, true), true);
     delta.bytes.resize(4096);
     delta.Raw(4096, {0xC0, 0x01, 0x00, 0x7F, 0xBF, 0xFF, 0xC0, 0x0F, 0xFF});
     MAdvantageReader advantage;
@@ -360,7 +360,7 @@ TEST_F(ScannerReaders, GeRowsAndDeltaCodes)
     EXPECT_THAT(ReadPixels(advantage, delta.bytes), ElementsAre(256, 255, 254, 4095));
 
     // Packed rows: leading zeros and stored values from the unpack table.
-    MByteLayout unpacked = Patch(MakeAdvantageFile(Image(3, 2, {7, 8, 9, 10, 11, 12}), false), true);
+    MOrderedLayout unpacked = Patch(MakeAdvantageFile(Image(3, 2, {7, 8, 9, 10, 11, 12}), false), true);
     unpacked.Long(20, 2).Long(64, 3000).Long(68, 8).Shorts(3000, {1, 2, 0, 3});
     ASSERT_TRUE(Identifies(advantage, unpacked.bytes));
     EXPECT_THAT(ReadPixels(advantage, unpacked.bytes), ElementsAre(0, 7, 8, 9, 10, 11));
@@ -373,7 +373,7 @@ TEST_F(ScannerReaders, AdvantageHeaderVersionsAndModalities)
     EXPECT_FALSE(Identifies(reader, Patch(MakeAdvantageFile(image, false), true).Long(152, 1021).bytes));
     EXPECT_FALSE(Identifies(reader, Patch(MakeAdvantageFile(image, false), true).Short(52, 4).bytes));
     // Version 2 finds the exam header at 400 + 608 + 16 and the image header 1000 + 24 behind it.
-    MByteLayout version2 = Patch(MakeAdvantageFile(image, false), true);
+    MOrderedLayout version2 = Patch(MakeAdvantageFile(image, false), true);
     version2.Short(52, 2).Long(104, 400).Long(400, 608).Long(404, 1000).Long(408, 24).Long(412, 1022);
     ASSERT_TRUE(Identifies(reader, version2.bytes));
     EXPECT_EQ(reader.GetSettings().modality, Modality::Mr);
@@ -390,14 +390,14 @@ TEST_F(ScannerReaders, HiLightFindsItsPixelsBehindAGap)
     const StoredImage image = Image(3, 2, {1, 2, 3, 4, 5, 6});
     for (const bool delta : {false, true}) {
         // The data offset 4188 ends in 12 modulo 16; delta data begin with a byte that sets no value.
-        MByteLayout file = Patch(MakeHiLightFile(image, delta), true);
+        MOrderedLayout file = Patch(MakeHiLightFile(image, delta), true);
         file.bytes.insert(file.bytes.begin() + 4176, 16, 0x11);
         file.Long(3180 + 4, 4188 - 3180);
         MHiLightReader reader;
         ASSERT_TRUE(Identifies(reader, file.bytes)) << delta;
         EXPECT_EQ(ReadPixels(reader, file.bytes), image.values) << delta;
     }
-    MByteLayout noValue = Patch(MakeHiLightFile(image, true), true);
+    MOrderedLayout noValue = Patch(MakeHiLightFile(image, true), true);
     noValue.bytes.insert(noValue.bytes.begin() + 4176, 8, 0x11);
     MHiLightReader reader;
     ASSERT_TRUE(Identifies(reader, noValue.bytes));
@@ -407,7 +407,7 @@ TEST_F(ScannerReaders, HiLightFindsItsPixelsBehindAGap)
 TEST_F(ScannerReaders, PhilipsRowsCirclesAndScanograms)
 {
     // One record: columns 10 to 12 from 24 with the differences 2 and -2; every other row is empty.
-    MByteLayout record = Patch(MakePhilipsFile(Image(16, 16, Pixels(256)), true), true);
+    MOrderedLayout record = Patch(MakePhilipsFile(Image(16, 16, Pixels(256)), true), true);
     record.bytes.resize(1024);
     record.Shorts(1024, {0, 10, 3, 24}).Raw(1032, {0x02, 0xFE, 0xFF, 0xFF});
     MPhilipsReader compressed;
@@ -425,7 +425,7 @@ TEST_F(ScannerReaders, PhilipsRowsCirclesAndScanograms)
     // An 8 x 8 circle stores 6, 6, 8, 8, 8, 8, 6 and 6 values in its rows.
     Pixels stored(56);
     std::iota(stored.begin(), stored.end(), uint16_t{1});
-    MByteLayout circle = Patch(MakePhilipsFile(Image(8, 8, Pixels(64)), false), true);
+    MOrderedLayout circle = Patch(MakePhilipsFile(Image(8, 8, Pixels(64)), false), true);
     circle.bytes.resize(1024);
     circle.Byte(71, 20).Text(109, "C").Shorts(1024, stored);
     MPhilipsReader circular;
@@ -450,7 +450,7 @@ TEST_F(ScannerReaders, PhilipsRowsCirclesAndScanograms)
 TEST_F(ScannerReaders, PhilipsImagesFromTapeHaveALongerHeader)
 {
     const StoredImage image = Image(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
-    MByteLayout file = Patch(MakePhilipsFile(image, false), true);
+    MOrderedLayout file = Patch(MakePhilipsFile(image, false), true);
     file.bytes.resize(1024);
     file.Shorts(8192, image.values);
     MPhilipsReader reader;
@@ -471,7 +471,7 @@ TEST_F(ScannerReaders, SiemensZoomMustAgreeWithThePixelSize)
 
 TEST_F(ScannerReaders, YmsCodesAndRuns)
 {
-    MByteLayout file = Patch(MakeYmsFile(Image(4, 1, {0, 0, 0, 0})), true);
+    MOrderedLayout file = Patch(MakeYmsFile(Image(4, 1, {0, 0, 0, 0})), true);
     file.bytes.resize(1536);
     file.Raw(1536, {0x01, 0x00, 0x81, 0x02, 0x80, 0x05});
     MYmsReader reader;
@@ -480,7 +480,7 @@ TEST_F(ScannerReaders, YmsCodesAndRuns)
     EXPECT_THAT(ReadPixels(reader, Patch(file.bytes, true).Byte(1539, 4).bytes), IsEmpty());
 
     // The study block may also start at byte 256.
-    MByteLayout shifted = Patch(file.bytes, true);
+    MOrderedLayout shifted = Patch(file.bytes, true);
     shifted.Raw(256, Bytes(file.bytes.begin(), file.bytes.begin() + 256)).Text(0, "    ");
     ASSERT_TRUE(Identifies(reader, shifted.bytes));
     EXPECT_EQ(reader.GetImageInfo().patientName, "Doe^Jane");
@@ -489,7 +489,7 @@ TEST_F(ScannerReaders, YmsCodesAndRuns)
 TEST_F(ScannerReaders, ElscintDifferencesAndCodings)
 {
     // Row 0 from column 100: 1000, then +5, then the long code 0x4001, which is -16383 in 15 bits.
-    MByteLayout file = Patch(MakeElscintFile(Image(103, 1, Pixels(103))), false);
+    MOrderedLayout file = Patch(MakeElscintFile(Image(103, 1, Pixels(103))), false);
     file.bytes.resize(3072);
     file.Short(1024, 5).Shorts(3072, {100, 1000, 2, 0x05C0, 0x0100, 0});
     MElscintReader reader;
@@ -525,7 +525,7 @@ TEST_F(ScannerReaders, PickerArchivesSplitIntoTheirImages)
     const StoredImage second = Image(2, 2, {S(-2000), 10, 20, 30});
     // Two entries that hold no image come first. Only sizes rounded to whole blocks lead to the image: the
     // second entry's name holds digits where an unrounded step would take them for a size.
-    MByteLayout archive(true, 2048);
+    MOrderedLayout archive(true, 2048);
     archive.Text(0, "README").Text(124, "00000000702");
     archive.Text(1024, "NOTES").Text(1024 + 62, "7777777777").Text(1024 + 124, "00000000144");
     const Bytes images = MakePickerArchive({first, second});
@@ -540,7 +540,7 @@ TEST_F(ScannerReaders, PickerArchivesSplitIntoTheirImages)
 
     // A single image whose keyword header starts the file.
     const Bytes single(images.begin() + 512, images.end());
-    MByteLayout marked = Patch(single, true);
+    MOrderedLayout marked = Patch(single, true);
     marked.Text(0, "*** data_file :");
     const auto alone = Detect(marked.bytes, "single");
     ASSERT_THAT(alone, SizeIs(1));
@@ -548,7 +548,7 @@ TEST_F(ScannerReaders, PickerArchivesSplitIntoTheirImages)
               Pixels({1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009}));
 
     // Without their matrix keyword no image is left, and the archive is not taken.
-    MByteLayout broken = Patch(archive.bytes, true);
+    MOrderedLayout broken = Patch(archive.bytes, true);
     broken.Text(2560 + 1016, "XXXXXXX").Text(11776 + 1016, "XXXXXXX");
     EXPECT_THAT(Detect(broken.bytes, "broken"), IsEmpty());
     EXPECT_EQ(lines.back(), "\"" + path + "\" is an unknown file.");
@@ -563,7 +563,7 @@ protected:
     /// Writes the header and the data file of `samples` beside it.
     std::vector<std::unique_ptr<MImageReader>> DetectVolume(const Bytes& header, const Pixels& samples)
     {
-        MByteLayout data(true);
+        MOrderedLayout data(true);
         data.Shorts(0, samples);
         WriteBytes(TempPath("volume.img"), data.bytes);
         return Detect(header, "volume.hdr");

@@ -3,20 +3,13 @@
 #include "import/scsi/MScsiTape.h"
 #include "import/scsi/ScsiAccess.h"
 #include "import/support/EmulatedScsiBus.h"
+#include "import/support/HandLaidDisc.h"
 
 #include <gmock/gmock.h>
 
 using namespace testing;
 
 namespace {
-
-Bytes Pattern(size_t size, uint8_t seed)
-{
-    Bytes bytes(size);
-    for (size_t index = 0; index < size; ++index)
-        bytes[index] = static_cast<uint8_t>(seed + index * 7 + index / 251);
-    return bytes;
-}
 
 /// The one device that the bus's only unit gives.
 template <class Device>

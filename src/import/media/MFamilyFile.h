@@ -32,8 +32,6 @@ public:
     bool Convert(const MPathName& target, ConversionMode mode) override;
     bool ReadPixels(uint16_t* buffer, size_t capacity) override;
 
-    [[nodiscard]] const MFamilyTraits& GetTraits() const { return m_traits; }
-
 protected:
     /// The file's bytes on the medium. False when they cannot be read; the family may say why in a status
     /// line of its own.
@@ -56,8 +54,6 @@ public:
     /// Groups once: true when the directory is, or now has been, grouped; false when it has no children
     /// after expanding. Sub-directories and files that are not recognised leave the tree.
     bool CreateImageSets() override;
-
-    [[nodiscard]] const MFamilyTraits& GetTraits() const { return m_traits; }
 
 protected:
     /// A new, empty directory of the family's set directory class.

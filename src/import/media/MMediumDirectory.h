@@ -15,8 +15,6 @@ public:
     /// Also drops the set list: the directory can be grouped anew.
     void DeleteChildren() override;
 
-    [[nodiscard]] MImageSetList* GetImageSetList() const { return m_imageSets.get(); }
-
 protected:
     /// Creates the list when there is none.
     MImageSetList& ProvideImageSetList();

@@ -18,7 +18,6 @@ public:
 
     /// Null until the image has been recognised.
     [[nodiscard]] MImageReader* GetReader() const { return m_reader.get(); }
-    void SetReader(std::unique_ptr<MImageReader> reader) { m_reader = std::move(reader); }
     /// The image's number on its medium; -1 while it is not known.
     [[nodiscard]] int GetOriginalIndex() const { return m_originalIndex; }
     void SetOriginalIndex(int index) { m_originalIndex = index; }

@@ -14,8 +14,6 @@ public:
     /// The medium probe. A second call finds the volumes there and does not probe again.
     bool Expand() override;
 
-    [[nodiscard]] MScsiAdapterSet& GetAdapterSet() { return m_adapters; }
-
 private:
     MScsiAdapterSet m_adapters;
 };

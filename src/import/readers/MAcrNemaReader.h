@@ -21,9 +21,6 @@ public:
     /// Values that start at 0xF800 or 0xFC00 are offset by -1024 and get it added back.
     [[nodiscard]] bool ReadImage(MImageBuffer16& image) override;
 
-    /// Set by the Compression Code "DEF ", which no reader here decodes.
-    [[nodiscard]] bool IsCompressed() const { return m_compressed; }
-
 protected:
     /// One element of the file, in file order. The value starts at `position` and has `length` bytes.
     struct Element {
@@ -78,6 +75,7 @@ protected:
     /// The image orientation, each cosine rounded to the nearest whole number.
     std::array<int, 3> m_rowDirection{};
     std::array<int, 3> m_columnDirection{};
+    /// Set by the Compression Code "DEF ", which no reader here decodes.
     bool m_compressed = false;
     /// Whether the data offset says where the pixels are.
     bool m_hasPixelData = false;

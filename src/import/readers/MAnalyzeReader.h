@@ -23,8 +23,6 @@ public:
     /// Identify(); empty when the volume holds none or the data file is too short for them.
     [[nodiscard]] std::vector<std::unique_ptr<MImageReader>> SplitImages() const;
 
-    [[nodiscard]] const MPathName& GetDataPath() const { return m_dataPath; }
-
 private:
     /// The bytes of one stored image.
     [[nodiscard]] int64_t GetStoredImageSize() const;

@@ -40,6 +40,45 @@ std::string CleanName(std::string bytes)
     return HeaderText(bytes);
 }
 
+/// Decodes one stored row into `line`: its header, then differences of one byte, or of two where the first
+/// has its top bit set. False when the row is shorter than its header says or leaves the line.
+bool DecodeRow(std::span<const uint8_t> bytes, std::span<uint16_t> line)
+{
+    if (bytes.size() < 2 * size_t{kRowHeaderWords})
+        return false;
+    const int width = static_cast<int>(line.size());
+    const int start = LoadLittleShort(bytes, 0);
+    uint16_t value = LoadLittleShort(bytes, 2);
+    const int count = LoadLittleShort(bytes, 4);
+    if (start >= width || start + count >= width)
+        return false;
+    // The codes are a stream of bytes, each word giving its high byte first.
+    const auto codeByte = [&](size_t index) {
+        const size_t at = 2 * kRowHeaderWords + index;
+        return bytes[at ^ 1];
+    };
+    const size_t codeBytes = bytes.size() - 2 * kRowHeaderWords;
+    line[static_cast<size_t>(start)] = value;
+    size_t next = 0;
+    for (int column = start + 1; column <= start + count; ++column) {
+        if (next >= codeBytes)
+            return false;
+        const uint8_t code = codeByte(next++);
+        int difference = 0;
+        if ((code & 0x80) == 0) {
+            difference = (code & 0x40) != 0 ? code - 0x80 : code;
+        } else {
+            if (next >= codeBytes)
+                return false;
+            const int wide = (code & 0x7F) << 8 | codeByte(next++);
+            difference = (wide & 0x4000) != 0 ? wide - 0x8000 : wide;
+        }
+        value = static_cast<uint16_t>(value + difference);
+        line[static_cast<size_t>(column)] = value;
+    }
+    return true;
+}
+
 } // namespace
 
 MElscintReader::MElscintReader()
@@ -118,40 +157,8 @@ bool MElscintReader::ReadImage(MImageBuffer16& image)
         const size_t words = rowWords[static_cast<size_t>(row)];
         const std::span<const uint8_t> bytes = std::span<const uint8_t>(coded).subspan(rowStart, 2 * words);
         rowStart += 2 * words;
-        if (words == 0)
-            continue;
-        if (words < kRowHeaderWords)
+        if (words != 0 && !DecodeRow(bytes, image.GetRow(row)))
             return false;
-        const int start = LoadLittleShort(bytes, 0);
-        uint16_t value = LoadLittleShort(bytes, 2);
-        const int count = LoadLittleShort(bytes, 4);
-        if (start >= width || start + count >= width)
-            return false;
-        // The codes are a stream of bytes, each word giving its high byte first.
-        const auto codeByte = [&](size_t index) {
-            const size_t at = 2 * kRowHeaderWords + index;
-            return bytes[at ^ 1];
-        };
-        const size_t codeBytes = bytes.size() - 2 * kRowHeaderWords;
-        std::span<uint16_t> line = image.GetRow(row);
-        line[static_cast<size_t>(start)] = value;
-        size_t next = 0;
-        for (int column = start + 1; column <= start + count; ++column) {
-            if (next >= codeBytes)
-                return false;
-            const uint8_t code = codeByte(next++);
-            int difference = 0;
-            if ((code & 0x80) == 0) {
-                difference = (code & 0x40) != 0 ? code - 0x80 : code;
-            } else {
-                if (next >= codeBytes)
-                    return false;
-                const int wide = (code & 0x7F) << 8 | codeByte(next++);
-                difference = (wide & 0x4000) != 0 ? wide - 0x8000 : wide;
-            }
-            value = static_cast<uint16_t>(value + difference);
-            line[static_cast<size_t>(column)] = value;
-        }
     }
     return true;
 }

@@ -74,6 +74,34 @@ private:
     size_t m_at = 0;
 };
 
+/// The orientation code that the view side and the table's entry and direction give; all unknown for the
+/// patient positions and view ends that leave the view in doubt.
+MOrientationCode OrientationOf(std::string_view header)
+{
+    const auto byte = [&](int64_t field) { return header[static_cast<size_t>(field)]; };
+    MOrientationCode code;
+    const char side = byte(kViewSideField);
+    if (side == 'L' || side == 'l') {
+        code[0] = 'R';
+        code[1] = 'A';
+    } else if (side == 'R' || side == 'r') {
+        code[0] = 'L';
+        code[1] = 'A';
+    }
+    const char entry = byte(kEntryField);
+    const char direction = byte(kTableDirectionField);
+    if ((entry == 'F' && direction == '+') || (entry == 'H' && direction == '-'))
+        code[2] = 'T';
+    else if ((entry == 'F' && direction == '-') || (entry == 'H' && direction == '+'))
+        code[2] = 'B';
+    const char position = byte(kPatientPositionField);
+    const char end = byte(kViewEndField);
+    if ((position == 'B' && side != 'L') || (position == 'H' && end == 'F' && side != 'L')
+        || (position == 'H' && end == 'H' && side != 'R'))
+        return MOrientationCode();
+    return code;
+}
+
 } // namespace
 
 MPhilipsReader::MPhilipsReader()
@@ -85,7 +113,6 @@ MPhilipsReader::MPhilipsReader()
 
 void MPhilipsReader::SetOriginalMedium(Medium medium)
 {
-    m_medium = medium;
     m_settings.headerSize = medium == Medium::Tape ? kTapeHeaderSize : kDiskHeaderSize;
     m_settings.dataOffset = m_settings.headerSize;
 }
@@ -136,27 +163,7 @@ bool MPhilipsReader::Identify()
     image.gantryTilt = static_cast<float>(number(kGantryTiltField, kGantryTiltSize) * kTenth);
     m_valueOffset = kValueOffset;
 
-    MOrientationCode code;
-    const char side = byte(kViewSideField);
-    if (side == 'L' || side == 'l') {
-        code[0] = 'R';
-        code[1] = 'A';
-    } else if (side == 'R' || side == 'r') {
-        code[0] = 'L';
-        code[1] = 'A';
-    }
-    const char entry = byte(kEntryField);
-    const char direction = byte(kTableDirectionField);
-    if ((entry == 'F' && direction == '+') || (entry == 'H' && direction == '-'))
-        code[2] = 'T';
-    else if ((entry == 'F' && direction == '-') || (entry == 'H' && direction == '+'))
-        code[2] = 'B';
-    const char position = byte(kPatientPositionField);
-    const char end = byte(kViewEndField);
-    if ((position == 'B' && side != 'L') || (position == 'H' && end == 'F' && side != 'L')
-        || (position == 'H' && end == 'H' && side != 'R'))
-        code = MOrientationCode();
-    image.orientation = code.GetText();
+    image.orientation = OrientationOf(text).GetText();
 
     image.patientName = HeaderText(text.substr(kPatientNameField, kPatientNameSize));
     m_settings.institute = HeaderText(text.substr(kInstituteField, kInstituteSize));

@@ -20,8 +20,6 @@ public:
 
     /// A tape header has 8192 bytes, any other 1024.
     void SetOriginalMedium(Medium medium);
-    [[nodiscard]] Medium GetOriginalMedium() const { return m_medium; }
-    [[nodiscard]] ImageType GetImageType() const { return m_type; }
 
 private:
     [[nodiscard]] bool ReadPlainRows(MImageBuffer16& image, std::span<const uint8_t> bytes) const;
@@ -31,5 +29,4 @@ private:
 
     uint16_t m_valueOffset = 0;
     ImageType m_type = ImageType::Plain;
-    Medium m_medium = Medium::Disk;
 };

@@ -78,6 +78,59 @@ std::string_view BlockText(const Block& block)
     return text.substr(0, text.find('\0'));
 }
 
+/// The keyword header of an image: entries of a keyword and a pointer to its value, which lies in the same
+/// header at an offset that two of the header's numbers shift.
+class MKeywordHeader {
+public:
+    explicit MKeywordHeader(const Block& header)
+        : m_header(header)
+        , m_text(reinterpret_cast<const char*>(header.data()), header.size())
+    {
+        const auto factor = [&](size_t field) {
+            return int64_t{LeadingInt(m_text.substr(field, kNumberSize))};
+        };
+        m_base = factor(kBaseFactorFields[0]) * factor(kBaseFactorFields[1]);
+    }
+
+    /// The value of the first entry of the keyword: up to `size` characters from where it points, within the
+    /// header; nothing when there is no such entry or it points outside the header.
+    [[nodiscard]] std::optional<std::string_view> Find(std::string_view keyword, size_t size) const
+    {
+        std::string pattern(keyword);
+        pattern.resize(kKeywordSize, '\0');
+        for (size_t at = 0; at <= kLastKeywordStart; ++at) {
+            if (m_text.compare(at, kKeywordSize, pattern) != 0)
+                continue;
+            if (at + kValuePointer + 2 > m_header.size())
+                return std::nullopt;
+            const int64_t value = int64_t{LoadBigShort(m_header, at + kValuePointer)} + m_base + kValueBase;
+            if (value < 0 || value >= MPickerReader::kKeywordHeaderSize)
+                return std::nullopt;
+            return m_text.substr(static_cast<size_t>(value), size);
+        }
+        return std::nullopt;
+    }
+
+private:
+    const Block& m_header;
+    std::string_view m_text;
+    int64_t m_base = 0;
+};
+
+/// The sides that the labels at the image's left and its bottom name; unknown on an axis whose label names
+/// none.
+MOrientationCode OrientationOfLabels(std::string_view left, std::string_view bottom)
+{
+    MOrientationCode code;
+    for (const Label& label : kLabels) {
+        if (left.starts_with(label.text))
+            code[0] = label.left;
+        if (bottom.starts_with(label.text))
+            code[1] = label.bottom;
+    }
+    return code;
+}
+
 } // namespace
 
 MPickerReader::MPickerReader(bool headerAtPosition)
@@ -136,41 +189,21 @@ bool MPickerReader::Identify()
     if (!ReadBlock(*m_stream, start, kKeywordHeaderSize, header))
         return false;
     m_settings.dataOffset = start + kKeywordHeaderSize;
-    const std::string_view text(reinterpret_cast<const char*>(header.data()), header.size());
+    const MKeywordHeader keywords(header);
 
-    const auto factor = [&](size_t field) { return int64_t{LeadingInt(text.substr(field, kNumberSize))}; };
-    const int64_t base = factor(kBaseFactorFields[0]) * factor(kBaseFactorFields[1]);
-
-    // The value of a keyword: up to `size` characters from where its entry points, within the header.
-    const auto find = [&](std::string_view keyword, size_t size) -> std::optional<std::string_view> {
-        std::string pattern(keyword);
-        pattern.resize(kKeywordSize, '\0');
-        for (size_t at = 0; at <= kLastKeywordStart; ++at) {
-            if (text.compare(at, kKeywordSize, pattern) != 0)
-                continue;
-            if (at + kValuePointer + 2 > header.size())
-                return std::nullopt;
-            const int64_t value = int64_t{LoadBigShort(header, at + kValuePointer)} + base + kValueBase;
-            if (value < 0 || value >= kKeywordHeaderSize)
-                return std::nullopt;
-            return text.substr(static_cast<size_t>(value), size);
-        }
-        return std::nullopt;
-    };
-
-    if (const auto compressed = find("F_CMPRS", 1); compressed && *compressed == "1") {
+    if (const auto compressed = keywords.Find("F_CMPRS", 1); compressed && *compressed == "1") {
         StatusPrintf("Compressed Picker images are not (yet) supported.");
         return false;
     }
-    const auto matrix = find("RCNMTRX", kMatrixSize);
-    const auto modality = find("MODAL", 2);
-    const auto tilt = find("GTILT", kNumberSize);
-    const auto left = find("LABLEFT", kNameSize);
-    const auto bottom = find("LABBOTT", kNameSize);
-    const auto couch = find("COUCH", kNumberSize);
-    const auto fieldSize = find("RCNFSIZ", kFieldSizeSize);
-    const auto name = find("PATNAM", kNameSize);
-    const auto hospital = find("SCNHOSP", kNameSize);
+    const auto matrix = keywords.Find("RCNMTRX", kMatrixSize);
+    const auto modality = keywords.Find("MODAL", 2);
+    const auto tilt = keywords.Find("GTILT", kNumberSize);
+    const auto left = keywords.Find("LABLEFT", kNameSize);
+    const auto bottom = keywords.Find("LABBOTT", kNameSize);
+    const auto couch = keywords.Find("COUCH", kNumberSize);
+    const auto fieldSize = keywords.Find("RCNFSIZ", kFieldSizeSize);
+    const auto name = keywords.Find("PATNAM", kNameSize);
+    const auto hospital = keywords.Find("SCNHOSP", kNameSize);
     if (!matrix || !modality || !tilt || !left || !bottom || !couch || !fieldSize || !name || !hospital)
         return false;
 
@@ -185,14 +218,7 @@ bool MPickerReader::Identify()
     constexpr double kTenth = 0.1;
     image.gantryTilt = static_cast<float>(LeadingDouble(*tilt) * kTenth);
 
-    MOrientationCode code;
-    for (const Label& label : kLabels) {
-        if (left->starts_with(label.text))
-            code[0] = label.left;
-        if (bottom->starts_with(label.text))
-            code[1] = label.bottom;
-    }
-    image.orientation = code.GetText();
+    image.orientation = OrientationOfLabels(*left, *bottom).GetText();
 
     // Hundredths of a millimetre, kept to the scanner's steps of 0.2 mm.
     constexpr double kHundredthsPerStep = 20;

@@ -99,12 +99,18 @@ public:
     /// The media readers set the unit of their block numbers.
     void SetLogicalBlockSize(uint32_t size) { m_logicalBlockSize = size; }
     [[nodiscard]] uint32_t GetPhysicalBlockSize() const { return m_physicalBlockSize; }
-    void SetPhysicalBlockSize(uint32_t size) { m_physicalBlockSize = size; }
     /// Without trailing blanks; empty when the field was all blanks.
     [[nodiscard]] const std::string& GetVendorId() const { return m_vendorId; }
     [[nodiscard]] const std::string& GetProductId() const { return m_productId; }
     [[nodiscard]] const std::string& GetRevision() const { return m_revision; }
     [[nodiscard]] std::span<const uint8_t, kSenseBytes> GetSenseData() const { return m_sense; }
+    /// The information field of the sense data, signed: after an incorrect length, the requested length
+    /// less the record's.
+    [[nodiscard]] int32_t GetSenseInformation() const
+    {
+        return static_cast<int32_t>(uint32_t{m_sense[3]} << 24 | uint32_t{m_sense[4]} << 16
+                                    | uint32_t{m_sense[5]} << 8 | m_sense[6]);
+    }
     [[nodiscard]] uint32_t GetLastError() const { return m_lastError; }
     [[nodiscard]] uint8_t GetLastCommand() const { return m_lastCommand; }
 

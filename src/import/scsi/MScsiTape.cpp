@@ -120,10 +120,8 @@ bool MScsiTape::ReadRecord(uint8_t* buffer, uint32_t length, uint32_t& count, bo
         count = 0;
     }
     if ((detail & kIncorrectLength) != 0) {
-        const auto information = static_cast<int32_t>(uint32_t{m_sense[3]} << 24 | uint32_t{m_sense[4]} << 16
-                                                      | uint32_t{m_sense[5]} << 8 | m_sense[6]);
         // A negative residue is a record longer than the buffer: its rest is lost.
-        const int64_t delivered = int64_t{length} - information;
+        const int64_t delivered = int64_t{length} - GetSenseInformation();
         if (delivered < 0 || delivered >= length) {
             count = 0;
             return false;

@@ -1,7 +1,6 @@
 #include "import/support/HandLaidDisc.h"
 
-#include "imaging/files/MImageFile.h"
-#include "imaging/pixels/MCompressedImage.h"
+#include "import/support/ImagePixels.h"
 
 #include <algorithm>
 #include <bit>
@@ -58,6 +57,14 @@ Bytes Joined(const std::vector<Bytes>& parts)
     for (const Bytes& part : parts)
         joined.insert(joined.end(), part.begin(), part.end());
     return joined;
+}
+
+Bytes Pattern(size_t size, int seed)
+{
+    Bytes bytes(size);
+    for (size_t index = 0; index < size; ++index)
+        bytes[index] = static_cast<uint8_t>(static_cast<size_t>(seed) + index * 7 + index / 251);
+    return bytes;
 }
 
 MHandFat::MHandFat(int clusters)
@@ -346,12 +353,6 @@ std::vector<uint16_t> ConvertedImage(MMediumItem& root, const MMediumFile& file,
     const auto* set = dynamic_cast<const MMediumItem*>(file.GetParent());
     if (set == nullptr)
         return {};
-    MImageFile image;
-    MCompressedImage pixels;
-    if (!image.Load(
-            MPathName::Directory(target + "/" + set->GetTargetName()).WithFileName(file.GetTargetName()),
-            pixels))
-        return {};
-    const std::span<const uint16_t> values = pixels.GetCache().GetData();
-    return {values.begin(), values.end()};
+    return ConvertedPixels(
+        MPathName::Directory(target + "/" + set->GetTargetName()).WithFileName(file.GetTargetName()));
 }

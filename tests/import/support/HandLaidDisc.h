@@ -32,6 +32,9 @@ public:
 
 [[nodiscard]] Bytes TextBytes(std::string_view text);
 [[nodiscard]] Bytes Joined(const std::vector<Bytes>& parts);
+/// Bytes that differ with the seed, and from one 512-byte block to the next, so that a byte read from the
+/// wrong place shows.
+[[nodiscard]] Bytes Pattern(size_t size, int seed);
 
 /// A FAT16 file system: 512-byte sectors, 4 sectors per cluster, one reserved sector, two FATs of one
 /// sector each and 64 root entries, so that cluster n begins at sector 7 + 4 (n - 2).

@@ -20,7 +20,7 @@ std::string Padded(std::string_view text, size_t size)
 
 Bytes ToBytes(const std::vector<uint16_t>& values, bool bigEndian)
 {
-    MByteLayout layout(bigEndian);
+    MOrderedLayout layout(bigEndian);
     layout.Shorts(0, values);
     return layout.bytes;
 }
@@ -61,20 +61,20 @@ Bytes EncodeAdvantageDelta(const std::vector<uint16_t>& values)
 
 } // namespace
 
-void MByteLayout::Reserve(size_t end)
+void MOrderedLayout::Reserve(size_t end)
 {
     if (bytes.size() < end)
         bytes.resize(end);
 }
 
-MByteLayout& MByteLayout::Byte(size_t at, uint8_t value)
+MOrderedLayout& MOrderedLayout::Byte(size_t at, uint8_t value)
 {
     Reserve(at + 1);
     bytes[at] = value;
     return *this;
 }
 
-MByteLayout& MByteLayout::Short(size_t at, uint16_t value)
+MOrderedLayout& MOrderedLayout::Short(size_t at, uint16_t value)
 {
     Reserve(at + 2);
     bytes[at + (m_bigEndian ? 0 : 1)] = static_cast<uint8_t>(value >> 8);
@@ -82,7 +82,7 @@ MByteLayout& MByteLayout::Short(size_t at, uint16_t value)
     return *this;
 }
 
-MByteLayout& MByteLayout::Long(size_t at, uint32_t value)
+MOrderedLayout& MOrderedLayout::Long(size_t at, uint32_t value)
 {
     Reserve(at + 4);
     for (int i = 0; i < 4; ++i)
@@ -90,26 +90,26 @@ MByteLayout& MByteLayout::Long(size_t at, uint32_t value)
     return *this;
 }
 
-MByteLayout& MByteLayout::Float(size_t at, float value)
+MOrderedLayout& MOrderedLayout::Float(size_t at, float value)
 {
     return Long(at, std::bit_cast<uint32_t>(value));
 }
 
-MByteLayout& MByteLayout::Text(size_t at, std::string_view text)
+MOrderedLayout& MOrderedLayout::Text(size_t at, std::string_view text)
 {
     Reserve(at + text.size());
     std::memcpy(bytes.data() + at, text.data(), text.size());
     return *this;
 }
 
-MByteLayout& MByteLayout::Raw(size_t at, const Bytes& raw)
+MOrderedLayout& MOrderedLayout::Raw(size_t at, const Bytes& raw)
 {
     Reserve(at + raw.size());
     std::copy(raw.begin(), raw.end(), bytes.begin() + static_cast<ptrdiff_t>(at));
     return *this;
 }
 
-MByteLayout& MByteLayout::Shorts(size_t at, const std::vector<uint16_t>& values)
+MOrderedLayout& MOrderedLayout::Shorts(size_t at, const std::vector<uint16_t>& values)
 {
     for (size_t i = 0; i < values.size(); ++i)
         Short(at + 2 * i, values[i]);
@@ -163,7 +163,7 @@ Bytes MakeAcrNemaFile(const std::vector<AcrNemaElement>& elements, AcrNemaKind k
 {
     const bool bigEndian = kind != AcrNemaKind::Version2;
     constexpr size_t kPrefixes[] = {0, 24, 50};
-    MByteLayout layout(bigEndian, kPrefixes[static_cast<int>(kind)]);
+    MOrderedLayout layout(bigEndian, kPrefixes[static_cast<int>(kind)]);
     for (const AcrNemaElement& element : elements) {
         const size_t at = layout.bytes.size();
         layout.Short(at, element.group).Short(at + 2, element.element);
@@ -178,7 +178,7 @@ Bytes MakeToshibaXFile(const StoredImage& image)
     constexpr size_t kPixels = 4096;
     std::vector<AcrNemaElement> elements = MakeAcrNemaElements(image, true);
     elements.pop_back();
-    MByteLayout layout(true);
+    MOrderedLayout layout(true);
     size_t value = 2048;
     for (size_t i = 0; i < elements.size(); ++i) {
         const size_t entry = kDirectory + 12 * i;
@@ -199,7 +199,7 @@ Bytes MakeGe9800File(const StoredImage& image, bool compressed, const std::vecto
     constexpr size_t kPatientHeader = 1024;
     constexpr size_t kRowTable = 1536;
     constexpr size_t kPixels = 4096;
-    MByteLayout layout(true);
+    MOrderedLayout layout(true);
     layout.Text(0, "9800");
     const auto wordIndex = [](size_t offset) { return static_cast<uint16_t>((offset + 2) / 2); };
     layout.Short(68, wordIndex(kPatientHeader)).Short(70, wordIndex(kImageHeader));
@@ -227,7 +227,7 @@ Bytes MakeGe9800File(const StoredImage& image, bool compressed, const std::vecto
 namespace {
 
 /// The "IMGF" block at `block`; its own offsets count from `base`.
-void PutImgfBlock(MByteLayout& layout, size_t block, size_t base, size_t pixels, const StoredImage& image,
+void PutImgfBlock(MOrderedLayout& layout, size_t block, size_t base, size_t pixels, const StoredImage& image,
                   bool delta)
 {
     layout.Text(block, "IMGF").Long(block + 4, static_cast<uint32_t>(pixels - base));
@@ -237,7 +237,7 @@ void PutImgfBlock(MByteLayout& layout, size_t block, size_t base, size_t pixels,
     layout.Raw(pixels, delta ? EncodeAdvantageDelta(image.values) : ToBytes(image.values, true));
 }
 
-void PutGeHeaders(MByteLayout& layout, size_t exam, size_t imageHeader)
+void PutGeHeaders(MOrderedLayout& layout, size_t exam, size_t imageHeader)
 {
     layout.Text(exam + 10, kInstitute).Text(exam + 97, Padded(kPatient, 25));
     layout.Float(imageHeader + 50, 0.5F).Float(imageHeader + 126, 12.5F).Float(imageHeader + 224, -3);
@@ -250,7 +250,7 @@ void PutGeHeaders(MByteLayout& layout, size_t exam, size_t imageHeader)
 
 Bytes MakeAdvantageFile(const StoredImage& image, bool delta)
 {
-    MByteLayout layout(true);
+    MOrderedLayout layout(true);
     PutImgfBlock(layout, 0, 0, 4096, image, delta);
     layout.Short(52, 3).Long(132, 1024).Long(148, 2048).Long(152, 1020);
     PutGeHeaders(layout, 1024, 2048);
@@ -260,7 +260,7 @@ Bytes MakeAdvantageFile(const StoredImage& image, bool delta)
 Bytes MakeHiLightFile(const StoredImage& image, bool delta)
 {
     constexpr size_t kBlock = 3180;
-    MByteLayout layout(true);
+    MOrderedLayout layout(true);
     PutImgfBlock(layout, kBlock, kBlock, 4176, image, delta);
     PutGeHeaders(layout, 114, 2158);
     return layout.bytes;
@@ -268,7 +268,7 @@ Bytes MakeHiLightFile(const StoredImage& image, bool delta)
 
 Bytes MakePhilipsFile(const StoredImage& image, bool compressed)
 {
-    MByteLayout layout(true, 1024);
+    MOrderedLayout layout(true, 1024);
     layout.Text(0, "HDL").Byte(71, compressed ? 1 : 4);
     layout.Text(128, Padded(kInstitute, 20)).Text(148, Padded(kPatient, 26));
     layout.Text(232, "   125").Text(244, " -30").Text(255, "S").Text(259, "+");
@@ -303,7 +303,7 @@ Bytes MakePhilipsFile(const StoredImage& image, bool compressed)
 
 Bytes MakeSiemensFile(const StoredImage& image)
 {
-    MByteLayout layout(false, 4096);
+    MOrderedLayout layout(false, 4096);
     // The pixel size 500 / 512 as a VAX F_floating number.
     layout.Raw(1802, {0x7A, 0x40, 0x00, 0x00});
     layout.Text(3100, " TP   12.5" + Padded(kPatient, 26)).Text(3200, " ZO 1.0 ").Text(3300, " GT -3.0 ");
@@ -313,7 +313,7 @@ Bytes MakeSiemensFile(const StoredImage& image)
 
 Bytes MakeYmsFile(const StoredImage& image)
 {
-    MByteLayout layout(true, 1536);
+    MOrderedLayout layout(true, 1536);
     layout.Text(0, "!STD").Byte(6, 1).Text(54, Padded(kPatient, 20)).Text(144, kInstitute);
     layout.Float(512 + 84, 12.5F).Text(512 + 200, "  -3.0").Text(512 + 336, "R  A        ");
     layout.Short(512 + 416, static_cast<uint16_t>(image.width))
@@ -324,7 +324,7 @@ Bytes MakeYmsFile(const StoredImage& image)
 
 Bytes MakeElscintFile(const StoredImage& image)
 {
-    MByteLayout layout(false, 3072);
+    MOrderedLayout layout(false, 3072);
     layout.Short(0, 0xFACE).Text(4, kPatient).Short(192, 125).Short(196, static_cast<uint16_t>(-300));
     layout.Byte(348, 2)
         .Short(370, static_cast<uint16_t>(image.width))
@@ -355,7 +355,7 @@ Bytes MakeElscintFile(const StoredImage& image)
 
 Bytes MakePickerArchive(const std::vector<StoredImage>& images)
 {
-    MByteLayout layout(true);
+    MOrderedLayout layout(true);
     size_t entry = 0;
     for (size_t number = 0; number < images.size(); ++number) {
         const StoredImage& image = images[number];
@@ -392,7 +392,7 @@ Bytes MakePickerArchive(const std::vector<StoredImage>& images)
 
 Bytes MakeAnalyzeHeader(int columns, int rows, int count)
 {
-    MByteLayout layout(true, 348);
+    MOrderedLayout layout(true, 348);
     layout.Long(0, 348)
         .Short(40, 4)
         .Short(42, static_cast<uint16_t>(columns))

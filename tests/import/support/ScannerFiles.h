@@ -11,24 +11,24 @@
 // stored values as its pixels, row after row.
 
 /// Bytes that grow as they are written, with numbers in one byte order.
-class MByteLayout {
+class MOrderedLayout {
 public:
-    explicit MByteLayout(bool bigEndian, size_t size = 0)
+    explicit MOrderedLayout(bool bigEndian, size_t size = 0)
         : bytes(size)
         , m_bigEndian(bigEndian)
     {
     }
 
-    MByteLayout& Byte(size_t at, uint8_t value);
-    MByteLayout& Short(size_t at, uint16_t value);
-    MByteLayout& Long(size_t at, uint32_t value);
+    MOrderedLayout& Byte(size_t at, uint8_t value);
+    MOrderedLayout& Short(size_t at, uint16_t value);
+    MOrderedLayout& Long(size_t at, uint32_t value);
     /// IEEE single precision.
-    MByteLayout& Float(size_t at, float value);
+    MOrderedLayout& Float(size_t at, float value);
     /// The characters, without a terminator.
-    MByteLayout& Text(size_t at, std::string_view text);
-    MByteLayout& Raw(size_t at, const Bytes& raw);
+    MOrderedLayout& Text(size_t at, std::string_view text);
+    MOrderedLayout& Raw(size_t at, const Bytes& raw);
     /// Stored values at `at`, one after the other.
-    MByteLayout& Shorts(size_t at, const std::vector<uint16_t>& values);
+    MOrderedLayout& Shorts(size_t at, const std::vector<uint16_t>& values);
 
     Bytes bytes;
 

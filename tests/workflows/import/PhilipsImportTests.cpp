@@ -21,7 +21,7 @@ protected:
         EXPECT_TRUE(CreateFolders(TempPath("philips")));
         for (const uint16_t first : {uint16_t{1}, uint16_t{2}}) {
             const StoredImage disk{2, 2, {first, 10, 20, 30}};
-            MByteLayout file(true);
+            MOrderedLayout file(true);
             file.bytes = MakePhilipsFile(disk, false);
             file.Shorts(8192, {100, 110, 120, first});
             WriteBytes(TempPath(Sprintf("philips/%d", first)), file.bytes);

@@ -1,11 +1,9 @@
 #include "controls/support/Widgets.h"
 #include "core/system/Directories.h"
-#include "imaging/files/MImageFile.h"
-#include "imaging/pixels/MCompressedImage.h"
-#include "import/readers/ReaderTable.h"
 #include "import/scsi/ScsiAccess.h"
 #include "import/scsi/ScsiSettings.h"
 #include "import/support/EmulatedScsiBus.h"
+#include "import/support/ImagePixels.h"
 #include "workflows/media/MediaWorkstation.h"
 
 #include <QCheckBox>
@@ -20,29 +18,6 @@ namespace {
 using Pixels = std::vector<uint16_t>;
 
 class DiscMedia : public MediaWorkstation {};
-
-/// What the folder import reads from a file that the tools wrote.
-Pixels FolderPixels(const std::string& path)
-{
-    const auto readers = DetectImageFileType(path);
-    MFileStream stream;
-    if (readers.size() != 1 || !stream.OpenRead(path))
-        return {};
-    MImageReader& reader = *readers.front();
-    MImageBuffer16 image(reader.GetImageInfo().height, reader.GetImageInfo().width);
-    reader.AttachStream(&stream);
-    return reader.ReadImage(image) ? image.Detach() : Pixels();
-}
-
-Pixels ConvertedPixels(const std::filesystem::path& path)
-{
-    MImageFile file;
-    MCompressedImage image;
-    if (!file.Load(MPathName(path.string()), image))
-        return {};
-    const std::span<const uint16_t> values = image.GetCache().GetData();
-    return {values.begin(), values.end()};
-}
 
 TEST_F(DiscMedia, ADicomDiscBecomesTheProjectThatItsFolderGives)
 {
@@ -91,7 +66,8 @@ TEST_F(DiscMedia, ADicomDiscBecomesTheProjectThatItsFolderGives)
     const std::string stem = projects.front().stem().string();
     for (int slice = 0; slice < 3; ++slice) {
         const std::filesystem::path image = folder / Sprintf("%s.%03d", stem.c_str(), slice);
-        EXPECT_EQ(ConvertedPixels(image), FolderPixels(TempPath(Sprintf("stage/DICOM/SER0/IMG%04d", slice))))
+        EXPECT_EQ(ConvertedPixels(MPathName(image.string())),
+                  FolderPixels(TempPath(Sprintf("stage/DICOM/SER0/IMG%04d", slice))))
             << image;
     }
     Open(MPathName(projects.front().string()));

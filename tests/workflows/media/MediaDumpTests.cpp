@@ -1,5 +1,6 @@
 #include "core/system/Directories.h"
 #include "import/media/dump/MDumpDialogs.h"
+#include "import/support/HandLaidDisc.h"
 #include "import/support/PartitionedTape.h"
 #include "workflows/media/MediaWorkstation.h"
 
@@ -8,14 +9,6 @@
 using namespace testing;
 
 namespace {
-
-Bytes Pattern(size_t size, int seed)
-{
-    Bytes bytes(size);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<uint8_t>((i * 13 + static_cast<size_t>(seed) * 5) % 253);
-    return bytes;
-}
 
 class MediaDump : public MediaWorkstation {
 protected:

@@ -24,11 +24,6 @@ public:
     [[nodiscard]] static std::optional<std::vector<uint8_t>> ReadFile(const DiscBytes::ByteReader& reader,
                                                                       const MFatEntry& entry);
 
-    [[nodiscard]] const std::vector<MFatEntry>& GetRoot() const { return m_root; }
-    [[nodiscard]] int64_t GetPartitionStart() const { return m_partitionStart; }
-    [[nodiscard]] int64_t GetRootStart() const { return m_rootStart; }
-    [[nodiscard]] int64_t GetBlocksPerCluster() const { return m_blocksPerCluster; }
-
 private:
     /// Where a directory's entries lie: the fixed root area, or the clusters of a sub-directory.
     struct DirectoryArea {

@@ -21,7 +21,6 @@ public:
 
     /// The file of that full name ("directory.name.extension"), compared exactly; null when there is none.
     [[nodiscard]] const MYmsFsFile* FindFile(std::string_view fullName) const;
-    [[nodiscard]] const std::vector<std::unique_ptr<MYmsFsDirectory>>& GetIndex() const { return m_index; }
 
 private:
     [[nodiscard]] bool BuildIndex();
@@ -42,7 +41,6 @@ public:
     /// Reads the file entries of the record.
     bool Expand() override;
 
-    [[nodiscard]] uint32_t GetBlock() const { return m_block; }
     /// The next directory record of the chain; 0 at its end.
     [[nodiscard]] uint32_t GetNext() const { return m_next; }
 

@@ -182,11 +182,7 @@ MTapeDump::Step MTapeDump::HandleReadError(int32_t file, MFileStream& output)
         return Step::FileDone;
     }
     if (isCondition && (detail & ScsiError::kIncorrectLength) != 0) {
-        // The sense information is the requested length less the record's.
-        const std::span<const uint8_t, MScsiDevice::kSenseBytes> sense = m_tape.GetSenseData();
-        const auto information = static_cast<int32_t>(uint32_t{sense[3]} << 24 | uint32_t{sense[4]} << 16
-                                                      | uint32_t{sense[5]} << 8 | sense[6]);
-        const int64_t recordLength = static_cast<int64_t>(m_buffer.size()) - information;
+        const int64_t recordLength = static_cast<int64_t>(m_buffer.size()) - m_tape.GetSenseInformation();
         if (recordLength > std::ssize(m_buffer) && recordLength <= kLongestRecord)
             return RereadLongRecord(static_cast<uint32_t>(recordLength), output);
     }

@@ -242,10 +242,26 @@ MAdvantageFieldLayout* MAdvantageVolume::FindLayout(int16_t recordType)
 
 void MAdvantageVolume::HandleImageRecord(std::span<const uint8_t> bytes)
 {
+    const std::optional<Image> image = ReadImageRecord(bytes);
+    if (!image)
+        return;
+    MAdvantageDirectory& directory = FindDirectory(*image);
+    if (m_layout == Layout::Stream) {
+        for (const auto& child : directory.GetChildren()) {
+            if (static_cast<const MAdvantageFile&>(*child).GetOriginalIndex() == image->number)
+                return;
+        }
+    }
+    directory.AddChild(MakeFile(*image, directory.GetLabel()));
+    ++m_scan.acceptedImages;
+}
+
+std::optional<MAdvantageVolume::Image> MAdvantageVolume::ReadImageRecord(std::span<const uint8_t> bytes)
+{
     // A record that no dictionary describes cannot be read.
     const MAdvantageFieldLayout* layout = FindLayout(kBigEndian.Load<int16_t>(bytes.data()));
     if (!layout)
-        return;
+        return std::nullopt;
     const MAdvantageRecord record(bytes, *layout);
     const bool isStream = m_layout == Layout::Stream;
     Image image{.type = record.Text(AdvantageField::ExamType, kTypeLength),
@@ -274,16 +290,13 @@ void MAdvantageVolume::HandleImageRecord(std::span<const uint8_t> bytes)
     if (std::abs(image.pixelSize / pixelSizeY - 1) > kPixelSizeTolerance) {
         StatusPrintf("Pixel size of image %d is not equal in X- and Y- direction. Skipping file.",
                      image.number);
-        return;
+        return std::nullopt;
     }
+    return image;
+}
 
-    MAdvantageDirectory& directory = FindDirectory(image);
-    if (isStream) {
-        for (const auto& child : directory.GetChildren()) {
-            if (static_cast<const MAdvantageFile&>(*child).GetOriginalIndex() == image.number)
-                return;
-        }
-    }
+std::unique_ptr<MAdvantageFile> MAdvantageVolume::MakeFile(const Image& image, const std::string& patient)
+{
     auto file = std::make_unique<MAdvantageFile>();
     file->SetDevice(m_device);
     file->SetLabel(Sprintf("%s (%+04.2f)", image.type.c_str(), image.tablePosition));
@@ -295,15 +308,14 @@ void MAdvantageVolume::HandleImageRecord(std::span<const uint8_t> bytes)
     preset.image.slicePosition = image.tablePosition;
     preset.image.pixelSize = image.pixelSize;
     preset.image.gantryTilt = image.gantryTilt;
-    preset.image.patientName = directory.GetLabel();
-    if (isStream) {
+    preset.image.patientName = patient;
+    if (m_layout == Layout::Stream) {
         if (const std::optional<uint64_t> first = SearchImageFile(image.size))
             file->SetPlace(*first, image.size);
     } else {
         file->SetPlace(image.position / kBlockSize, image.size);
     }
-    directory.AddChild(std::move(file));
-    ++m_scan.acceptedImages;
+    return file;
 }
 
 MAdvantageDirectory& MAdvantageVolume::FindDirectory(const Image& image)

@@ -7,6 +7,7 @@
 #include <optional>
 
 class MAdvantageDirectory;
+class MAdvantageFile;
 
 /// A magneto-optical disc of a GE Advantage scanner. Its image records are described by data dictionaries
 /// on the disc itself. There are two layouts: a chain of tagged records from block 10 ("DDIC" dictionaries,
@@ -48,7 +49,14 @@ private:
     /// Reads blocks onward from `block` until one holds the end marker; `block` then follows it.
     bool SkipToMarker(uint64_t& block);
     bool ReadDictionary(uint64_t block);
+    /// Adds the image that the record describes to the directory of its patient and series, unless the
+    /// record cannot be read or (on a stream disc) that directory has its number already.
     void HandleImageRecord(std::span<const uint8_t> record);
+    /// Nothing, or a status line, for a record that no dictionary describes or whose pixels are not square.
+    [[nodiscard]] std::optional<Image> ReadImageRecord(std::span<const uint8_t> record);
+    /// A file for the image, its reader preset from the record, at the place that the record gives or (on
+    /// a stream disc) that the search finds.
+    [[nodiscard]] std::unique_ptr<MAdvantageFile> MakeFile(const Image& image, const std::string& patient);
     [[nodiscard]] MAdvantageFieldLayout* FindLayout(int16_t recordType);
     [[nodiscard]] MAdvantageDirectory& FindDirectory(const Image& image);
     /// The first block of the next image file from the search block on; empty when none is found.

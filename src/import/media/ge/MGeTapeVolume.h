@@ -25,7 +25,6 @@ public:
     /// One entry per series, from the directory, which is read once.
     bool Expand() override;
 
-    [[nodiscard]] bool IsCopy() const { return m_isCopy; }
     [[nodiscard]] const MGeTapeDirectory& GetDirectory() const { return m_directory; }
 
     /// Puts the tape at the start of image file `number`, unless it stands there; false when the tape
