@@ -35,6 +35,9 @@ TEST(MeshSolids, TheSegmentCountFollowsTheTolerance)
     EXPECT_EQ(SegmentCountForTolerance(100, 500), 12);
     EXPECT_EQ(SegmentCountForTolerance(100, 0), 28);
     EXPECT_EQ(SegmentCountForTolerance(5, 1000), 12);
+    // Radii that only a damaged file holds.
+    EXPECT_EQ(SegmentCountForTolerance(std::numeric_limits<int32_t>::max(), 1), 512);
+    EXPECT_EQ(SegmentCountForTolerance(std::numeric_limits<int32_t>::max(), 1000), 512);
 }
 
 TEST(MeshSolids, ASphereIsClosedAndFacesOutward)

@@ -8,6 +8,9 @@
 namespace {
 
 constexpr int kLeastSegmentCount = 8;
+/// Enough for a sphere of metres at a tenth of a millimetre; a damaged file may ask for far more, and a
+/// sphere of 2^30 chords would never be finished.
+constexpr int kMostSegmentCount = 512;
 constexpr int32_t kLeastCylinderRadius = 10;
 
 using Ring = std::vector<VertexId>;
@@ -80,7 +83,10 @@ int SegmentCountForTolerance(int32_t radius, int32_t tolerance)
     if (radius <= 0)
         return kLeastSegmentCount;
     const double angle = HalfChordAngle(radius, tolerance <= radius ? tolerance : radius / 10);
-    return 4 * TruncateTo(kPi / (4 * angle)) + kLeastSegmentCount;
+    const double quarterChords = kPi / (4 * angle);
+    return quarterChords < (kMostSegmentCount - kLeastSegmentCount) / 4
+               ? 4 * TruncateTo(quarterChords) + kLeastSegmentCount
+               : kMostSegmentCount;
 }
 
 void MeshMakeSphere(MTriangleMesh& mesh, int32_t radius, int32_t tolerance)

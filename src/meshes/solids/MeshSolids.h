@@ -12,7 +12,7 @@ class MTriangleMesh;
     return TruncateTo(millimetres * kUnitsPerMillimetre);
 }
 
-/// The number of chords for a circle: a multiple of 4, at least 8.
+/// The number of chords for a circle: a multiple of 4, at least 8 and at most 512.
 [[nodiscard]] int SegmentCountForTolerance(int32_t radius, int32_t tolerance);
 
 /// A radius of 0 or less leaves the mesh empty.
