@@ -115,3 +115,38 @@ TEST(ImageFile, ProjectSlicesComeInTheRowOrderOfTheVolume)
         EXPECT_FALSE(info.LoadSliceImage(2, image));
     }
 }
+
+TEST(ImageFile, WritesValuesOfAnotherSizeInTheHeadersPixelType)
+{
+    MImageBuffer16 image;
+    image.Attach({0, 200, 300, 65535}, 1, 4);
+    struct Case {
+        const char* type;
+        std::string body;
+    };
+    const auto bytes = [](auto... values) {
+        std::string text;
+        for (const auto value : {values...})
+            text.append(reinterpret_cast<const char*>(&value), sizeof value);
+        return text;
+    };
+    for (const Case& test :
+         {Case{"UB", std::string("\0\310\377\377", 4)}, Case{"B", std::string("\0\177\177\177", 4)},
+          Case{"UL", bytes(0U, 200U, 300U, 65535U)}, Case{"L", bytes(0, 200, 300, 65535)},
+          Case{"F", bytes(0.0F, 200.0F, 300.0F, 65535.0F)}, Case{"C", {}}}) {
+        SCOPED_TRACE(test.type);
+        MImageFile file;
+        file.Field(ImageField::PixelType).SetString(test.type);
+        file.Field(ImageField::XSize).SetLong(4);
+        file.Field(ImageField::YSize).SetLong(1);
+        file.Field(ImageField::CompressionType).SetUShort(0);
+        ASSERT_TRUE(file.OpenWrite(TempPath("a.img")) && file.WriteHeader());
+        const bool written = file.WriteImage(image);
+        EXPECT_EQ(written, !test.body.empty());
+        if (!written)
+            continue;
+        const auto headerSize = static_cast<size_t>(file.GetHeaderSize());
+        ASSERT_TRUE(file.Close());
+        EXPECT_EQ(ReadText(TempPath("a.img")).substr(headerSize), test.body);
+    }
+}

@@ -2,7 +2,9 @@
 
 #include "imaging/pixels/MCompressedImage.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -37,6 +39,22 @@ constexpr PixelType kPixelTypes[] = {{"US", 2}, {"S", 2}, {"B12", 2}, {"UB", 1},
 Compression CompressionOf(const MImageBuffer& image)
 {
     return image.IsCompressed() ? Compression::Packed : Compression::Plain;
+}
+
+/// The buffer's values in another stored type, each held to that type's range.
+template <class T>
+std::vector<T> ConvertedValues(const MImageBuffer& image)
+{
+    std::vector<T> values(image.GetCount());
+    for (size_t index = 0; index < values.size(); ++index) {
+        const int64_t value = image.GetValue(index);
+        if constexpr (std::is_floating_point_v<T>)
+            values[index] = static_cast<T>(value);
+        else
+            values[index] = static_cast<T>(
+                std::clamp<int64_t>(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    }
+    return values;
 }
 
 } // namespace
@@ -101,18 +119,38 @@ bool MImageFile::HasPixelTypeOf(const MImageBuffer& image) const
 
 bool MImageFile::WriteImage(const MImageBuffer& image)
 {
-    // The body is always stored in the pixel type that the header names; a buffer of another type is refused,
-    // with the format's own words on the console.
-    if (!HasPixelTypeOf(image)) {
-        std::fputs("Writing images in different pixel format not yet implemented.\n\r", stdout);
-        return false;
-    }
     // A body that its header does not describe could never be read again.
-    const Compression compression = CompressionOf(image);
+    const Compression compression = HasPixelTypeOf(image) ? CompressionOf(image) : Compression::Plain;
     if (GetNumber(ImageField::XSize) != image.GetColumns() || GetNumber(ImageField::YSize) != image.GetRows()
-        || GetNumber(ImageField::CompressionType) != static_cast<int>(compression))
+        || GetNumber(ImageField::CompressionType) != static_cast<int>(compression) || !Seek(GetHeaderSize()))
         return false;
-    return Seek(GetHeaderSize()) && image.Write(*this, compression) && Flush();
+    const bool written = HasPixelTypeOf(image) ? image.Write(*this, compression) : WriteConverted(image);
+    return written && Flush();
+}
+
+bool MImageFile::WriteConverted(const MImageBuffer& image)
+{
+    // Values that the pixel type cannot hold are held to its range; the body is always plain, since rows are
+    // packed only in 16 bits.
+    const std::string type = Field(ImageField::PixelType).GetString().value_or("");
+    if (type == "UB" || type == "BIT")
+        return WriteArray(ConvertedValues<uint8_t>(image));
+    if (type == "B")
+        return WriteArray(ConvertedValues<int8_t>(image));
+    if (type == "US" || type == "B12")
+        return WriteArray(ConvertedValues<uint16_t>(image));
+    if (type == "S")
+        return WriteArray(ConvertedValues<int16_t>(image));
+    if (type == "UL")
+        return WriteArray(ConvertedValues<uint32_t>(image));
+    if (type == "L")
+        return WriteArray(ConvertedValues<int32_t>(image));
+    if (type == "F")
+        return WriteArray(ConvertedValues<float>(image));
+    if (type == "D")
+        return WriteArray(ConvertedValues<double>(image));
+    // A complex value has no single grey value to take.
+    return false;
 }
 
 bool MImageFile::ReadImage(MImageBuffer& image)

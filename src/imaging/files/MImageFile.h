@@ -46,7 +46,8 @@ public:
     /// Empty when the header has none.
     [[nodiscard]] MGreyRange GetValueRange() const;
 
-    /// Writes the body behind the header, packed when the image is. The header must describe the image.
+    /// Writes the body behind the header, packed when the image is and its values are of the header's pixel
+    /// type; values of another type are stored in that type, plainly. The header must describe the image.
     [[nodiscard]] bool WriteImage(const MImageBuffer& image);
     /// Reads the body that the header describes. Only an MCompressedImage takes a packed one.
     [[nodiscard]] bool ReadImage(MImageBuffer& image);
@@ -60,5 +61,6 @@ public:
 
 private:
     [[nodiscard]] bool HasPixelTypeOf(const MImageBuffer& image) const;
+    [[nodiscard]] bool WriteConverted(const MImageBuffer& image);
     [[nodiscard]] int GetNumber(ImageField field) const { return Field(field).GetUShort().value_or(0); }
 };
