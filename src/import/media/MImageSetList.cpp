@@ -1,5 +1,6 @@
 #include "import/media/MImageSetList.h"
 
+#include "core/io/FileNameText.h"
 #include "core/text/Format.h"
 #include "platform/TextEncoding.h"
 
@@ -18,13 +19,7 @@ std::string OrNameless(std::string_view name)
 
 std::string Clean(std::string_view text, std::string_view signs)
 {
-    std::string name(text.substr(0, kLongestName));
-    for (char& c : name) {
-        const bool isPlain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (!isPlain && signs.find(c) == std::string_view::npos)
-            c = ' ';
-    }
-    return OrNameless(name);
+    return OrNameless(CleanNameText(text, signs, kLongestName));
 }
 
 } // namespace
