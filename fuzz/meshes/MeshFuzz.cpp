@@ -47,9 +47,11 @@ std::vector<Bytes> MakeSeeds()
     return seeds;
 }
 
+/// A cut file leaves its facets in the mesh, which must be as usable as a whole one.
 bool ReadStl(MTriangleMesh& mesh, MFileStream& stream)
 {
-    return mesh.ReadBinarySTLStream(stream);
+    const MStlReading reading = mesh.ReadBinarySTLStream(stream);
+    return reading || reading.IsCut();
 }
 
 bool WriteStl(MTriangleMesh& mesh, MFileStream& stream)

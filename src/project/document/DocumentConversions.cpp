@@ -181,7 +181,7 @@ bool CPeloryNTDoc::AddModel(int mask, const MLyfStlParams& settings, QualityPres
 {
     const MPathName& path = settings.outputs.front();
     const auto model = MakeRef<IVSrf>();
-    const bool isLoaded = model->LoadSTL(path);
+    const bool isLoaded = model->LoadSTL(path).IsWhole();
     path.Remove();
     if (!isLoaded)
         return ReportUnreadableFile(path);
