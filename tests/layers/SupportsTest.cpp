@@ -5,8 +5,11 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+
 namespace {
 
+using testing::Contains;
 using testing::HasSubstr;
 
 MTarnParams Request(int formatIndex, const std::vector<std::pair<const char*, const char*>>& files)
@@ -77,4 +80,45 @@ TEST(Supports, AJobSkipsWhatItCannotDoAndOverwritesNoInput)
     EXPECT_FALSE(MPathName(TempPath("low.cli")).Exists());
     tooLow.supportAngle = 0;
     EXPECT_NE(CreateTarnJob(tooLow)->FindFault(), "");
+}
+
+TEST(Supports, ACoordinateBeyondTheBuildIsDamageThatTheJobNames)
+{
+    ASSERT_TRUE(WriteMushroom(TempPath("sound.cli")));
+    const Bytes sound = ReadBytes(TempPath("sound.cli"));
+    const std::string text(sound.begin(), sound.end());
+    // The first layer record holds its height, the first polyline record then its id, direction and count.
+    const size_t height = text.find("$$HEADEREND") + 11 + 2;
+    const size_t firstX = height + 4 + 2 + 3 * 4;
+    float x = 0;
+    std::memcpy(&x, sound.data() + firstX, sizeof x);
+    ASSERT_GT(x, 0);
+
+    const auto damaged = [&](size_t offset, std::optional<float> value) {
+        Bytes bytes = sound;
+        if (value)
+            std::memcpy(bytes.data() + offset, &*value, sizeof *value);
+        else
+            bytes[offset + 3] = 0xFF;
+        return bytes;
+    };
+    // The stem starts at x = 45 mm; the header's dimensions say where the build ends.
+    const struct {
+        Bytes bytes;
+        bool isSound;
+    } cases[] = {
+        {damaged(firstX, std::nullopt), false},  {damaged(height, std::nullopt), false},
+        {damaged(firstX, x / 45 * 400), false},  {damaged(firstX, NAN), false},
+        {damaged(firstX, x / 45 * 45.5f), true},
+    };
+    for (const auto& [bytes, isSound] : cases) {
+        WriteBytes(TempPath("part.cli"), bytes);
+        MPathName(TempPath("out.cli")).Remove();
+        EXPECT_EQ(CreateTarnJob(Request(0, {{"part.cli", "out"}}))->Run(), isSound);
+        EXPECT_EQ(MPathName(TempPath("out.cli")).Exists(), isSound);
+        const std::vector<std::string> messages = TakeMessages();
+        if (!isSound) {
+            EXPECT_THAT(messages, Contains(HasSubstr(TempPath("part.cli"))));
+        }
+    }
 }
