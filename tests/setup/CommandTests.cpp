@@ -349,6 +349,16 @@ TEST_F(Commands, ATamperedLogRemovesNothingOutsideTheInstallation)
     EXPECT_TRUE(fs::exists(TempPath()));
 }
 
+TEST_F(Commands, ADataDirectoryThatIsALinkIsEmptiedThroughIt)
+{
+    fs::create_directories(TempPath("disk/data"));
+    fs::create_directory_symlink(TempPath("disk/data"), TempPath("data"));
+    context.dataDirectory = MPathName::Directory(TempPath("data"));
+    ASSERT_TRUE(RunFile("a.txt,,,,," + TempPath("data/a.txt")));
+    EXPECT_THAT(Uninstall(), IsEmpty());
+    EXPECT_FALSE(fs::exists(TempPath("disk/data/a.txt")));
+}
+
 TEST_F(Commands, ANamelessLogWithAGapTouchesNothingElse)
 {
     ASSERT_TRUE(WriteRegistry(RegistryHive::LocalMachine, kUninstallKey, "DisplayName", "all"));

@@ -15,6 +15,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// With every link on the way followed, its own name too.
+fs::path ResolveFolder(const std::string& path)
+{
+    std::error_code error;
+    const fs::path folder = path.starts_with('/') ? fs::weakly_canonical(path, error) : fs::path();
+    return error ? fs::path() : folder;
+}
+
 bool IsWithin(const fs::path& path, const fs::path& folder)
 {
     const auto [end, _] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
@@ -24,8 +32,7 @@ bool IsWithin(const fs::path& path, const fs::path& folder)
 /// Neither the root, nor the home folder or one above it, nor a folder that the desktop keeps.
 bool CanBePlace(const fs::path& folder)
 {
-    std::error_code error;
-    const fs::path home = fs::weakly_canonical(HomeFolder(), error);
+    const fs::path home = ResolveFolder(HomeFolder());
     return folder.is_absolute() && folder.has_relative_path() && !IsWithin(home, folder)
            && !IsStandardFolder(folder.string());
 }
@@ -57,10 +64,10 @@ MUninstaller::MUninstaller(const MPathName& programDirectory, MProfileFile log, 
     , m_log(std::move(log))
     , m_progress(std::move(progress))
 {
-    const fs::path menu = Resolve(ProgramsMenuFolder());
-    const fs::path programFolder = Resolve(m_log.GetString("Places", "Folder"));
-    std::vector<fs::path> candidates = {Resolve(m_programDirectory.GetDirectory(false)),
-                                        Resolve(m_log.GetString("Places", "Data"))};
+    const fs::path menu = ResolveFolder(ProgramsMenuFolder());
+    const fs::path programFolder = ResolveFolder(m_log.GetString("Places", "Folder"));
+    std::vector<fs::path> candidates = {ResolveFolder(m_programDirectory.GetDirectory(false)),
+                                        ResolveFolder(m_log.GetString("Places", "Data"))};
     // The installer makes program folders in the desktop's menu and nowhere else.
     if (IsWithin(programFolder, menu) && programFolder != menu)
         candidates.push_back(programFolder);
@@ -93,7 +100,7 @@ bool MUninstaller::IsOwnDesktopEntry(const fs::path& resolved) const
     const fs::path folder = resolved.parent_path();
     const bool inDesktopFolder =
         std::ranges::any_of(std::array{DesktopFolder(), StartupFolder(), ProgramsMenuFolder()},
-                            [&](const std::string& desktop) { return folder == Resolve(desktop); });
+                            [&](const std::string& desktop) { return folder == ResolveFolder(desktop); });
     if (!inDesktopFolder || resolved.extension() != ".desktop"
         || !fs::is_regular_file(fs::symlink_status(resolved, error)))
         return false;
