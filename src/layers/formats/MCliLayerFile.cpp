@@ -272,16 +272,13 @@ bool MCliLayerFile::ScanRecords(Index& index)
     }
     if (m_dimensions)
         index.Declare(*m_dimensions);
-    const auto isFinite = [](Vec2d point) { return std::isfinite(point.x) && std::isfinite(point.y); };
     uint16_t command = 0;
     for (int64_t position = GetStream().Tell(); GetStream().ReadValues(command);
          position = GetStream().Tell()) {
         if (const std::optional<int32_t> height = ReadHeight(command)) {
             index.BeginLayer(*height, position);
         } else if (const std::optional<Geometry> geometry = ReadGeometry(command)) {
-            if (!std::ranges::all_of(geometry->points, isFinite))
-                index.NoteDamage("a coordinate is not a number");
-            index.AddPoints(RoundedPoints(geometry->points));
+            index.AddPoints(geometry->points);
         } else {
             Warnf("Error in scanning file");
             return false;

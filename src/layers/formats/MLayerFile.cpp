@@ -3,12 +3,15 @@
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
 #include "core/text/Format.h"
+#include "layers/formats/LayerRecords.h"
 #include "layers/formats/MCliLayerFile.h"
 #include "layers/formats/MFsLayerFile.h"
 #include "layers/formats/MGlLayerFile.h"
 #include "layers/formats/MSlcLayerFile.h"
 #include "layers/formats/MSliLayerFile.h"
 #include "layers/formats/MSslLayerFile.h"
+
+#include <cmath>
 
 void MBuildSummary::Add(const MSliceLayer& layer)
 {
@@ -146,19 +149,37 @@ void MLayerFile::Index::BeginLayer(int32_t height, int64_t position)
 
 void MLayerFile::Index::AddPoints(std::span<const Vec2i> points)
 {
-    const MBuildBox& box = m_plausible;
-    if (!points.empty() && (m_height < box.lowestZ || m_height > box.highestZ))
-        NoteDamage(
-            Sprintf("a layer at the height of %s lies outside the build", Millimetres(m_height).c_str()));
-    for (const Vec2i point : points) {
-        if (point.x < box.min.x || point.x > box.max.x || point.y < box.min.y || point.y > box.max.y)
-            NoteDamage(Sprintf("the point (%s, %s) at the height of %s lies outside the build",
-                               Millimetres(point.x).c_str(), Millimetres(point.y).c_str(),
-                               Millimetres(m_height).c_str()));
-    }
+    NoteImplausible(points);
     m_extents.AddPoints(points);
     if (m_current)
         m_current->extents.AddPoints(points);
+}
+
+void MLayerFile::Index::AddPoints(std::span<const Vec2d> points)
+{
+    if (!std::ranges::all_of(points,
+                             [](Vec2d point) { return std::isfinite(point.x) && std::isfinite(point.y); }))
+        NoteDamage("a coordinate is not a number");
+    AddPoints(RoundedPoints(points));
+}
+
+void MLayerFile::Index::NoteImplausible(std::span<const Vec2i> points)
+{
+    const MBuildBox& box = m_plausible;
+    if (!m_damage.empty() || points.empty())
+        return;
+    if (m_height < box.lowestZ || m_height > box.highestZ) {
+        NoteDamage(
+            Sprintf("a layer at the height of %s lies outside the build", Millimetres(m_height).c_str()));
+        return;
+    }
+    const auto outside = std::ranges::find_if(points, [&](Vec2i point) {
+        return point.x < box.min.x || point.x > box.max.x || point.y < box.min.y || point.y > box.max.y;
+    });
+    if (outside != points.end())
+        NoteDamage(Sprintf("the point (%s, %s) at the height of %s lies outside the build",
+                           Millimetres(outside->x).c_str(), Millimetres(outside->y).c_str(),
+                           Millimetres(m_height).c_str()));
 }
 
 std::unique_ptr<MLayerFile> CreateLayerFile(LayerFormat format)

@@ -85,12 +85,16 @@ protected:
         void Declare(const MBuildBox& box);
         void BeginLayer(int32_t height, int64_t position);
         void AddPoints(std::span<const Vec2i> points);
+        /// Rounds the points first; one that is no number is damage, which no integer would show.
+        void AddPoints(std::span<const Vec2d> points);
         /// For values that are no number, which no integer shows.
         void NoteDamage(std::string fault);
         /// Empty while everything was plausible.
         [[nodiscard]] const std::string& GetDamage() const { return m_damage; }
 
     private:
+        void NoteImplausible(std::span<const Vec2i> points);
+
         MExtents& m_extents;
         MTarnLayerList& m_layers;
         int m_slot;
