@@ -185,8 +185,9 @@ public:
 
     // Files; see docs/formats/stl.md and docs/formats/mesh-stream.md. The STL readers add to the mesh, drop
     // collapsed and repeated facets, and build no topology. They fail without changing the mesh for a text
-    // file or a coordinate that is out of range; a file without facets is no failure. A file that holds
-    // fewer facets than its header counts fails too, but leaves those facets in the mesh.
+    // file, one shorter than its header or a coordinate that is out of range; a header without facets is no
+    // failure. A file that holds fewer facets than its header counts fails too, but leaves those facets in
+    // the mesh.
 
     /// Also updates the corners.
     [[nodiscard]] MStlReading ReadBinarySTL(const MPathName& path, bool keepComputedNormals = false);

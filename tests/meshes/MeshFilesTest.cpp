@@ -92,7 +92,8 @@ TEST(Stl, SaysWhyAFileGivesNoWholeModel)
     } cases[] = {
         {MakeStl(12, {FacetAt(1), FacetAt(2)}), "is cut short: it holds 2 of the 12 facets"},
         {text, "is an ASCII STL file"},
-        {{}, "too short"},
+        {{}, "is empty"},
+        {Bytes(40, ' '), "too short"},
         {MakeStl(0, {}), "holds no facets"},
         {MakeStl(2, {{0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1}, {0, 0, 1, 5, 5, 5, 4, 4, 4, 5, 5, 5}}),
          "None of the 2 facets"},

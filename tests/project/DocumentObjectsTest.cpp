@@ -251,7 +251,7 @@ TEST_F(DocumentObjects, LoadingStlFilesSaysWhyAFileIsNotLoadedOrOnlyInPart)
                 ElementsAre(AllOf(HasSubstr("'" + TempPath("ascii.stl") + "'"), HasSubstr("ASCII STL")),
                             AllOf(HasSubstr(TempPath("cut.stl")), HasSubstr("2 of the 12 facets"),
                                   HasSubstr("incomplete")),
-                            AllOf(HasSubstr(TempPath("empty.stl")), HasSubstr("too short")),
+                            AllOf(HasSubstr(TempPath("empty.stl")), HasSubstr("is empty")),
                             AllOf(HasSubstr(TempPath("header.stl")), HasSubstr("too short")),
                             AllOf(HasSubstr(TempPath("nan.stl")), HasSubstr("not a number")),
                             AllOf(HasSubstr(TempPath("flat.stl")), HasSubstr("None of the 12 facets"))));

@@ -109,9 +109,11 @@ MStlReading MTriangleMesh::ReadBinarySTL(const MPathName& path, bool keepCompute
 
 MStlReading MTriangleMesh::ReadBinarySTLStream(MFileStream& stream, bool keepComputedNormals)
 {
+    if (stream.GetLength() == 0)
+        return {MStlReading::Outcome::Empty};
     // A binary file that is cut inside its header may be blanks alone.
     const bool isShort = stream.GetLength() < kStlHeaderSize;
-    if (stream.GetLength() > 0 && IsText(stream) && (!isShort || StartsAsText(stream)))
+    if (IsText(stream) && (!isShort || StartsAsText(stream)))
         return {MStlReading::Outcome::Text};
     if (isShort)
         return {MStlReading::Outcome::NoHeader};

@@ -37,6 +37,8 @@ std::string DescribeStlFault(const MStlReading& reading, bool hasTriangles, cons
     switch (reading.outcome) {
     case Outcome::Unopened:
         return Sprintf("The STL file '%s' could not be read.", name);
+    case Outcome::Empty:
+        return Sprintf("The STL file '%s' is empty.", name);
     case Outcome::NoHeader:
         return Sprintf("The STL file '%s' is too short to hold an STL header.", name);
     case Outcome::Text:

@@ -27,7 +27,8 @@ struct MStlReading {
         /// Fewer complete facets than the header counts.
         Cut,
         Unopened,
-        /// Shorter than the header, which an empty file is too.
+        Empty,
+        /// Shorter than the header.
         NoHeader,
         Text,
         /// A coordinate that is not finite or lies beyond the mesh's range.
