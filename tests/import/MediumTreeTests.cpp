@@ -267,6 +267,11 @@ TEST(ImageSetList, NamesKeepTheLettersOfEveryScript)
     // The record keeps 80 characters of a name, not 80 bytes, and never half of one.
     EXPECT_EQ(MImageSetList::CleanFolderName(std::string(100, 'a') + "\u00e9"), std::string(80, 'a'));
     EXPECT_EQ(MImageSetList::CleanFolderName(std::string(40, '\xc3') + "\u00e9"), "\u00e9");
+    // Nor more bytes than leave room in a file name for the number and extension that follow.
+    std::string teeth;
+    for (int i = 0; i < 80; ++i)
+        teeth += "\U0001f9b7";
+    EXPECT_EQ(MImageSetList::CleanFolderName(teeth), teeth.substr(0, 240));
 }
 
 TEST(ImageSetList, RenamingASetRenamesItsFolderProjectAndImages)

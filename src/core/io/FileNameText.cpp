@@ -2,6 +2,8 @@
 
 #include "platform/TextEncoding.h"
 
+#include <utility>
+
 namespace {
 
 /// Of a character beyond ASCII that starts with `lead`; 0 for a byte that starts none.
@@ -24,27 +26,33 @@ bool IsPlain(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+/// What stands in the name for the character at the start of `text`, and how many bytes of `text` it takes.
+std::pair<std::string_view, size_t> CleanCharacter(std::string_view text, std::string_view signs)
+{
+    constexpr std::string_view kBlank = " ";
+    const auto lead = static_cast<unsigned char>(text.front());
+    if (lead < 0x80) {
+        const bool keeps = IsPlain(text.front()) || signs.find(text.front()) != std::string_view::npos;
+        return {keeps ? text.substr(0, 1) : kBlank, 1};
+    }
+    const std::string_view character = text.substr(0, LengthOfLead(lead));
+    if (character.empty() || !IsValidUtf8(character))
+        // One byte only, so that a broken sequence takes no sound character with it.
+        return {kBlank, 1};
+    return {IsControl(character) ? kBlank : character, character.size()};
+}
+
 } // namespace
 
-std::string CleanNameText(std::string_view text, std::string_view signs, size_t maximum)
+std::string CleanNameText(std::string_view text, std::string_view signs, size_t maximum, size_t maximumBytes)
 {
     std::string name;
     for (size_t i = 0, taken = 0; i < text.size() && taken < maximum; ++taken) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            name += IsPlain(text[i]) || signs.find(text[i]) != std::string_view::npos ? text[i] : ' ';
-            ++i;
-            continue;
-        }
-        const std::string_view character = text.substr(i, LengthOfLead(lead));
-        if (!character.empty() && IsValidUtf8(character)) {
-            name += IsControl(character) ? std::string_view(" ") : character;
-            i += character.size();
-        } else {
-            // One byte only, so that a broken sequence takes no sound character with it.
-            name += ' ';
-            ++i;
-        }
+        const auto [character, length] = CleanCharacter(text.substr(i), signs);
+        if (name.size() + character.size() > maximumBytes)
+            break;
+        name += character;
+        i += length;
     }
     return name;
 }

@@ -11,6 +11,8 @@ constexpr std::string_view kFolderSigns = "&$%'-_@~!()";
 constexpr std::string_view kFileSigns = kFolderSigns.substr(1);
 /// As many characters as the record keeps of a patient name.
 constexpr size_t kLongestName = 80;
+/// So that a folder or file name made of it stays within the 255 bytes that a file system takes.
+constexpr size_t kLongestNameBytes = 240;
 
 std::string OrNameless(std::string_view name)
 {
@@ -19,7 +21,7 @@ std::string OrNameless(std::string_view name)
 
 std::string Clean(std::string_view text, std::string_view signs)
 {
-    return OrNameless(CleanNameText(text, signs, kLongestName));
+    return OrNameless(CleanNameText(text, signs, kLongestName, kLongestNameBytes));
 }
 
 } // namespace
