@@ -206,6 +206,14 @@ TEST_F(Import, DataSetsWithoutFileMetaInformationAreRead)
         EXPECT_EQ(ReadPixels(Edited(number)), expected) << number;
         EXPECT_THAT(lines.back(), EndsWith("is a DICOM file")) << number;
     }
+    // Without file meta information, the implicit syntax is that of ACR-NEMA, which must keep to the same
+    // rule.
+    Edit({"d.preamble=None; d.file_meta=pydicom.Dataset(); d.is_implicit_VR=True; d.is_little_endian=True; "
+          "d.PixelSpacing=[.5,.55]"});
+    EXPECT_THAT(DetectImageFileType(Edited(0)), IsEmpty());
+    EXPECT_THAT(lines.back(),
+                EndsWith("is a ACR-Nema V2.0 file that cannot be imported: its pixels are not square."));
+
     // Another writer's file, which holds a plan and no image.
     EXPECT_THAT(DetectImageFileType(SampleFile("ExplVR_LitEndNoMeta.dcm")), IsEmpty());
     EXPECT_THAT(lines.back(), EndsWith("cannot be imported: it is damaged or holds no image."));

@@ -10,8 +10,6 @@ namespace {
 
 constexpr int kSampleBits = 16;
 constexpr int kGreyValueOfWater = 1024;
-/// Spacings that differ by less than this part of themselves differ only by the rounding of their texts.
-constexpr double kSpacingRounding = 1e-4;
 
 } // namespace
 
@@ -68,14 +66,13 @@ bool MDicomReader::TakeLayout(const MDicomDataSet& data)
     if (image.width == 0 || image.height == 0)
         return Refuse("it has no image size");
 
-    // One pixel size serves both axes, so pixels that are not square would shorten every distance along one.
     const std::vector<double> spacing = data.GetNumbers(DicomTag::PixelSpacing);
     const double along = spacing.empty() ? 0 : spacing[0];
     const double across = spacing.size() > 1 ? spacing[1] : along;
     const auto [smaller, larger] = std::minmax(along, across);
     if (!(smaller > 0))
         return Refuse("it has no valid pixel spacing");
-    if (larger - smaller > kSpacingRounding * larger)
+    if (!AreSquarePixels(along, across))
         return Refuse("its pixels are not square");
     image.pixelSize = static_cast<float>(along);
     return true;

@@ -95,6 +95,7 @@ std::array<double, count> SplitNumbers(std::string_view text)
 
 bool MAcrNemaReader::Identify()
 {
+    m_refusal.clear();
     if (!m_stream || !BuildElementIndex())
         return false;
 
@@ -205,6 +206,20 @@ bool MAcrNemaReader::ReadElementNumber(uint16_t group, uint16_t element, double&
     return true;
 }
 
+bool MAcrNemaReader::ReadPixelSpacing(uint16_t group, uint16_t element, double& size)
+{
+    std::string text;
+    if (!ReadElementText(group, element, text))
+        return false;
+    const size_t separator = text.find('\\');
+    size = LeadingDouble(text.substr(0, separator));
+    const double across = separator == std::string::npos ? 0 : LeadingDouble(text.substr(separator + 1));
+    if (!(across > 0) || AreSquarePixels(size, across))
+        return true;
+    m_refusal = "its pixels are not square";
+    return false;
+}
+
 bool MAcrNemaReader::ReadWidth()
 {
     uint16_t columns = 0;
@@ -299,8 +314,10 @@ bool MAcrNemaReader::ReadTablePosition()
 bool MAcrNemaReader::ReadPixelSize()
 {
     double size = 0;
-    if (ReadElementNumber(kPixelSpacing.group, kPixelSpacing.element, size)) {
+    if (ReadPixelSpacing(kPixelSpacing.group, kPixelSpacing.element, size)) {
         m_settings.image.pixelSize = static_cast<float>(size);
+    } else if (!m_refusal.empty()) {
+        return false;
     } else if (std::string owner; ReadElementText(kSiemensOwner.group, kSiemensOwner.element, owner)
                                   && owner.starts_with("SIEMENS")) {
         std::vector<uint8_t> bytes;

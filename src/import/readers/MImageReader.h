@@ -16,6 +16,10 @@ enum class ConversionMode { Ct, Mr, Minimal, Plain };
 enum class Modality { Unknown, Ct, Mr };
 enum class PixelType { Byte = 1, UByte, Short, UShort, Long, ULong, Float };
 
+/// One pixel size serves both axes of an image, so the spacings of its columns and rows must agree, up to the
+/// rounding of the texts that hold them (a part in 10000).
+[[nodiscard]] bool AreSquarePixels(double along, double across);
+
 /// What a reader knows of its file. Offsets and sizes of headers are in bytes.
 struct MReaderSettings {
     MImageInfo image{
