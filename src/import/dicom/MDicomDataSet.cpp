@@ -57,7 +57,8 @@ bool IsLetter(uint8_t byte)
 MDicomDataSet::Status MDicomDataSet::Read(MFileStream& stream)
 {
     *this = {};
-    if (!SeekBehindMagic(stream)) {
+    const bool hasMagic = SeekBehindMagic(stream);
+    if (!hasMagic) {
         if (!StartBareDataSet(stream))
             return Status::NotDicom;
     } else if (!ReadMetaGroup(stream)) {
@@ -80,7 +81,8 @@ MDicomDataSet::Status MDicomDataSet::Read(MFileStream& stream)
         if (!ReadValue(stream, *element))
             break;
     }
-    return Status::NoPixelData;
+    // Without the magic, only elements that run to the end make a data set; other formats may begin alike.
+    return hasMagic || stream.GetRemaining() == 0 ? Status::NoPixelData : Status::NotDicom;
 }
 
 std::optional<MDicomDataSet::Element> MDicomDataSet::ReadElement(MFileStream& stream, Encoding encoding)
