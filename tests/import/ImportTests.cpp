@@ -221,36 +221,45 @@ TEST_F(Import, DataSetsWithoutFileMetaInformationAreRead)
 
 TEST_F(Import, EachSeriesOfAScanBecomesAProjectOfItsOwn)
 {
-    // A second reconstruction of the same scan: same study and frame of reference, other series and values.
-    Edit({"pass", "d.SeriesInstanceUID+='.9'; d.SeriesNumber=4; d.SeriesDescription='Soft'; "
-                  "d.RescaleIntercept=-1000"},
-         TempPath("series"));
-    ASSERT_TRUE(CreateFolders(TempPath("both")));
-    for (int series = 0; series < 2; ++series) {
-        for (int number = 1; number <= 3; ++number) {
-            const std::string name = Sprintf("/%d/IM%04d.dcm", series, number);
-            WriteBytes(TempPath("both/" + name.substr(3)) + Sprintf(".%d", series),
-                       ReadBytes(TempPath("edited" + name)));
+    // A second reconstruction of the same scan: same study and frame of reference, other series and values;
+    // as written, and as archives write them without file meta information, which the ACR-NEMA reader takes.
+    const std::string soft = "d.SeriesInstanceUID+='.9'; d.SeriesNumber=4; d.SeriesDescription='Soft'; "
+                             "d.RescaleIntercept=-1000; ";
+    for (const std::string form :
+         {"",
+          "d.preamble=None; d.file_meta=pydicom.Dataset(); d.is_implicit_VR=True; d.is_little_endian=True"}) {
+        Edit({form.empty() ? "pass" : form, soft + form}, TempPath("series"));
+        const std::string both = TempPath(form.empty() ? "both" : "bare");
+        ASSERT_TRUE(CreateFolders(both));
+        for (int series = 0; series < 2; ++series) {
+            for (int number = 1; number <= 3; ++number)
+                WriteBytes(both + Sprintf("/IM%04d.%d", number, series),
+                           ReadBytes(TempPath(Sprintf("edited/%d/IM%04d.dcm", series, number))));
         }
-    }
-    const auto projects = ImportFolder(TempPath("both"), TempPath("out"), ConversionMode::Plain);
-    ASSERT_THAT(projects, SizeIs(2)) << PrintToString(lines);
-    std::vector<std::string> names;
-    for (const MPathName& project : projects) {
-        names.push_back(project.GetFileName());
-        std::vector<Pixels> images;
-        for (int number = 0; number < 3; ++number) {
-            MCompressedImage image;
-            ASSERT_TRUE(MImageFile().Load(project.WithFileName(Sprintf("Phantom Jaw.%03d", number)), image));
-            images.push_back(image.Detach());
+        const std::string out = both + ".out";
+        const auto projects = ImportFolder(both, out, ConversionMode::Plain);
+        ASSERT_THAT(projects, SizeIs(2)) << PrintToString(lines);
+        EXPECT_THAT(lines, Contains(EndsWith(form.empty() ? "is a DICOM file" : "is a ACR-Nema V2.0 file")));
+        std::vector<std::string> names;
+        for (const MPathName& project : projects) {
+            names.push_back(project.GetFileName());
+            std::vector<Pixels> images;
+            for (int number = 0; number < 3; ++number) {
+                MCompressedImage image;
+                ASSERT_TRUE(
+                    MImageFile().Load(project.WithFileName(Sprintf("Phantom Jaw.%03d", number)), image));
+                images.push_back(image.Detach());
+            }
+            const int series = names.back().find("Soft") == std::string::npos ? 0 : 1;
+            std::vector<Pixels> expected;
+            for (int number = 1; number <= 3; ++number)
+                expected.push_back(ReadPixels(both + Sprintf("/IM%04d.%d", number, series)));
+            EXPECT_THAT(images, UnorderedElementsAreArray(expected)) << names.back();
         }
-        const int series = names.back().find("Soft") == std::string::npos ? 0 : 1;
-        std::vector<Pixels> expected;
-        for (int number = 1; number <= 3; ++number)
-            expected.push_back(ReadPixels(TempPath(Sprintf("edited/%d/IM%04d.dcm", series, number))));
-        EXPECT_THAT(images, UnorderedElementsAreArray(expected)) << names.back();
+        EXPECT_THAT(names,
+                    UnorderedElementsAre("Phantom Jaw (series 1).vpj", "Phantom Jaw (series 4 Soft).vpj"))
+            << form;
     }
-    EXPECT_THAT(names, UnorderedElementsAre("Phantom Jaw (series 1).vpj", "Phantom Jaw (series 4 Soft).vpj"));
 }
 
 TEST_F(Import, NoSeriesIsMirroredOrShortened)
