@@ -69,8 +69,7 @@ bool MDicomReader::TakeLayout(const MDicomDataSet& data)
     const std::vector<double> spacing = data.GetNumbers(DicomTag::PixelSpacing);
     const double along = spacing.empty() ? 0 : spacing[0];
     const double across = spacing.size() > 1 ? spacing[1] : along;
-    const auto [smaller, larger] = std::minmax(along, across);
-    if (!(smaller > 0))
+    if (!(std::min(along, across) > 0))
         return Refuse("it has no valid pixel spacing");
     if (!AreSquarePixels(along, across))
         return Refuse("its pixels are not square");
