@@ -85,6 +85,7 @@ TEST_F(Application, ShowsTheProjectsDataAndRemembersIt)
         EXPECT_EQ(Shown(dialog, "Height"), "32");
         EXPECT_EQ(Shown(dialog, "Pixel Size"), "0.50");
         EXPECT_EQ(Shown(dialog, "Orientation"), "RAB");
+        EXPECT_EQ(Shown(dialog, "Patient Name"), "Test, Patient");
         Click(dialog, "Close");
     });
     Menu("File > Project Info...");
