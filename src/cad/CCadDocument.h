@@ -52,15 +52,17 @@ public:
     [[nodiscard]] bool ExportAllToIges(const MPathName& path) const;
 
     // Each of these makes the polyline set the active one, and fits a new object to it that nobody has been
-    // told of yet. Empty when the set allows no fit.
-    [[nodiscard]] MRefHandle<IVObject> FitLine(int set) const;
-    [[nodiscard]] MRefHandle<IVObject> FitSphere(int set) const;
-    [[nodiscard]] MRefHandle<IVObject> FitPlane(int set) const;
-    [[nodiscard]] MRefHandle<IVObject> FitCylinder(int set) const;
-    [[nodiscard]] MRefHandle<IVObject> FitCircle(int set, int layer) const;
+    // told of yet. Empty when the set allows no fit; then `why` gets the reason, in words for the user.
+    [[nodiscard]] MRefHandle<IVObject> FitLine(int set, std::string* why = nullptr) const;
+    [[nodiscard]] MRefHandle<IVObject> FitSphere(int set, std::string* why = nullptr) const;
+    [[nodiscard]] MRefHandle<IVObject> FitPlane(int set, std::string* why = nullptr) const;
+    [[nodiscard]] MRefHandle<IVObject> FitCylinder(int set, std::string* why = nullptr) const;
+    [[nodiscard]] MRefHandle<IVObject> FitCircle(int set, int layer, std::string* why = nullptr) const;
     /// One for each polyline, or none at all.
-    [[nodiscard]] std::vector<MRefHandle<IVObject>> FitCurves(const NurbsCurveData& request, int set) const;
-    [[nodiscard]] MRefHandle<IVObject> FitSurface(const NurbsSurfaceData& request, int set) const;
+    [[nodiscard]] std::vector<MRefHandle<IVObject>> FitCurves(const NurbsCurveData& request, int set,
+                                                              std::string* why = nullptr) const;
+    [[nodiscard]] MRefHandle<IVObject> FitSurface(const NurbsSurfaceData& request, int set,
+                                                  std::string* why = nullptr) const;
 
 private:
     [[nodiscard]] MPickList* FindOwnList(const MDynBase& object);

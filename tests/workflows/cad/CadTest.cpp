@@ -16,9 +16,12 @@
 namespace {
 
 using enum ViewKind;
+using testing::AllOf;
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::StartsWith;
 
 /// The lowest and highest y of the points of the piecewise linear curves (entity 106) of an IGES file.
 std::pair<double, double> GetCurveYRange(const std::string& path)
@@ -156,6 +159,16 @@ TEST_F(Cad, FitsFindTheBallInItsPolylines)
     dialogs.Expect("Select Polyline-set", "OK");
     Menu("Torvix > Circle > Fit on Polylines");
     EXPECT_NEAR(Only<IVCircle>().GetRadius(), std::sqrt(8 * 8 - 6 * 6), 0.25);
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+
+    // Where a fit cannot be made, it says so and why, and adds nothing.
+    Pane(Axial).ScrollToSliceIndex(0, true);
+    dialogs.Expect("Select Polyline-set", "OK");
+    Menu("Torvix > Circle > Fit on Polylines");
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre("No circle could be fitted on the polyline set.\n"
+                            "The polyline set has no polyline in the slice that the view shows."));
+    EXPECT_EQ(Pane(Axial).GetScene().GetObjectsOfClass<IVCircle>().size(), 1U);
 }
 
 TEST_F(Cad, FitsFindARodInItsPolylines)
