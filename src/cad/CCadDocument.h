@@ -48,8 +48,9 @@ public:
     /// Resolves a click at a point, in the millimetres of the project's objects, against all lists. On
     /// success the object has taken the geometry there, or has been replaced by the one that was picked.
     bool PickNearest(IVEngine& engine, MDynHandle& object, Vec3f point, float threshold);
-    /// Leaves out what IGES has no entity for. False when the file could not be written.
-    [[nodiscard]] bool ExportAllToIges(const MPathName& path) const;
+    /// The geometric objects and free-form shapes. What IGES has no entity for, such as a cone, is left out,
+    /// and its name is added to `leftOut`. False when the file could not be written.
+    [[nodiscard]] bool ExportAllToIges(const MPathName& path, std::vector<std::string>& leftOut) const;
 
     // Each of these makes the polyline set the active one, and fits a new object to it that nobody has been
     // told of yet. Empty when the set allows no fit; then `why` gets the reason, in words for the user.

@@ -4,6 +4,7 @@
 #include "scene/objects/curves/IVCircle.h"
 #include "scene/objects/freeform/IVNurbsCurve.h"
 #include "scene/objects/freeform/IVNurbsSurface.h"
+#include "scene/objects/solids/IVCone.h"
 #include "scene/polylines/MLayerdBaseGlobal.h"
 #include "scene/support/TestShapes.h"
 #include "shell/cad/CFixtureTabDlg.h"
@@ -111,9 +112,16 @@ TEST_F(Cad, ACircleThroughThreeClicksReachesTheIgesFile)
         ClickIn(Axial, BesideCentre(point.x, point.y));
 
     SaveAndReopen();
+    // IGES has no entity for a cone: the export says that it was left out, as the Objects tab does.
+    const auto cone = MakeRef<IVCone>();
+    cone->SetGeometry({{20, 10, 40}, 3}, {{20, 10, 50}, 1});
+    cone->SetName("Drill guide");
+    Doc().AddNewObject(*cone);
     dialogs.ChooseFile(TempPath("all.igs"));
     Menu("Torvix > Export all objects to IGES...");
     EXPECT_NEAR(IgesContents(TempPath("all.igs")).curves.at(0).length / (2 * std::numbers::pi), 10, 0.1);
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre("These objects cannot be written as IGES, and were left out:\nDrill guide"));
 }
 
 TEST_F(Cad, AClickCountsWhereItWasPressedOrDraggedOnTheImage)
