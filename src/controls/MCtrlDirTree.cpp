@@ -17,10 +17,21 @@ QString PathOf(const QTreeWidgetItem& item)
     return item.data(0, kPathRole).toString();
 }
 
+/// Before the first child whose name comes later in the tree's order, or at the end.
+int PlaceFor(const QTreeWidgetItem& parent, const QString& name)
+{
+    for (int i = 0; i < parent.childCount(); ++i) {
+        if (QString::compare(parent.child(i)->text(0), name, Qt::CaseInsensitive) > 0)
+            return i;
+    }
+    return parent.childCount();
+}
+
 QTreeWidgetItem* AddFolder(QTreeWidgetItem& parent, const QString& name)
 {
     static const QIcon folderIcon = LoadIcon("folder");
-    auto* item = new QTreeWidgetItem(&parent, {name});
+    auto* item = new QTreeWidgetItem({name});
+    parent.insertChild(PlaceFor(parent, name), item);
     item->setData(0, kPathRole, QDir(PathOf(parent)).filePath(name));
     item->setIcon(0, folderIcon);
     item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -102,11 +113,23 @@ void MCtrlDirTree::Fill()
 
 void MCtrlDirTree::ReadChildren(QTreeWidgetItem& item)
 {
-    if (item.childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
-        return;
+    // Read again at every opening: since the last one a series may have been copied, a disc mounted or a
+    // folder removed. The folders that are still there keep their items, and so what is open below them.
     item.setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    for (const QString& name : QDir(PathOf(item)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, kByName))
-        AddFolder(item, name);
+    const QStringList names = QDir(PathOf(item)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, kByName);
+    for (int i = item.childCount() - 1; i >= 0; --i) {
+        // A hidden folder on the way to a chosen path is not listed, but stays while it exists.
+        if (!names.contains(item.child(i)->text(0)) && !QFileInfo(PathOf(*item.child(i))).isDir())
+            delete item.takeChild(i);
+    }
+    for (const QString& name : names) {
+        const auto isNamed = [&](int i) { return item.child(i)->text(0) == name; };
+        bool listed = false;
+        for (int i = 0; i < item.childCount() && !listed; ++i)
+            listed = isNamed(i);
+        if (!listed)
+            AddFolder(item, name);
+    }
 }
 
 bool MCtrlDirTree::SelectPath(const MPathName& folder)
@@ -142,6 +165,8 @@ void MCtrlDirTree::OnCurrentChanged(QTreeWidgetItem* item)
 {
     if (!item)
         return;
+    // A folder that was empty when it was opened can only be opened again once it shows that it has some.
+    ReadChildren(*item);
     m_path = MPathName::Directory(PathOf(*item).toStdString());
     if (m_fileList)
         m_fileList->ShowFolder(m_path);
