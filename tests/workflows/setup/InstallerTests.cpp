@@ -365,6 +365,7 @@ TEST(ShippedMedium, ShowsNoEmptyPageAndListsTheUninstallerOnce)
     EXPECT_THAT(TakeMessages(), IsEmpty());
     ASSERT_TRUE(Shows(window, "How to start ?"));
     EXPECT_FALSE(Shows(window, "Contact Address"));
+    SaveScreenshot(window, "setup/shipped-last-page");
 
     const MPathName uninstaller = context.mainDirectory.WithFileName("UnInstall");
     int listed = 0;

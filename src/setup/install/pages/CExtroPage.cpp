@@ -11,8 +11,9 @@ QLayout* ContactAddresses(const MProfileFile& profile, bool afterSeparator)
     QStringList addresses;
     for (const std::string& address : ReadSeries(profile, "Extro", "Address"))
         addresses << ToQString(address).replace("\\n", "\n");
+    // The lines above keep their places at the top, as they would above the box.
     if (addresses.join("").trimmed().isEmpty())
-        return Column({});
+        return Column({kStretch});
     QVBoxLayout* contact = Column({"Contact Address:", TextBox(addresses.join("\n\n").toStdString())});
     if (afterSeparator)
         contact->insertWidget(0, Separator());
