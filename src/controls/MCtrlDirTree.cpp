@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace {
@@ -15,6 +16,15 @@ constexpr QDir::SortFlags kByName = QDir::Name | QDir::IgnoreCase;
 QString PathOf(const QTreeWidgetItem& item)
 {
     return item.data(0, kPathRole).toString();
+}
+
+bool IsWithin(const QTreeWidgetItem* item, const QTreeWidgetItem& folder)
+{
+    for (; item; item = item->parent()) {
+        if (item == &folder)
+            return true;
+    }
+    return false;
 }
 
 /// Before the first child whose name comes later in the tree's order, or at the end.
@@ -115,12 +125,20 @@ void MCtrlDirTree::ReadChildren(QTreeWidgetItem& item)
 {
     // Read again at every opening: since the last one a series may have been copied, a disc mounted or a
     // folder removed. The folders that are still there keep their items, and so what is open below them.
+    // A current folder that has gone gives way to this one, which must not be read again meanwhile.
+    if (m_reading)
+        return;
+    const QScopedValueRollback reading(m_reading, true);
     item.setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     const QStringList names = QDir(PathOf(item)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, kByName);
     for (int i = item.childCount() - 1; i >= 0; --i) {
         // A hidden folder on the way to a chosen path is not listed, but stays while it exists.
-        if (!names.contains(item.child(i)->text(0)) && !QFileInfo(PathOf(*item.child(i))).isDir())
-            delete item.takeChild(i);
+        QTreeWidgetItem* child = item.child(i);
+        if (names.contains(child->text(0)) || QFileInfo(PathOf(*child)).isDir())
+            continue;
+        if (IsWithin(currentItem(), *child))
+            setCurrentItem(&item);
+        delete item.takeChild(i);
     }
     for (const QString& name : names) {
         const auto isNamed = [&](int i) { return item.child(i)->text(0) == name; };

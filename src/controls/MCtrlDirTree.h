@@ -50,4 +50,5 @@ private:
 
     MPathName m_path;
     MCtrlFileList* m_fileList = nullptr;
+    bool m_reading = false;
 };

@@ -224,6 +224,15 @@ TEST(FolderTree, ReadsAFolderAgainWhenItIsOpenedOrChosenAgain)
     ASSERT_TRUE(tree.SelectPath(TempPath("scans/")));
     ASSERT_TRUE(tree.SelectPath(TempPath("empty/")));
     EXPECT_EQ(children(empty), QStringList({"converted"}));
+
+    // The folder that is chosen goes, and its parent is opened again.
+    ASSERT_TRUE(tree.SelectPath(TempPath("scans/stays/inner/")));
+    std::filesystem::remove_all(TempPath("scans/stays"));
+    scans.setExpanded(false);
+    scans.setExpanded(true);
+    EXPECT_EQ(children(scans), QStringList({"a copy", "New Series"}));
+    EXPECT_EQ(tree.currentItem(), &scans);
+    EXPECT_EQ(tree.GetPath().GetDirectory(), TempPath("scans/"));
 }
 
 TEST(BrowseDialog, CreatesAndSelectsAFolder)

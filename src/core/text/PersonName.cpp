@@ -39,14 +39,14 @@ std::string_view FirstSpelling(std::string_view stored)
 std::string ShownPersonName(std::string_view stored)
 {
     const std::string_view spelling = FirstSpelling(stored);
-    const std::vector<std::string_view> pieces = Split(spelling, '^');
-    if (pieces.size() < 2)
+    const std::vector<std::string_view> components = Split(spelling, '^');
+    if (components.size() < 2)
         return std::string(TrimBlanks(spelling));
 
     std::string parts[kPartCount];
-    // Pieces beyond the suffix are no part of a name, but they are shown with it rather than lost.
-    for (size_t i = 0; i < pieces.size(); ++i)
-        AppendWord(parts[std::min<size_t>(i, kSuffix)], TrimBlanks(pieces[i]));
+    // Components beyond the suffix are no part of a name, but they are shown with it rather than lost.
+    for (size_t i = 0; i < components.size(); ++i)
+        AppendWord(parts[std::min<size_t>(i, kSuffix)], TrimBlanks(components[i]));
 
     std::string given;
     for (const NamePart part : {kPrefix, kGiven, kMiddle})
