@@ -295,6 +295,30 @@ TEST_F(Installer, ADealerIdCountsByItsLeadingDigits)
     }
 }
 
+TEST_F(Installer, LookUpSaysWhyItCannotShowTheDealerList)
+{
+    Click(Open("Step1=UserInfo\nStep2=Extro\n[UserInfo]\nTarget=Quillet\n"), "Look Up");
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre("The installation profile gives no address for the dealer list."));
+
+    // A desktop that has no program for web pages.
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", TempPath().c_str(), 1);
+    WriteText(TempPath("xdg-open"), "#!/bin/sh\nexit 3\n");
+    fs::permissions(TempPath("xdg-open"), fs::perms::owner_all);
+    Click(
+        Open(
+            "Step1=UserInfo\nStep2=Extro\n[UserInfo]\nTarget=Quillet\nDealerList=https://dealers.invalid/\n"),
+        "Look Up");
+    std::vector<std::string> messages;
+    for (int wait = 0; wait < 100 && messages.empty(); ++wait) {
+        QTest::qWait(50);
+        messages = TakeMessages();
+    }
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_THAT(messages, ElementsAre(StartsWith("Cannot open the dealer list 'https://dealers.invalid/'.")));
+}
+
 TEST_F(Installer, TheBrowserDecidesOnUpdateAndVariant)
 {
     const std::array<const char*, 3> cases[] = {
