@@ -7,6 +7,9 @@
 #include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSet>
+
+#include <optional>
 
 namespace {
 
@@ -37,11 +40,12 @@ int PlaceFor(const QTreeWidgetItem& parent, const QString& name)
     return parent.childCount();
 }
 
-QTreeWidgetItem* AddFolder(QTreeWidgetItem& parent, const QString& name)
+/// At `place`, or where the name belongs among the children when no place is given.
+QTreeWidgetItem* AddFolder(QTreeWidgetItem& parent, const QString& name, std::optional<int> place = {})
 {
     static const QIcon folderIcon = LoadIcon("folder");
     auto* item = new QTreeWidgetItem({name});
-    parent.insertChild(PlaceFor(parent, name), item);
+    parent.insertChild(place.value_or(PlaceFor(parent, name)), item);
     item->setData(0, kPathRole, QDir(PathOf(parent)).filePath(name));
     item->setIcon(0, folderIcon);
     item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -131,22 +135,25 @@ void MCtrlDirTree::ReadChildren(QTreeWidgetItem& item)
     const QScopedValueRollback reading(m_reading, true);
     item.setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     const QStringList names = QDir(PathOf(item)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, kByName);
+    // Sets, as a folder may hold thousands of series.
+    const QSet<QString> present(names.begin(), names.end());
+    QSet<QString> listed;
     for (int i = item.childCount() - 1; i >= 0; --i) {
         // A hidden folder on the way to a chosen path is not listed, but stays while it exists.
         QTreeWidgetItem* child = item.child(i);
-        if (names.contains(child->text(0)) || QFileInfo(PathOf(*child)).isDir())
+        if (present.contains(child->text(0)) || QFileInfo(PathOf(*child)).isDir()) {
+            listed.insert(child->text(0));
             continue;
+        }
         if (IsWithin(currentItem(), *child))
             setCurrentItem(&item);
         delete item.takeChild(i);
     }
+    // The names come sorted: at the first reading they go one after the other.
+    const bool first = item.childCount() == 0;
     for (const QString& name : names) {
-        const auto isNamed = [&](int i) { return item.child(i)->text(0) == name; };
-        bool listed = false;
-        for (int i = 0; i < item.childCount() && !listed; ++i)
-            listed = isNamed(i);
-        if (!listed)
-            AddFolder(item, name);
+        if (!listed.contains(name))
+            AddFolder(item, name, first ? std::optional(item.childCount()) : std::nullopt);
     }
 }
 
