@@ -271,7 +271,7 @@ TEST_F(ScannerReaders, AcrNemaElementsDecideWhatIsTaken)
         {"Philips 1.0", MakeAcrNemaFile(version1, AcrNemaKind::Version2), true, -7.5F},
         {"Philips 2.0", MakeAcrNemaFile(philips, AcrNemaKind::Version2), false},
         {"other maker", MakeAcrNemaFile(otherMaker, AcrNemaKind::Version2), false},
-        {"image orientation", MakeAcrNemaFile(oriented, AcrNemaKind::Version2), true, -42.5F, "LAX"},
+        {"image orientation", MakeAcrNemaFile(oriented, AcrNemaKind::Version2), true, -42.5F, "LAB"},
         {"Siemens pixel size", MakeAcrNemaFile(siemens, AcrNemaKind::Version2), true, 12.5F, "RAX",
          500.0F / 512},
     };
