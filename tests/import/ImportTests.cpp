@@ -160,6 +160,8 @@ TEST_F(Import, ThePlaneAndTheCornerFixEverySideAndTheTilt)
         {at + "[1,0,0,0,.96,-.28]; d.GantryDetectorTilt=16", "RAB", 20, -kTilt, true, false},
         {at + "[1,0,0,0,.96,.28]; del d.GantryDetectorTilt", "RAB", 20, kTilt, true, false},
         {at + "[1,0,0,0,1,0]; d.GantryDetectorTilt=15", "RAB", 20, 0, true, true},
+        // An oblique stack of MR images lies along its normal: 0.96 x 20 - 0.28 x 10.
+        {at + "[1,0,0,0,.96,.28]; d.Modality='MR'", "RAB", 16.4F, 0, true, false},
         // Without the plane, only the tag says anything of a tilt, and the slice axis stays open.
         {named + "['L','P']; d.GantryDetectorTilt=15", "RAX", location, 15, false, false},
     };

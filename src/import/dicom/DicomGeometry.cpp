@@ -115,8 +115,9 @@ bool ReadDicomPlacement(const MDicomDataSet& data, MImageInfo& info)
     info.orientation = CodeFromDirections(right, down, axis, hasCorner);
 
     // The plane itself says how far and which way the gantry leant; the optional tag and its sign, on which
-    // scanners disagree, only confirm it.
-    const double tilt = TiltOfPlane(down, axis);
+    // scanners disagree, only confirm it. A magnet has no gantry: its oblique slices follow their normal.
+    const bool hasGantry = !data.GetText(DicomTag::Modality).starts_with("MR");
+    const double tilt = hasGantry ? TiltOfPlane(down, axis) : 0;
     ReportTiltTag(tiltTag, tilt);
     info.gantryTilt = static_cast<float>(tilt);
     info.tiltFromGeometry = true;
