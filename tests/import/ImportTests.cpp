@@ -1,5 +1,6 @@
 #include "core/notices/MUpdateInfo.h"
 #include "imaging/files/MImageFile.h"
+#include "imaging/pixels/MByteTable.h"
 #include "imaging/pixels/MCompressedImage.h"
 #include "import/ImportFolder.h"
 #include "import/readers/MRawReader.h"
@@ -459,6 +460,104 @@ TEST_F(Import, AStraightStackKeepsItsShapeWhateverItsTiltTagSays)
     EXPECT_EQ(geometry.gantryTilt, 0);
     EXPECT_NEAR(geometry.sliceDistance, options.sliceDistance, 1e-4);
     EXPECT_THAT(lines, Contains(HasSubstr("gantry tilt tag gives 15.00 degrees")));
+}
+
+/// Dense balls of four sizes, off the centre and at different heights, in patient millimetres.
+struct Ball {
+    Vec3d centre;
+    double radius;
+};
+constexpr Ball kBalls[] = {
+    {{-18, -25, 28}, 4.5}, {{20, 18, 34}, 4}, {{15, -10, 60}, 3.5}, {{-10, 15, 52}, 3}};
+
+/// The balls' series as pydicom writes it for a gantry that leant by `planeTilt` degrees, with a tilt tag
+/// of `tag` ("none" for none), imported and opened.
+std::unique_ptr<CPeloryNTDoc> OpenBallSeries(double planeTilt, const std::string& tag,
+                                             const std::string& name)
+{
+    const std::string series = TempPath(name + "-series");
+    std::vector<std::string> arguments{series, Sprintf("%g", planeTilt), tag};
+    for (const Ball& ball : kBalls)
+        arguments.push_back(Sprintf("%g,%g,%g,%g", ball.centre.x, ball.centre.y, ball.centre.z, ball.radius));
+    const ToolResult written = RunPython("tests/import/write_ball_series.py", arguments);
+    EXPECT_EQ(written.status, 0) << written.output;
+    const auto projects = ImportFolder(series, TempPath(name), ConversionMode::Minimal);
+    return projects.size() == 1 ? OpenTestProject(projects[0]) : nullptr;
+}
+
+/// The centres of the balls in the volume as it stands, in millimetres, the largest first: each is the
+/// centre of the grey values above the air around it, voxel positions as the volume gives them.
+std::vector<Vec3d> FindBalls(const MImageVolume& volume)
+{
+    struct Found {
+        Vec3d first;
+        Vec3d weighted;
+        double weight = 0;
+    };
+    constexpr double kApart = 14;
+    std::vector<Found> found;
+    const int width = volume.GetWidth();
+    std::vector<uint8_t> levels(static_cast<size_t>(width) * volume.GetRows());
+    for (int slice = 0; slice < volume.GetSliceCount(); ++slice) {
+        volume.RenderSliceRows(slice, levels, MByteTable());
+        const uint8_t air = std::ranges::min(levels);
+        for (int row = 0; row < volume.GetRows(); ++row) {
+            for (int column = 0; column < width; ++column) {
+                const int above = levels[static_cast<size_t>(row) * width + column] - air;
+                if (above <= 0)
+                    continue;
+                const Vec3d at{volume.GetPixelPosition(column), volume.GetPixelPosition(row),
+                               volume.GetPhysicalPosition(slice)};
+                auto ball = std::ranges::find_if(
+                    found, [&](const Found& candidate) { return Length(at - candidate.first) < kApart; });
+                if (ball == found.end())
+                    ball = found.insert(found.end(), Found{.first = at});
+                ball->weighted = ball->weighted + at * static_cast<double>(above);
+                ball->weight += above;
+            }
+        }
+    }
+    std::ranges::sort(found, std::greater{}, &Found::weight);
+    std::vector<Vec3d> centres;
+    for (const Found& ball : found)
+        centres.push_back(ball.weighted / ball.weight);
+    return centres;
+}
+
+TEST_F(Import, ATiltedScanKeepsItsDistancesWhateverItsTagSays)
+{
+    struct Case {
+        const char* name;
+        double planeTilt;
+        const char* tag;
+        bool pressReverse = false;
+    };
+    const Case cases[] = {
+        {"consistent", 15, "15"},     {"consistent-down", -15, "-15"}, {"other-sign", 15, "-15"},
+        {"untagged", 15, "none"},     {"wrong-size", 15, "25"},        {"leftover", 0, "15"},
+        {"reversed", 15, "15", true},
+    };
+    // The correction moves whole rows of 1 mm, which may move a ball by up to half a row.
+    constexpr double kOneRow = 1;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto document = OpenBallSeries(test.planeTilt, test.tag, test.name);
+        ASSERT_TRUE(document);
+        if (test.pressReverse) {
+            MUpdateInfo(nullptr, document.get(), NoticeCode::GantryTilt)
+                .SetSubCode(GantryTiltStep::Preview)
+                .SetParamFloat(0, -document->GetProject().GetScanGeometry()->gantryTilt)
+                .Send();
+        }
+        const std::vector<Vec3d> centres = FindBalls(*document->GetProject().GetImageVolume());
+        ASSERT_EQ(centres.size(), std::size(kBalls));
+        for (size_t one = 0; one < centres.size(); ++one) {
+            for (size_t other = one + 1; other < centres.size(); ++other) {
+                const double truth = Length(kBalls[one].centre - kBalls[other].centre);
+                EXPECT_NEAR(Length(centres[one] - centres[other]), truth, kOneRow / 2) << one << "-" << other;
+            }
+        }
+    }
 }
 
 TEST(RawReader, ReadsTheChosenImageAndClampsBeforeInverting)
