@@ -284,6 +284,9 @@ TEST_F(Import, ThePlaneAndTheCornerFixEverySideAndTheTilt)
     const Case cases[] = {
         {at + "[1,0,0,0,1,0]", "RAB", 20, 0, true, false},
         {at + "[-1,0,0,0,1,0]", "LAB", 20, 0, true, false},
+        // Prone, head first and feet first.
+        {at + "[-1,0,0,0,-1,0]", "LPB", 20, 0, true, false},
+        {at + "[1,0,0,0,-1,0]", "RPB", 20, 0, true, false},
         {at + "[1,0,0,0,0,-1]", "RTA", 10, 0, true, false},
         {at + "[0,1,0,0,0,-1]", "ATR", 7, 0, true, false},
         {at + "[1,0,0,0,.96,.28]", "RAB", 20, kTilt, true, true},
