@@ -48,22 +48,30 @@ char FileSideAt(const MOrientationCode& fileCode, const MHotSpot& spot)
     return spot.opposite ? OppositeOrientationLetter(letter) : static_cast<char>(std::toupper(letter));
 }
 
+/// Whether the image files give a letter at that axis that `proposed` does not keep.
+bool Contradicts(const MOrientationCode& proposed, const MOrientationCode& fileCode, int axis)
+{
+    const char given = fileCode[axis];
+    return OppositeOrientationLetter(given) != MOrientationCode::kUnknown
+           && std::toupper(proposed[axis]) != std::toupper(given);
+}
+
 /// A side that the image files fix cannot be named otherwise: a wrong answer would mirror the patient.
 bool KeepsFileSides(const MOrientationCode& proposed, const MOrientationCode& fileCode, const MHotSpot& spot)
 {
+    // What the files say of the clicked side comes first, since that is what was asked.
+    if (Contradicts(proposed, fileCode, spot.axis)) {
+        Informf("The image files say that this side of the images is %s.\nOnly a side that they leave open "
+                "can be named here.",
+                SideName(FileSideAt(fileCode, spot)));
+        return false;
+    }
     for (int axis = 0; axis < MOrientationCode::kSize; ++axis) {
-        const char given = fileCode[axis];
-        if (OppositeOrientationLetter(given) == MOrientationCode::kUnknown
-            || std::toupper(proposed[axis]) == std::toupper(given))
-            continue;
-        if (axis == spot.axis)
-            Informf("The image files say that this side of the images is %s.\nOnly a side that they leave "
-                    "open can be named here.",
-                    SideName(FileSideAt(fileCode, spot)));
-        else
+        if (Contradicts(proposed, fileCode, axis)) {
             Informf("The image files give that side to another axis of the images.\nOnly a side that they "
                     "leave open can be named here.");
-        return false;
+            return false;
+        }
     }
     return true;
 }

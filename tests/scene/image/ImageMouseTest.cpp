@@ -127,19 +127,23 @@ TEST_F(ImageMouse, ALabelNamesOnlyASideThatTheFilesLeaveOpen)
     const MOrientationCode& code = geometry.orientation;
     pane.axial->displayFlags = IVParImageSeg3D::kShowOrientation;
     const MPoint rightEdge{475, 200};
+    const MPoint topEdge{240, 4};
     struct Case {
         const char* files;
         PopupCommand side;
         const char* after;
         const char* message;
+        MPoint at;
     };
     const Case cases[] = {
-        {"XAB", PopupCommand::OrientRight, "LAB", nullptr},
-        {"RAB", PopupCommand::OrientLeft, "RAB", nullptr},
+        {"XAB", PopupCommand::OrientRight, "LAB", nullptr, rightEdge},
+        {"RAB", PopupCommand::OrientLeft, "RAB", nullptr, rightEdge},
         // Naming the right edge Right would mirror the patient.
-        {"RAB", PopupCommand::OrientRight, "RAB", "this side of the images is Left."},
+        {"RAB", PopupCommand::OrientRight, "RAB", "this side of the images is Left.", rightEdge},
         // Anterior at the right edge would take the rows' side away from them.
-        {"XAB", PopupCommand::OrientAnterior, "RAB", "to another axis of the images."},
+        {"XAB", PopupCommand::OrientAnterior, "RAB", "to another axis of the images.", rightEdge},
+        // Right at the top edge clashes with both; what the files say of the clicked side is told.
+        {"RAB", PopupCommand::OrientRight, "RAB", "this side of the images is Anterior.", topEdge},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(Sprintf("%s %d", test.files, static_cast<int>(test.side)));
@@ -147,7 +151,7 @@ TEST_F(ImageMouse, ALabelNamesOnlyASideThatTheFilesLeaveOpen)
         geometry.fileOrientation = test.files;
         pane.notices.clear();
         choice = test.side;
-        ASSERT_TRUE(pane.Drag(MouseToolId::Selection, {rightEdge}));
+        ASSERT_TRUE(pane.Drag(MouseToolId::Selection, {test.at}));
         EXPECT_EQ(code.GetText(), test.after);
         const std::vector<std::string> messages = TakeMessages();
         if (test.message) {
