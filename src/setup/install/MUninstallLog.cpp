@@ -83,7 +83,18 @@ bool MUninstallLog::AddBackup(const MPathName& file, const MPathName& copy)
 
 bool MUninstallLog::AddPath(const char* series, int& counter, const std::string& path) const
 {
-    return IsStorable(path) && Add("Components", series, counter, path);
+    return IsStorable(path) && (IsListed(series, counter, path) || Add("Components", series, counter, path));
+}
+
+bool MUninstallLog::IsListed(const char* series, int counter, const std::string& path) const
+{
+    // Only the entries of this run count: those of an earlier one beyond the counter are written over.
+    for (int entry = 0; entry < counter; ++entry) {
+        MText listed;
+        if (listed.ReadProfile(m_path, "Components", series + std::to_string(entry)) && listed == path)
+            return true;
+    }
+    return false;
 }
 
 bool MUninstallLog::Add(const char* section, const std::string& series, int& counter,
