@@ -19,6 +19,10 @@ std::vector<Damage> DamagesOf(const Bytes& whole)
             damages.push_back({Sprintf("cut to %zu of %zu bytes", length, size),
                                Bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(length))});
     }
+    // What some file systems leave after a crash: the length is there, the bytes are not.
+    Bytes zeroed = whole;
+    std::fill(zeroed.begin() + static_cast<ptrdiff_t>(size / 2), zeroed.end(), uint8_t{0});
+    damages.push_back({Sprintf("zeros from byte %zu of %zu on", size / 2, size), std::move(zeroed)});
     for (const size_t offset : {size_t{0}, size_t{5}, size_t{13}, size_t{40}, size / 2, size - 2}) {
         if (offset < size) {
             Bytes flipped = whole;
@@ -75,6 +79,34 @@ TEST_F(DamagedFiles, ADamagedProjectOpensOrSaysWhyAndLosesNoFile)
         if (name.ends_with(".bak") || (isImage && std::exchange(hasImage, true)))
             continue;
         ExpectEachDamageOpensOrSaysWhy(name, whole);
+    }
+}
+
+TEST_F(DamagedFiles, AZeroFilledTailLeavesEachFileWhole)
+{
+    const size_t objectCount = m_document->GetObjects().size();
+    const int64_t voxelCount = Masks().CountVoxels(kAllMasks);
+    ASSERT_GT(voxelCount, 0);
+    Close();
+    const FolderBytes whole = Snapshot();
+    // Every 12 of these bytes look like the header of an empty chunk.
+    const Bytes tail(12 * 20000 + 7, 0);
+    for (const auto& [name, bytes] : whole) {
+        if (name.ends_with(".bak") || name.ends_with(".img"))
+            continue;
+        SCOPED_TRACE(name);
+        Restore(whole);
+        Bytes damaged = bytes;
+        damaged.insert(damaged.end(), tail.begin(), tail.end());
+        WriteBytes(m_path.WithFileName(name), damaged);
+
+        m_document = OpenTestProject(m_path);
+        ASSERT_TRUE(m_document);
+        ReadEverything();
+        EXPECT_THAT(TakeMessages(), IsEmpty());
+        EXPECT_EQ(m_document->GetObjects().size(), objectCount);
+        EXPECT_EQ(Masks().CountVoxels(kAllMasks), voxelCount);
+        Close();
     }
 }
 

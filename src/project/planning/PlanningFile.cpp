@@ -19,7 +19,8 @@ bool HasWholeChunks(MFileStream& stream)
 {
     const int64_t start = stream.Tell();
     for (MChunkHeader header; stream.GetRemaining() > 0;) {
-        if (!header.Read(stream) || header.GetEnd() > stream.GetLength() || !stream.Seek(header.GetEnd()))
+        if (!header.Read(stream) || !header.HasTag() || header.GetEnd() > stream.GetLength()
+            || !stream.Seek(header.GetEnd()))
             return false;
     }
     return stream.Seek(start);
