@@ -110,6 +110,64 @@ TEST_F(DamagedFiles, AZeroFilledTailLeavesEachFileWhole)
     }
 }
 
+TEST_F(DamagedFiles, AHalfMasksFileOffersTheMasksOfTheBackupOrNone)
+{
+    // The backup keeps the bone of the last save but one.
+    const int64_t backupVoxels = Masks().CountVoxels(kAllMasks);
+    Threshold(kMaxGreyValue);
+    ASSERT_NE(Masks().CountVoxels(kAllMasks), backupVoxels);
+    ASSERT_TRUE(m_document->DoFileSave());
+    Close();
+    const MPathName masks = m_path.WithFileName("Segment1.sgd");
+    const Bytes whole = ReadBytes(masks);
+    WriteBytes(masks, Bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(whole.size() / 2)));
+    const FolderBytes damaged = Snapshot();
+    ASSERT_TRUE(damaged.contains("Segment1.bak"));
+
+    const struct {
+        const char* what;
+        bool withBackup;
+        Answer answer;
+        /// Empty when the project is not opened.
+        std::string activeFile;
+    } cases[] = {
+        {"the backup's masks", true, Answer::Yes, "Segment1.sgd"},
+        {"no masks", true, Answer::No, "Segment2.sgd"},
+        {"not at all", true, Answer::Cancel, ""},
+        {"no masks, as there is no backup", false, Answer::Yes, "Segment2.sgd"},
+        {"not at all, as there is no backup", false, Answer::No, ""},
+    };
+    for (const auto& [what, withBackup, answer, activeFile] : cases) {
+        SCOPED_TRACE(what);
+        FolderBytes before = damaged;
+        if (!withBackup)
+            before.erase("Segment1.bak");
+        Restore(before);
+        Sandbox::Current().answers = {answer};
+        m_document = OpenTestProject(m_path);
+        EXPECT_THAT(TakeMessages(),
+                    ElementsAre(AllOf(HasSubstr(masks.GetFullPath() + " is damaged"),
+                                      HasSubstr(withBackup ? "Segment1.bak" : "no sound backup"))));
+        EXPECT_EQ(Snapshot(), before);
+        ASSERT_EQ(m_document != nullptr, !activeFile.empty());
+        if (!m_document)
+            continue;
+
+        const MFileList& files = m_document->GetProject().GetSegmentationFiles();
+        EXPECT_EQ(files.names[files.active], activeFile);
+        EXPECT_TRUE(m_document->IsModified());
+        const int64_t voxels = Masks().CountVoxels(kAllMasks);
+        if (activeFile == "Segment1.sgd") {
+            EXPECT_EQ(voxels, backupVoxels);
+        }
+        ASSERT_TRUE(m_document->DoFileSave());
+        Reopen();
+        EXPECT_THAT(TakeMessages(), IsEmpty());
+        EXPECT_EQ(Masks().CountVoxels(kAllMasks), voxels);
+        Close();
+    }
+}
+
 TEST_F(DamagedFiles, ADamagedPlanIsRefusedWhole)
 {
     const MPathName plan = TempPath("plan.dpl");
