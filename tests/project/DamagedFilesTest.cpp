@@ -189,6 +189,49 @@ TEST_F(DamagedFiles, ADamagedPlanIsRefusedWhole)
     }
 }
 
+TEST_F(DamagedFiles, MessagesNameTheFileAndSayWhy)
+{
+    MProject& project = m_document->GetProject();
+    const MPathName plan = TempPath("plan.dpl");
+    ASSERT_TRUE(project.ExportPlanning(plan));
+    WriteBytes(plan, Bytes(40, 0));
+    MDynHandleArray objects;
+    EXPECT_FALSE(project.ImportPlanning(plan, objects));
+    EXPECT_THAT(TakeMessages(), ElementsAre("Cannot read data from '" + plan.GetFullPath()
+                                            + "' !\nPlease check path and lock state of drive.\nThe file is "
+                                              "damaged"));
+
+    // A file stands where the folder would be.
+    WriteText(TempPath("taken"), "");
+    const MPathName elsewhere = TempPath("taken/Patient.vpj");
+    EXPECT_FALSE(project.ExportPlanning(elsewhere));
+    EXPECT_FALSE(m_document->OnSaveDocument(elsewhere));
+    const std::string reason = "\nNot a directory: " + TempPath("taken");
+    EXPECT_THAT(
+        TakeMessages(),
+        ElementsAre(StartsWith("Cannot open '" + elsewhere.GetFullPath()
+                               + "' for writing !\nPlease check path and lock state of drive.\n"),
+                    "Could not open the pelory project file '" + elsewhere.GetFullPath() + "' !" + reason,
+                    "Error saving the project file !" + reason));
+    Close();
+
+    for (const std::string name : {"Polyline1.mcp", "IVCYL"}) {
+        SCOPED_TRACE(name);
+        const FolderBytes whole = Snapshot();
+        const auto file =
+            std::ranges::find_if(whole, [&](const auto& entry) { return entry.first.starts_with(name); });
+        ASSERT_NE(file, whole.end());
+        const MPathName path = m_path.WithFileName(file->first);
+        WriteBytes(path, Bytes(file->second.begin(), file->second.begin() + 20));
+        m_document = OpenTestProject(m_path);
+        ASSERT_TRUE(m_document);
+        EXPECT_THAT(TakeMessages(), ElementsAre(AllOf(HasSubstr("'" + path.GetFullPath() + "'"),
+                                                      EndsWith("\nThe file is damaged"))));
+        Close();
+        Restore(whole);
+    }
+}
+
 TEST_F(DamagedFiles, ADamagedOldProjectConvertsOrSaysWhyAndLosesNoFile)
 {
     Close();

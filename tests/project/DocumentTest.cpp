@@ -110,8 +110,9 @@ TEST_F(Document, ASaveThatLosesTheMasksFailsAndRefusesTheClose)
         const FileSizeLimit fullDisk(projectFile.size());
         EXPECT_FALSE(m_document->SaveModified());
     }
-    EXPECT_THAT(TakeMessages(),
-                ElementsAre("Save changes to Patient.vpj ?", "Error saving the project file !"));
+    EXPECT_THAT(TakeMessages(), ElementsAre("Save changes to Patient.vpj ?",
+                                            "Error saving the project file !\nFile too large: "
+                                                + m_path.WithFileName("Segment1.sgd").GetFullPath()));
     EXPECT_THAT(m_log.notices, Contains(Pair(8, 0)));
     m_document->SendOpenedNotices();
     EXPECT_TRUE(m_document->IsModified());

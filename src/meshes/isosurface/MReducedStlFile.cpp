@@ -2,6 +2,7 @@
 
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "meshes/MTriangleMesh.h"
 #include "meshes/editing/MTriangleReduction.h"
 #include "meshes/files/StlFormat.h"
@@ -9,7 +10,7 @@
 bool CheckStlWritten(bool written)
 {
     if (!written)
-        Warnf("Cannot write stl file.");
+        Warnf("Cannot write stl file.%s", SaveFailureNote().c_str());
     return written;
 }
 

@@ -1,6 +1,7 @@
 // The operations of MProject on its segmentation, polyline, external and object files.
 
 #include "core/feedback/MProgressMonitor.h"
+#include "core/io/FileFailureNote.h"
 #include "platform/FileSystem.h"
 #include "project/MProject.h"
 #include "project/ObjectKinds.h"
@@ -144,8 +145,8 @@ void MProject::LoadPolylines(int index)
             list.active = index;
             return;
         }
-        Errorf("Could not load the '%s' polyline file.\nThe file will be removed from the project.",
-               path.GetFullPath().c_str());
+        Errorf("Could not load the '%s' polyline file.\nThe file will be removed from the project.%s",
+               path.GetFullPath().c_str(), ReadFailureNote(path).c_str());
         list.RemoveAt(index);
     }
     NewPolylineFile();
@@ -198,7 +199,8 @@ void MProject::LoadObjects(const MTextArray& fileNames)
             const MPathName path = m_path.WithFileName(name);
             MDynHandle object;
             if (!LoadPersistentObject(object, path))
-                Errorf("Could not read object file '%s'", path.GetFullPath().c_str());
+                Errorf("Could not read object file '%s'%s", path.GetFullPath().c_str(),
+                       ReadFailureNote(path).c_str());
             else if (FindObjectEntry(object) < 0 && FindObjectEntryByName(name) < 0)
                 m_objects.emplace_back(object, name);
             pass.Step();
