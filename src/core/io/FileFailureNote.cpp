@@ -14,12 +14,18 @@ std::string Note(const std::string& reason, const std::string& path)
 
 } // namespace
 
-std::string SaveFailureNote(const MPathName& path)
+std::string SaveFailureNote(const MPathName& named)
 {
     const MFileFailure failure = FileFailures::LastSave();
-    if (failure.HasFailed())
-        return Note(failure.DescribeReason(), failure.path);
-    return path.IsEmpty() ? std::string() : "\n" + path.GetFullPath();
+    if (!failure.HasFailed())
+        return {};
+    return Note(failure.DescribeReason(), failure.path == named.GetFullPath() ? std::string() : failure.path);
+}
+
+std::string SaveFailureNoteNaming(const MPathName& path)
+{
+    const std::string note = SaveFailureNote();
+    return note.empty() ? "\n" + path.GetFullPath() : note;
 }
 
 std::string OpenFailureNote(const MPathName& path)

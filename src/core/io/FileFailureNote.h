@@ -8,9 +8,11 @@
 // file, such as "\nNo space left on device: /home/anna/Patient.pat/Segment1.sgd". The messages keep their
 // own words, and these follow them.
 
-/// The reason of the last failed save since FileFailures::Forget(), with the file it failed on. Without one,
-/// only `path`, or nothing when that is empty.
-[[nodiscard]] std::string SaveFailureNote(const MPathName& path = {});
+/// The reason of the last failed save since FileFailures::Forget(), with the file it failed on unless that is
+/// `named`, the file that the message names already. Nothing when the system gave no reason.
+[[nodiscard]] std::string SaveFailureNote(const MPathName& named = {});
+/// For a message that names no file: the same, or else only `path`.
+[[nodiscard]] std::string SaveFailureNoteNaming(const MPathName& path);
 /// Why `path` could not be opened, when the system said so; otherwise nothing.
 [[nodiscard]] std::string OpenFailureNote(const MPathName& path);
 /// For a file that was opened but whose content could not be read.

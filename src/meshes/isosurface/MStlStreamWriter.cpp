@@ -50,7 +50,7 @@ void MStlStreamWriter::Abandon()
 
 void MStlStreamWriter::Fail()
 {
-    const std::string note = SaveFailureNote(m_stream.GetPathName());
+    const std::string note = SaveFailureNoteNaming(m_stream.GetPathName());
     Abandon();
     Warnf("Can not write to file%s", note.c_str());
 }

@@ -71,7 +71,8 @@ bool MProjectObjectEntry::Save(const MPathName& projectPath)
     const MPathName path = projectPath.WithFileName(fileName);
     FileFailures::Forget();
     if (!WriteFile(path)) {
-        Errorf("Could not save object to file '%s'%s", path.GetFullPath().c_str(), SaveFailureNote().c_str());
+        Errorf("Could not save object to file '%s'%s", path.GetFullPath().c_str(),
+               SaveFailureNote(path).c_str());
         return false;
     }
     MarkSaved();

@@ -111,7 +111,7 @@ bool MProject::Write()
     if (!m_path.CreateDirectories() || !file.OpenWrite(m_path)) {
         // Only an OK: whatever the answer, there is nothing to go on with.
         Warnf("Could not open the pelory project file '%s' !%s", m_path.GetFullPath().c_str(),
-              SaveFailureNote().c_str());
+              SaveFailureNote(m_path).c_str());
         return false;
     }
     m_header.valueRange = m_foundRange;

@@ -53,7 +53,7 @@ void Discard(MDynHandleArray& objects)
 bool ReportWriteFailure(const MPathName& path)
 {
     Warnf("Cannot write data to '%s' !\nPlease check path and lock state of drive.%s",
-          path.GetFullPath().c_str(), SaveFailureNote().c_str());
+          path.GetFullPath().c_str(), SaveFailureNote(path).c_str());
     return false;
 }
 
@@ -70,7 +70,7 @@ bool CopyToDisk(MMemoryStream& content, const MPathName& path)
     MFileStream file;
     if (!file.OpenWrite(path)) {
         Warnf("Cannot open '%s' for writing !\nPlease check path and lock state of drive.%s",
-              path.GetFullPath().c_str(), SaveFailureNote().c_str());
+              path.GetFullPath().c_str(), SaveFailureNote(path).c_str());
         return false;
     }
     return (content.Reopen(FileMode::Read) && file.CopyFrom(content) && file.Close())

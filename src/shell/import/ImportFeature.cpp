@@ -17,7 +17,7 @@ bool WriteOrComplain(MProject& project)
 {
     if (project.Write())
         return true;
-    Errorf("Error saving the project file !%s", SaveFailureNote(project.GetPath()).c_str());
+    Errorf("Error saving the project file !%s", SaveFailureNoteNaming(project.GetPath()).c_str());
     return false;
 }
 
