@@ -21,7 +21,7 @@ namespace FileFailures {
 [[nodiscard]] MFileFailure LastOpen();
 /// Of a save: making the replacement, writing, syncing, or putting it in place.
 [[nodiscard]] MFileFailure LastSave();
-/// Called by MFile.
+/// Called by the file layer.
 void NoteOpen(const std::string& path, int error);
 void NoteSave(const std::string& path, int error);
 /// Forgets both, at the start of an operation whose failure is to be explained.

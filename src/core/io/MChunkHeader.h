@@ -75,7 +75,7 @@ public:
     [[nodiscard]] int64_t GetEnd() const { return GetBody() + m_length; }
     [[nodiscard]] bool IsMarker() const { return m_tag == kContainerTag; }
     /// False for the 12 bytes that a zero-filled tail, or other bytes where no chunk begins, make up. A
-    /// scan ends there, so that such a stretch neither fills an index nor hides what lies behind it.
+    /// scan ends there as at damage, so that such a stretch does not fill an index with empty entries.
     [[nodiscard]] bool HasTag() const { return m_tag.IsText(); }
 
 private:
