@@ -6,6 +6,7 @@
 #include "contours/tracing/ImaImages.h"
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "layers/slicer/MBuildFrame.h"
 #include "layers/slicer/MLayerOutput.h"
 #include "layers/slicer/MSliceWalk.h"
@@ -75,14 +76,15 @@ bool WriteBoxStl(const MPathName& path, const MBuildSummary& build)
     }
     written = written && file.Close();
     if (!written)
-        Warnf("Unable to write %s", path.GetFullPath().c_str());
+        Warnf("Unable to write %s%s", path.GetFullPath().c_str(), SaveFailureNote(path).c_str());
     return written;
 }
 
 bool CheckWritten(bool written, const MLayerOutput& output)
 {
     if (!written)
-        Warnf("Unable to write %s", output.GetPath().GetFullPath().c_str());
+        Warnf("Unable to write %s%s", output.GetPath().GetFullPath().c_str(),
+              SaveFailureNote(output.GetPath()).c_str());
     return written;
 }
 
@@ -157,7 +159,8 @@ private:
         }
         MLayerFileParams params = GetPartParams();
         if (!m_part->Open(params)) {
-            Warnf("Unable to open %s", params.layerFileName.GetFullPath().c_str());
+            Warnf("Unable to open %s%s", params.layerFileName.GetFullPath().c_str(),
+                  SaveFailureNote(params.layerFileName).c_str());
             return false;
         }
         if (!UsesLabels(LabelMode::Colour))
@@ -166,7 +169,8 @@ private:
         m_labels = MLayerOutput::Create(m_format, pattern);
         const bool opened = m_labels->Open(params);
         if (!opened)
-            Warnf("Unable to create label-file %s", params.layerFileName.GetFullPath().c_str());
+            Warnf("Unable to create label-file %s%s", params.layerFileName.GetFullPath().c_str(),
+                  SaveFailureNote(params.layerFileName).c_str());
         return opened;
     }
 

@@ -182,6 +182,7 @@ bool MProject::SaveBackup(std::string_view name)
     path.SetExtension(kProjectExtension);
     if (!Trimmed(path.GetName()).empty() && SaveCopyAs(path))
         return true;
-    Warnf("Could not make a backup to the given filename.\nPlease specify a new filename.");
+    Warnf("Could not make a backup to the given filename.\nPlease specify a new filename.%s",
+          SaveFailureNote().c_str());
     return false;
 }
