@@ -78,4 +78,13 @@ TEST_F(FileMessages, SayWhichFileCouldNotBeWrittenAndWhy)
     }
 }
 
+TEST_F(FileMessages, KeepTheReasonAfterALongPath)
+{
+    SaveChooser chooser;
+    chooser.path = TempPath(std::string(200, 'a') + "/" + std::string(200, 'b') + ".txt");
+    ExportTextFile("cyl1", "1 2 3\n");
+    EXPECT_THAT(TakeMessages(), ElementsAre("Saving of file " + chooser.path.GetFullPath()
+                                            + " failed !\nNo such file or directory"));
+}
+
 } // namespace
