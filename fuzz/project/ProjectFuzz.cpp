@@ -60,17 +60,9 @@ MPathName GetOldProject()
                                                "2\n3 1 1 3\n0 1250\n1 1250\n0 900\n4 4 2 1\n0 100 200\n");
 }
 
-/// The sound file, and the same with the zeros that a crash can leave behind it.
-std::vector<Bytes> ProjectSeeds()
-{
-    const Bytes sound = ReadBytes(GetProject());
-    Bytes zeroTail = sound;
-    zeroTail.resize(sound.size() + 1200, 0);
-    return {sound, zeroTail};
-}
-
 const FuzzTarget g_projectFile(
-    "project-file", [](ByteSpan input) { OpenInPlaceOf(GetProject(), input); }, ProjectSeeds);
+    "project-file", [](ByteSpan input) { OpenInPlaceOf(GetProject(), input); },
+    [] { return WithZeroTails({ReadBytes(GetProject())}); });
 
 const FuzzTarget g_oldProject(
     "old-project", [](ByteSpan input) { OpenInPlaceOf(GetOldProject(), input); },
