@@ -12,6 +12,7 @@
 #include "layers/slicer/MSliceWalk.h"
 #include "layers/volume/M3ddFile.h"
 #include "meshes/files/StlFormat.h"
+#include "platform/FileFailures.h"
 
 namespace {
 
@@ -315,6 +316,7 @@ private:
 
 bool SliceVolumeFile(JobType format, MLyfLayerJobParams& params, MHatchPattern& pattern)
 {
+    FileFailures::Forget();
     M3ddFile volume;
     if (params.output.layerThickness < 1 || !volume.Open(params.inputVolume))
         return false;
