@@ -1,3 +1,4 @@
+#include "core/system/ParallelParts.h"
 #include "dental/PlanningDisplay.h"
 #include "dental/nerves/IVNerve.h"
 #include "dental/reslices/IVParImageSeg3DReslice.h"
@@ -6,7 +7,6 @@
 #include "dental/support/TestPlan.h"
 #include "framework/MFileChooser.h"
 #include "meshes/solids/MeshSolids.h"
-#include "render/MWorkerPool.h"
 #include "render/context/MMemoryDC.h"
 #include "render/support/Pictures.h"
 #include "scene/objects/meshes/IVSTLData.h"
@@ -527,7 +527,7 @@ TEST(ImplantIn3D, AFrameOnAllCoresEqualsTheFrameOnOne)
         pane.engine.SetParameter(clip);
 
         const auto frame = [&](int threads) {
-            MWorkerPool::Shared().SetThreadCount(threads);
+            ParallelParts::SetThreadCount(threads);
             pane.Draw();
             std::vector<float> depths;
             for (int row = 0; row < pane.engine.GetBuffer().GetHeight(); ++row) {
@@ -543,7 +543,7 @@ TEST(ImplantIn3D, AFrameOnAllCoresEqualsTheFrameOnOne)
             EXPECT_TRUE(std::memcmp(sharedDepths.data(), depths.data(), depths.size() * sizeof(float)) == 0)
                 << threads << " threads";
         }
-        MWorkerPool::Shared().SetThreadCount(0);
+        ParallelParts::SetThreadCount(0);
         pane.SavePicture(std::string("dental-cores-") + test.name + ".png");
     }
 }

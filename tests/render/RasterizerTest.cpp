@@ -1,4 +1,4 @@
-#include "render/MWorkerPool.h"
+#include "core/system/ParallelParts.h"
 #include "render/raster/MRasterizer.h"
 
 #include <gmock/gmock.h>
@@ -155,7 +155,7 @@ TEST(Rasterizer, AMeshOnManyCoresGivesThePixelsAndDepthsOfOneCore)
 
     for (const RasterMode mode : kAllModes) {
         const auto frame = [&](int threads) {
-            MWorkerPool::Shared().SetThreadCount(threads);
+            ParallelParts::SetThreadCount(threads);
             Canvas canvas(97, 83, mode);
             canvas.SetClipPlane(true, {.c0 = 3.5f, .cx = -0.01f, .cy = 0.02f});
             canvas.SetEdgeColour(true, IVColor::Green);
@@ -184,7 +184,7 @@ TEST(Rasterizer, AMeshOnManyCoresGivesThePixelsAndDepthsOfOneCore)
                 << static_cast<int>(mode) << " on " << threads;
         }
     }
-    MWorkerPool::Shared().SetThreadCount(0);
+    ParallelParts::SetThreadCount(0);
 }
 
 TEST(Rasterizer, TheClipPlaneKeepsWhatLiesBehindIt)

@@ -1,4 +1,4 @@
-#include "render/MWorkerPool.h"
+#include "core/system/ParallelParts.h"
 #include "render/raster/MRasterizerPixels.h"
 
 #include <numeric>
@@ -56,10 +56,8 @@ uint32_t PixelOf(Vec3f channels)
 template <class Rows>
 void MRasterizer::ForRowRuns(Rows rows) const
 {
-    const auto runs = static_cast<size_t>((m_height + kRowsPerRun - 1) / kRowsPerRun);
-    MWorkerPool::Shared().Run(runs, [&](size_t run) {
-        const int first = static_cast<int>(run) * kRowsPerRun;
-        rows(first, std::min(first + kRowsPerRun, m_height));
+    ParallelParts::ForEach(static_cast<size_t>(m_height), kRowsPerRun, [&](size_t first, size_t end) {
+        rows(static_cast<int>(first), static_cast<int>(end));
     });
 }
 

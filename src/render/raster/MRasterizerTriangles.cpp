@@ -1,4 +1,4 @@
-#include "render/MWorkerPool.h"
+#include "core/system/ParallelParts.h"
 #include "render/raster/MRasterizerPixels.h"
 
 namespace {
@@ -260,26 +260,24 @@ template <RasterMode Mode>
 void MRasterizer::ScanMeshInBands(std::span<const Vec3f> vertices, const CornerList& triangles,
                                   std::span<const MeshSide> sides)
 {
-    MWorkerPool& pool = MWorkerPool::Shared();
-    const int threads = pool.GetThreadCount();
+    const int threads = ParallelParts::GetThreadCount();
     // Several bands for each thread, so that those over the bone share out the work; a band of a 3D pane
     // stays within the second-level cache.
     const int bandRows = std::clamp(m_height / (kBandsPerThread * threads), kFewestBandRows, kMostBandRows);
-    const int bands = (m_height + bandRows - 1) / bandRows;
     m_chunks.resize((triangles.count + kChunkTriangles - 1) / kChunkTriangles);
-    pool.Run(m_chunks.size(), [&](size_t index) {
-        const size_t first = index * kChunkTriangles;
-        PrepareChunk(m_chunks[index], vertices, triangles, sides, first,
-                     std::min(first + kChunkTriangles, triangles.count), bandRows);
+    ParallelParts::ForEach(triangles.count, kChunkTriangles, [&](size_t first, size_t end) {
+        PrepareChunk(m_chunks[first / kChunkTriangles], vertices, triangles, sides, first, end, bandRows);
     });
-    pool.Run(static_cast<size_t>(bands), [&](size_t band) {
-        const int firstRow = static_cast<int>(band) * bandRows;
-        const int endRow = std::min(firstRow + bandRows, m_height);
-        for (const MeshChunk& chunk : m_chunks) {
-            for (uint32_t at = chunk.bandStarts[band]; at < chunk.bandStarts[band + 1]; ++at)
-                ScanRows<Mode>(chunk.triangles[chunk.bandEntries[at]], firstRow, endRow);
-        }
-    });
+    ParallelParts::ForEach(
+        static_cast<size_t>(m_height), static_cast<size_t>(bandRows), [&](size_t first, size_t end) {
+            const auto band = first / bandRows;
+            const int firstRow = static_cast<int>(first);
+            const int endRow = static_cast<int>(end);
+            for (const MeshChunk& chunk : m_chunks) {
+                for (uint32_t at = chunk.bandStarts[band]; at < chunk.bandStarts[band + 1]; ++at)
+                    ScanRows<Mode>(chunk.triangles[chunk.bandEntries[at]], firstRow, endRow);
+            }
+        });
     for (const MeshChunk& chunk : m_chunks) {
         m_farthest = std::min(m_farthest, chunk.depths.farthest);
         m_nearest = std::max(m_nearest, chunk.depths.nearest);
@@ -300,7 +298,7 @@ void MRasterizer::RasterMesh(std::span<const Vec3f> vertices, const CornerList& 
         return;
     m_edgeOnColour = sides.back().edgeOn;
     m_facingColour = sides.back().facing;
-    const bool inBands = triangles.count >= kSmallestSharedMesh && MWorkerPool::Shared().GetThreadCount() > 1;
+    const bool inBands = triangles.count >= kSmallestSharedMesh && ParallelParts::GetThreadCount() > 1;
     WithMode([&]<RasterMode Mode> {
         if (inBands)
             ScanMeshInBands<Mode>(vertices, triangles, sides);

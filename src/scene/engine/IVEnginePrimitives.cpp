@@ -1,5 +1,5 @@
+#include "core/system/ParallelParts.h"
 #include "meshes/MTriangleMesh.h"
-#include "render/MWorkerPool.h"
 #include "scene/engine/IVEngine.h"
 #include "scene/parameters/IVParBaseLine.h"
 #include "scene/parameters/IVParBasePoint.h"
@@ -106,10 +106,7 @@ void IVEngine::RasterMesh(const MTriangleMesh& mesh)
 {
     const auto vertices = mesh.GetVertices();
     m_mappedVertices.resize(vertices.size());
-    const size_t runs = (vertices.size() + kVertexRun - 1) / kVertexRun;
-    MWorkerPool::Shared().Run(runs, [&, total = m_total](size_t run) {
-        const size_t first = run * kVertexRun;
-        const size_t end = std::min(first + kVertexRun, vertices.size());
+    ParallelParts::ForEach(vertices.size(), kVertexRun, [&, total = m_total](size_t first, size_t end) {
         for (size_t i = first; i < end; ++i)
             m_mappedVertices[i] = total.Apply(vertices[i].GetPosition().As<float>());
     });
