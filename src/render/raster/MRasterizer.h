@@ -141,12 +141,10 @@ private:
             nearest = std::max({nearest, triangle.top.z, triangle.middle.z, triangle.bottom.z});
         }
     };
-    /// The triangles of one run of a mesh that cover rows, and for each band of rows the ones that reach it.
+    /// The triangles of one run of a mesh that cover rows: for each band of rows, a copy of each that reaches
+    /// it, in drawing order, so that a band reads its triangles one after the other.
     struct alignas(64) MeshChunk {
-        std::vector<Prepared> triangles;
-        /// Band b holds bandEntries[bandStarts[b]] up to bandEntries[bandStarts[b + 1]].
-        std::vector<uint32_t> bandStarts;
-        std::vector<uint32_t> bandEntries;
+        std::vector<std::vector<Prepared>> bands;
         DepthRange depths;
     };
 
@@ -194,7 +192,7 @@ private:
     void ScanMeshInBands(std::span<const Vec3f> vertices, const CornerList& triangles,
                          std::span<const MeshSide> sides);
     void PrepareChunk(MeshChunk& chunk, std::span<const Vec3f> vertices, const CornerList& triangles,
-                      std::span<const MeshSide> sides, size_t first, size_t end, int bandRows) const;
+                      std::span<const MeshSide> sides, size_t first, size_t end, int bandShift) const;
     /// Calls `take(triangle, verdict)` for every triangle of a run that faces the side, in drawing order.
     template <class Take>
     void PrepareRun(std::span<const Vec3f> vertices, const CornerList& triangles, const MeshSide& side,

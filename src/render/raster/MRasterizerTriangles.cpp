@@ -1,6 +1,8 @@
 #include "core/system/ParallelParts.h"
 #include "render/raster/MRasterizerPixels.h"
 
+#include <bit>
+
 namespace {
 
 /// A triangle whose depth changes faster than this along a row is as good as edge-on.
@@ -24,6 +26,7 @@ constexpr size_t kChunkTriangles = 8 * MRasterizer::kMeshBatch;
 /// Smaller meshes are drawn on one core, where sharing would cost more than it saves.
 constexpr size_t kSmallestSharedMesh = 2 * kChunkTriangles;
 constexpr int kBandsPerThread = 4;
+/// Bands have a power of two of rows, between these.
 constexpr int kFewestBandRows = 4;
 constexpr int kMostBandRows = 64;
 
@@ -214,68 +217,50 @@ void MRasterizer::ScanMesh(std::span<const Vec3f> vertices, const CornerList& tr
 }
 
 void MRasterizer::PrepareChunk(MeshChunk& chunk, std::span<const Vec3f> vertices, const CornerList& triangles,
-                               std::span<const MeshSide> sides, size_t first, size_t end, int bandRows) const
+                               std::span<const MeshSide> sides, size_t first, size_t end, int bandShift) const
 {
-    // Locals, since neighbouring chunks share cache lines and other threads fill them.
-    std::vector<Prepared> prepared = std::move(chunk.triangles);
-    prepared.clear();
+    const auto bands = static_cast<size_t>(((m_height - 1) >> bandShift) + 1);
+    chunk.bands.resize(bands);
+    for (std::vector<Prepared>& band : chunk.bands)
+        band.clear();
     DepthRange depths;
     for (size_t batch = first; batch < end; batch += kMeshBatch) {
         for (const MeshSide& side : sides) {
             PrepareRun(vertices, triangles, side, batch, std::min(batch + kMeshBatch, end),
                        [&](const Prepared& triangle, Verdict verdict) {
-                           if (verdict == Verdict::Rows)
-                               prepared.push_back(triangle);
+                           if (verdict == Verdict::Rows) {
+                               const int low = RowOf(triangle.top.y, m_height) >> bandShift;
+                               const int high = (RowOf(triangle.bottom.y, m_height) - 1) >> bandShift;
+                               for (int band = low; band <= high; ++band)
+                                   chunk.bands[band].push_back(triangle);
+                           }
                            depths.TakeIn(triangle);
                        });
         }
     }
-    chunk.triangles = std::move(prepared);
+    // A local until here, since neighbouring chunks share cache lines and other threads fill them.
     chunk.depths = depths;
-
-    // A stable counting sort by band, so that each band lists its triangles in drawing order.
-    const int bands = (m_height + bandRows - 1) / bandRows;
-    const auto bandsOf = [&](const Prepared& triangle) {
-        return std::pair{RowOf(triangle.top.y, m_height) / bandRows,
-                         (RowOf(triangle.bottom.y, m_height) - 1) / bandRows};
-    };
-    chunk.bandStarts.assign(bands + 1, 0);
-    for (const Prepared& triangle : chunk.triangles) {
-        const auto [low, high] = bandsOf(triangle);
-        for (int band = low; band <= high; ++band)
-            ++chunk.bandStarts[band + 1];
-    }
-    for (int band = 0; band < bands; ++band)
-        chunk.bandStarts[band + 1] += chunk.bandStarts[band];
-    chunk.bandEntries.resize(chunk.bandStarts[bands]);
-    std::vector<uint32_t> next(chunk.bandStarts.begin(), chunk.bandStarts.end() - 1);
-    for (size_t i = 0; i < chunk.triangles.size(); ++i) {
-        const auto [low, high] = bandsOf(chunk.triangles[i]);
-        for (int band = low; band <= high; ++band)
-            chunk.bandEntries[next[band]++] = static_cast<uint32_t>(i);
-    }
 }
 
 template <RasterMode Mode>
 void MRasterizer::ScanMeshInBands(std::span<const Vec3f> vertices, const CornerList& triangles,
                                   std::span<const MeshSide> sides)
 {
-    const int threads = ParallelParts::GetThreadCount();
     // Several bands for each thread, so that those over the bone share out the work; a band of a 3D pane
     // stays within the second-level cache.
+    const int threads = ParallelParts::GetThreadCount();
     const int bandRows = std::clamp(m_height / (kBandsPerThread * threads), kFewestBandRows, kMostBandRows);
+    const int bandShift = std::bit_width(static_cast<unsigned>(bandRows)) - 1;
     m_chunks.resize((triangles.count + kChunkTriangles - 1) / kChunkTriangles);
     ParallelParts::ForEach(triangles.count, kChunkTriangles, [&](size_t first, size_t end) {
-        PrepareChunk(m_chunks[first / kChunkTriangles], vertices, triangles, sides, first, end, bandRows);
+        PrepareChunk(m_chunks[first / kChunkTriangles], vertices, triangles, sides, first, end, bandShift);
     });
     ParallelParts::ForEach(
-        static_cast<size_t>(m_height), static_cast<size_t>(bandRows), [&](size_t first, size_t end) {
-            const auto band = first / bandRows;
-            const int firstRow = static_cast<int>(first);
-            const int endRow = static_cast<int>(end);
+        static_cast<size_t>(m_height), size_t{1} << bandShift, [&](size_t first, size_t end) {
+            const size_t band = first >> bandShift;
             for (const MeshChunk& chunk : m_chunks) {
-                for (uint32_t at = chunk.bandStarts[band]; at < chunk.bandStarts[band + 1]; ++at)
-                    ScanRows<Mode>(chunk.triangles[chunk.bandEntries[at]], firstRow, endRow);
+                for (const Prepared& triangle : chunk.bands[band])
+                    ScanRows<Mode>(triangle, static_cast<int>(first), static_cast<int>(end));
             }
         });
     for (const MeshChunk& chunk : m_chunks) {
