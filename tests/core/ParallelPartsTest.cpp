@@ -76,7 +76,20 @@ TEST(ParallelParts, ASetCountOfThreadsBoundsTheThreadsThatTakePart)
     };
     EXPECT_THAT(threadsOf(1), ElementsAre(std::this_thread::get_id()));
     EXPECT_LE(threadsOf(3).size(), 3U);
-    EXPECT_GE(threadsOf(3).size(), 2U);
+
+    // Two parts that each wait for the other to begin can only both end when they run side by side.
+    ParallelParts::SetThreadCount(2);
+    std::atomic<int> begun{0};
+    std::atomic<int> metTheOther{0};
+    ParallelParts::ForEach(2, 1, [&](size_t, size_t) {
+        ++begun;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (begun.load() < 2 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        if (begun.load() == 2)
+            ++metTheOther;
+    });
+    EXPECT_EQ(metTheOther.load(), 2);
     ParallelParts::SetThreadCount(0);
     EXPECT_GE(ParallelParts::GetThreadCount(), 1);
 }
