@@ -3,6 +3,7 @@
 #include "core/system/Directories.h"
 #include "imaging/support/TestScan.h"
 #include "layers/jobs/MLyfStlParams.h"
+#include "meshes/files/StlFormat.h"
 #include "meshes/support/StlSurvey.h"
 #include "segmentation/masks/Thresholding.h"
 #include "segmentation/model/MModelQuality.h"
@@ -172,6 +173,26 @@ TEST(MaskSurface, OfAMaskFromGreyValueZeroFollowsTheUpperThreshold)
     EXPECT_TRUE(surface.closed);
     EXPECT_NEAR(surface.bounds.GetSize().x, 8, 0.5);
     EXPECT_GT(surface.volume, 0);
+}
+
+TEST(MaskSurface, InMemoryIsTheFileFacetForFacet)
+{
+    for (const char* orientation : {"RAB", "RAT"}) {
+        TestScan scan = BallScan();
+        scan.orientation = orientation;
+        scan.gantryTilt = 12;
+        const Model model(scan);
+        ASSERT_TRUE(model.Calculate());
+        const Bytes file = ReadBytes(model.settings.outputs[0]);
+        std::vector<MStlFacet> facets{{}};
+        ASSERT_TRUE(CalculateMaskSurface(*model.masks, kMask, model.project, model.settings, facets));
+        ASSERT_EQ(file.size(), kStlHeaderSize + facets.size() * kStlFacetSize);
+        MMemoryStream stream;
+        ASSERT_TRUE(WriteStlHeader(stream, static_cast<uint32_t>(facets.size())));
+        for (const MStlFacet& facet : facets)
+            ASSERT_TRUE(WriteStlFacet(stream, facet));
+        EXPECT_TRUE(stream.CopyBytes() == file);
+    }
 }
 
 TEST(MaskSurface, IsReducedChunkByChunkWithoutTouchingOtherFiles)

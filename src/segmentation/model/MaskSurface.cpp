@@ -192,3 +192,18 @@ bool CalculateMaskSurface(const MMaskVolume& masks, int maskIndex, const MPelory
     const MPathName& path = settings.outputs.front();
     return settings.reduction ? WriteReducedSurface(walk, path, settings) : WriteSurface(walk, path);
 }
+
+bool CalculateMaskSurface(const MMaskVolume& masks, int maskIndex, const MPeloryProjectInfo& project,
+                          const MLyfStlParams& settings, std::vector<MStlFacet>& facets)
+{
+    facets.clear();
+    const std::optional<MMaskBox> bounds = masks.GetMaskBounds(masks.GetMaskBit(maskIndex));
+    if (!bounds)
+        return false;
+    SlabWalk walk(masks, maskIndex, *bounds, project, settings);
+    MStlStreamWriter writer(facets, walk.NeedsFlip());
+    const bool isComplete = walk.Run(writer, [] { return true; }) && writer.Close();
+    if (!isComplete)
+        facets.clear();
+    return isComplete;
+}
