@@ -3,6 +3,7 @@
 #include "core/io/MBitStream.h"
 #include "core/io/MFileStream.h"
 #include "meshes/files/StoredWidth.h"
+#include "meshes/topology/MVertexCorners.h"
 
 namespace {
 
@@ -53,12 +54,16 @@ bool MMeshCoder::Run()
 bool MMeshCoder::Encode()
 {
     m_mesh.ClearAllMarks();
-    for (TriangleId id = 0; id < m_mesh.GetTriangles().size(); ++id) {
+    // Nothing but the marks changes while the mesh is written.
+    const MVertexCorners corners(m_mesh);
+    m_traversal.SetCorners(&corners);
+    bool isWritten = true;
+    for (TriangleId id = 0; isWritten && id < m_mesh.GetTriangles().size(); ++id) {
         const MMeshTriangle& triangle = m_mesh.GetTriangle(id);
-        if (triangle.visitMark == 0 && !triangle.IsRemoved() && !EncodeComponent(id))
-            return false;
+        isWritten = triangle.visitMark != 0 || triangle.IsRemoved() || EncodeComponent(id);
     }
-    return m_bits->WriteValue(kEndOfMesh, kByteBits) && m_bits->Finish();
+    m_traversal.SetCorners(nullptr);
+    return isWritten && m_bits->WriteValue(kEndOfMesh, kByteBits) && m_bits->Finish();
 }
 
 bool MMeshCoder::EncodeComponent(TriangleId start)

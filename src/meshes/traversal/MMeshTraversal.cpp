@@ -1,5 +1,6 @@
 #include "meshes/traversal/MMeshTraversal.h"
 
+#include "meshes/topology/MVertexCorners.h"
 #include "meshes/topology/MeshEdges.h"
 #include "meshes/traversal/PlanarLoops.h"
 
@@ -10,6 +11,17 @@ void MMeshTraversal::Reset()
     m_collectedTriangles.clear();
     SetGate({});
     SetStep(StepType::None, kNoTriangle, kNoVertex);
+}
+
+void MMeshTraversal::SetCorners(const MVertexCorners* corners)
+{
+    m_corners = corners;
+    m_taken.clear();
+    if (!corners)
+        return;
+    m_taken.resize(m_mesh->GetTriangles().size());
+    for (size_t triangle = 0; triangle < m_taken.size(); ++triangle)
+        m_taken[triangle] = m_mesh->GetTriangle(static_cast<TriangleId>(triangle)).visitMark != 0 ? 1 : 0;
 }
 
 void MMeshTraversal::Run(TriangleId start)
@@ -76,8 +88,9 @@ bool MMeshTraversal::CanStep(GateSide side)
         m_gate.element->done = true;
         return false;
     }
-    if (m_mesh->GetTriangle(m_triangle).visitMark != 0 || !AcceptTriangle(m_triangle)
-        || ClassifyGate() == StepType::None)
+    const bool isTaken =
+        m_corners ? m_taken[m_triangle] != 0 : m_mesh->GetTriangle(m_triangle).visitMark != 0;
+    if (isTaken || !AcceptTriangle(m_triangle) || ClassifyGate() == StepType::None)
         return false;
     if (m_options.checkMode == CheckMode::None || m_stepType == StepType::Close)
         return true;
@@ -91,6 +104,17 @@ bool MMeshTraversal::FindGateTriangle(GateSide side)
         return false;
     const VertexId from = m_gate.element->vertex;
     const VertexId to = m_gate.element->next->vertex;
+    if (m_corners) {
+        // Where the walk is likely to go next.
+        m_corners->Prefetch(to);
+        m_corners->PrefetchPlace(m_gate.element->next->next->vertex);
+        const auto [triangle, tip] = m_corners->FindEdgeTriangle(from, to, side == GateSide::Outer);
+        if (triangle == kNoTriangle)
+            return false;
+        m_triangle = triangle;
+        m_tip = tip;
+        return true;
+    }
     const MEdgeTriangles edge = MeshEdgeTriangles(*m_mesh, from, to);
     const MEdgeSide& found = side == GateSide::Inner ? edge.forward : edge.backward;
     if (found.count != 1)
@@ -221,6 +245,8 @@ bool MMeshTraversal::MarkTriangle(TriangleId triangle)
     if (m_options.collectTriangles && record.visitMark == 0)
         m_collectedTriangles.push_back(triangle);
     record.visitMark = 1;
+    if (m_corners)
+        m_taken[triangle] = 1;
     if (m_options.markRegion)
         record.SetVisited();
     return m_options.markRegion;

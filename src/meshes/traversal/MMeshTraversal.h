@@ -4,6 +4,8 @@
 #include "meshes/traversal/MAxisFrame.h"
 #include "meshes/traversal/MMeshLoopList.h"
 
+class MVertexCorners;
+
 /// Where the tip of the triangle beyond the gate lies. The values are the codes of the stored mesh format.
 enum class StepType : uint8_t {
     /// No triangle can be taken.
@@ -66,6 +68,10 @@ public:
 
     /// The mesh must outlive the walk.
     void SetMesh(MTriangleMesh* mesh) { m_mesh = mesh; }
+    /// A copy of the mesh's corners through which the walk finds the triangles at its gates, which is faster
+    /// on a large mesh; null to ask the mesh. It must describe the mesh as it is while the walk uses it, and
+    /// the visit marks of the triangles must change only through the walk meanwhile.
+    void SetCorners(const MVertexCorners* corners);
     [[nodiscard]] MTriangleMesh* GetMesh() const { return m_mesh; }
     /// Forgets the loops, the gate and what was collected.
     void Reset();
@@ -135,6 +141,9 @@ private:
     [[nodiscard]] MMeshGate ChangeLoops();
 
     MTriangleMesh* m_mesh = nullptr;
+    const MVertexCorners* m_corners = nullptr;
+    /// With the corners, whether each triangle has its visit mark, where it can be read quickly.
+    std::vector<uint8_t> m_taken;
     Options m_options;
     MMeshLoopList m_loops;
     std::vector<VertexId> m_collectedVertices;
