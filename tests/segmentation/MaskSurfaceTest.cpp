@@ -177,11 +177,21 @@ TEST(MaskSurface, OfAMaskFromGreyValueZeroFollowsTheUpperThreshold)
 
 TEST(MaskSurface, InMemoryIsTheFileFacetForFacet)
 {
-    for (const char* orientation : {"RAB", "RAT"}) {
-        TestScan scan = BallScan();
-        scan.orientation = orientation;
-        scan.gantryTilt = 12;
-        const Model model(scan);
+    // Caps at both ends, tilts, both handednesses and strides across the slabs that are taken together.
+    struct Case {
+        TestScan scan;
+        float tilt;
+        const char* orientation;
+        float zResolution;
+    };
+    for (const auto& [scan, tilt, orientation, zResolution] :
+         {Case{BallScan(), 12, "RAB", 0.5F}, Case{BallScan(), -7, "RAT", 1.5F},
+          Case{BarScan(), 0, "RAB", 0.5F}, Case{BarScan(), 5, "RAT", 1}}) {
+        TestScan tilted = scan;
+        tilted.orientation = orientation;
+        tilted.gantryTilt = tilt;
+        Model model(tilted);
+        model.settings.zResolution = zResolution;
         ASSERT_TRUE(model.Calculate());
         const Bytes file = ReadBytes(model.settings.outputs[0]);
         std::vector<MStlFacet> facets{{}};
@@ -232,6 +242,10 @@ TEST(MaskSurface, FailsWithOneMessageAndNoModel)
         EXPECT_THAT(TakeMessages(), ElementsAre(testing::HasSubstr(lost.GetFileName())));
     }
     EXPECT_FALSE(model.settings.outputs[0].Exists());
+    std::vector<MStlFacet> facets;
+    EXPECT_FALSE(CalculateMaskSurface(*model.masks, kMask, model.project, model.settings, facets));
+    EXPECT_TRUE(facets.empty());
+    EXPECT_THAT(TakeMessages(), ElementsAre(testing::HasSubstr(lost.GetFileName())));
 }
 
 TEST(ModelQuality, KeepsItsPresetsInTheConfigurationFile)
