@@ -107,6 +107,11 @@ public:
     void MoveVertex(VertexId vertex, Vec3i position);
     /// Makes positions unique again by moving vertices aside in steps of 2 units; they never merge.
     void ResortVertices();
+    /// The same, but when no vertices share a position, as after most moves, the index is left to be
+    /// built when it is next needed.
+    void SeparateVertices();
+    /// Whether any two vertices are at one position; asked on all cores.
+    [[nodiscard]] bool HasSharedPositions() const;
 
     // Triangles
 

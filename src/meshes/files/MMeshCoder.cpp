@@ -86,7 +86,7 @@ bool MMeshCoder::EncodeComponent(TriangleId start)
     // new.
     if (m_traversal.HasGate()) {
         for (const MMeshGate gate : m_traversal.GetAllGates())
-            m_mesh.GetVertex(gate.element->vertex).mark = 0;
+            m_traversal.ClearVisits(gate.element->vertex);
     }
     return true;
 }

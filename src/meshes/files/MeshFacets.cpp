@@ -1,4 +1,5 @@
-// MTriangleMesh::AddFacets: turns a list of STL facets into the mesh that reading them one by one gives.
+// MTriangleMesh::AddFacets, which turns a list of STL facets into the mesh that reading them one by one
+// gives, and the other searches for equal positions that run on all cores.
 
 #include "core/system/ParallelParts.h"
 #include "meshes/MTriangleMesh.h"
@@ -341,6 +342,27 @@ void MTriangleMesh::DropRepeatedTriangles()
     }
     m_triangles.erase(m_triangles.begin() + kept, m_triangles.end());
     LinkTriangles();
+}
+
+bool MTriangleMesh::HasSharedPositions() const
+{
+    const std::vector<uint32_t> firsts = FindFirstNearbyOccurrences<Vec3i>(
+        m_vertices.size(), [&](size_t vertex) { return m_vertices[vertex].m_position; });
+    return !AllPartsHold(m_vertices.size(), [&](size_t first, size_t last) {
+        for (size_t vertex = first; vertex < last; ++vertex) {
+            if (firsts[vertex] != vertex)
+                return false;
+        }
+        return true;
+    });
+}
+
+void MTriangleMesh::SeparateVertices()
+{
+    if (m_vertices.size() < kFewFacets || HasSharedPositions())
+        ResortVertices();
+    else
+        m_indexStale = true;
 }
 
 void MTriangleMesh::LinkTriangles()

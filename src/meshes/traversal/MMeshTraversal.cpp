@@ -15,13 +15,21 @@ void MMeshTraversal::Reset()
 
 void MMeshTraversal::SetCorners(const MVertexCorners* corners)
 {
+    if (m_corners) {
+        for (VertexId vertex = 0; vertex < m_visits.size(); ++vertex)
+            m_mesh->GetVertex(vertex).mark = m_visits[vertex];
+    }
     m_corners = corners;
     m_taken.clear();
+    m_visits.clear();
     if (!corners)
         return;
     m_taken.resize(m_mesh->GetTriangles().size());
     for (size_t triangle = 0; triangle < m_taken.size(); ++triangle)
         m_taken[triangle] = m_mesh->GetTriangle(static_cast<TriangleId>(triangle)).visitMark != 0 ? 1 : 0;
+    m_visits.resize(m_mesh->GetVertexCount());
+    for (VertexId vertex = 0; vertex < m_visits.size(); ++vertex)
+        m_visits[vertex] = m_mesh->GetVertex(vertex).mark;
 }
 
 void MMeshTraversal::Run(TriangleId start)
@@ -50,7 +58,7 @@ void MMeshTraversal::GrowAll()
         Run(triangle);
         // Only the vertices on the loops are still marked; clearing them all each time would be quadratic.
         for (const MMeshGate gate : GetAllGates())
-            m_mesh->GetVertex(gate.element->vertex).mark = 0;
+            ClearVisits(gate.element->vertex);
         for (const MMeshLoop& loop : m_loops)
             RemoveSpikes(borders.emplace_back(loop.GetVertices()));
     }
@@ -127,7 +135,7 @@ bool MMeshTraversal::FindGateTriangle(GateSide side)
 StepType MMeshTraversal::ClassifyGate()
 {
     MMeshLoopElement* const secondNext = m_gate.element->next->next;
-    if (m_mesh->GetVertex(m_tip).mark == 0)
+    if (VisitsOf(m_tip) == 0)
         return m_stepType = StepType::NewVertex;
     // A loop of three closes only onto its own third vertex, which is the one that the decoder will take.
     if (m_tip == secondNext->vertex)
@@ -230,13 +238,13 @@ std::vector<MMeshGate> MMeshTraversal::GetAllGates() const
 
 void MMeshTraversal::CountVisit(VertexId vertex)
 {
-    if (m_mesh->GetVertex(vertex).mark++ == 0 && m_options.collectVertices)
+    if (VisitsOf(vertex)++ == 0 && m_options.collectVertices)
         m_collectedVertices.push_back(vertex);
 }
 
 void MMeshTraversal::ReleaseVisit(VertexId vertex)
 {
-    --m_mesh->GetVertex(vertex).mark;
+    --VisitsOf(vertex);
 }
 
 bool MMeshTraversal::MarkTriangle(TriangleId triangle)
@@ -298,7 +306,7 @@ bool MMeshTraversal::KeepsCorners() const
     case StepType::ConnectBackward:
         return widensToward(gate->previous, next->vertex) && widensFrom(next, m_tip);
     default:
-        return m_mesh->GetVertex(m_tip).mark < 2 && widensToward(gate, m_tip) && widensFrom(next, m_tip)
+        return VisitsOf(m_tip) < 2 && widensToward(gate, m_tip) && widensFrom(next, m_tip)
                && widensToward(m_found.element, gate->vertex) && widensToward(m_found.element, next->vertex);
     }
 }
