@@ -160,6 +160,7 @@ void CPelNTView::AddDisplayCommands()
             MakeNotice(NoticeCode::GantryTilt)
                 .SetSubCode(GantryTiltStep::ShowDialog)
                 .SetParamFloat(0, getTilt())
+                .SetParamInt(1, m_document.GetProject().GetScanGeometry()->tiltFromGeometry ? 1 : 0)
                 .Send();
         },
         [getTilt] { return MCommandState{getTilt() != 0 && !(g_Unload2D && s_viewsIn3D > 0)}; });

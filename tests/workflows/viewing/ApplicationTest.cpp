@@ -156,6 +156,26 @@ TEST_F(Application, TheTiltDialogBlocksCommandsUntilItIsAnswered)
     Menu("Tools > Measure");
 }
 
+TEST_F(Application, ATiltThatTheImagePlanesGiveIsNeitherAskedAboutNorReversed)
+{
+    BallScan tilted;
+    tilted.gantryTilt = 12.5;
+    tilted.tiltFromGeometry = true;
+    Open(WriteTestProject(tilted));
+    // Nothing asks: commands go through at once.
+    EXPECT_TRUE(Frame().SendCommand(Command::Measure));
+
+    const QImage upright = Picture(ViewKind::Sagittal);
+    Menu("Tools > Gantry Tilt Correction...");
+    auto& dialog = Find<QDialog>(Frame(), "Gantry Tilt Correction");
+    EXPECT_EQ(Shown(dialog, "Gantry Tilt"), "12.5000");
+    EXPECT_FALSE(Find<QPushButton>(dialog, "Reverse").isEnabled());
+    dialog.grab().save(QString::fromStdString(ArtifactPath("tilt-from-geometry.png")));
+    Click(dialog, "OK");
+    EXPECT_EQ(Doc().GetProject().GetScanGeometry()->gantryTilt, 12.5f);
+    EXPECT_EQ(Picture(ViewKind::Sagittal), upright);
+}
+
 TEST_F(Application, RunsOnARealDisplay)
 {
     const MPathName project = WriteSavedTestProject(BallScan());
