@@ -59,8 +59,7 @@ bool MMeshCoder::Encode()
     m_traversal.SetCorners(&corners);
     bool isWritten = true;
     for (TriangleId id = 0; isWritten && id < m_mesh.GetTriangles().size(); ++id) {
-        const MMeshTriangle& triangle = m_mesh.GetTriangle(id);
-        isWritten = triangle.visitMark != 0 || triangle.IsRemoved() || EncodeComponent(id);
+        isWritten = m_traversal.IsTaken(id) || m_mesh.GetTriangle(id).IsRemoved() || EncodeComponent(id);
     }
     m_traversal.SetCorners(nullptr);
     return isWritten && m_bits->WriteValue(kEndOfMesh, kByteBits) && m_bits->Finish();

@@ -18,6 +18,11 @@ void MMeshTraversal::SetCorners(const MVertexCorners* corners)
     if (m_corners) {
         for (VertexId vertex = 0; vertex < m_visits.size(); ++vertex)
             m_mesh->GetVertex(vertex).mark = m_visits[vertex];
+        for (TriangleId triangle = 0; triangle < m_taken.size(); ++triangle) {
+            if (MMeshTriangle& record = m_mesh->GetTriangle(triangle);
+                m_taken[triangle] != 0 && record.visitMark == 0)
+                record.visitMark = 1;
+        }
     }
     m_corners = corners;
     m_taken.clear();
@@ -53,7 +58,7 @@ void MMeshTraversal::GrowAll()
     m_mesh->ClearAllMarks();
     std::vector<std::vector<VertexId>> borders;
     for (TriangleId triangle = 0; triangle < m_mesh->GetTriangles().size(); ++triangle) {
-        if (m_mesh->GetTriangle(triangle).visitMark != 0 || !AcceptTriangle(triangle))
+        if (IsTaken(triangle) || !AcceptTriangle(triangle))
             continue;
         Run(triangle);
         // Only the vertices on the loops are still marked; clearing them all each time would be quadratic.
@@ -96,9 +101,7 @@ bool MMeshTraversal::CanStep(GateSide side)
         m_gate.element->done = true;
         return false;
     }
-    const bool isTaken =
-        m_corners ? m_taken[m_triangle] != 0 : m_mesh->GetTriangle(m_triangle).visitMark != 0;
-    if (isTaken || !AcceptTriangle(m_triangle) || ClassifyGate() == StepType::None)
+    if (IsTaken(m_triangle) || !AcceptTriangle(m_triangle) || ClassifyGate() == StepType::None)
         return false;
     if (m_options.checkMode == CheckMode::None || m_stepType == StepType::Close)
         return true;
@@ -249,14 +252,15 @@ void MMeshTraversal::ReleaseVisit(VertexId vertex)
 
 bool MMeshTraversal::MarkTriangle(TriangleId triangle)
 {
-    MMeshTriangle& record = m_mesh->GetTriangle(triangle);
-    if (m_options.collectTriangles && record.visitMark == 0)
+    if (m_options.collectTriangles && !IsTaken(triangle))
         m_collectedTriangles.push_back(triangle);
-    record.visitMark = 1;
+    // With the corners the mark goes into the mesh at the end, which spares a visit to the record.
     if (m_corners)
         m_taken[triangle] = 1;
+    else
+        m_mesh->GetTriangle(triangle).visitMark = 1;
     if (m_options.markRegion)
-        record.SetVisited();
+        m_mesh->GetTriangle(triangle).SetVisited();
     return m_options.markRegion;
 }
 

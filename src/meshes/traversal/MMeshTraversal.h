@@ -75,6 +75,11 @@ public:
     void SetCorners(const MVertexCorners* corners);
     /// Sets the mark of a vertex to 0.
     void ClearVisits(VertexId vertex) { VisitsOf(vertex) = 0; }
+    /// The triangle has its visit mark.
+    [[nodiscard]] bool IsTaken(TriangleId triangle) const
+    {
+        return m_corners ? m_taken[triangle] != 0 : m_mesh->GetTriangle(triangle).visitMark != 0;
+    }
     [[nodiscard]] MTriangleMesh* GetMesh() const { return m_mesh; }
     /// Forgets the loops, the gate and what was collected.
     void Reset();
