@@ -2,6 +2,7 @@
 #include "core/MServiceSlot.h"
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "core/text/PersonName.h"
 #include "project/CPeloryNTDoc.h"
 #include "scene/image/IVParImageSeg3D.h"
 #include "scene/notices/MaskToolNotices.h"
@@ -354,7 +355,7 @@ void CPelNTView::OnLabel()
 
     auto& tool = *m_tools.Find<IVLabelCreateTool>(MouseToolId::Label);
     MLabelValues proposed = tool.GetValues();
-    proposed.text = m_document.GetProject().GetPatientName();
+    proposed.text = ShownPersonName(m_document.GetProject().GetPatientName());
     proposed.maskIndex = m_document.GetMasks().GetCurrentMask();
     MLabelDialog* dialog = MServiceSlot<MLabelDialog>::Get();
     if (const std::optional<MLabelValues> chosen = dialog ? dialog->Edit(proposed) : std::nullopt) {

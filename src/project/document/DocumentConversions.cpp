@@ -9,6 +9,7 @@
 #include "layers/jobs/MLyfStlParams.h"
 #include "layers/labels/MLabelTable.h"
 #include "meshes/files/StlFormat.h"
+#include "platform/FileFailures.h"
 #include "project/CPeloryNTDoc.h"
 #include "project/ProjectMessages.h"
 #include "project/document/MaskStatistics.h"
@@ -132,10 +133,11 @@ bool CPeloryNTDoc::CheckMaskForSurface(int mask) const
         return false;
 
     // The stream is never closed, so the file never comes to be.
+    FileFailures::Forget();
     if (MFileStream().OpenWrite(m_project.MakeFreePath({}, {})))
         return true;
-    Warnf("Cannot write into the project directory '%s'\nIs it possible you are working on a CD-ROM ?",
-          m_project.GetPath().GetDirectory().c_str());
+    Warnf("Cannot write into the project directory '%s'\nIs it possible you are working on a CD-ROM ?%s",
+          m_project.GetPath().GetDirectory().c_str(), SaveFailureNote().c_str());
     return false;
 }
 

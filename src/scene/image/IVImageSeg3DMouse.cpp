@@ -151,15 +151,14 @@ bool IVImageSeg3D::IsOnOrientationLabel(const MMouseEvent& event, IVParImageSeg3
 
 SliceHit IVImageSeg3D::FindToolHit(MouseToolId tool, const IVParImageSeg3D& parameter) const
 {
-    const auto canFlood = [kind = parameter.kind](bool inMultipleLayers) {
-        return kind == SliceKind::Axial || kind == SliceKind::Coronal
-               || (kind == SliceKind::Sagittal && inMultipleLayers);
-    };
+    // A sagittal click in a single layer reaches the document too, which says that it cannot be done there.
+    const bool canFlood = parameter.kind == SliceKind::Axial || parameter.kind == SliceKind::Coronal
+                          || parameter.kind == SliceKind::Sagittal;
     switch (tool) {
     case MouseToolId::RegionGrow:
-        return canFlood(m_masks->GrowsInMultipleLayers()) ? SliceHit::RegionGrowSeed : SliceHit::None;
+        return canFlood ? SliceHit::RegionGrowSeed : SliceHit::None;
     case MouseToolId::CavityFill:
-        return canFlood(m_masks->FillsInMultipleLayers()) ? SliceHit::CavityFillSeed : SliceHit::None;
+        return canFlood ? SliceHit::CavityFillSeed : SliceHit::None;
     case MouseToolId::EditMask:
         // A stroke on a resampled plane could not be stored.
         return GetSliceAxes(parameter.kind) ? SliceHit::PaintMask : SliceHit::None;

@@ -3,6 +3,7 @@
 #include "contours/tracing/ImaImages.h"
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "core/system/ParallelParts.h"
 #include "imaging/files/MPeloryProjectInfo.h"
 #include "imaging/pixels/MImageBuffer.h"
@@ -200,7 +201,8 @@ private:
         if (!isRead || size != m_imageSize.value_or(size)) {
             const MPathName file =
                 slice < std::ssize(m_project.imageFiles) ? m_project.imageFiles[slice] : MPathName();
-            Warnf("Cannot read image file %s", file.GetFullPath().c_str());
+            Warnf("Cannot read image file %s%s", file.GetFullPath().c_str(),
+                  file.IsEmpty() ? "" : ReadFailureNote(file).c_str());
             return false;
         }
         m_imageSize = size;

@@ -2,7 +2,10 @@
 
 #include "controls/dialogs/MDialog.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
+#include "platform/FileFailures.h"
 
+#include <QDialog>
 #include <QLineEdit>
 
 namespace {
@@ -58,6 +61,7 @@ CTemplatesPage::CTemplatesPage(GetLayout getLayout, SetLayout setLayout)
     };
     enableButtons(-1);
     connect(m_names, &QListWidget::currentRowChanged, this, enableButtons);
+    connect(m_names, &QListWidget::itemDoubleClicked, this, [this] { UseAndAccept(); });
 }
 
 void CTemplatesPage::ApplyCurrentTemplate()
@@ -68,8 +72,9 @@ void CTemplatesPage::ApplyCurrentTemplate()
 
 void CTemplatesPage::StoreCurrentTemplate(const std::optional<MRawReader>& layout) const
 {
+    FileFailures::Forget();
     if (!SetCurrentRawTemplate(m_current))
-        Warnf("The name of the current template could not be saved.");
+        Warnf("The name of the current template could not be saved.%s", SaveFailureNote().c_str());
     if (layout)
         Save(*layout);
 }
@@ -90,6 +95,14 @@ void CTemplatesPage::Use()
 {
     m_current = m_names->currentItem()->text().toStdString();
     ApplyCurrentTemplate();
+}
+
+void CTemplatesPage::UseAndAccept()
+{
+    Use();
+    // The dialog's OK checks the fields and stores the template, as a press of the button does.
+    if (auto* dialog = qobject_cast<QDialog*>(window()))
+        dialog->accept();
 }
 
 void CTemplatesPage::New()
@@ -131,6 +144,7 @@ void CTemplatesPage::SaveAs()
 
 void CTemplatesPage::Save(const MRawReader& layout) const
 {
+    FileFailures::Forget();
     if (!SaveRawTemplate(m_current, layout))
-        Warnf("The \"%s\" template could not be saved.", m_current.c_str());
+        Warnf("The \"%s\" template could not be saved.%s", m_current.c_str(), SaveFailureNote().c_str());
 }

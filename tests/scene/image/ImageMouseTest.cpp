@@ -66,9 +66,11 @@ TEST_F(ImageMouse, EachToolGetsItsOwnAnswerButIndicatorsComeFirst)
     pane.axial->displayFlags = 0;
     EXPECT_EQ(HitAt({24, 10, 10}, Selection), SliceHit::None);
 
+    // In one layer of a sagittal slice the seed still goes to the document, which says that it cannot flood
+    // there, rather than the click doing nothing.
     pane.Show(pane.sagittal);
     pane.GetMasks().SetGrowInMultipleLayers(false);
-    EXPECT_EQ(HitAt({24, 5, 5}, RegionGrow), SliceHit::None);
+    EXPECT_EQ(HitAt({24, 5, 5}, RegionGrow), SliceHit::RegionGrowSeed);
     EXPECT_EQ(HitAt({24, 5, 5}, CavityFill), SliceHit::CavityFillSeed);
 }
 

@@ -78,6 +78,31 @@ TEST_F(MaskTools, RegionGrowingMovesOneBlockAndTheSwapBringsItBack)
     EXPECT_TRUE(bar.isHidden());
 }
 
+TEST_F(MaskTools, FloodsInASagittalPaneNeedMultipleLayers)
+{
+    const QPoint seed = PixelAt(Sagittal, TwoBlockScan().ToVoxel(TwoBlockScan::kInSmall).As<float>());
+    for (const auto& [menu, bar] : {std::pair{"Segmentation > Region Growing", PropertyBar::RegionGrow},
+                                    std::pair{"Segmentation > Cavity Fill", PropertyBar::CavityFill}}) {
+        SCOPED_TRACE(menu);
+        Menu(menu);
+        Click(Bar(bar), "Multiple Layer");
+        Pane(Sagittal).ScrollToSliceIndex(RoundTo(TwoBlockScan().ToVoxel(TwoBlockScan::kInSmall).x), true);
+        ClickIn(Sagittal, seed);
+        EXPECT_THAT(
+            TakeMessages(),
+            ElementsAre("Single layer region growing in this orientation is currently not supported."));
+        EXPECT_EQ(List(BrowserPage::Masks).GetRowCount(), 1);
+        EXPECT_FALSE(Doc().IsModified());
+        Click(Bar(bar), "Close");
+    }
+
+    Menu("Segmentation > Region Growing");
+    Click(Bar(PropertyBar::RegionGrow), "Multiple Layer");
+    ClickIn(Sagittal, seed);
+    EXPECT_THAT(TakeMessages(), testing::IsEmpty());
+    EXPECT_EQ(CountVoxels(1), kSmall);
+}
+
 TEST_F(MaskTools, ABrushPaintsExactlyItsSquareAndACavityFillClosesAHole)
 {
     Menu("Segmentation > Edit");
@@ -210,7 +235,8 @@ TEST_F(MaskTools, TheHistogramSavesEveryCount)
     dialogs.ChooseFile(TempPath("missing-folder/histogram.txt"));
     Click(histogram, "Save...");
     EXPECT_THAT(Sandbox::Current().captions, ElementsAre("Error opening file"));
-    EXPECT_THAT(TakeMessages(), ElementsAre("Unable to open file for output !"));
+    EXPECT_THAT(TakeMessages(), ElementsAre("Unable to open file for output !\nNo such file or directory: "
+                                            + TempPath("missing-folder/histogram.txt")));
     EXPECT_FALSE(std::filesystem::exists(TempPath("missing-folder")));
 
     Click(histogram, "Close");
