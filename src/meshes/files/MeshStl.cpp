@@ -43,29 +43,11 @@ MStlReading CountFacets(int64_t length, int32_t storedCount)
     return {isCut ? MStlReading::Outcome::Cut : MStlReading::Outcome::Read, toRead, storedCount};
 }
 
-bool FitsInUnits(Vec3f millimetres)
+bool ReadStlFacets(MFileStream& stream, int64_t count, std::vector<MStlFacet>& facets)
 {
-    const auto fits = [](float value) { return std::abs(value * kUnitsPerMillimetre) < INT32_MAX; };
-    return fits(millimetres.x) && fits(millimetres.y) && fits(millimetres.z);
-}
-
-/// Leaves the stream where it was.
-bool AreFacetsSound(MFileStream& stream, int64_t count)
-{
-    const int64_t start = stream.Tell();
-    MStlFacet facet;
-    for (int64_t i = 0; i < count; ++i) {
-        if (!ReadStlFacet(stream, facet)
-            || !std::all_of(facet.corners.begin(), facet.corners.end(), FitsInUnits))
-            return false;
-    }
-    return stream.Seek(start);
-}
-
-Vec3i ToUnits(Vec3f millimetres)
-{
-    const Vec3d units = millimetres.As<double>() * kUnitsPerMillimetre;
-    return {RoundTo(units.x), RoundTo(units.y), RoundTo(units.z)};
+    facets.resize(static_cast<size_t>(count));
+    return std::all_of(facets.begin(), facets.end(),
+                       [&](MStlFacet& facet) { return ReadStlFacet(stream, facet); });
 }
 
 Vec3f ToMillimetres(Vec3i units)
@@ -121,10 +103,16 @@ MStlReading MTriangleMesh::ReadBinarySTLStream(MFileStream& stream, bool keepCom
     if (!stream.Seek(kStlCountOffset) || !stream.ReadValues(storedCount))
         return {MStlReading::Outcome::Unopened};
     MStlReading reading = CountFacets(stream.GetLength(), storedCount);
-    if (!AreFacetsSound(stream, reading.facets))
-        return {MStlReading::Outcome::OutOfRange, reading.facets, storedCount};
-    if (!ReadFacets(stream, reading.facets, keepComputedNormals))
+    const MProgressPass pass(0, 2);
+    std::vector<MStlFacet> facets;
+    if (!ReadStlFacets(stream, reading.facets, facets)) {
         reading.outcome = MStlReading::Outcome::Unopened;
+        return reading;
+    }
+    pass.Step();
+    // Only a corner beyond the range of the mesh's units makes the facets unusable.
+    if (!AddFacets(facets, keepComputedNormals))
+        return {MStlReading::Outcome::OutOfRange, reading.facets, storedCount};
     return reading;
 }
 
@@ -144,7 +132,7 @@ bool MTriangleMesh::ReadNamedPart(MFileStream& archive, std::string_view name)
         }
         int32_t count = 0;
         if (!archive.ReadValues(count) || !archive.HasRoomFor(count, kStlFacetSize)
-            || !AreFacetsSound(archive, count) || !ReadFacets(archive, count, false))
+            || !ReadFacets(archive, count, false))
             return false;
         return true;
     }
@@ -155,23 +143,12 @@ bool MTriangleMesh::ReadFacets(MFileStream& stream, int64_t count, bool keepComp
 {
     if (count == 0)
         return true;
-
-    const MProgressPass pass(0, static_cast<double>(count));
-    Reserve(count);
-    MStlFacet facet;
-    for (; count > 0 && ReadStlFacet(stream, facet); --count, pass.Step()) {
-        const auto& [a, b, c] = facet.corners;
-        const TriangleId triangle = AddTriangleAt(ToUnits(a), ToUnits(b), ToUnits(c));
-        if (triangle == kNoTriangle)
-            continue;
-        if (FindDuplicate(triangle) != kNoTriangle)
-            RemoveTriangle(triangle);
-        else if (!keepComputedNormals && IsFinite(facet.normal) && facet.normal != Vec3f{})
-            m_triangles[triangle].m_normal = facet.normal;
-    }
-    DropRemovedTriangles();
-    ComputeBounds();
-    return count == 0;
+    const MProgressPass pass(0, 2);
+    std::vector<MStlFacet> facets;
+    if (!ReadStlFacets(stream, count, facets))
+        return false;
+    pass.Step();
+    return AddFacets(facets, keepComputedNormals);
 }
 
 std::optional<uint32_t> MTriangleMesh::WriteBinarySTL(MFileStream& stream, bool withHeader) const

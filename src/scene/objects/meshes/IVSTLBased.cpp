@@ -149,6 +149,17 @@ MStlLoad IVSTLBased::LoadSTL(const MPathName& path)
     return result;
 }
 
+bool IVSTLBased::LoadFacets(std::span<const MStlFacet> facets)
+{
+    MTriangleMesh loaded;
+    if (!loaded.AddFacets(facets) || loaded.IsEmpty())
+        return false;
+    loaded.UpdateCorners();
+    loaded.TransferTo(GetMesh());
+    m_meshLoaded = true;
+    return true;
+}
+
 bool IVSTLBased::SaveSTL(const MPathName& path, bool withHeader) const
 {
     MFileStream file;

@@ -84,6 +84,8 @@ class IVSTLBased : public IVDependency {
     /// Replaces the mesh by that of a binary STL file, or by the facets that a cut one holds, and says why
     /// it gives no whole model. A file without triangles changes nothing.
     [[nodiscard]] MStlLoad LoadSTL(const MPathName& path);
+    /// The same for facets that are in memory, which give the mesh that LoadSTL() would read from their file.
+    [[nodiscard]] bool LoadFacets(std::span<const MStlFacet> facets);
     /// False for an empty mesh.
     [[nodiscard]] bool SaveSTL(const MPathName& path, bool withHeader = true) const;
     void SmoothMesh(int passCount, float factor);
