@@ -47,14 +47,26 @@ std::vector<Bytes> MakeSeeds()
     return seeds;
 }
 
+/// A cut file leaves its facets in the mesh, which must be as usable as a whole one.
 bool ReadStl(MTriangleMesh& mesh, MFileStream& stream)
 {
-    return mesh.ReadBinarySTLStream(stream);
+    const MStlReading reading = mesh.ReadBinarySTLStream(stream);
+    return reading || reading.IsCut();
 }
 
 bool WriteStl(MTriangleMesh& mesh, MFileStream& stream)
 {
     return mesh.WriteBinarySTL(stream).has_value();
+}
+
+/// Whole files, and the first one cut after its second facet.
+std::vector<Bytes> MakeStlSeeds()
+{
+    std::vector<Bytes> seeds = MakeSeeds<WriteStl>();
+    Bytes cut = seeds.front();
+    cut.resize(kStlHeaderSize + 2 * kStlFacetSize);
+    seeds.push_back(std::move(cut));
+    return seeds;
 }
 
 bool ReadPart(MTriangleMesh& mesh, MFileStream& stream)
@@ -83,7 +95,7 @@ std::vector<Bytes> MakeBlockSeeds()
     return {stream.CopyBytes()};
 }
 
-const FuzzTarget g_stl("stl", ReadAndUse<ReadStl>, MakeSeeds<WriteStl>);
+const FuzzTarget g_stl("stl", ReadAndUse<ReadStl>, MakeStlSeeds);
 const FuzzTarget g_archive("stl-archive", ReadAndUse<ReadPart>, MakeSeeds<WritePart>);
 const FuzzTarget g_codec("mesh-codec", ReadAndUse<DecodeMesh>, MakeSeeds<EncodeMesh>);
 const FuzzTarget g_block("mesh-block", ReadAndUse<ReadBlock>, MakeBlockSeeds);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meshes/files/StlFormat.h"
 #include "meshes/kernel/MMeshTriangle.h"
 #include "meshes/kernel/MVertexIndex.h"
 #include "meshes/topology/MEdgeGroupList.h"
@@ -190,11 +191,13 @@ public:
 
     // Files; see docs/formats/stl.md and docs/formats/mesh-stream.md. The STL readers add to the mesh, drop
     // collapsed and repeated facets, and build no topology. They fail without changing the mesh for a text
-    // file or a coordinate that is out of range; a file without facets is no failure.
+    // file, one shorter than its header or a coordinate that is out of range; a header without facets is no
+    // failure. A file that holds fewer facets than its header counts fails too, but leaves those facets in
+    // the mesh.
 
     /// Also updates the corners.
-    [[nodiscard]] bool ReadBinarySTL(const MPathName& path, bool keepComputedNormals = false);
-    [[nodiscard]] bool ReadBinarySTLStream(MFileStream& stream, bool keepComputedNormals = false);
+    [[nodiscard]] MStlReading ReadBinarySTL(const MPathName& path, bool keepComputedNormals = false);
+    [[nodiscard]] MStlReading ReadBinarySTLStream(MFileStream& stream, bool keepComputedNormals = false);
     /// One part of an archive of STL parts; false when there is none of that name, whatever its case.
     [[nodiscard]] bool ReadNamedPart(MFileStream& archive, std::string_view name);
     /// Writes at the stream's position and flushes. The number of facets, or nothing when a write failed.

@@ -1,3 +1,4 @@
+#include "core/io/FileNameText.h"
 #include "core/system/Directories.h"
 #include "core/system/Help.h"
 #include "core/text/MText.h"
@@ -58,6 +59,27 @@ TEST(PathName, OutsideNamesStayInTheirFolder)
         WriteText(TempPath(name), "x");
     EXPECT_EQ(MPathName(TempPath()).FindStoredFile("C:\\old\\Image1.img").GetFileName(), "IMAGE1.IMG");
     EXPECT_FALSE(MPathName(TempPath()).FindStoredFile("twin").Exists());
+}
+
+TEST(PathName, CleanNamesKeepEveryLetterAndNoSeparator)
+{
+    const std::array<std::string, 2> cases[] = {
+        {"J\u00fcrgen^\u0141ukasz^\u6771\u4eac", "J\u00fcrgen \u0141ukasz \u6771\u4eac"},
+        {"\u0391\u03b8\u03ae\u03bd\u03b1 \u0645\u0635\u0631 \U0001f9b7",
+         "\u0391\u03b8\u03ae\u03bd\u03b1 \u0645\u0635\u0631 \U0001f9b7"},
+        {"a/b\\c..d", "a b c  d"},
+        {"tab\there\nnul", "tab here nul"},
+        // A C1 control becomes one blank; a lone continuation byte and a cut sequence one for each byte.
+        {"x\u0085y\x80z\xe6\x9d", "x y z  "},
+        {"\xc3(ok)", " (ok)"},
+    };
+    for (const auto& [text, clean] : cases)
+        EXPECT_EQ(CleanNameText(text, "()"), clean) << text;
+    EXPECT_EQ(CleanNameText("\u6771\u4eac\u90fd", "", 2), "\u6771\u4eac");
+
+    MPathName path = MPathName::Directory("/p");
+    path.SetFileName("\u00c5se.\u00e9t\u00e9/x");
+    EXPECT_EQ(path.GetFullPath(), "/p/\u00c5se.\u00e9t\u00e9 x");
 }
 
 TEST(PathName, ActsOnFilesAndReportsFailure)

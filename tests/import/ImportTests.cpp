@@ -324,7 +324,7 @@ TEST_F(Import, HostileAndEqualNamesStayApartInsideTheTarget)
           unicode + "'\\u042f'", "pass", "d.PatientID='other'"});
     EXPECT_THAT(ImportFolder(TempPath("edited"), TempPath("out")), SizeIs(7));
     EXPECT_THAT(ListFolder(TempPath("out")),
-                UnorderedElementsAre("x.pat", "%n%s 01.pat", "a b 02.pat", "Patient 03.pat", "Patient 04.pat",
+                UnorderedElementsAre("x.pat", "%n%s 01.pat", "a b 02.pat", "\u0418 03.pat", "\u042f 04.pat",
                                      "Phantom Jaw 05.pat", "Phantom Jaw 06.pat"));
     EXPECT_THAT(TakeMessages(), IsEmpty());
 

@@ -256,6 +256,24 @@ TEST(ImageSetList, NamesSetsAndImagesAfterThePatient)
     EXPECT_EQ(MImageSetList::CleanFileName("../&x"), "x");
 }
 
+TEST(ImageSetList, NamesKeepTheLettersOfEveryScript)
+{
+    MImageSetList sets;
+    const std::string name = "J\u00fcrgen^\u0141ukasz^\u6771\u4eac";
+    sets.FindOrAdd({.width = 4, .height = 4, .pixelSize = 1, .orientation = "RAB", .patientName = name});
+    EXPECT_EQ(sets.MakeSetFolderName(0), "J\u00fcrgen \u0141ukasz \u6771\u4eac.pat");
+    EXPECT_EQ(sets.MakeImageFileName(0, 2), "J\u00fcrgen \u0141ukasz \u6771\u4eac.002");
+    EXPECT_EQ(sets.GetPatientName(0), name);
+    // The record keeps 80 characters of a name, not 80 bytes, and never half of one.
+    EXPECT_EQ(MImageSetList::CleanFolderName(std::string(100, 'a') + "\u00e9"), std::string(80, 'a'));
+    EXPECT_EQ(MImageSetList::CleanFolderName(std::string(40, '\xc3') + "\u00e9"), "\u00e9");
+    // Nor more bytes than leave room in a file name for the number and extension that follow.
+    std::string teeth;
+    for (int i = 0; i < 80; ++i)
+        teeth += "\U0001f9b7";
+    EXPECT_EQ(MImageSetList::CleanFolderName(teeth), teeth.substr(0, 240));
+}
+
 TEST(ImageSetList, SetsOfOnePatientAreToldApartByTheirSeries)
 {
     MImageSetList sets;

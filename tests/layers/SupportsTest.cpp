@@ -5,8 +5,12 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
+#include <functional>
+
 namespace {
 
+using testing::Contains;
 using testing::HasSubstr;
 
 MTarnParams Request(int formatIndex, const std::vector<std::pair<const char*, const char*>>& files)
@@ -77,4 +81,65 @@ TEST(Supports, AJobSkipsWhatItCannotDoAndOverwritesNoInput)
     EXPECT_FALSE(MPathName(TempPath("low.cli")).Exists());
     tooLow.supportAngle = 0;
     EXPECT_NE(CreateTarnJob(tooLow)->FindFault(), "");
+}
+
+TEST(Supports, ACoordinateBeyondTheBuildIsDamageThatTheJobNames)
+{
+    // Where the first layer's height and the first point's x lie. A CLI layer record holds its height, the
+    // first polyline then its id, direction and count; an SLC file has its reserved bytes and sample table
+    // first, and a layer its height, its count of boundaries, and the counts of vertices and gaps.
+    const auto findCli = [](const Bytes& bytes) {
+        const std::string text(bytes.begin(), bytes.end());
+        const size_t height = text.find("$$HEADEREND") + 11 + 2;
+        return std::pair(height, height + 4 + 2 + 3 * 4);
+    };
+    const auto findSlc = [](const Bytes& bytes) {
+        const std::string text(bytes.begin(), bytes.end());
+        const size_t samples = text.find("\r\n\x1a") + 3 + 256;
+        const size_t height = samples + 1 + 16 * bytes[samples];
+        return std::pair(height, height + 4 + 4 + 2 * 4);
+    };
+    const struct {
+        LayerFormat format;
+        const char* name;
+        std::function<std::pair<size_t, size_t>(const Bytes&)> find;
+    } formats[] = {{LayerFormat::Cli, "part.cli", findCli}, {LayerFormat::Slc, "part.slc", findSlc}};
+
+    for (const auto& [format, name, find] : formats) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(WriteMushroom(TempPath(name), INT32_MAX, format));
+        const Bytes sound = ReadBytes(TempPath(name));
+        const auto [height, firstX] = find(sound);
+        float x = 0;
+        std::memcpy(&x, sound.data() + firstX, sizeof x);
+        ASSERT_GT(x, 0);
+
+        const auto damaged = [&](size_t offset, std::optional<float> value) {
+            Bytes bytes = sound;
+            if (value)
+                std::memcpy(bytes.data() + offset, &*value, sizeof *value);
+            else
+                bytes[offset + 3] = 0xFF;
+            return bytes;
+        };
+        // The stem starts at x = 45 mm; the header's extents say where the build ends.
+        const struct {
+            Bytes bytes;
+            bool isSound;
+        } cases[] = {
+            {damaged(firstX, std::nullopt), false}, {damaged(height, std::nullopt), false},
+            {damaged(firstX, x / 45 * 400), false}, {damaged(firstX, NAN), false},
+            {damaged(height, NAN), false},          {damaged(firstX, x / 45 * 45.5f), true},
+        };
+        for (const auto& [bytes, isSound] : cases) {
+            WriteBytes(TempPath(name), bytes);
+            MPathName(TempPath("out.cli")).Remove();
+            EXPECT_EQ(CreateTarnJob(Request(0, {{name, "out"}}))->Run(), isSound);
+            EXPECT_EQ(MPathName(TempPath("out.cli")).Exists(), isSound);
+            const std::vector<std::string> messages = TakeMessages();
+            if (!isSound) {
+                EXPECT_THAT(messages, Contains(HasSubstr(TempPath(name))));
+            }
+        }
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <random>
 
+using testing::AllOf;
 using testing::ContainsRegex;
 using testing::HasSubstr;
 
@@ -37,7 +38,7 @@ Facet FacetAt(float z)
     return {0, 0, 1, 0, 0, z, 1, 0, z, 0, 1, z};
 }
 
-bool Read(MTriangleMesh& mesh, const Bytes& bytes, bool keepComputedNormals = false)
+MStlReading Read(MTriangleMesh& mesh, const Bytes& bytes, bool keepComputedNormals = false)
 {
     MMemoryStream stream(bytes);
     return mesh.ReadBinarySTLStream(stream, keepComputedNormals);
@@ -63,18 +64,54 @@ TEST(Stl, AnIndependentToolFindsAWrittenCylinderSound)
     EXPECT_EQ(again.GetCorners()[7], (Vec3i{50000, 50000, 100000}));
 }
 
-TEST(Stl, TheStoredCountMattersOnlyWhenTheLengthIsOdd)
+TEST(Stl, TheStoredCountMattersOnlyWhenTheLengthIsOddOrItCountsMoreThanThereAre)
 {
+    using Outcome = MStlReading::Outcome;
     const struct {
         int32_t stored;
         int extraBytes;
         size_t expected;
-    } cases[] = {{0, 0, 3}, {99, 0, 3}, {0, 1, 0}, {2, 7, 2}, {12, 7, 3}, {-1, 7, 0}};
-    for (const auto& [stored, extraBytes, expected] : cases) {
+        Outcome outcome;
+    } cases[] = {{0, 0, 3, Outcome::Read}, {3, 0, 3, Outcome::Read}, {99, 0, 3, Outcome::Cut},
+                 {0, 1, 0, Outcome::Read}, {2, 7, 2, Outcome::Read}, {12, 7, 3, Outcome::Cut},
+                 {4, 49, 3, Outcome::Cut}, {-1, 7, 0, Outcome::Read}};
+    for (const auto& [stored, extraBytes, expected, outcome] : cases) {
         MTriangleMesh mesh;
-        EXPECT_TRUE(Read(mesh, MakeStl(stored, {FacetAt(1), FacetAt(2), FacetAt(3)}, extraBytes)));
-        EXPECT_EQ(mesh.GetTriangleCount(), expected) << stored << " " << extraBytes;
+        const MStlReading reading =
+            Read(mesh, MakeStl(stored, {FacetAt(1), FacetAt(2), FacetAt(3)}, extraBytes));
+        EXPECT_EQ(std::tuple(reading.outcome, reading.facets, mesh.GetTriangleCount()),
+                  std::tuple(outcome, static_cast<int64_t>(expected), expected))
+            << stored << " " << extraBytes;
     }
+}
+
+TEST(Stl, SaysWhyAFileGivesNoWholeModel)
+{
+    const std::string path = "/scans/jaw.stl";
+    const Bytes text = {'s', 'o', 'l', 'i', 'd', ' ', 'x', '\n'};
+    const struct {
+        Bytes bytes;
+        const char* reason;
+    } cases[] = {
+        {MakeStl(12, {FacetAt(1), FacetAt(2)}), "is cut short: it holds 2 of the 12 facets"},
+        {text, "is an ASCII STL file"},
+        {{}, "is empty"},
+        {Bytes(40, ' '), "too short"},
+        {MakeStl(0, {}), "holds no facets"},
+        {MakeStl(2, {{0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1}, {0, 0, 1, 5, 5, 5, 4, 4, 4, 5, 5, 5}}),
+         "None of the 2 facets"},
+        {MakeStl(1, {FacetAt(INFINITY)}), "not a number or lies beyond 214 m"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        MTriangleMesh mesh;
+        const MStlReading reading = Read(mesh, bytes);
+        const std::string fault = DescribeStlFault(reading, !mesh.IsEmpty(), path);
+        EXPECT_THAT(fault, AllOf(HasSubstr("'/scans/jaw.stl'"), HasSubstr(reason)));
+    }
+    MTriangleMesh whole;
+    const MStlReading reading = Read(whole, MakeStl(1, {FacetAt(1)}));
+    EXPECT_TRUE(reading);
+    EXPECT_EQ(DescribeStlFault(reading, true, path), "");
 }
 
 TEST(Stl, RoundsAwayFromZeroAndDropsCollapsedAndRepeatedFacets)

@@ -305,19 +305,48 @@ TEST_F(DocumentObjects, ANewObjectKeepsItsPlaceAndIsListedOnce)
     EXPECT_EQ(m_document->GetProject().FindObjectEntryByName("own.miv"), 1);
 }
 
-TEST_F(DocumentObjects, LoadingStlFilesPassesOverADamagedOne)
+TEST_F(DocumentObjects, LoadingStlFilesSaysWhyAFileIsNotLoadedOrOnlyInPart)
 {
     Open(BallScan());
     IVSTLLink box;
     AddBox(box.GetMesh(), {}, {1000, 2000, 3000});
-    FileChooser chooser;
-    chooser.paths = {TempPath("a.stl"), TempPath("b.stl"), TempPath("c.stl")};
-    ASSERT_TRUE(box.SaveSTL(chooser.paths[0]) && box.SaveSTL(chooser.paths[2]));
-    WriteText(chooser.paths[1], "damaged");
+    ASSERT_TRUE(box.SaveSTL(TempPath("whole.stl")));
+    Bytes bytes = ReadBytes(TempPath("whole.stl"));
+    ASSERT_EQ(bytes.size(), 84u + 12 * 50);
+    WriteBytes(TempPath("cut.stl"), ByteSpan(bytes).first(84 + 2 * 50));
+    WriteText(TempPath("ascii.stl"), "solid box\n facet normal 0 0 1\n  outer loop\n");
+    WriteBytes(TempPath("empty.stl"), {});
+    WriteBytes(TempPath("header.stl"), ByteSpan(bytes).first(80));
+    Bytes flat = bytes;
+    for (size_t facet = 0; facet < 12; ++facet)
+        std::memcpy(flat.data() + 84 + 50 * facet + 24, flat.data() + 84 + 50 * facet + 12, 12);
+    WriteBytes(TempPath("flat.stl"), flat);
+    std::memset(bytes.data() + 84 + 50 + 12, 0xFF, 4);
+    WriteBytes(TempPath("nan.stl"), bytes);
 
+    FileChooser chooser;
+    for (const char* name : {"whole", "ascii", "cut", "empty", "header", "nan", "flat"})
+        chooser.paths.Add(TempPath(std::string(name) + ".stl"));
     m_document->HandleCommand(Command::LoadStlFile);
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(AllOf(HasSubstr("'" + TempPath("ascii.stl") + "'"), HasSubstr("ASCII STL")),
+                            AllOf(HasSubstr(TempPath("cut.stl")), HasSubstr("2 of the 12 facets"),
+                                  HasSubstr("incomplete")),
+                            AllOf(HasSubstr(TempPath("empty.stl")), HasSubstr("is empty")),
+                            AllOf(HasSubstr(TempPath("header.stl")), HasSubstr("too short")),
+                            AllOf(HasSubstr(TempPath("nan.stl")), HasSubstr("not a number")),
+                            AllOf(HasSubstr(TempPath("flat.stl")), HasSubstr("None of the 12 facets"))));
+
     SaveAndReopen();
-    EXPECT_THAT(m_document->GetCadDocument().GetSolids(), SizeIs(2));
+    std::vector<std::pair<std::string, size_t>> models;
+    for (const MDocumentObject& entry : m_document->GetObjects()) {
+        if (auto* link = entry.object.As<IVSTLLink>()) {
+            Load(*link);
+            models.emplace_back(link->GetName(), link->GetMesh().GetTriangleCount());
+        }
+    }
+    EXPECT_THAT(models, ElementsAre(Pair(TempPath("whole.stl"), 12u),
+                                    Pair(TempPath("cut.stl") + " (incomplete)", 2u)));
 }
 
 TEST_F(DocumentObjects, LabelsTakeTheirMasksColourAndSixteenOfThemAreExported)

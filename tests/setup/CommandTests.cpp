@@ -1,3 +1,4 @@
+#include "core/text/MText.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "setup/install/MInstallContext.h"
@@ -286,6 +287,7 @@ TEST_F(Commands, TheUninstallerStaysUntilAllHasGone)
     WriteText(TempPath("cd/UnInstall"), "u");
     WriteText(TempPath("cd/UnInstall.bmp"), "b");
     const std::string file = DataHome() + "/one/two/a.txt";
+    context.dataDirectory = MPathName::Directory(DataHome() + "/one");
     ASSERT_TRUE(RunFile("a.txt,,,,," + file));
     const auto registered = [] {
         return ReadRegistry(RegistryHive::CurrentUser, UninstallKeyOf("P"), "UninstallString");
@@ -302,6 +304,59 @@ TEST_F(Commands, TheUninstallerStaysUntilAllHasGone)
     EXPECT_THAT(ListFolder(TempPath("main")), ElementsAre("UnInstall.ini"));
     EXPECT_FALSE(MRegistry().HasKey(UninstallKeyOf("P")));
     EXPECT_TRUE(fs::is_empty(DataHome()));
+}
+
+TEST_F(Commands, ATamperedLogRemovesNothingOutsideTheInstallation)
+{
+    context.dataDirectory = MPathName::Directory(TempPath("data"));
+    ASSERT_TRUE(RunFile("a.txt,,,,," + TempPath("data/deep/a.txt")));
+
+    // Beside the installation: files, a folder reached through a link and "..", another program's desktop
+    // entry, and folders that would be empty.
+    const std::string desktopEntry = DesktopFolder() + "/Other.desktop";
+    for (const std::string& path : {TempPath("other/file"), TempPath("other/keep/kept"), desktopEntry})
+        WriteText(path, "[Desktop Entry]\nExec=\"/usr/bin/other\"\n");
+    fs::create_directories(TempPath("other/empty"));
+    fs::create_directory_symlink(TempPath("other"), TempPath("main/outside"));
+    const std::pair<const char*, std::string> added[] = {
+        {"File1", TempPath("other/file")},
+        {"File2", TempPath("main/../other/keep/kept")},
+        {"File3", TempPath("main/outside/keep/kept")},
+        {"File4", "relative/file"},
+        {"Link0", desktopEntry},
+        {"Folder0", TempPath("other/empty")},
+        {"Dir2", TempPath("other/keep")},
+        {"Dir3", TempPath("other")},
+    };
+    for (const auto& [key, path] : added)
+        ASSERT_TRUE(MText(path).WriteProfile(TempPath("main/UnInstall.ini"), "Components", key));
+
+    MUninstaller uninstaller(MPathName::Directory(TempPath("main")), Log(), [](int, int) {});
+    uninstaller.RemoveFiles();
+    uninstaller.RemoveShortcuts();
+    uninstaller.RemoveUninstaller();
+    uninstaller.RemoveDirectories();
+    EXPECT_THAT(uninstaller.GetFailures(), IsEmpty());
+    std::vector<std::string> left;
+    for (const auto& [key, path] : added)
+        left.push_back(path);
+    EXPECT_THAT(uninstaller.GetLeft(), UnorderedElementsAreArray(left));
+    for (const std::string& path :
+         {TempPath("other/file"), TempPath("other/keep/kept"), TempPath("other/empty"), desktopEntry})
+        EXPECT_TRUE(fs::exists(path)) << path;
+    // The data directory was made by the installation, its parent was not.
+    EXPECT_FALSE(fs::exists(TempPath("data")));
+    EXPECT_TRUE(fs::exists(TempPath()));
+}
+
+TEST_F(Commands, ADataDirectoryThatIsALinkIsEmptiedThroughIt)
+{
+    fs::create_directories(TempPath("disk/data"));
+    fs::create_directory_symlink(TempPath("disk/data"), TempPath("data"));
+    context.dataDirectory = MPathName::Directory(TempPath("data"));
+    ASSERT_TRUE(RunFile("a.txt,,,,," + TempPath("data/a.txt")));
+    EXPECT_THAT(Uninstall(), IsEmpty());
+    EXPECT_FALSE(fs::exists(TempPath("disk/data/a.txt")));
 }
 
 TEST_F(Commands, ANamelessLogWithAGapTouchesNothingElse)

@@ -1,5 +1,6 @@
 #include "core/io/MPathName.h"
 
+#include "core/io/FileNameText.h"
 #include "core/io/MFileStream.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
@@ -13,19 +14,11 @@ namespace {
 
 constexpr size_t kNone = std::string_view::npos;
 
-bool IsSafeInName(char c)
-{
-    const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    return alphanumeric || static_cast<unsigned char>(c) > 127
-           || std::string_view("&$%'-_@~!()?*").find(c) != kNone;
-}
-
 std::string FilterName(std::string_view text, size_t maximum, bool allowDots)
 {
-    std::string name(FirstCharacters(text, maximum));
-    std::replace_if(
-        name.begin(), name.end(), [&](char c) { return !IsSafeInName(c) && !(allowDots && c == '.'); }, ' ');
-    return name;
+    constexpr std::string_view kSigns = "&$%'-_@~!()?*";
+    constexpr std::string_view kSignsAndDot = "&$%'-_@~!()?*.";
+    return CleanNameText(text, allowDots ? kSignsAndDot : kSigns, maximum);
 }
 
 bool MatchesPattern(std::string_view text, std::string_view pattern)

@@ -26,7 +26,8 @@ public:
 
     void SetDirectory(std::string_view directory) { m_directory = directory; }
     /// These three turn every character that is unsafe in a file name into a blank, so outside text may be
-    /// given. Letters, digits, bytes above 127 and &$%'-_@~!()?* pass. The maxima count characters.
+    /// given (CleanNameText). Letters of every script, digits and &$%'-_@~!()?* pass. Maxima count
+    /// characters.
     void SetName(std::string_view name, size_t maximum = std::string::npos);
     void SetExtension(std::string_view extension, size_t maximum = std::string::npos);
     /// Splits at the first dot; without one the extension stays.

@@ -1,5 +1,6 @@
 #include "import/media/MImageSetList.h"
 
+#include "core/io/FileNameText.h"
 #include "core/text/Format.h"
 #include "platform/TextEncoding.h"
 
@@ -10,6 +11,8 @@ constexpr std::string_view kFolderSigns = "&$%'-_@~!()";
 constexpr std::string_view kFileSigns = kFolderSigns.substr(1);
 /// As many characters as the record keeps of a patient name.
 constexpr size_t kLongestName = 80;
+/// So that a folder or file name made of it stays within the 255 bytes that a file system takes.
+constexpr size_t kLongestNameBytes = 240;
 
 std::string OrNameless(std::string_view name)
 {
@@ -18,13 +21,7 @@ std::string OrNameless(std::string_view name)
 
 std::string Clean(std::string_view text, std::string_view signs)
 {
-    std::string name(text.substr(0, kLongestName));
-    for (char& c : name) {
-        const bool isPlain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (!isPlain && signs.find(c) == std::string_view::npos)
-            c = ' ';
-    }
-    return OrNameless(name);
+    return OrNameless(CleanNameText(text, signs, kLongestName, kLongestNameBytes));
 }
 
 } // namespace

@@ -31,8 +31,9 @@ public:
     /// another series has that patient name too. Empty beyond the list.
     [[nodiscard]] std::string GetLabel(int set) const;
 
-    /// One harmless path component of the name: letters, digits and the signs that folder names keep
-    /// ("&$%'-_@~!()"), every other character a blank, trimmed; "Patient" when nothing is left.
+    /// One harmless path component of the name: letters of every script, digits and the signs that folder
+    /// names keep ("&$%'-_@~!()"), every other character a blank (CleanNameText), trimmed; "Patient" when
+    /// nothing is left.
     [[nodiscard]] static std::string CleanFolderName(const std::string& name);
     /// As CleanFolderName(), without "&".
     [[nodiscard]] static std::string CleanFileName(const std::string& name);

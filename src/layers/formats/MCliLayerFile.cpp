@@ -3,6 +3,8 @@
 #include "core/feedback/Messages.h"
 #include "layers/formats/LayerRecords.h"
 
+#include <cmath>
+
 namespace {
 
 enum Command : uint16_t {
@@ -166,6 +168,27 @@ void MCliLayerFile::SetUnits(double millimetres)
     m_scale = static_cast<float>(std::min<double>(scale, kLargestFloat));
 }
 
+namespace {
+
+/// "x0,y0,z0,x1,y1,z1" in millimetres; nothing unless it is a box of finite numbers.
+std::optional<MBuildBox> ReadDimensions(std::string_view text)
+{
+    std::array<double, 6> values{};
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::optional<double> value = TakeDouble(text);
+        if (!value || !std::isfinite(*value) || (i + 1 < values.size() && !text.starts_with(',')))
+            return std::nullopt;
+        values[i] = *value * kUnitsPerMillimetre;
+        text.remove_prefix(i + 1 < values.size() ? 1 : 0);
+    }
+    const auto [x0, y0, z0, x1, y1, z1] = values;
+    if (x0 > x1 || y0 > y1 || z0 > z1)
+        return std::nullopt;
+    return MBuildBox{{RoundTo(x0), RoundTo(y0)}, {RoundTo(x1), RoundTo(y1)}, RoundTo(z0), RoundTo(z1)};
+}
+
+} // namespace
+
 bool MCliLayerFile::ReadHeader()
 {
     const std::optional<std::string> header = ReadThrough("$$HEADEREND");
@@ -182,6 +205,8 @@ bool MCliLayerFile::ReadHeader()
             return false;
         m_version = *version;
     }
+    const std::optional<std::string_view> dimensionText = TextAfter(*header, "$$DIMENSION/");
+    m_dimensions = dimensionText ? ReadDimensions(*dimensionText) : std::nullopt;
     return true;
 }
 
@@ -189,8 +214,9 @@ std::optional<int32_t> MCliLayerFile::ReadHeight(uint16_t command)
 {
     float real = 0;
     uint16_t whole = 0;
+    // A height that is no number would pass for 0.
     if (command == kLongLayer && GetStream().ReadValues(real))
-        return RoundTo(double{real} * m_scale);
+        return std::isfinite(real) ? std::optional(RoundTo(double{real} * m_scale)) : std::nullopt;
     if (command == kShortLayer && GetStream().ReadValues(whole))
         return RoundTo(whole * double{m_scale});
     return std::nullopt;
@@ -244,13 +270,15 @@ bool MCliLayerFile::ScanRecords(Index& index)
         Warnf("Missing information");
         return false;
     }
+    if (m_dimensions)
+        index.Declare(*m_dimensions);
     uint16_t command = 0;
     for (int64_t position = GetStream().Tell(); GetStream().ReadValues(command);
          position = GetStream().Tell()) {
         if (const std::optional<int32_t> height = ReadHeight(command)) {
             index.BeginLayer(*height, position);
         } else if (const std::optional<Geometry> geometry = ReadGeometry(command)) {
-            index.AddPoints(RoundedPoints(geometry->points));
+            index.AddPoints(geometry->points);
         } else {
             Warnf("Error in scanning file");
             return false;

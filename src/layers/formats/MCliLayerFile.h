@@ -25,6 +25,8 @@ private:
     [[nodiscard]] std::optional<Geometry> ReadGeometry(uint16_t command);
 
     int64_t m_version = kKnownVersion;
+    /// What the header's $$DIMENSION gives, when it gives a box.
+    std::optional<MBuildBox> m_dimensions;
     /// Units of 0.0001 mm in a unit of the file that is read.
     float m_scale = 50;
 };

@@ -28,6 +28,17 @@ struct MBuildSummary {
     void Add(const MSliceLayer& layer);
 };
 
+/// Every length of a job stays within this many units of 0.0001 mm of the origin (FindSupportFault).
+inline constexpr int32_t kFarthestInBuild = 1000 * 10000;
+
+/// Where a build may plausibly lie, in units of 0.0001 mm, ends included.
+struct MBuildBox {
+    Vec2i min{-kFarthestInBuild, -kFarthestInBuild};
+    Vec2i max{kFarthestInBuild, kFarthestInBuild};
+    int32_t lowestZ = -kFarthestInBuild;
+    int32_t highestZ = kFarthestInBuild;
+};
+
 /// A file of layers in one of several formats (docs/formats/layers.md).
 ///
 /// To write: SetParams(), OpenWrite(), WriteLayer() for each layer, Finish() when they came top first, and
@@ -51,14 +62,16 @@ public:
 
     [[nodiscard]] virtual bool OpenRead(const MPathName& path);
     [[nodiscard]] virtual bool ReadHeader() = 0;
-    /// Enters every layer of the file into the list, under the part's slot.
+    /// Enters every layer of the file into the list, under the part's slot. A height or point beyond the
+    /// build's plausible extent is damage: the scan fails with a warning that names the file.
     [[nodiscard]] bool Scan(MExtents& extents, MTarnLayerList& layers, int slot);
     [[nodiscard]] bool SeekLayer(int64_t position) { return m_stream.Seek(position); }
     /// Adds to the layer, and stops at the start of the next one.
     [[nodiscard]] virtual bool ReadLayer(MSliceLayer& layer, bool withHatches) = 0;
 
 protected:
-    /// Takes what a scan finds.
+    /// Takes what a scan finds, and notes the first value that cannot belong to a sound build. Without a
+    /// box that the file declares, a build lies within 1000 mm of the origin, as every length of a job does.
     class Index {
     public:
         Index(MExtents& extents, MTarnLayerList& layers, int slot)
@@ -68,14 +81,27 @@ protected:
         {
         }
 
+        /// The extent that the file declares, which the layers that hold anything keep to.
+        void Declare(const MBuildBox& box);
         void BeginLayer(int32_t height, int64_t position);
         void AddPoints(std::span<const Vec2i> points);
+        /// Rounds the points first; one that is no number is damage, which no integer would show.
+        void AddPoints(std::span<const Vec2d> points);
+        /// For values that are no number, which no integer shows.
+        void NoteDamage(std::string fault);
+        /// Empty while everything was plausible.
+        [[nodiscard]] const std::string& GetDamage() const { return m_damage; }
 
     private:
+        void NoteImplausible(std::span<const Vec2i> points);
+
         MExtents& m_extents;
         MTarnLayerList& m_layers;
         int m_slot;
         MPartLayer* m_current = nullptr;
+        int32_t m_height = 0;
+        MBuildBox m_plausible;
+        std::string m_damage;
     };
 
     [[nodiscard]] virtual bool WriteHeader(MFileStream& /*file*/) { return true; }

@@ -1,6 +1,9 @@
 #include "layers/formats/MSlcLayerFile.h"
 
+#include "core/text/Format.h"
 #include "layers/formats/LayerRecords.h"
+
+#include <cmath>
 
 namespace {
 
@@ -35,6 +38,24 @@ bool WriteBoundary(MFileStream& file, std::span<const Vec2i> points)
 {
     return file.WriteValues(static_cast<uint32_t>(points.size()), uint32_t{0})
            && WriteFloatPoints(file, points, kUnitsPerMillimetre);
+}
+
+/// "x0,x1 y0,y1 z0,z1" in units of the file; nothing unless it is a box of finite numbers.
+std::optional<MBuildBox> ReadExtents(std::string_view text, double scale)
+{
+    std::array<double, 6> values{};
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::optional<double> value = TakeDouble(text);
+        const bool isFirstOfPair = i % 2 == 0;
+        if (!value || !std::isfinite(*value) || (isFirstOfPair && !text.starts_with(',')))
+            return std::nullopt;
+        values[i] = *value * scale;
+        text.remove_prefix(isFirstOfPair ? 1 : 0);
+    }
+    const auto [x0, x1, y0, y1, z0, z1] = values;
+    if (x0 > x1 || y0 > y1 || z0 > z1)
+        return std::nullopt;
+    return MBuildBox{{RoundTo(x0), RoundTo(y0)}, {RoundTo(x1), RoundTo(y1)}, RoundTo(z0), RoundTo(z1)};
 }
 
 int32_t StepBetween(int32_t from, int32_t to)
@@ -134,17 +155,25 @@ bool MSlcLayerFile::ReadHeader()
     const std::optional<std::string> header = ReadThrough(std::string(kHeaderEnd) + ' ');
     if (!header)
         return false;
-    m_scale = TextAfter(ToUpper(*header), "INCH") ? kUnitsPerInch : kUnitsPerMillimetre;
+    const std::string upper = ToUpper(*header);
+    m_scale = TextAfter(upper, "INCH") ? kUnitsPerInch : kUnitsPerMillimetre;
+    const std::optional<std::string_view> extents = TextAfter(upper, "-EXTENTS");
+    m_extents = extents ? ReadExtents(*extents, m_scale) : std::nullopt;
     return GetStream().Seek(kReservedSize - 1, SeekOrigin::Current);
 }
 
-std::optional<std::vector<Vec2i>> MSlcLayerFile::ReadBoundary()
+std::optional<std::vector<Vec2d>> MSlcLayerFile::ReadScaledBoundary()
 {
     uint32_t vertexCount = 0;
     uint32_t gapCount = 0;
     if (!GetStream().ReadValues(vertexCount, gapCount))
         return std::nullopt;
-    const auto points = ReadScaledPoints<float>(GetStream(), vertexCount, m_scale);
+    return ReadScaledPoints<float>(GetStream(), vertexCount, m_scale);
+}
+
+std::optional<std::vector<Vec2i>> MSlcLayerFile::ReadBoundary()
+{
+    const auto points = ReadScaledBoundary();
     return points ? std::optional(RoundedPoints(*points)) : std::nullopt;
 }
 
@@ -175,13 +204,17 @@ bool MSlcLayerFile::ScanRecords(Index& index)
     if (!ReadHeader() || !file.ReadValues(sampleCount)
         || !file.Seek(sampleCount * kSampleSize, SeekOrigin::Current))
         return false;
+    if (m_extents)
+        index.Declare(*m_extents);
     float height = 0;
     uint32_t boundaryCount = 0;
     for (int64_t position = file.Tell();
          file.ReadValues(height, boundaryCount) && boundaryCount != kEndOfLayers; position = file.Tell()) {
+        if (!std::isfinite(height))
+            index.NoteDamage("a layer height is not a number");
         index.BeginLayer(RoundTo(height * m_scale), position);
         for (; boundaryCount > 0; --boundaryCount) {
-            const auto points = ReadBoundary();
+            const auto points = ReadScaledBoundary();
             // A file that is cut short keeps its whole layers; reading the last one fails.
             if (!points)
                 return true;

@@ -20,11 +20,14 @@ private:
     /// The upper side of the highest layer.
     [[nodiscard]] int32_t GetTop() const;
     [[nodiscard]] bool WriteSampleTable(MFileStream& file) const;
+    [[nodiscard]] std::optional<std::vector<Vec2d>> ReadScaledBoundary();
     [[nodiscard]] std::optional<std::vector<Vec2i>> ReadBoundary();
 
     std::vector<int32_t> m_writtenHeights;
     /// Units of 0.0001 mm in a unit of the file that is read.
     double m_scale = kUnitsPerMillimetre;
+    /// What the header's -EXTENTS gives, when it gives a box.
+    std::optional<MBuildBox> m_extents;
 };
 
 /// Its length does not depend on the values, so it can be written again in place.

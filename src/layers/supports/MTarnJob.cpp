@@ -2,6 +2,7 @@
 
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "layers/formats/MLayerFile.h"
 #include "layers/supports/MPartWalk.h"
 #include "layers/supports/SupportFormats.h"
 
@@ -53,9 +54,10 @@ bool NamesAnyOf(const MPathName& path, std::span<const MPathName> files)
 
 std::string FindSupportFault(const MTarnParams& params)
 {
-    constexpr int32_t kLongest = 1000 * 10000;
     const auto isAngle = [](float angle) { return angle > 0 && angle <= 90; };
-    const auto isLength = [](int32_t length) { return length >= -kLongest && length <= kLongest; };
+    const auto isLength = [](int32_t length) {
+        return length >= -kFarthestInBuild && length <= kFarthestInBuild;
+    };
     if (params.hatchSpacing.x <= 0 || params.hatchSpacing.y <= 0)
         return "The hatching spaces must be greater than 0.";
     if (!isAngle(params.supportAngle) || !isAngle(params.perforationAngle))

@@ -22,12 +22,32 @@ bool IsText(MFileStream& stream)
                           [](unsigned char byte) { return byte >= ' ' || (byte >= '\t' && byte <= '\r'); });
 }
 
-/// Many programs store a wrong count, so it matters only when the length does not give one.
-int64_t FacetsToRead(int64_t length, int32_t storedCount)
+bool StartsAsText(MFileStream& stream)
 {
-    const int64_t body = length - kStlHeaderSize;
+    constexpr std::string_view kTextStart = "solid";
+    std::string start;
+    return stream.Seek(0)
+           && stream.ReadString(start, std::min<int64_t>(stream.GetLength(), kTextStart.size()))
+           && strcasecmp(start.c_str(), kTextStart.data()) == 0;
+}
+
+/// Many programs store a wrong count, so it matters only when the length does not give one, or when it
+/// counts more facets than the file holds.
+MStlReading CountFacets(int64_t length, int32_t storedCount)
+{
+    const int64_t body = std::max<int64_t>(length - kStlHeaderSize, 0);
     const int64_t complete = body / kStlFacetSize;
-    return body % kStlFacetSize == 0 ? complete : std::clamp<int64_t>(storedCount, 0, complete);
+    const int64_t toRead =
+        body % kStlFacetSize == 0 ? complete : std::clamp<int64_t>(storedCount, 0, complete);
+    const bool isCut = storedCount > complete;
+    return {isCut ? MStlReading::Outcome::Cut : MStlReading::Outcome::Read, toRead, storedCount};
+}
+
+bool ReadStlFacets(MFileStream& stream, int64_t count, std::vector<MStlFacet>& facets)
+{
+    facets.resize(static_cast<size_t>(count));
+    return std::all_of(facets.begin(), facets.end(),
+                       [&](MStlFacet& facet) { return ReadStlFacet(stream, facet); });
 }
 
 Vec3f ToMillimetres(Vec3i units)
@@ -58,21 +78,42 @@ std::optional<uint32_t> WriteFacets(const MTriangleMesh& mesh, MFileStream& stre
 
 } // namespace
 
-bool MTriangleMesh::ReadBinarySTL(const MPathName& path, bool keepComputedNormals)
+MStlReading MTriangleMesh::ReadBinarySTL(const MPathName& path, bool keepComputedNormals)
 {
     MFileStream stream;
-    if (!stream.OpenRead(path) || !ReadBinarySTLStream(stream, keepComputedNormals))
-        return false;
-    UpdateCorners();
-    return true;
+    if (!stream.OpenRead(path))
+        return {MStlReading::Outcome::Unopened};
+    const MStlReading reading = ReadBinarySTLStream(stream, keepComputedNormals);
+    if (reading || reading.IsCut())
+        UpdateCorners();
+    return reading;
 }
 
-bool MTriangleMesh::ReadBinarySTLStream(MFileStream& stream, bool keepComputedNormals)
+MStlReading MTriangleMesh::ReadBinarySTLStream(MFileStream& stream, bool keepComputedNormals)
 {
+    if (stream.GetLength() == 0)
+        return {MStlReading::Outcome::Empty};
+    // A binary file that is cut inside its header may be blanks alone.
+    const bool isShort = stream.GetLength() < kStlHeaderSize;
+    if (IsText(stream) && (!isShort || StartsAsText(stream)))
+        return {MStlReading::Outcome::Text};
+    if (isShort)
+        return {MStlReading::Outcome::NoHeader};
     int32_t storedCount = 0;
-    if (IsText(stream) || !stream.Seek(kStlCountOffset) || !stream.ReadValues(storedCount))
-        return false;
-    return ReadFacets(stream, FacetsToRead(stream.GetLength(), storedCount), keepComputedNormals);
+    if (!stream.Seek(kStlCountOffset) || !stream.ReadValues(storedCount))
+        return {MStlReading::Outcome::Unopened};
+    MStlReading reading = CountFacets(stream.GetLength(), storedCount);
+    const MProgressPass pass(0, 2);
+    std::vector<MStlFacet> facets;
+    if (!ReadStlFacets(stream, reading.facets, facets)) {
+        reading.outcome = MStlReading::Outcome::Unopened;
+        return reading;
+    }
+    pass.Step();
+    // Only a corner beyond the range of the mesh's units makes the facets unusable.
+    if (!AddFacets(facets, keepComputedNormals))
+        return {MStlReading::Outcome::OutOfRange, reading.facets, storedCount};
+    return reading;
 }
 
 bool MTriangleMesh::ReadNamedPart(MFileStream& archive, std::string_view name)
@@ -103,11 +144,9 @@ bool MTriangleMesh::ReadFacets(MFileStream& stream, int64_t count, bool keepComp
     if (count == 0)
         return true;
     const MProgressPass pass(0, 2);
-    std::vector<MStlFacet> facets(count);
-    for (MStlFacet& facet : facets) {
-        if (!ReadStlFacet(stream, facet))
-            return false;
-    }
+    std::vector<MStlFacet> facets;
+    if (!ReadStlFacets(stream, count, facets))
+        return false;
     pass.Step();
     return AddFacets(facets, keepComputedNormals);
 }

@@ -1,6 +1,7 @@
 #include "meshes/files/StlFormat.h"
 
 #include "core/io/MFileStream.h"
+#include "core/text/Format.h"
 
 #include <bit>
 
@@ -27,4 +28,36 @@ bool ReadStlFacet(MFileStream& stream, MStlFacet& facet)
         return false;
     std::memcpy(&facet, bytes, sizeof facet);
     return true;
+}
+
+std::string DescribeStlFault(const MStlReading& reading, bool hasTriangles, const std::string& path)
+{
+    const char* const name = path.c_str();
+    using Outcome = MStlReading::Outcome;
+    switch (reading.outcome) {
+    case Outcome::Unopened:
+        return Sprintf("The STL file '%s' could not be read.", name);
+    case Outcome::Empty:
+        return Sprintf("The STL file '%s' is empty.", name);
+    case Outcome::NoHeader:
+        return Sprintf("The STL file '%s' is too short to hold an STL header.", name);
+    case Outcome::Text:
+        return Sprintf("'%s' is an ASCII STL file. Only binary STL files can be loaded.", name);
+    case Outcome::OutOfRange:
+        return Sprintf("The STL file '%s' holds a coordinate that is not a number or lies beyond 214 m.",
+                       name);
+    case Outcome::Cut:
+        return Sprintf("The STL file '%s' is cut short: it holds %lld of the %lld facets that its header "
+                       "counts.",
+                       name, static_cast<long long>(reading.facets),
+                       static_cast<long long>(reading.countedFacets));
+    case Outcome::Read:
+        break;
+    }
+    if (reading.facets == 0)
+        return Sprintf("The STL file '%s' holds no facets.", name);
+    if (!hasTriangles)
+        return Sprintf("None of the %lld facets of the STL file '%s' has three distinct corners.",
+                       static_cast<long long>(reading.facets), name);
+    return {};
 }

@@ -176,7 +176,7 @@ bool CPeloryNTDoc::AddSurfaceObject(int mask, const MLyfStlParams& settings, boo
         return true;
     const MPathName& path = settings.outputs.front();
     const auto model = MakeRef<IVSrf>();
-    const bool isLoaded = model->LoadSTL(path);
+    const bool isLoaded = model->LoadSTL(path).IsWhole();
     path.Remove();
     return isLoaded ? AddModel(mask, *model, settings, quality) : ReportUnreadableFile(path);
 }

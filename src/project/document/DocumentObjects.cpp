@@ -1,6 +1,7 @@
 // The operations of CPeloryNTDoc that keep its scene objects: their lists, their axes and their meshes.
 
 #include "core/feedback/MProgressMonitor.h"
+#include "core/feedback/Messages.h"
 #include "core/notices/MUpdateInfo.h"
 #include "core/system/Directories.h"
 #include "dental/curve/IVDentalPolyline.h"
@@ -239,7 +240,15 @@ void CPeloryNTDoc::OnLoadStl()
     const MWaitCursor waiting;
     for (const MPathName& path : paths) {
         const MProgressTask task("Loading STL file '%s'", path.GetFullPath().c_str());
-        if (const auto mesh = MakeRef<IVSTLLink>(); mesh->LoadFile(path))
+        const auto mesh = MakeRef<IVSTLLink>();
+        const MStlLoad load = mesh->LoadFile(path);
+        if (!load.fault.empty())
+            Warnf("%s", (load.loaded ? load.fault
+                                           + "\nOnly these facets are loaded, and the model is named "
+                                             "as incomplete."
+                                     : load.fault)
+                            .c_str());
+        if (load.loaded)
             AddNewObject(*mesh);
     }
 }

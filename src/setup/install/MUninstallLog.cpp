@@ -2,10 +2,31 @@
 
 #include "core/text/MText.h"
 #include "setup/system/RegistryValues.h"
+#include "setup/system/SetupFiles.h"
+
+namespace {
+
+/// A profile would give any other path back changed, and the uninstaller would then remove another file.
+bool IsStorable(const std::string& path)
+{
+    return Trimmed(path) == path && path.find_first_of("\r\n") == std::string::npos;
+}
+
+} // namespace
 
 bool MUninstallLog::SetProductName(const std::string& name) const
 {
     return Write("Target", "Name", name);
+}
+
+bool MUninstallLog::SetPlaces(const MPathName& dataDirectory, const MPathName& programFolder) const
+{
+    const auto set = [this](const char* key, const MPathName& place) {
+        const std::string path = place.GetDirectory(false);
+        // Without it the uninstaller only leaves more behind, which is no reason to stop the installation.
+        return path.empty() || !IsStorable(path) || Write("Places", key, path);
+    };
+    return set("Data", dataDirectory) && set("Folder", programFolder);
 }
 
 bool MUninstallLog::AddFile(const MPathName& file)
@@ -16,6 +37,18 @@ bool MUninstallLog::AddFile(const MPathName& file)
 bool MUninstallLog::AddDir(const MPathName& directory)
 {
     return AddPath("Dir", m_counters.dir, directory.GetDirectory(false));
+}
+
+bool MUninstallLog::CreateDirectories(const MPathName& directory)
+{
+    std::vector<MPathName> missing;
+    for (std::string path = directory.GetDirectory(false); path.size() > 1 && !IsNameTaken(path);
+         path.resize(path.rfind('/')))
+        missing.push_back(MPathName::Directory(path));
+    if (missing.empty() || !directory.CreateDirectories())
+        return true;
+    return std::ranges::all_of(missing.rbegin(), missing.rend(),
+                               [this](const MPathName& made) { return AddDir(made); });
 }
 
 bool MUninstallLog::AddFolder(const MPathName& programFolder)
@@ -50,9 +83,7 @@ bool MUninstallLog::AddBackup(const MPathName& file, const MPathName& copy)
 
 bool MUninstallLog::AddPath(const char* series, int& counter, const std::string& path) const
 {
-    // A profile would give such a path back changed, and the uninstaller would then remove another file.
-    const bool storable = Trimmed(path) == path && path.find_first_of("\r\n") == std::string::npos;
-    return storable && (IsListed(series, counter, path) || Add("Components", series, counter, path));
+    return IsStorable(path) && (IsListed(series, counter, path) || Add("Components", series, counter, path));
 }
 
 bool MUninstallLog::IsListed(const char* series, int counter, const std::string& path) const

@@ -12,8 +12,14 @@ public:
     void Reset() { m_counters = {}; }
 
     [[nodiscard]] bool SetProductName(const std::string& name) const;
+    /// The data directory and the program folder, where there are such; the uninstaller removes nothing
+    /// outside them, the main directory that holds the log and the desktop entries of the installation.
+    [[nodiscard]] bool SetPlaces(const MPathName& dataDirectory, const MPathName& programFolder) const;
     [[nodiscard]] bool AddFile(const MPathName& file);
     [[nodiscard]] bool AddDir(const MPathName& directory);
+    /// Makes a missing directory, and enters it with every parent that it had to make, so that the
+    /// uninstaller removes them again and no folder that was there before. False only when an entry fails.
+    [[nodiscard]] bool CreateDirectories(const MPathName& directory);
     [[nodiscard]] bool AddFolder(const MPathName& programFolder);
     [[nodiscard]] bool AddLink(const MPathName& shortcut);
     [[nodiscard]] bool AddIni(const std::string& kind, const std::string& value, const std::string& key,

@@ -44,10 +44,10 @@ void CRemovePage::RemoveAll(const MPathName& programDirectory, const MProfileFil
             m_tasks->MarkDone(task);
         ++task;
     }
-    ShowResult(uninstaller.GetFailures());
+    ShowResult(uninstaller.GetFailures(), uninstaller.GetLeft());
 }
 
-void CRemovePage::ShowResult(const std::vector<std::string>& failures)
+void CRemovePage::ShowResult(const std::vector<std::string>& failures, const std::vector<std::string>& left)
 {
     m_progress->hide();
     const char* result =
@@ -55,9 +55,16 @@ void CRemovePage::ShowResult(const std::vector<std::string>& failures)
             ? "The %s application has been succesfully removed from your computer !"
             : "The %s application has not been removed completely. These files could not be removed:";
     m_result->addWidget(Paragraph(Sprintf(result, m_productName.c_str())));
-    std::string list;
-    for (const std::string& path : failures)
-        list += path + "\n";
-    if (!list.empty())
-        m_result->addWidget(TextBox(list));
+    const auto showList = [this](const std::vector<std::string>& paths) {
+        std::string list;
+        for (const std::string& path : paths)
+            list += path + "\n";
+        if (!list.empty())
+            m_result->addWidget(TextBox(list));
+    };
+    showList(failures);
+    if (!left.empty())
+        m_result->addWidget(Paragraph("These entries of the uninstall log lie outside the folders of the "
+                                      "installation, and have been left where they are:"));
+    showList(left);
 }

@@ -27,7 +27,8 @@ public:
     void RemoveAll(const MPathName& programDirectory, const MProfileFile& log);
 
 private:
-    void ShowResult(const std::vector<std::string>& failures);
+    /// `left`: what the log names outside the installation.
+    void ShowResult(const std::vector<std::string>& failures, const std::vector<std::string>& left);
 
     std::string m_productName;
     MTaskList* m_tasks = new MTaskList(

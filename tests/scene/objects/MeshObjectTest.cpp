@@ -25,7 +25,7 @@ MRefHandle<IVSTLLink> ImportBox()
     AddTestBox(source.GetMesh(), kBox);
     EXPECT_TRUE(source.SaveSTL(TempPath("box.stl")));
     auto link = MakeRef<IVSTLLink>();
-    EXPECT_TRUE(link->LoadFile(TempPath("box.stl")));
+    EXPECT_TRUE(link->LoadFile(TempPath("box.stl")).IsWhole());
     return link;
 }
 
@@ -186,8 +186,8 @@ TEST(MeshObject, AFailedSaveOrLoadLosesNothing)
     ExpectBoxFromTo(*link, 15, 19);
 
     WriteBytes(TempPath("empty.stl"), Bytes(84));
-    EXPECT_FALSE(link->LoadFile(TempPath("empty.stl")));
-    EXPECT_FALSE(link->LoadFile(TempPath("missing.stl")));
+    EXPECT_FALSE(link->LoadFile(TempPath("empty.stl")).loaded);
+    EXPECT_FALSE(link->LoadFile(TempPath("missing.stl")).loaded);
     ExpectBoxFromTo(*link, 15, 19);
 }
 

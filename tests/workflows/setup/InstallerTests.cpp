@@ -1,5 +1,6 @@
 #include "SetupTestPaths.h"
 #include "controls/support/DialogDriver.h"
+#include "core/text/MText.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/MProcess.h"
@@ -193,15 +194,22 @@ TEST_F(Installer, AMissingFileShowsTheErrorPageAndCanBeUninstalled)
     PressEnter(window);
     EXPECT_FALSE(window.isVisible());
 
-    dialogs.Expect("UnInstall - Demo", [](QDialog& uninstaller) {
+    // An entry added to the log names a file of the medium, which stays.
+    const std::string outside = main + "../" + fs::relative(TempPath("cd/one"), HomeFolder()).string();
+    ASSERT_TRUE(MText(outside).WriteProfile(main + "UnInstall.ini", "Components", "File2"));
+    dialogs.Expect("UnInstall - Demo", [&](QDialog& uninstaller) {
         Click(uninstaller, "Continue");
         EXPECT_TRUE(
             Shows(uninstaller, "The Demo application has been succesfully removed from your computer !"));
+        EXPECT_TRUE(Shows(uninstaller, "These entries of the uninstall log lie outside the folders of the "
+                                       "installation, and have been left where they are:"));
+        EXPECT_EQ(Find<QPlainTextEdit>(uninstaller).toPlainText().toStdString(), outside + "\n");
         SaveScreenshot(uninstaller, "setup/removed");
         Click(uninstaller, "Exit");
     });
     EXPECT_TRUE(CUninstallApp::InitInstance(main));
     EXPECT_THAT(ListFolder(main), ElementsAre("UnInstall.ini"));
+    EXPECT_EQ(ReadText(TempPath("cd/one")), "one");
 }
 
 TEST_F(Installer, APageWithNothingToShowIsLeftOut)

@@ -136,14 +136,17 @@ bool IVSTLBased::SaveToFile(const MPathName& path)
     return saved;
 }
 
-bool IVSTLBased::LoadSTL(const MPathName& path)
+MStlLoad IVSTLBased::LoadSTL(const MPathName& path)
 {
     MTriangleMesh loaded;
-    if (!loaded.ReadBinarySTL(path) || loaded.IsEmpty())
-        return false;
-    loaded.TransferTo(GetMesh());
-    m_meshLoaded = true;
-    return true;
+    const MStlReading reading = loaded.ReadBinarySTL(path);
+    const bool isUsable = (reading || reading.IsCut()) && !loaded.IsEmpty();
+    MStlLoad result{isUsable, DescribeStlFault(reading, !loaded.IsEmpty(), path.GetFullPath())};
+    if (isUsable) {
+        loaded.TransferTo(GetMesh());
+        m_meshLoaded = true;
+    }
+    return result;
 }
 
 bool IVSTLBased::LoadFacets(std::span<const MStlFacet> facets)

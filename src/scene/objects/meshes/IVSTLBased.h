@@ -17,6 +17,16 @@ class IVParSTLBased : public IVParSTLData {
     DrawPass drawPass = DrawPass::Overlay;
 };
 
+/// What loading an STL file into an object came to.
+struct MStlLoad {
+    /// The object holds the file's triangles.
+    bool loaded = false;
+    /// Why it holds none, or only those of a cut file; empty for a whole model.
+    std::string fault;
+
+    [[nodiscard]] bool IsWhole() const { return loaded && fault.empty(); }
+};
+
 /// The base of everything that is shown as a triangle mesh: shaded in the 3D view, as an outline on slices.
 ///
 /// A derived class either generates the mesh from its own fields in Rebuild(), or has it stored in its chunk.
@@ -71,8 +81,9 @@ class IVSTLBased : public IVDependency {
     /// the old file for the purpose; Write() refuses one. A failure changes neither file nor object.
     [[nodiscard]] bool SaveToFile(const MPathName& path);
 
-    /// Replaces the mesh by that of a binary STL file. False, changing nothing, when it has no triangle.
-    [[nodiscard]] bool LoadSTL(const MPathName& path);
+    /// Replaces the mesh by that of a binary STL file, or by the facets that a cut one holds, and says why
+    /// it gives no whole model. A file without triangles changes nothing.
+    [[nodiscard]] MStlLoad LoadSTL(const MPathName& path);
     /// The same for facets that are in memory, which give the mesh that LoadSTL() would read from their file.
     [[nodiscard]] bool LoadFacets(std::span<const MStlFacet> facets);
     /// False for an empty mesh.

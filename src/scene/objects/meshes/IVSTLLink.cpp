@@ -13,12 +13,12 @@ IVSTLLink::IVSTLLink()
     SetColour({204, 255, 255, 16});
 }
 
-bool IVSTLLink::LoadFile(const MPathName& path)
+MStlLoad IVSTLLink::LoadFile(const MPathName& path)
 {
-    if (!LoadSTL(path))
-        return false;
-    SetName(path.GetFullPath());
-    return true;
+    MStlLoad load = LoadSTL(path);
+    if (load.loaded)
+        SetName(path.GetFullPath() + (load.fault.empty() ? "" : kIncompleteMark));
+    return load;
 }
 
 bool IVSTLLink::WriteData(MFileStream&) const

@@ -14,7 +14,7 @@ bool MBackupCommand::PreProcess(const MInstallContext& context)
 bool MBackupCommand::Process(MInstallContext& context)
 {
     const MPathName directory = m_copy.GetFolder();
-    if (!directory.Exists() && directory.CreateDirectories() && !context.log.AddDir(directory))
+    if (!context.log.CreateDirectories(directory))
         return false;
     if (CopyInstalledFile(m_file, m_copy) == CopyResult::Done)
         return context.log.AddBackup(m_file, m_copy);

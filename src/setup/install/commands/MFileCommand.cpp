@@ -55,7 +55,7 @@ bool MFileCommand::Copy(MInstallContext& context) const
     if (IsCopyOntoItself(m_source, m_target))
         return RefuseTarget(m_target.GetFullPath());
     const MPathName directory = m_target.GetFolder();
-    if (!directory.Exists() && directory.CreateDirectories() && !context.log.AddDir(directory))
+    if (!context.log.CreateDirectories(directory))
         return false;
     if (IsReadOnly(m_target.GetFullPath()) && !MakeTargetWritable())
         return false;
