@@ -1,0 +1,126 @@
+#include "controls/dialogs/CProgressDlg.h"
+#include "scene/objects/meshes/IVSrf.h"
+#include "workflows/segmentation/SegmentationFixture.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace {
+
+using enum ViewKind;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class ModelLifecycle : public SegmentationFixture {
+protected:
+    /// Where the 3D view shows something in the colour of a mask; empty when it shows nothing of it.
+    [[nodiscard]] QRect ModelArea(int mask)
+    {
+        const int hue = ToQColor(Doc().GetMasks().GetMask(mask).color).hue();
+        const QImage picture = Picture(Axial);
+        QRect found;
+        for (int y = 0; y < picture.height(); y += 2) {
+            for (int x = 0; x < picture.width(); x += 2) {
+                if (const QColor pixel = picture.pixelColor(x, y); std::abs(pixel.hue() - hue) < 5)
+                    found |= QRect(x, y, 1, 1);
+            }
+        }
+        return found;
+    }
+
+    /// Presses Abort in the progress dialog once its gauge has passed that percentage of the surface.
+    void AbortSurfaceAt(int percent)
+    {
+        m_abortAt = percent;
+        m_aborter.setInterval(0);
+        m_aborter.callOnTimeout([this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* dialog = dynamic_cast<CProgressDlg*>(window);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                for (const QProgressBar* gauge : dialog->findChildren<QProgressBar*>()) {
+                    if (gauge->isVisible() && gauge->text().contains("Calculating Surface")
+                        && gauge->value() >= m_abortAt && !pressedAt) {
+                        pressedAt = gauge->value();
+                        Click(*dialog, "Abort");
+                    }
+                }
+            }
+        });
+        m_aborter.start();
+    }
+    /// Where the gauge stood when Abort was pressed.
+    std::optional<int> pressedAt;
+
+    /// More than the few pixels of that colour that the pane shows without any model.
+    [[nodiscard]] bool ShowsModel(int mask) { return ModelArea(mask).width() > kStrayPixels; }
+    static constexpr int kStrayPixels = 20;
+
+    /// The files of the project's folder, by name.
+    [[nodiscard]] std::vector<std::string> FilesBeside(const MPathName& project) const
+    {
+        std::vector<std::string> names;
+        for (const auto& file : std::filesystem::directory_iterator(project.GetDirectory()))
+            names.push_back(file.path().filename().string());
+        std::ranges::sort(names);
+        return names;
+    }
+
+private:
+    QTimer m_aborter;
+    int m_abortAt = 0;
+};
+
+TEST_F(ModelLifecycle, EachEntryInto3DShowsTheModelsThatWereShownFittedAsTheFirst)
+{
+    Open(BallScan());
+    Calculate3D({0});
+    Activate(Axial);
+    Menu("View > 3D");
+    const QRect first = ModelArea(0);
+    ASSERT_TRUE(ShowsModel(0));
+
+    Menu("View > 3D");
+    Menu("View > 3D");
+    EXPECT_EQ(ModelArea(0), first);
+    SaveScreenshot(Frame(), "model-on-second-entry-into-3d");
+    for (const char* side : {"Back", "Right", "Bottom"}) {
+        Click(Bar(PropertyBar::Visual3D), side);
+        EXPECT_GT(ModelArea(0).width(), first.width() / 2) << side;
+    }
+}
+
+TEST_F(ModelLifecycle, AModelStaysAsTheUserLeftItWhenItsTrianglesAreFreed)
+{
+    Open(TwoBlockScan());
+    Activate(Axial);
+    Menu("Segmentation > Region Growing");
+    ClickIn(Axial, AxialPixel(TwoBlockScan::kInSmall));
+    Calculate3D({0});
+    Calculate3D({1});
+    Menu("View > 3D");
+    ClickCell(List(BrowserPage::Models), 1, 1);
+    ASSERT_FALSE(ShowsModel(1));
+    Menu("View > 3D");
+    EXPECT_THAT(ColumnTexts(List(BrowserPage::Models), 0), ElementsAre("Green", "Yellow"));
+    EXPECT_TRUE(List(BrowserPage::Models).GetCell(0, 1)->checked);
+    EXPECT_FALSE(List(BrowserPage::Models).GetCell(1, 1)->checked);
+    Menu("View > 3D");
+    EXPECT_TRUE(ShowsModel(0));
+    EXPECT_FALSE(ShowsModel(1));
+    Menu("View > 3D");
+
+    // A reopened project keeps its models in their files until a view enters 3D.
+    SaveAndReopen();
+    Activate(Axial);
+    EXPECT_TRUE(List(BrowserPage::Models).GetCell(0, 1)->checked);
+    Menu("View > 3D");
+    EXPECT_TRUE(ShowsModel(0));
+    Menu("View > 3D");
+    EXPECT_FALSE(Doc().IsModified());
+}
+
+} // namespace
