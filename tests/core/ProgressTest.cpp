@@ -68,12 +68,21 @@ TEST_F(Progress, DialogHasTwoLevelsAndReportsAbort)
     EXPECT_FALSE(theProgressMonitor.Step(11));
     aborted = true;
     EXPECT_TRUE(theProgressMonitor.Step(3));
+    // A nested task of the same operation ends without closing the dialog or forgetting the Abort.
+    theProgressMonitor.Begin("Nested");
+    theProgressMonitor.End();
+    EXPECT_TRUE(theProgressMonitor.IsAborted());
     theProgressMonitor.End();
     EXPECT_THAT(shown, ElementsAre("Slicing", "0:outer:0", "1:inner:0", "1:inner:100", "1:inner:70", "closed",
                                    "Ready."));
+    // The caller learns it after the dialog has gone, until the next task begins.
+    aborted = false;
+    EXPECT_FALSE(theProgressMonitor.IsAborted());
+    EXPECT_TRUE(theProgressMonitor.WasAborted());
 
     // The passes that the aborted task left open do not silence the next one.
     const MProgressTask next("Next");
+    EXPECT_FALSE(theProgressMonitor.WasAborted());
     const MProgressPass pass(0, 1, "pass");
     EXPECT_EQ(shown.back(), "Next (pass)");
 }

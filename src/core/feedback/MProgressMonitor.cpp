@@ -30,6 +30,7 @@ void MProgressMonitor::BeginV(const char* format, va_list arguments)
 {
     if (++m_depth != 1)
         return;
+    m_wasAborted = false;
     m_title = VSprintf(format, arguments);
     m_passes = {};
     m_passes[0].text = m_title;
@@ -47,6 +48,7 @@ void MProgressMonitor::End()
 {
     if (m_depth == 0 || --m_depth > 0)
         return;
+    m_wasAborted = IsAborted();
     // An aborted operation may have left passes open.
     m_level = -1;
     m_passes = {};

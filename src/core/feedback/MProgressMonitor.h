@@ -68,8 +68,11 @@ public:
     void SetMessageLevels(int lower, int upper);
 
     [[nodiscard]] bool IsBusy() const { return m_depth > 0; }
-    /// Also answers inside a nested task.
+    /// Also answers inside a nested task. A flag test, cheap enough for every step of a loop.
     [[nodiscard]] bool IsAborted() const { return m_dialog && m_dialog->IsAborted(); }
+    /// The user has pressed Abort in the task that is open, or else in the last one: for the caller of an
+    /// operation that opened its own task, and that must not go on with the next piece of work.
+    [[nodiscard]] bool WasAborted() const { return IsAborted() || m_wasAborted; }
 
 private:
     struct Pass {
@@ -98,6 +101,7 @@ private:
     int m_lastLiveLevel = -1;
     int m_passCount = 0;
     int m_messageLevel = 2;
+    bool m_wasAborted = false;
 };
 
 extern MProgressMonitor theProgressMonitor;

@@ -183,11 +183,16 @@ bool CPeloryNTDoc::AddModel(int mask, const MLyfStlParams& settings, QualityPres
     const auto model = MakeRef<IVSrf>();
     const bool isLoaded = model->LoadSTL(path);
     path.Remove();
+    if (theProgressMonitor.IsAborted())
+        return false;
     if (!isLoaded)
         return ReportUnreadableFile(path);
 
     const MMaskInfo& info = GetMasks().GetMask(mask);
     model->SmoothMesh(settings.smoothingCount, kSmoothingFactor);
+    // Until it joins, the model is in no file and no list.
+    if (theProgressMonitor.IsAborted())
+        return false;
     model->SetName(info.name);
     model->SetColour({info.color.red, info.color.green, info.color.blue, model->GetColour().kind});
     model->SetMaskIndex(GetMasks().ResolveMask(mask));

@@ -32,7 +32,11 @@ void WriteMaskSurface(CPeloryNTDoc& document, const MLyfSelection::Entry& entry,
     settings.outputs = {surface.GetPath()};
     if (!document.AddSurfaceObject(*entry.mask, settings, false))
         return;
-    if (settings.smoothingCount > 0 && !SmoothStlFile(surface.GetPath(), settings.smoothingCount))
+    const bool isSmoothed =
+        settings.smoothingCount <= 0 || SmoothStlFile(surface.GetPath(), settings.smoothingCount);
+    if (theProgressMonitor.IsAborted())
+        return;
+    if (!isSmoothed)
         Warnf("The surface for %s could not be smoothed.", entry.output.GetFullPath().c_str());
     else if (settings.kind == SurfaceFormat::Vrml)
         static_cast<void>(ConvertStlToVrml(surface.GetPath(), entry.output));
@@ -51,6 +55,9 @@ void ConvertMasks(CPeloryNTDoc& document, MLyfConversion& conversion)
         entry.input.Remove();
         if (IsSurfaceConversion(conversion.selection.format)) {
             WriteMaskSurface(document, entry, conversion.surfaceParams);
+            // Abort ends the conversion, not only the surface of one mask.
+            if (theProgressMonitor.WasAborted())
+                break;
         } else if (document.Export3dd(*entry.mask, entry.input, false)) {
             conversion.selection.entries.push_back(entry);
             conversion.layerParams.colourFlags.push_back(i < colourFlags.size() && colourFlags[i] != 0);

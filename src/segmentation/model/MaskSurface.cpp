@@ -49,7 +49,9 @@ public:
         if (startsWithCap)
             upper = MakeCap(upper, m_slices.front());
         for (size_t next = 1; next < m_slices.size(); ++next) {
-            pass.SetPosition(100.0 * static_cast<double>(next) / static_cast<double>(m_slices.size()));
+            if (pass.SetPosition(100.0 * static_cast<double>(next) / static_cast<double>(m_slices.size()))
+                || theProgressMonitor.IsAborted())
+                return false;
             std::swap(lower, upper);
             if (m_slices[next] == m_masks.GetExtent().z)
                 upper = MakeCap(lower, m_slices[next]);

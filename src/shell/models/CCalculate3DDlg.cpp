@@ -1,5 +1,6 @@
 #include "shell/models/CCalculate3DDlg.h"
 
+#include "core/feedback/MProgressMonitor.h"
 #include "project/CPeloryNTDoc.h"
 #include "shell/models/CModelQualityDlg.h"
 #include "shell/segmentation/MMaskCheckList.h"
@@ -38,8 +39,11 @@ CCalculate3DDlg::CCalculate3DDlg(CPeloryNTDoc& document)
 bool CCalculate3DDlg::OnOK()
 {
     const std::vector<int> masks = m_masks->RequireTickedMasks();
-    for (const int mask : masks)
-        m_document.MaskToSurface(mask, m_quality.GetQuality());
+    for (const int mask : masks) {
+        // Abort ends the whole command, not only the model of one mask.
+        if (!m_document.MaskToSurface(mask, m_quality.GetQuality()) && theProgressMonitor.WasAborted())
+            break;
+    }
     return !masks.empty();
 }
 

@@ -123,4 +123,34 @@ TEST_F(ModelLifecycle, AModelStaysAsTheUserLeftItWhenItsTrianglesAreFreed)
     EXPECT_FALSE(Doc().IsModified());
 }
 
+TEST_F(ModelLifecycle, AbortLeavesTheProjectAsItWas)
+{
+    const MPathName project = Open(TwoBlockScan());
+    Activate(Axial);
+    Menu("Segmentation > Region Growing");
+    ClickIn(Axial, AxialPixel(TwoBlockScan::kInSmall));
+    Menu("File > Save Project");
+    const std::vector<std::string> before = FilesBeside(project);
+
+    // With two masks ticked, Abort also spares the second one.
+    AbortSurfaceAt(30);
+    Calculate3D({0, 1});
+    ASSERT_TRUE(pressedAt.has_value());
+    EXPECT_LT(*pressedAt, 100);
+    EXPECT_THAT(All<IVSrf>(), IsEmpty());
+    EXPECT_THAT(List(BrowserPage::Models).GetRowCount(), 0);
+    EXPECT_EQ(FilesBeside(project), before);
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+
+    // The next calculation is not hindered.
+    Calculate3D({0});
+    ASSERT_EQ(All<IVSrf>().size(), 1U);
+    Menu("File > Save Project");
+    std::vector<std::string> added;
+    std::ranges::set_difference(FilesBeside(project), before, std::back_inserter(added));
+    ASSERT_EQ(added.size(), 1U);
+    EXPECT_TRUE(MPathName(added[0]).HasExtension(".srs")) << added[0];
+}
+
 } // namespace
