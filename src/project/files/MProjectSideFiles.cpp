@@ -193,8 +193,10 @@ void MProject::AddObjectEntry(const MDynHandle& object, std::string_view fileNam
         const MPathName path = MakeFreePath(object->GetDynClass().GetTag().GetText(), ExtensionFor(*object));
         MProjectObjectEntry& entry = m_objects.emplace_back(object, path.GetFileName());
         // After a failure the model keeps its triangles, and the next save tries again.
-        if (entry.GetModel())
+        if (entry.GetModel()) {
+            m_unsavedFiles.push_back(path);
             std::ignore = entry.Save(m_path);
+        }
     }
 }
 

@@ -153,4 +153,27 @@ TEST_F(ModelLifecycle, AbortLeavesTheProjectAsItWas)
     EXPECT_TRUE(MPathName(added[0]).HasExtension(".srs")) << added[0];
 }
 
+TEST_F(ModelLifecycle, ClosingWithoutSavingRemovesOnlyTheFilesThatNoSavedProjectNames)
+{
+    const MPathName project = Open(BallScan());
+    Calculate3D({0});
+    Menu("File > Save Project");
+    const std::vector<std::string> saved = FilesBeside(project);
+
+    // A model that the saved project names is deleted, and another one made, but neither is saved.
+    List(BrowserPage::Models).SelectRow(0);
+    Click(Page(BrowserPage::Models), "Delete");
+    Calculate3D({0});
+    ASSERT_EQ(FilesBeside(project).size(), saved.size() + 1);
+    TakeMessages();
+    Sandbox::Current().answers = {Answer::No};
+    Menu("File > Close Project");
+    EXPECT_THAT(TakeMessages(), ElementsAre("Save changes to Patient.vpj ?"));
+    EXPECT_EQ(FilesBeside(project), saved);
+
+    // And the saved project still opens with its model.
+    Open(project);
+    EXPECT_EQ(All<IVSrf>().size(), 1U);
+}
+
 } // namespace
