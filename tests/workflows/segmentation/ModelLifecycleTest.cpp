@@ -45,6 +45,7 @@ protected:
                     if (gauge->isVisible() && gauge->text().contains("Calculating Surface")
                         && gauge->value() >= m_abortAt && !pressedAt) {
                         pressedAt = gauge->value();
+                        SaveScreenshot(*dialog, "abort-in-calculate-3d");
                         Click(*dialog, "Abort");
                     }
                 }
