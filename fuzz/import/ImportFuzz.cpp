@@ -41,11 +41,13 @@ void ReadJpeg(ByteSpan input)
     std::ignore = MJpegDecoder(input).Decode(image);
 }
 
-/// Flat images of both processes: every table has one code, for the symbol 0.
+/// Flat images of both processes: every table has one code, for the symbol 0. The last seed holds both
+/// Huffman tables in one segment and a quantisation table of 16-bit values.
 std::vector<Bytes> MakeJpegSeeds()
 {
     std::vector<Bytes> seeds;
-    for (const uint8_t frame : Bytes{0xC1, 0xC3}) {
+    for (const uint8_t frame : Bytes{0xC1, 0xC3, 0xC1}) {
+        const bool isJoined = seeds.size() == 2;
         Bytes& seed = seeds.emplace_back(Bytes{0xFF, 0xD8});
         const auto addSegment = [&](uint8_t marker, Bytes content, uint8_t size) {
             content.resize(size);
@@ -53,9 +55,18 @@ std::vector<Bytes> MakeJpegSeeds()
             seed.insert(seed.end(), content.begin(), content.end());
         };
         addSegment(frame, {12, 0, kSide, 0, kSide, 1}, 9);
-        addSegment(0xDB, {0, 1}, 65);
-        addSegment(0xC4, {0x00, 1}, 18);
-        addSegment(0xC4, {0x10, 1}, 18);
+        if (isJoined) {
+            addSegment(0xDB, {0x10, 0, 1}, 129);
+            Bytes tables(36);
+            tables[1] = 1;
+            tables[18] = 0x10;
+            tables[19] = 1;
+            addSegment(0xC4, tables, 36);
+        } else {
+            addSegment(0xDB, {0, 1}, 65);
+            addSegment(0xC4, {0x00, 1}, 18);
+            addSegment(0xC4, {0x10, 1}, 18);
+        }
         addSegment(0xDA, {1, 1, 0, 1}, 6);
         seed.resize(seed.size() + kSide);
     }

@@ -16,12 +16,28 @@ TestScan MakeTinyScan()
     return scan;
 }
 
+/// Makes `to` a fresh copy of the folder `from`. The fuzzer's timeout alarm can interrupt a system call in
+/// the middle of the copy, so the forms that report an error are used, and an interrupted copy is made again.
+bool CopyFolder(const std::string& from, const std::string& to)
+{
+    constexpr int kTries = 8;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        std::error_code error;
+        std::filesystem::remove_all(to, error);
+        if (!error)
+            std::filesystem::copy(from, to, std::filesystem::copy_options::recursive, error);
+        if (!error)
+            return true;
+    }
+    return false;
+}
+
 /// Puts the input in the place of a sound project's file, then opens and saves the project.
 void OpenInPlaceOf(const MPathName& original, ByteSpan input)
 {
     const MPathName path = MPathName::Directory(TempPath("trial")).WithFileName(original.GetFileName());
-    std::filesystem::remove_all(path.GetDirectory());
-    std::filesystem::copy(original.GetDirectory(), path.GetDirectory());
+    if (!CopyFolder(original.GetDirectory(), path.GetDirectory()))
+        return;
     WriteBytes(path, input);
 
     const ProjectDialogRecorder dialogs;

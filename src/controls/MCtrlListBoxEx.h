@@ -5,16 +5,8 @@
 /// Lines of text that are never shortened: the list scrolls sideways as far as its widest line.
 class MCtrlListBoxEx : public QListWidget {
 public:
-    MCtrlListBoxEx()
-    {
-        setTextElideMode(Qt::ElideNone);
-        setHorizontalScrollMode(ScrollPerPixel);
-    }
+    MCtrlListBoxEx();
 
-    /// Adds the line at the end and brings it into view.
-    void AddString(const QString& text)
-    {
-        addItem(text);
-        scrollToBottom();
-    }
+    /// Adds the line at the end and brings it into view. Each line is measured once, when it is added.
+    void AddString(const QString& text);
 };

@@ -1,7 +1,9 @@
 #include "controls/MCtrlList.h"
+#include "controls/MCtrlListBoxEx.h"
 #include "controls/support/Widgets.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 using testing::ElementsAre;
 
@@ -114,3 +116,21 @@ TEST_F(List, EditorGrowsWithItsTextAndEscapeStillTellsTheOldText)
 }
 
 } // namespace
+
+TEST(LineList, TheWidestLineCanBeScrolledToAndTheLastIsInView)
+{
+    MCtrlListBoxEx lines;
+    lines.resize(200, 120);
+    lines.show();
+    const QString wide = QString("wide ").repeated(40) + "end";
+    for (int line = 0; line < 30; ++line)
+        lines.AddString(line == 12 ? wide : QString("line %1").arg(line));
+    Settle();
+
+    const int wideWidth = lines.fontMetrics().horizontalAdvance(wide);
+    EXPECT_GE(lines.item(12)->sizeHint().width(), wideWidth);
+    EXPECT_GE(lines.horizontalScrollBar()->maximum() + lines.viewport()->width(), wideWidth);
+    const QRect last = lines.visualItemRect(lines.item(29));
+    EXPECT_GE(last.top(), 0);
+    EXPECT_LE(last.bottom(), lines.viewport()->rect().bottom());
+}

@@ -65,15 +65,20 @@ std::string Segment(char marker, const std::string& content)
     return "\xFF"s + marker + '\0' + static_cast<char>(content.size() + 2) + content;
 }
 
-/// The symbols 0, 1 and 2 have the codes 00, 01 and 10.
-std::string HuffmanTable(char selector)
+/// The symbols 0, 1 and 2 have the codes 00, 01 and 10, or the other way round.
+std::string TableBody(char selector, bool reversed = false)
 {
-    return Segment('\xC4', selector + "\0\3"s + std::string(14, '\0') + "\0\1\2"s);
+    return selector + "\0\3"s + std::string(14, '\0') + (reversed ? "\2\1\0"s : "\0\1\2"s);
 }
 
-std::string Frame(char marker)
+std::string HuffmanTable(char selector, bool reversed = false)
 {
-    return Segment(marker, "\x0C\0\2\0\2\1\1\x11\0"s);
+    return Segment('\xC4', TableBody(selector, reversed));
+}
+
+std::string Frame(char marker, char quantisation = 0)
+{
+    return Segment(marker, "\x0C\0\2\0\2\1\1\x11"s + quantisation);
 }
 
 std::string Scan(char tables, char predictor, char pointTransform)
@@ -208,15 +213,32 @@ TEST(DicomBytes, PaddingBeyondTheStoredBitsIsAir)
 TEST(DicomBytes, LosslessJpegFollowsItsScanHeader)
 {
     const std::string start = Frame('\xC3') + HuffmanTable(0);
-    const std::string differences = "\x74\x8F"; // +1, +2, -1, 0
-    EXPECT_THAT(Read(JpegFile("-1024 ", start + Scan(0, 1, 0) + differences)),
-                ElementsAre(2049, 2051, 2048, 2048));
+    const std::string differences =
+        "\x74\x8F"; // +1, +2, -1, 0 with the first table; +1, 0, 0, -1 with the other
+    const auto first = ElementsAre(2049, 2051, 2048, 2048);
+    const auto other = ElementsAre(2049, 2049, 2049, 2048);
+    EXPECT_THAT(Read(JpegFile("-1024 ", start + Scan(0, 1, 0) + differences)), first);
     EXPECT_THAT(Read(JpegFile("-1024 ", start + Scan(0, 1, 1) + differences)),
                 ElementsAre(2050, 2054, 2048, 2048));
     EXPECT_THAT(Read(JpegFile("-28768", start + Scan(0x10, 1, 0) + differences)),
                 ElementsAre(1025, 1023, 1024, 1024))
         << "alternate form";
 
+    // The scan takes a table by its identifier, wherever it was defined.
+    EXPECT_THAT(Read(JpegFile("-1024 ", start + HuffmanTable(1, true) + Scan(0x10, 1, 0) + differences)),
+                other);
+    EXPECT_THAT(Read(JpegFile("-1024 ", Frame('\xC3') + Segment('\xC4', TableBody(0) + TableBody(1, true))
+                                            + Scan(0x10, 1, 0) + differences)),
+                other)
+        << "two tables in one segment";
+    EXPECT_THAT(Read(JpegFile("-1024 ", start + HuffmanTable(1, true) + HuffmanTable(0, true) + Scan(0, 1, 0)
+                                            + differences)),
+                other)
+        << "a table defined again";
+
+    EXPECT_THAT(Read(JpegFile("", start + HuffmanTable(1) + Scan(0x20, 1, 0) + differences)), IsEmpty())
+        << "a table that is not there";
+    EXPECT_THAT(Read(JpegFile("", start + Scan(0, 1, 0) + "\x74")), IsEmpty()) << "too few differences";
     EXPECT_THAT(Read(JpegFile("", start + Scan(0, 2, 0) + differences)), IsEmpty()) << "another predictor";
     EXPECT_THAT(Read(JpegFile("", start + Scan(0, 1, 0) + "\x75\xFF\xD0\x47")), IsEmpty()) << "restart";
     EXPECT_THAT(Read(JpegFile("", HuffmanTable(0) + Scan(0, 1, 0) + differences)), IsEmpty()) << "no frame";
@@ -224,25 +246,29 @@ TEST(DicomBytes, LosslessJpegFollowsItsScanHeader)
                                       + differences)),
                 IsEmpty())
         << "another size";
-    const std::string table = HuffmanTable(0).substr(4);
-    EXPECT_THAT(
-        Read(JpegFile("", Frame('\xC3') + Segment('\xC4', table + table) + Scan(0, 1, 0) + differences)),
-        IsEmpty())
-        << "two tables in one segment";
-    EXPECT_THAT(Read(JpegFile("", start + HuffmanTable(1) + HuffmanTable(2) + Scan(0, 1, 0) + differences)),
-                IsEmpty())
-        << "a third table";
     EXPECT_THAT(Read(JpegFile("", start + "\xFF\xD9" + Scan(0, 1, 0) + differences)), IsEmpty())
         << "the end before the scan";
 }
 
-TEST(DicomBytes, LossyJpegNeedsAQuantisationTableOfBytes)
+TEST(DicomBytes, LossyJpegTakesTheQuantisationTableThatItsFrameSelects)
 {
-    const std::string flatBlock =
-        Frame('\xC1') + HuffmanTable(0) + HuffmanTable(0x10) + Scan(0, 0, 0) + "\x0F";
-    EXPECT_THAT(Read(JpegFile("", Segment('\xDB', '\0' + std::string(64, 1)) + flatBlock)),
-                ElementsAre(2048, 2048, 2048, 2048));
-    EXPECT_THAT(Read(JpegFile("", Segment('\xDB', '\x10' + std::string(128, 1)) + flatBlock)), IsEmpty());
+    // A DC difference of +3 and no AC coefficients: 2048 + 3 x the first quantisation value / 8.
+    const std::string block = HuffmanTable(0) + HuffmanTable(0x10) + Scan(0, 0, 0) + "\xB3";
+    const std::string bytes = '\0' + "\x08"s + std::string(63, 1);
+    std::string words = "\x11\x01\x00"s;
+    for (int index = 1; index < 64; ++index)
+        words += "\0\1"s;
+    EXPECT_THAT(Read(JpegFile("", Segment('\xDB', bytes) + Frame('\xC1') + block)),
+                ElementsAre(2051, 2051, 2051, 2051));
+    EXPECT_THAT(Read(JpegFile("", Segment('\xDB', bytes + words) + Frame('\xC1', 1) + block)),
+                ElementsAre(2144, 2144, 2144, 2144))
+        << "two tables in one segment, the second of 16-bit values";
+    EXPECT_THAT(Read(JpegFile("", Segment('\xDB', bytes) + Frame('\xC1', 1) + block)), IsEmpty())
+        << "a table that is not there";
+    EXPECT_THAT(
+        Read(JpegFile("", Segment('\xDB', bytes) + Frame('\xC1') + HuffmanTable(0) + Scan(0, 0, 0) + "\xB3")),
+        IsEmpty())
+        << "no AC table";
 }
 
 } // namespace

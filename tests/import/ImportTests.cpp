@@ -32,6 +32,18 @@ Pixels ReadPixels(const std::string& path)
     return images.size() == 1 && stream.OpenRead(path) ? ReadPixels(*images[0], stream) : Pixels();
 }
 
+/// A test file that the DICOM library of the system's Python brings along.
+std::string SampleFile(const std::string& name)
+{
+    static const std::string folder = [] {
+        const ToolResult found =
+            RunTool("/usr/bin/python3",
+                    {"-c", "import os, pydicom.data; print(os.path.dirname(pydicom.data.__file__))"});
+        return std::string(Trimmed(found.output));
+    }();
+    return folder + "/test_files/" + name;
+}
+
 class Import : public Test {
 protected:
     Import()
@@ -50,10 +62,10 @@ protected:
         return to;
     }
 
-    /// Writes Edited(0) and so on.
-    void Edit(std::vector<std::string> statements)
+    /// Writes Edited(0) and so on: files, or folders when `source` is one.
+    void Edit(std::vector<std::string> statements, const std::string& source = {})
     {
-        statements.insert(statements.begin(), {slice, TempPath("edited")});
+        statements.insert(statements.begin(), {source.empty() ? slice : source, TempPath("edited")});
         const ToolResult result = RunPython("tests/import/edit_dicom.py", statements);
         ASSERT_EQ(result.status, 0) << result.output;
     }
@@ -83,13 +95,34 @@ TEST_F(Import, EveryLosslessEncodingGivesHounsfieldUnitsPlus1024)
 
 TEST_F(Import, LossyJpegAgreesWithAnotherDecoder)
 {
-    const std::string lossy = Recode("dcmcjpeg", {"+ee"}, slice);
-    const Pixels ours = ReadPixels(lossy);
-    const Pixels theirs = ReadPixels(Recode("dcmdjpeg", {}, lossy));
-    ASSERT_EQ(ours.size(), 61U * 52);
-    ASSERT_EQ(theirs.size(), ours.size());
-    for (size_t index = 0; index < ours.size(); ++index)
-        ASSERT_NEAR(ours[index], theirs[index], 2) << index;
+    // Files of other writers, whose one DHT segment holds all their tables; given a place, and a rescale that
+    // keeps their samples as they are.
+    std::vector<std::string> lossy = {Recode("dcmcjpeg", {"+ee"}, slice)};
+    for (const char* name : {"JPGExtended.dcm", "JPEG-lossy.dcm"}) {
+        Edit({"d.SliceLocation=0; d.RescaleIntercept=-1024; d.RescaleSlope=1"}, SampleFile(name));
+        lossy.push_back(Recode("dcmconv", {}, Edited(0)));
+    }
+    for (const std::string& path : lossy) {
+        const Pixels ours = ReadPixels(path);
+        const Pixels theirs = ReadPixels(Recode("dcmdjpeg", {}, path));
+        ASSERT_FALSE(ours.empty()) << path << "\n" << PrintToString(lines);
+        ASSERT_EQ(theirs.size(), ours.size()) << path;
+        int worst = 0;
+        for (size_t index = 0; index < ours.size(); ++index)
+            worst = std::max(worst, std::abs(ours[index] - theirs[index]));
+        EXPECT_LE(worst, 1) << path;
+    }
+}
+
+TEST_F(Import, JpegTablesAreTakenByTheirIdentifiers)
+{
+    const std::string retabled = TempPath("retabled.dcm");
+    const ToolResult result =
+        RunPython("tests/import/retable_jpeg.py", {Recode("dcmcjpeg", {}, slice), retabled});
+    ASSERT_EQ(result.status, 0) << result.output;
+    const Pixels expected = ReadPixels(slice);
+    EXPECT_EQ(ReadPixels(Recode("dcmdjpeg", {}, retabled)), expected) << "the other decoder";
+    EXPECT_EQ(ReadPixels(retabled), expected);
 }
 
 TEST_F(Import, MetalStaysDenseAndPaddingIsAir)
@@ -104,12 +137,29 @@ TEST_F(Import, MetalStaysDenseAndPaddingIsAir)
 
 TEST_F(Import, WhatCannotBeReadRightlyIsRefusedWithALine)
 {
-    Edit({"d.NumberOfFrames=2", "d.BitsAllocated=8", "d.SamplesPerPixel=3", "d.PixelSpacing=[0,0]",
-          "d.PixelSpacing=[.5,.6]", "d.Rows=0", "d.ImagePositionPatient=[1,2]"});
-    for (int number = 0; number < 7; ++number) {
-        EXPECT_THAT(DetectImageFileType(Edited(number)), IsEmpty()) << number;
-        EXPECT_THAT(lines.back(), HasSubstr("cannot be imported"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"d.NumberOfFrames=2", "several frames"},
+        {"d.BitsAllocated=8", "16 bits"},
+        {"d.SamplesPerPixel=3", "colour"},
+        {"d.PixelSpacing=[0,0]", "no valid pixel spacing"},
+        {"d.PixelSpacing=[.5,.6]", "not square"},
+        {"d.PixelSpacing=[.5,.55]", "not square"},
+        {"d.PixelSpacing=[.5,.501]", "not square"},
+        {"d.Rows=0", "no image size"},
+        {"d.ImagePositionPatient=[1,2]", "no valid position"},
+        {"d.SharedFunctionalGroupsSequence=[pydicom.Dataset()]", "functional groups"},
+    };
+    std::vector<std::string> statements;
+    for (const auto& [statement, reason] : cases)
+        statements.emplace_back(statement);
+    Edit(statements);
+    for (size_t number = 0; number < std::size(cases); ++number) {
+        EXPECT_THAT(DetectImageFileType(Edited(static_cast<int>(number))), IsEmpty()) << number;
+        EXPECT_THAT(lines.back(), AllOf(HasSubstr("cannot be imported"), HasSubstr(cases[number].second)));
     }
+    const std::string directory = SampleFile("dicomdirtests/DICOMDIR");
+    EXPECT_THAT(DetectImageFileType(directory), IsEmpty());
+    EXPECT_THAT(lines.back(), AllOf(HasSubstr("cannot be imported"), HasSubstr("DICOMDIR")));
     for (const std::string& path : {Recode("dcmcrle", {}, slice), Recode("dcmcjpls", {}, slice),
                                     Recode("dcmconv", {"+td"}, slice), Recode("dcmcjpeg", {"+el"}, slice)}) {
         EXPECT_THAT(DetectImageFileType(path), IsEmpty());
@@ -129,8 +179,87 @@ TEST_F(Import, TruncatedImagesFailAndLeaveNoFolder)
 
     EXPECT_THAT(ImportFolder(TempPath("cut"), TempPath("out/new")), IsEmpty());
     EXPECT_THAT(lines, Contains(StartsWith("Failed : Conversion")).Times(2));
+    EXPECT_THAT(lines, Contains(AllOf(StartsWith("Failed : Conversion"),
+                                      EndsWith(": its pixel data are cut short."))));
+    EXPECT_THAT(lines, Contains(AllOf(StartsWith("Failed : Conversion"),
+                                      EndsWith(": its JPEG data end before the image is full."))));
     EXPECT_TRUE(IsFolder(TempPath("out")));
     EXPECT_THAT(ListFolder(TempPath("out")), IsEmpty());
+}
+
+TEST_F(Import, SquarePixelsMayDifferByTheRoundingOfTheirTexts)
+{
+    Edit({"d.PixelSpacing=['0.48828125', '0.488281']"});
+    const auto images = DetectImageFileType(Edited(0));
+    ASSERT_THAT(images, SizeIs(1));
+    EXPECT_FLOAT_EQ(images[0]->GetImageInfo().pixelSize, 0.48828125F);
+}
+
+TEST_F(Import, DataSetsWithoutFileMetaInformationAreRead)
+{
+    const std::string bare = "d.preamble=None; d.file_meta=pydicom.Dataset(); d.is_implicit_VR=False; "
+                             "d.is_little_endian=";
+    Edit({bare + "True", "a=d.pixel_array; " + bare + "False; d.PixelData=a.astype('>u2').tobytes()"});
+    const Pixels expected = ReadPixels(slice);
+    for (int number = 0; number < 2; ++number) {
+        ASSERT_EQ(ReadBytes(Edited(number)).at(0), number == 0 ? 0x08 : 0x00) << "no preamble";
+        EXPECT_EQ(ReadPixels(Edited(number)), expected) << number;
+        EXPECT_THAT(lines.back(), EndsWith("is a DICOM file")) << number;
+    }
+    // Without file meta information, the implicit syntax is that of ACR-NEMA, which must keep to the same
+    // rule.
+    Edit({"d.preamble=None; d.file_meta=pydicom.Dataset(); d.is_implicit_VR=True; d.is_little_endian=True; "
+          "d.PixelSpacing=[.5,.55]"});
+    EXPECT_THAT(DetectImageFileType(Edited(0)), IsEmpty());
+    EXPECT_THAT(lines.back(),
+                EndsWith("is a ACR-Nema V2.0 file that cannot be imported: its pixels are not square."));
+
+    // Another writer's file, which holds a plan and no image.
+    EXPECT_THAT(DetectImageFileType(SampleFile("ExplVR_LitEndNoMeta.dcm")), IsEmpty());
+    EXPECT_THAT(lines.back(), EndsWith("cannot be imported: it is damaged or holds no image."));
+}
+
+TEST_F(Import, EachSeriesOfAScanBecomesAProjectOfItsOwn)
+{
+    // A second reconstruction of the same scan: same study and frame of reference, other series and values;
+    // as written, and as archives write them without file meta information, which the ACR-NEMA reader takes.
+    const std::string soft = "d.SeriesInstanceUID+='.9'; d.SeriesNumber=4; d.SeriesDescription='Soft'; "
+                             "d.RescaleIntercept=-1000; ";
+    for (const std::string form :
+         {"",
+          "d.preamble=None; d.file_meta=pydicom.Dataset(); d.is_implicit_VR=True; d.is_little_endian=True"}) {
+        Edit({form.empty() ? "pass" : form, soft + form}, TempPath("series"));
+        const std::string both = TempPath(form.empty() ? "both" : "bare");
+        ASSERT_TRUE(CreateFolders(both));
+        for (int series = 0; series < 2; ++series) {
+            for (int number = 1; number <= 3; ++number)
+                WriteBytes(both + Sprintf("/IM%04d.%d", number, series),
+                           ReadBytes(TempPath(Sprintf("edited/%d/IM%04d.dcm", series, number))));
+        }
+        const std::string out = both + ".out";
+        const auto projects = ImportFolder(both, out, ConversionMode::Plain);
+        ASSERT_THAT(projects, SizeIs(2)) << PrintToString(lines);
+        EXPECT_THAT(lines, Contains(EndsWith(form.empty() ? "is a DICOM file" : "is a ACR-Nema V2.0 file")));
+        std::vector<std::string> names;
+        for (const MPathName& project : projects) {
+            names.push_back(project.GetFileName());
+            std::vector<Pixels> images;
+            for (int number = 0; number < 3; ++number) {
+                MCompressedImage image;
+                ASSERT_TRUE(
+                    MImageFile().Load(project.WithFileName(Sprintf("Phantom Jaw.%03d", number)), image));
+                images.push_back(image.Detach());
+            }
+            const int series = names.back().find("Soft") == std::string::npos ? 0 : 1;
+            std::vector<Pixels> expected;
+            for (int number = 1; number <= 3; ++number)
+                expected.push_back(ReadPixels(both + Sprintf("/IM%04d.%d", number, series)));
+            EXPECT_THAT(images, UnorderedElementsAreArray(expected)) << names.back();
+        }
+        EXPECT_THAT(names,
+                    UnorderedElementsAre("Phantom Jaw (series 1).vpj", "Phantom Jaw (series 4 Soft).vpj"))
+            << form;
+    }
 }
 
 TEST_F(Import, NoSeriesIsMirroredOrShortened)

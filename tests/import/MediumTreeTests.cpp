@@ -256,6 +256,37 @@ TEST(ImageSetList, NamesSetsAndImagesAfterThePatient)
     EXPECT_EQ(MImageSetList::CleanFileName("../&x"), "x");
 }
 
+TEST(ImageSetList, SetsOfOnePatientAreToldApartByTheirSeries)
+{
+    MImageSetList sets;
+    const MImageInfo info{
+        .width = 4, .height = 4, .pixelSize = 1, .orientation = "RAB", .patientName = "Doe"};
+    sets.FindOrAdd(info, "bone", "series 3 Bone");
+    sets.FindOrAdd(info, "soft", "series 4 Soft");
+    sets.FindOrAdd({.width = 8, .height = 8, .pixelSize = 1, .patientName = "Doe"}, "soft", "series 4 Soft");
+    sets.FindOrAdd({.width = 4, .height = 4, .pixelSize = 1, .patientName = "Roe"}, "other", "series 3 Bone");
+    EXPECT_EQ(sets.GetLabel(0), "Doe (series 3 Bone)");
+    EXPECT_EQ(sets.GetLabel(1), "Doe (series 4 Soft)");
+    EXPECT_EQ(sets.GetLabel(2), "Doe (series 4 Soft)");
+    EXPECT_EQ(sets.GetLabel(3), "Roe") << "alone under its name";
+    EXPECT_EQ(sets.MakeSetFolderName(1), "Doe 01.pat");
+
+    // The label says more than the names of the folder and images, which still follow a new label.
+    MDiskDirectory set;
+    set.AddFlags(MediumFlag::kImageSet);
+    set.SetLabel("Doe");
+    set.SetTargetName("Doe 01.pat");
+    auto& image = dynamic_cast<MMediumItem&>(set.AddChild(std::make_unique<MDiskFile>("/scans/a")));
+    image.SetTargetName("Doe.003");
+    std::vector<MMediumEntry*> entries(2, nullptr);
+    entries[1] = &set;
+    LabelImageSets(entries, sets);
+    EXPECT_EQ(set.GetLabel(), "Doe (series 4 Soft)");
+    set.Rename("Smith");
+    EXPECT_EQ(set.GetTargetName(), "Smith 01.pat");
+    EXPECT_EQ(image.GetTargetName(), "Smith.003");
+}
+
 TEST(ImageSetList, RenamingASetRenamesItsFolderProjectAndImages)
 {
     MDiskDirectory set;

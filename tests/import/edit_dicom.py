@@ -1,4 +1,5 @@
-"""usage: edit_dicom.py SOURCE FOLDER STATEMENT...   Saves FOLDER/N for each statement, which changes `d`."""
+"""usage: edit_dicom.py SOURCE FOLDER STATEMENT...   Saves FOLDER/N for each statement, which changes `d`.
+When SOURCE is a folder, FOLDER/N is a folder that holds each of its files, changed."""
 import os
 import sys
 
@@ -20,8 +21,18 @@ def pixels(d, values):
     d.PixelData = np.array(values).astype("<u2").tobytes()
 
 
+def edit(source, statement, target):
+    d = pydicom.dcmread(source)
+    exec(statement)
+    d.save_as(target)
+
+
 os.makedirs(sys.argv[2], exist_ok=True)
 for number, statement in enumerate(sys.argv[3:]):
-    d = pydicom.dcmread(sys.argv[1])
-    exec(statement)
-    d.save_as(os.path.join(sys.argv[2], str(number)))
+    target = os.path.join(sys.argv[2], str(number))
+    if os.path.isdir(sys.argv[1]):
+        os.makedirs(target, exist_ok=True)
+        for name in sorted(os.listdir(sys.argv[1])):
+            edit(os.path.join(sys.argv[1], name), statement, os.path.join(target, name))
+    else:
+        edit(sys.argv[1], statement, target)

@@ -53,13 +53,33 @@ protected:
         // Tilted slices move by whole rows, and the model by the exact shear.
         EXPECT_NEAR(centre.y, expected.y, scan.gantryTilt == 0 ? 0.06 : 1);
         EXPECT_NEAR(centre.z, expected.z, 0.06);
+        // The same holds against the mask itself, taken voxel by voxel.
+        Vec3d sum;
+        int64_t count = 0;
+        const MMaskVolume& masks = Masks();
+        for (int z = 0; z < masks.GetExtent().z; ++z) {
+            for (int y = 0; y < masks.GetExtent().y; ++y) {
+                for (int x = 0; x < masks.GetExtent().x; ++x) {
+                    if ((masks.BitsAt({x, y, z}) & masks.GetMaskBit(0)) != 0) {
+                        sum = sum + Vec3i{x, y, z}.As<double>();
+                        ++count;
+                    }
+                }
+            }
+        }
+        ASSERT_GT(count, 0);
+        const Vec3d mask = sum / static_cast<double>(count);
+        EXPECT_NEAR(centre.x, mask.x, 0.06);
+        EXPECT_NEAR(centre.y, mask.y, scan.gantryTilt == 0 ? 0.06 : 1);
+        EXPECT_NEAR(centre.z, mask.z, 0.06);
     }
 };
 
 TEST_F(DocumentObjects, AModelLiesOnItsMaskWhateverTheHandednessAndTheTilt)
 {
-    const std::pair<const char*, float> cases[] = {{"RAB", 0},   {"RAT", 0}, {"TLP", 0}, {"RAB", 10},
-                                                   {"LAB", -10}, {"rab", 0}, {"lAt", 0}};
+    const std::pair<const char*, float> cases[] = {{"RAB", 0},  {"RAT", 0},   {"TLP", 0},
+                                                   {"RAB", 10}, {"LAB", -10}, {"RAB", -10},
+                                                   {"RAT", 10}, {"rab", 0},   {"lAt", 0}};
     for (const auto& [code, tilt] : cases) {
         SCOPED_TRACE(Sprintf("%s %g", code, tilt));
         BallScan scan;

@@ -11,6 +11,8 @@
 
 #include <gmock/gmock.h>
 
+#include <numbers>
+
 namespace {
 
 using testing::ElementsAre;
@@ -98,6 +100,45 @@ INSTANTIATE_TEST_SUITE_P(Scans, MaskSurfaceOfBall,
                                          BallCase{.name = "EverySecondSlice", .zResolution = 1},
                                          BallCase{.name = "EveryThirdSlice", .zResolution = 1.5F}),
                          [](const auto& test) { return test.param.name; });
+
+class MaskSurfaceOfDrawnBall : public testing::TestWithParam<const char*> {};
+
+TEST_P(MaskSurfaceOfDrawnBall, EnclosesItsVoxels)
+{
+    // A ball drawn into the mask voxel by voxel, against grey values that are all below the threshold.
+    TestScan scan = BallScan();
+    scan.grey = [](Vec3d) { return TestScan::kAirGrey + 400; };
+    scan.orientation = GetParam();
+    Model model(scan);
+    constexpr double kRadius = 8;
+    const MaskBits bit = model.masks->GetMaskBit(kMask);
+    int64_t count = 0;
+    Vec3d sum;
+    for (int slice = 0; slice < scan.GetSliceCount(); ++slice) {
+        for (int fileRow = 0; fileRow < scan.rows; ++fileRow) {
+            for (int column = 0; column < scan.columns; ++column) {
+                const Vec3d centre = scan.PointAt(column, fileRow, slice);
+                if (Length(centre - kCentre) <= kRadius) {
+                    model.masks->EditRow(scan.rows - 1 - fileRow, slice).AddRun(column, column, bit);
+                    ++count;
+                    sum = sum + centre;
+                }
+            }
+        }
+    }
+    const double voxel = scan.pixelSize * scan.pixelSize * (scan.positions[1] - scan.positions[0]);
+    const double enclosed = static_cast<double>(count) * voxel;
+    ASSERT_NEAR(enclosed, 4.0 / 3 * std::numbers::pi * kRadius * kRadius * kRadius, 10);
+
+    const StlSurvey surface = model.Survey();
+    const Vec3d middle = sum / static_cast<double>(count);
+    EXPECT_TRUE(surface.closed);
+    EXPECT_NEAR(surface.volume, enclosed, 0.01 * enclosed);
+    EXPECT_NEAR(surface.centroid.x, middle.x, 0.05);
+    EXPECT_NEAR(surface.centroid.z, middle.z, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothHandednesses, MaskSurfaceOfDrawnBall, testing::Values("RAB", "RAT"));
 
 TEST(MaskSurface, CapsAMaskThatReachesBothEndsWhateverTheStride)
 {

@@ -290,7 +290,7 @@ TEST(Thresholding, LevelImagesPartTheMaskFromEverythingElse)
         return image.Detach();
     };
     EXPECT_THAT(map(MaskToLevelImage16Centered, 3000),
-                ElementsAre(2048, 2048, 3048, 2048, 2048, 1548, 2047, 2047, 1548, 0));
+                ElementsAre(2548, 2048, 3048, 2048, 2548, 1548, 2047, 1047, 1548, 0));
     EXPECT_THAT(map(MaskToLevelImage16, 3000),
                 ElementsAre(1000, 1000, 2000, 3000, 3000, 500, 999, 999, 3500, 6000));
     EXPECT_THAT(map(MaskToLevelImage16, kNoUpperThreshold),

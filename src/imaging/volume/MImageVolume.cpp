@@ -1,6 +1,7 @@
 #include "imaging/volume/MImageVolume.h"
 
 #include "core/feedback/MProgressMonitor.h"
+#include "core/system/ParallelParts.h"
 #include "imaging/pixels/MByteTable.h"
 #include "imaging/pixels/MCompressedImage.h"
 #include "imaging/pixels/MStridedView.h"
@@ -11,6 +12,8 @@ namespace {
 
 /// How far ahead of the pixel being written an oblique row fetches its bytes, in pixels.
 constexpr size_t kSamplesAhead = 32;
+/// Picture rows that one core samples at a time.
+constexpr size_t kPictureRowsPerPart = 16;
 
 } // namespace
 
@@ -195,13 +198,21 @@ void MImageVolume::GetSliceImage(const MStridedView& view, const MByteTable& tab
     const auto sampling = IsLoaded() ? MPlaneSampling::For(plane, GetLogicalExtent()) : MPlaneSampling{};
     if (!sampling)
         return;
-    for (int v = 0; v < view.GetHeight(); ++v) {
-        const std::span<uint8_t> output = view.GetRow(v);
-        std::fill_n(output.data(), output.size(), table.GetBackground());
-        const size_t count = std::min(output.size(), sampling->columns.size());
-        if (v < std::ssize(sampling->rows) && count > 0)
-            SampleRow(output.first(count), table, *sampling, sampling->rows[v]);
-    }
+    const auto sampleRows = [&](size_t first, size_t last) {
+        for (auto v = static_cast<int>(first); v < static_cast<int>(last); ++v) {
+            const std::span<uint8_t> output = view.GetRow(v);
+            std::fill_n(output.data(), output.size(), table.GetBackground());
+            const size_t count = std::min(output.size(), sampling->columns.size());
+            if (v < std::ssize(sampling->rows) && count > 0)
+                SampleRow(output.first(count), table, *sampling, sampling->rows[v]);
+        }
+    };
+    // Across volume rows, nearly every pixel waits for memory, and the cores wait in parallel.
+    const auto height = static_cast<size_t>(std::max(view.GetHeight(), 0));
+    if (sampling->followsVolumeRows)
+        sampleRows(0, height);
+    else
+        ParallelParts::ForEach(height, kPictureRowsPerPart, sampleRows);
 }
 
 void MImageVolume::SampleRow(std::span<uint8_t> output, const MByteTable& table,

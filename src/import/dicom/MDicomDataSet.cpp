@@ -22,6 +22,14 @@ constexpr std::string_view kJpegExtended = "1.2.840.10008.1.2.4.51";
 constexpr std::string_view kJpegLossless = "1.2.840.10008.1.2.4.70";
 /// A little-endian data set with big-endian pixels.
 constexpr std::string_view kPrivateSyntax = "1.2.840.113619.5.2";
+/// The storage class of the index of a medium.
+constexpr std::string_view kDirectoryClass = "1.2.840.10008.1.3.10";
+/// Data sets without file meta information begin with this group.
+constexpr uint16_t kFirstBareGroup = 0x0008;
+
+constexpr std::string_view kValueTypes[] = {
+    "AE", "AS", "AT", "CS", "DA", "DS", "DT", "FD", "FL", "IS", "LO", "LT", "OB", "OD", "OF", "OL", "OV",
+    "OW", "PN", "SH", "SL", "SQ", "SS", "ST", "SV", "TM", "UC", "UI", "UL", "UN", "UR", "US", "UT", "UV"};
 
 bool SeekBehindMagic(MFileStream& stream)
 {
@@ -49,14 +57,20 @@ bool IsLetter(uint8_t byte)
 MDicomDataSet::Status MDicomDataSet::Read(MFileStream& stream)
 {
     *this = {};
-    if (!SeekBehindMagic(stream))
-        return Status::NotDicom;
-    if (!ReadMetaGroup(stream))
+    const bool hasMagic = SeekBehindMagic(stream);
+    if (!hasMagic) {
+        if (!StartBareDataSet(stream))
+            return Status::NotDicom;
+    } else if (!ReadMetaGroup(stream)) {
         return Status::NoPixelData;
+    } else if (GetText(DicomTag::MediaStorageClass) == kDirectoryClass) {
+        return Status::Directory;
+    }
     if (!ApplyTransferSyntax())
         return Status::UnsupportedSyntax;
 
     while (const auto element = ReadElement(stream, m_encoding)) {
+        m_tags.insert(element->tag);
         if (element->tag == DicomTag::PixelData) {
             m_pixels.offset = stream.Tell();
             m_pixels.length = element->length;
@@ -67,7 +81,8 @@ MDicomDataSet::Status MDicomDataSet::Read(MFileStream& stream)
         if (!ReadValue(stream, *element))
             break;
     }
-    return Status::NoPixelData;
+    // Without the magic, only elements that run to the end make a data set; other formats may begin alike.
+    return hasMagic || stream.GetRemaining() == 0 ? Status::NoPixelData : Status::NotDicom;
 }
 
 std::optional<MDicomDataSet::Element> MDicomDataSet::ReadElement(MFileStream& stream, Encoding encoding)
@@ -145,6 +160,24 @@ bool MDicomDataSet::ReadMetaGroup(MFileStream& stream)
         if (!element || !ReadValue(stream, *element))
             return false;
     }
+}
+
+bool MDicomDataSet::StartBareDataSet(MFileStream& stream)
+{
+    std::array<uint8_t, 6> first{};
+    if (!stream.Seek(0) || !stream.ReadArray(first) || !stream.Seek(0))
+        return false;
+    const std::string_view type(reinterpret_cast<const char*>(first.data()) + 4, 2);
+    if (std::find(std::begin(kValueTypes), std::end(kValueTypes), type) == std::end(kValueTypes))
+        return false;
+    if (first[0] == kFirstBareGroup && first[1] == 0)
+        m_encoding.byteOrder = MByteOrder::kLittleEndian;
+    else if (first[0] == 0 && first[1] == kFirstBareGroup)
+        m_encoding.byteOrder = MByteOrder::kBigEndian;
+    else
+        return false;
+    m_encoding.implicit = false;
+    return true;
 }
 
 bool MDicomDataSet::ApplyTransferSyntax()

@@ -3,16 +3,21 @@
 #include "core/io/MMemoryStream.h"
 
 #include <map>
+#include <set>
 
 /// The group in the upper half, the element in the lower.
 enum class DicomTag : uint32_t {
+    MediaStorageClass = 0x0002'0002,
     TransferSyntax = 0x0002'0010,
     Modality = 0x0008'0060,
+    SeriesDescription = 0x0008'103E,
     InstitutionName = 0x0008'0080,
     PatientName = 0x0010'0010,
     PatientId = 0x0010'0020,
     GantryTilt = 0x0018'1120,
     StudyUid = 0x0020'000D,
+    SeriesUid = 0x0020'000E,
+    SeriesNumber = 0x0020'0011,
     PatientOrientation = 0x0020'0020,
     ImagePosition = 0x0020'0032,
     ImageOrientation = 0x0020'0037,
@@ -29,6 +34,8 @@ enum class DicomTag : uint32_t {
     PixelPaddingValue = 0x0028'0120,
     RescaleIntercept = 0x0028'1052,
     RescaleSlope = 0x0028'1053,
+    SharedFunctionalGroups = 0x5200'9229,
+    PerFrameFunctionalGroups = 0x5200'9230,
     PixelData = 0x7FE0'0010,
     Item = 0xFFFE'E000,
     ItemEnd = 0xFFFE'E00D,
@@ -44,15 +51,19 @@ struct MDicomPixelData {
 };
 
 /// The short top-level elements of a DICOM file, up to its pixel data. What sequences hold is passed over.
+/// A data set without file meta information is read when it is of an explicit syntax; an implicit one is
+/// left to the reader of its older relative.
 class MDicomDataSet {
 public:
-    enum class Status { Read, NotDicom, UnsupportedSyntax, NoPixelData };
+    enum class Status { Read, NotDicom, UnsupportedSyntax, NoPixelData, Directory };
 
     [[nodiscard]] Status Read(MFileStream& stream);
 
     /// Without the padding at its end. Empty when the element is missing.
     [[nodiscard]] std::string GetText(DicomTag tag) const;
     [[nodiscard]] bool Contains(DicomTag tag) const { return m_values.contains(tag); }
+    /// The element came before the pixel data, whether its value was kept or passed over.
+    [[nodiscard]] bool Appears(DicomTag tag) const { return m_tags.contains(tag); }
     /// The element is there and not empty.
     [[nodiscard]] bool Has(DicomTag tag) const { return !GetText(tag).empty(); }
     /// The values of a decimal string; none when one of them is no number.
@@ -84,9 +95,11 @@ private:
                                          int depth);
     [[nodiscard]] bool ReadValue(MFileStream& stream, const Element& element);
     [[nodiscard]] bool ReadMetaGroup(MFileStream& stream);
+    [[nodiscard]] bool StartBareDataSet(MFileStream& stream);
     [[nodiscard]] bool ApplyTransferSyntax();
 
     std::map<DicomTag, std::string> m_values;
+    std::set<DicomTag> m_tags;
     Encoding m_encoding;
     MDicomPixelData m_pixels;
 };

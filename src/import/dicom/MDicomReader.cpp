@@ -4,12 +4,12 @@
 #include "imaging/pixels/MImageBuffer.h"
 #include "import/dicom/DicomGeometry.h"
 #include "import/dicom/MJpegDecoder.h"
+#include "platform/TextEncoding.h"
 
 namespace {
 
 constexpr int kSampleBits = 16;
 constexpr int kGreyValueOfWater = 1024;
-constexpr float kLargestPixelAspect = 1.1F;
 
 } // namespace
 
@@ -24,9 +24,15 @@ bool MDicomReader::Identify()
         return Refuse("its transfer syntax " + data.GetText(DicomTag::TransferSyntax) + " is not supported");
     case MDicomDataSet::Status::NoPixelData:
         return Refuse("it is damaged or holds no image");
+    case MDicomDataSet::Status::Directory:
+        return Refuse(
+            "it is the DICOMDIR of a medium, which lists images but holds none; import the files it lists");
     case MDicomDataSet::Status::Read:
         break;
     }
+    if (data.Appears(DicomTag::SharedFunctionalGroups) || data.Appears(DicomTag::PerFrameFunctionalGroups))
+        return Refuse("it is an enhanced image, whose frames are described in functional groups, "
+                      "which are not supported");
     if (!TakeLayout(data))
         return false;
     if (!ReadDicomPlacement(data, m_settings.image))
@@ -61,12 +67,14 @@ bool MDicomReader::TakeLayout(const MDicomDataSet& data)
         return Refuse("it has no image size");
 
     const std::vector<double> spacing = data.GetNumbers(DicomTag::PixelSpacing);
-    image.pixelSize = spacing.empty() ? 0 : static_cast<float>(spacing[0]);
-    const float across = spacing.size() > 1 ? static_cast<float>(spacing[1]) : image.pixelSize;
-    const auto [smaller, larger] = std::minmax(image.pixelSize, across);
-    if (smaller <= 0)
+    const double along = spacing.empty() ? 0 : spacing[0];
+    const double across = spacing.size() > 1 ? spacing[1] : along;
+    if (!(std::min(along, across) > 0))
         return Refuse("it has no valid pixel spacing");
-    return larger <= kLargestPixelAspect * smaller || Refuse("its pixels are not square");
+    if (!AreSquarePixels(along, across))
+        return Refuse("its pixels are not square");
+    image.pixelSize = static_cast<float>(along);
+    return true;
 }
 
 void MDicomReader::TakeSampleFormat(const MDicomDataSet& data)
@@ -91,28 +99,40 @@ void MDicomReader::TakeNames(const MDicomDataSet& data)
         m_settings.image.patientName = data.GetText(DicomTag::PatientName);
     if (data.Contains(DicomTag::InstitutionName))
         m_settings.institute = data.GetText(DicomTag::InstitutionName);
+    // Reconstructions of one scan share its frame of reference; only the series tells them apart.
     m_scanIdentity = data.GetText(DicomTag::PatientId) + '\\' + data.GetText(DicomTag::StudyUid) + '\\'
-                     + data.GetText(DicomTag::FrameOfReferenceUid);
+                     + data.GetText(DicomTag::FrameOfReferenceUid) + '\\' + data.GetText(DicomTag::SeriesUid);
+    const std::string number(Trimmed(data.GetText(DicomTag::SeriesNumber)));
+    const std::string description(Trimmed(data.GetText(DicomTag::SeriesDescription)));
+    m_seriesName = number.empty() ? description : "series " + number;
+    if (!number.empty() && !description.empty())
+        m_seriesName += " " + description;
 }
 
 bool MDicomReader::ReadImage(MImageBuffer16& image)
 {
     if (m_pixels.isJpeg)
         return ReadJpegImage(image);
+    m_refusal.clear();
     m_stream->SetFileByteOrder(m_pixels.byteOrder);
-    if (m_pixels.length < image.GetData().size_bytes() || !m_stream->Seek(m_pixels.offset)
-        || !m_stream->ReadArray(image.GetData()))
-        return false;
+    if (m_pixels.length < image.GetData().size_bytes())
+        return Refuse("its pixel data are shorter than its image");
+    if (!m_stream->Seek(m_pixels.offset) || !m_stream->ReadArray(image.GetData()))
+        return Refuse("its pixel data are cut short");
     m_format.ToGreyValues(image.GetData());
     return true;
 }
 
 bool MDicomReader::ReadJpegImage(MImageBuffer16& image)
 {
+    m_refusal.clear();
     const std::optional<Bytes> bytes = MDicomDataSet::ReadFragments(*m_stream, m_pixels.offset);
-    const std::optional<JpegProcess> process = bytes ? MJpegDecoder(*bytes).Decode(image) : std::nullopt;
+    if (!bytes)
+        return Refuse("its pixel data are cut short");
+    MJpegDecoder decoder(*bytes);
+    const std::optional<JpegProcess> process = decoder.Decode(image);
     if (!process)
-        return false;
+        return Refuse("its " + decoder.GetFailure());
 
     SampleFormat format = m_format;
     if (*process == JpegProcess::AlternateLossless) {

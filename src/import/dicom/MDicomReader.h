@@ -10,6 +10,7 @@ public:
     [[nodiscard]] std::string GetRefusal() const override { return m_refusal; }
     [[nodiscard]] bool ReadImage(MImageBuffer16& image) override;
     [[nodiscard]] std::string GetScanIdentity() const override { return m_scanIdentity; }
+    [[nodiscard]] std::string GetSeriesName() const override { return m_seriesName; }
 
 private:
     /// How stored samples become grey values, which are Hounsfield units plus 1024.
@@ -33,5 +34,6 @@ private:
     MDicomPixelData m_pixels;
     SampleFormat m_format;
     std::string m_scanIdentity;
+    std::string m_seriesName;
     std::string m_refusal;
 };

@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <numeric>
 
-bool MHuffmanTable::Read(std::span<const uint8_t> segment)
+bool MHuffmanTable::Read(std::span<const uint8_t>& segment)
 {
-    if (segment.size() <= kLongestCode)
+    constexpr size_t kHeaderSize = 1 + kLongestCode;
+    if (segment.size() < kHeaderSize)
         return false;
     isAc = segment[0] >> 4 != 0;
     identifier = segment[0] & 0xF;
     const auto counts = segment.subspan(1, kLongestCode);
-    symbols.assign(segment.begin() + 1 + kLongestCode, segment.end());
-    if (std::accumulate(counts.begin(), counts.end(), size_t{0}) != symbols.size())
+    const size_t symbolCount = std::accumulate(counts.begin(), counts.end(), size_t{0});
+    if (segment.size() - kHeaderSize < symbolCount)
         return false;
+    symbols.assign(segment.begin() + kHeaderSize, segment.begin() + kHeaderSize + symbolCount);
+    segment = segment.subspan(kHeaderSize + symbolCount);
 
     int code = 0;
     int index = 0;

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-/// The codes of one DHT segment, laid out for decoding.
+/// The codes of one Huffman table, laid out for decoding.
 struct MHuffmanTable {
     static constexpr int kLongestCode = 16;
     /// Codes up to this length are found with one look.
@@ -16,8 +16,9 @@ struct MHuffmanTable {
         uint8_t symbol = 0;
     };
 
-    /// False unless the segment holds exactly one sound table.
-    [[nodiscard]] bool Read(std::span<const uint8_t> segment);
+    /// Takes the table with which the rest of a DHT segment begins, and moves the rest behind it. False when
+    /// the table is cut short or has more codes than its lengths allow.
+    [[nodiscard]] bool Read(std::span<const uint8_t>& segment);
     /// The code with which these 16 bits begin; its length is 0 when there is none.
     [[nodiscard]] Code Find(uint32_t bits) const
     {

@@ -1,6 +1,7 @@
 #include "import/dicom/MJpegDecoder.h"
 
 #include "core/feedback/Messages.h"
+#include "core/text/Format.h"
 #include "imaging/pixels/MImageBuffer.h"
 
 #include <algorithm>
@@ -10,16 +11,22 @@
 namespace {
 
 enum Marker : uint8_t {
+    kBaselineFrame = 0xC0,
     kExtendedFrame = 0xC1,
     kLosslessFrame = 0xC3,
     kHuffmanTable = 0xC4,
+    kArithmeticConditioning = 0xCC,
+    kLastFrame = 0xCF,
     kFirstRestart = 0xD0,
     kStartOfImage = 0xD8,
     kEndOfImage = 0xD9,
     kStartOfScan = 0xDA,
     kQuantisationTable = 0xDB,
+    kRestartInterval = 0xDD,
     kPrefix = 0xFF,
 };
+
+constexpr char kCutShort[] = "JPEG data end before the image is full";
 
 constexpr int kSide = 8;
 constexpr int kBlockSize = kSide * kSide;
@@ -68,14 +75,19 @@ Matrix InverseRows(const Matrix& block)
 void StoreBlock(const Matrix& samples, int precision, int left, int top, MImageBuffer16& image)
 {
     const double levelShift = 1 << (precision - 1);
-    // Keeps a whole value that the transform misses by a rounding error from being truncated downwards.
-    constexpr double kSlack = 1e-6;
     for (int y = 0; y < std::min(kSide, image.GetRows() - top); ++y) {
         for (int x = 0; x < std::min(kSide, image.GetColumns() - left); ++x) {
-            const double value = samples[y * kSide + x] + levelShift + kSlack;
+            // Rounded, as the encoder's forward transform assumes; truncation would darken by half a level.
+            const double value = std::round(samples[y * kSide + x] + levelShift);
             image.At(left + x, top + y) = static_cast<uint16_t>(std::clamp(value, 0.0, 2 * levelShift - 1));
         }
     }
+}
+
+bool IsFrame(uint8_t marker)
+{
+    return marker >= kBaselineFrame && marker <= kLastFrame && marker != kHuffmanTable
+           && marker != kArithmeticConditioning;
 }
 
 } // namespace
@@ -86,14 +98,18 @@ std::optional<JpegProcess> MJpegDecoder::Decode(MImageBuffer16& image)
         return std::nullopt;
     if (m_isDct)
         return DecodeDct(image) ? std::optional(JpegProcess::Dct) : std::nullopt;
-    if (m_dcSelector != m_tables.front().identifier)
-        return DecodeAlternateLossless(image) ? std::optional(JpegProcess::AlternateLossless) : std::nullopt;
-    return DecodeLossless(image) ? std::optional(JpegProcess::Lossless) : std::nullopt;
+    return DecodeLossless(image);
+}
+
+bool MJpegDecoder::Fail(std::string failure)
+{
+    if (m_failure.empty())
+        m_failure = std::move(failure);
+    return false;
 }
 
 bool MJpegDecoder::ScanMarkers(const MImageBuffer16& image)
 {
-    constexpr size_t kMostTables = 2;
     while (m_rest.size() >= 4) {
         const uint8_t marker = m_rest[1];
         if (m_rest[0] != kPrefix || !HasSegment(marker)) {
@@ -101,70 +117,137 @@ bool MJpegDecoder::ScanMarkers(const MImageBuffer16& image)
             continue;
         }
         const size_t length = WordAt(m_rest, 2);
-        if (marker == kEndOfImage || length < 2 || length + 2 > m_rest.size())
-            return false;
+        if (marker == kEndOfImage)
+            return Fail("JPEG data end before their scan");
+        if (length < 2 || length + 2 > m_rest.size())
+            return Fail(kCutShort);
         const Segment segment = m_rest.subspan(4, length - 2);
         m_rest = m_rest.subspan(length + 2);
 
         bool sound = true;
         if (marker == kStartOfScan)
             return ReadScanHeader(segment);
-        if (marker == kExtendedFrame || marker == kLosslessFrame)
-            sound = ReadFrame(segment, marker == kExtendedFrame, image);
+        if (IsFrame(marker))
+            sound = ReadFrame(segment, marker, image);
         else if (marker == kHuffmanTable)
-            sound = m_tables.size() < kMostTables && m_tables.emplace_back().Read(segment);
+            sound = ReadHuffmanTables(segment);
         else if (marker == kQuantisationTable)
             sound = ReadQuantisation(segment);
+        else if (marker == kRestartInterval)
+            sound = (segment.size() >= 2 && WordAt(segment, 0) == 0)
+                    || Fail("JPEG data have restart intervals, which are not supported");
         if (!sound)
             return false;
     }
-    return false;
+    return Fail(kCutShort);
 }
 
-bool MJpegDecoder::ReadFrame(Segment segment, bool isDct, const MImageBuffer16& image)
+bool MJpegDecoder::ReadFrame(Segment segment, uint8_t marker, const MImageBuffer16& image)
 {
     constexpr size_t kOneComponentSize = 9;
+    const bool isDct = marker == kBaselineFrame || marker == kExtendedFrame;
+    if (!isDct && marker != kLosslessFrame)
+        return Fail("JPEG process is not supported");
     StatusPrintf("%s", isDct ? "JPEG Extended Sequential DCT Compression" : "JPEG Lossless Compression");
     if (segment.size() < kOneComponentSize)
-        return false;
+        return Fail("JPEG frame header is damaged");
     m_isDct = isDct;
     m_precision = segment[0];
-    const bool knownPrecision = isDct ? m_precision == 8 || m_precision == 12 : m_precision <= 16;
-    return knownPrecision && WordAt(segment, 1) == image.GetRows() && WordAt(segment, 3) == image.GetColumns()
-           && segment[5] == 1;
+    m_quantisationSelector = segment[8];
+    const bool knownPrecision =
+        isDct ? m_precision == 8 || m_precision == 12 : m_precision >= 2 && m_precision <= 16;
+    if (!knownPrecision)
+        return Fail(Sprintf("JPEG samples of %d bits are not supported", m_precision));
+    if (WordAt(segment, 1) != image.GetRows() || WordAt(segment, 3) != image.GetColumns())
+        return Fail("JPEG image is not of the size that the file gives");
+    return segment[5] == 1 || Fail("JPEG image has several components");
+}
+
+bool MJpegDecoder::ReadHuffmanTables(Segment segment)
+{
+    while (!segment.empty()) {
+        MHuffmanTable table;
+        if (!table.Read(segment) || table.identifier >= kTableIdentifiers)
+            return Fail("JPEG Huffman table is damaged");
+        std::erase_if(m_tables, [&](const MHuffmanTable& old) {
+            return old.isAc == table.isAc && old.identifier == table.identifier;
+        });
+        m_tables.push_back(std::move(table));
+    }
+    return true;
 }
 
 bool MJpegDecoder::ReadQuantisation(Segment segment)
 {
-    const bool hasByteValues = segment.size() > kBlockSize && segment[0] >> 4 == 0;
-    if (hasByteValues)
-        m_quantisation = segment.subspan(1, kBlockSize);
-    return hasByteValues;
+    while (!segment.empty()) {
+        const int precision = segment[0] >> 4;
+        const int identifier = segment[0] & 0xF;
+        const size_t valueSize = precision == 0 ? 1 : 2;
+        if (precision > 1 || identifier >= kTableIdentifiers || segment.size() < 1 + valueSize * kBlockSize)
+            return Fail("JPEG quantisation table is damaged");
+        Quantisation& values = m_quantisations[static_cast<size_t>(identifier)].emplace();
+        for (size_t index = 0; index < values.size(); ++index)
+            values[index] =
+                static_cast<uint16_t>(valueSize == 1 ? segment[1 + index] : WordAt(segment, 1 + 2 * index));
+        segment = segment.subspan(1 + valueSize * kBlockSize);
+    }
+    return true;
 }
 
 bool MJpegDecoder::ReadScanHeader(Segment segment)
 {
     constexpr size_t kOneComponentSize = 6;
-    if (segment.size() < kOneComponentSize || m_precision == 0 || m_tables.empty())
-        return false;
+    if (m_precision == 0)
+        return Fail("JPEG data have no frame header");
+    if (segment.size() < kOneComponentSize || segment[0] != 1)
+        return Fail("JPEG scan header is damaged");
     m_dcSelector = segment[2] >> 4;
+    m_acSelector = segment[2] & 0xF;
     m_predictor = segment[3];
     m_pointTransform = segment[5] & 0xF;
     return true;
 }
 
-bool MJpegDecoder::DecodeLossless(MImageBuffer16& image) const
+const MHuffmanTable* MJpegDecoder::FindTable(bool isAc, int identifier) const
 {
-    if (m_predictor != 1 || m_pointTransform >= m_precision)
-        return false;
+    const auto found = std::find_if(m_tables.begin(), m_tables.end(), [&](const MHuffmanTable& table) {
+        return table.isAc == isAc && table.identifier == identifier;
+    });
+    return found == m_tables.end() ? nullptr : &*found;
+}
+
+std::optional<JpegProcess> MJpegDecoder::DecodeLossless(MImageBuffer16& image)
+{
+    if (m_predictor != 1 || m_pointTransform >= m_precision) {
+        Fail("JPEG predictor is not supported");
+        return std::nullopt;
+    }
+    // The selected table may carry the wrong class; only a scan that names no table that is there is of
+    // the alternate form.
+    const MHuffmanTable* table = FindTable(false, m_dcSelector);
+    if (!table)
+        table = FindTable(true, m_dcSelector);
+    if (!table && m_tables.size() == 1) {
+        if (DecodeAlternateLossless(m_tables.front(), image))
+            return JpegProcess::AlternateLossless;
+    } else if (!table) {
+        Fail("JPEG scan selects a Huffman table that the data do not define");
+    } else if (DecodeStandardLossless(*table, image)) {
+        return JpegProcess::Lossless;
+    }
+    Fail(kCutShort);
+    return std::nullopt;
+}
+
+bool MJpegDecoder::DecodeStandardLossless(const MHuffmanTable& table, MImageBuffer16& image) const
+{
     MJpegBits bits(m_rest);
     auto rowStart = static_cast<uint16_t>(1 << (m_precision - m_pointTransform - 1));
     for (int row = 0; row < image.GetRows() && !bits.HasFailed(); ++row) {
         uint16_t sample = rowStart;
         const std::span<uint16_t> pixels = image.GetRow(row);
         for (size_t column = 0; column < pixels.size(); ++column) {
-            sample =
-                static_cast<uint16_t>(sample + bits.ReadDifference(bits.DecodeHuffman(m_tables.front())));
+            sample = static_cast<uint16_t>(sample + bits.ReadDifference(bits.DecodeHuffman(table)));
             pixels[column] = static_cast<uint16_t>(sample << m_pointTransform);
             if (column == 0)
                 rowStart = sample;
@@ -173,11 +256,11 @@ bool MJpegDecoder::DecodeLossless(MImageBuffer16& image) const
     return !bits.HasFailed();
 }
 
-bool MJpegDecoder::DecodeAlternateLossless(MImageBuffer16& image) const
+bool MJpegDecoder::DecodeAlternateLossless(const MHuffmanTable& table, MImageBuffer16& image) const
 {
     constexpr int kFirstPrediction = 28768;
     MJpegBits bits(m_rest);
-    const auto next = [&] { return bits.ReadDifference(bits.DecodeHuffman(m_tables.front())); };
+    const auto next = [&] { return bits.ReadDifference(bits.DecodeHuffman(table)); };
     const std::span<uint16_t> pixels = image.GetData();
     pixels[0] = static_cast<uint16_t>(kFirstPrediction + next());
     for (size_t index = 1; index < pixels.size() && !bits.HasFailed(); ++index)
@@ -185,26 +268,33 @@ bool MJpegDecoder::DecodeAlternateLossless(MImageBuffer16& image) const
     return !bits.HasFailed();
 }
 
-bool MJpegDecoder::DecodeDct(MImageBuffer16& image) const
+bool MJpegDecoder::DecodeDct(MImageBuffer16& image)
 {
-    if (m_tables.size() < 2 || m_quantisation.empty())
-        return false;
-    const size_t dcSlot = m_tables.front().isAc ? 1 : 0;
+    const MHuffmanTable* dcTable = FindTable(false, m_dcSelector);
+    const MHuffmanTable* acTable = FindTable(true, m_acSelector);
+    if (!dcTable || !acTable)
+        return Fail("JPEG scan selects a Huffman table that the data do not define");
+    const std::optional<Quantisation>& quantisation =
+        m_quantisations[static_cast<size_t>(m_quantisationSelector % kTableIdentifiers)];
+    if (m_quantisationSelector >= kTableIdentifiers || !quantisation)
+        return Fail("JPEG frame selects a quantisation table that the data do not define");
+
     MJpegBits bits(m_rest);
     double dc = 0;
     for (int top = 0; top < image.GetRows(); top += kSide) {
         for (int left = 0; left < image.GetColumns(); left += kSide) {
-            dc += bits.ReadDifference(bits.DecodeHuffman(m_tables[dcSlot]));
-            Block block{dc * m_quantisation[0]};
-            if (!DecodeAcCoefficients(bits, m_tables[1 - dcSlot], block))
-                return false;
+            dc += bits.ReadDifference(bits.DecodeHuffman(*dcTable));
+            Block block{dc * (*quantisation)[0]};
+            if (!DecodeAcCoefficients(bits, *acTable, *quantisation, block))
+                return Fail(kCutShort);
             StoreBlock(InverseRows(InverseRows(block)), m_precision, left, top, image);
         }
     }
     return true;
 }
 
-bool MJpegDecoder::DecodeAcCoefficients(MJpegBits& bits, const MHuffmanTable& table, Block& block) const
+bool MJpegDecoder::DecodeAcCoefficients(MJpegBits& bits, const MHuffmanTable& table,
+                                        const Quantisation& quantisation, Block& block) const
 {
     constexpr int kSixteenZeros = 0xF0;
     for (int index = 1; index < kBlockSize; ++index) {
@@ -215,7 +305,7 @@ bool MJpegDecoder::DecodeAcCoefficients(MJpegBits& bits, const MHuffmanTable& ta
         index += symbol >> 4;
         if (index >= kBlockSize)
             return false;
-        block[kZigzag[index]] = bits.ReadDifference(size) * m_quantisation[index];
+        block[kZigzag[index]] = bits.ReadDifference(size) * quantisation[static_cast<size_t>(index)];
     }
     return !bits.HasFailed();
 }

@@ -46,7 +46,8 @@ bool MDiskDirectory::CreateImageSets()
         if (!file || !file->GetReader() || !entry->IsAnySelected())
             continue;
         const MImageReader& reader = *file->GetReader();
-        const MImageSetList::Place place = sets.FindOrAdd(reader.GetImageInfo(), reader.GetScanIdentity());
+        const MImageSetList::Place place =
+            sets.FindOrAdd(reader.GetImageInfo(), reader.GetScanIdentity(), reader.GetSeriesName());
         if (place.set >= std::ssize(setDirectories)) {
             auto directory = std::make_unique<MDiskDirectory>(m_sourcePath);
             directory->AddFlags(MediumFlag::kImageSet);
@@ -57,6 +58,7 @@ bool MDiskDirectory::CreateImageSets()
         file->SetTargetName(sets.MakeImageFileName(place.set, place.image));
         setDirectories[static_cast<size_t>(place.set)]->AddChild(std::move(entry));
     }
+    LabelImageSets(setDirectories, sets);
     return true;
 }
 

@@ -17,7 +17,7 @@ bool MDiskFile::Convert(const MPathName& target, ConversionMode mode)
     MFileStream source;
     // A source that has gone since it was added is reported like any other failure.
     const bool written = source.OpenRead(MPathName(m_sourcePath)) && WriteImageFile(source, path, mode);
-    StatusPrintf("%s : Conversion of image file to \"%s\"", written ? "Success" : "Failed",
-                 path.GetFullPath().c_str());
+    StatusPrintf("%s : Conversion of image file to \"%s\"%s", written ? "Success" : "Failed",
+                 path.GetFullPath().c_str(), DescribeFailure(!written).c_str());
     return written;
 }

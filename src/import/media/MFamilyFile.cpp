@@ -38,8 +38,8 @@ bool MFamilyFile::Convert(const MPathName& target, ConversionMode mode)
         MMemoryStream stream(bytes);
         written = WriteImageFile(stream, path, mode);
     }
-    StatusPrintf("%s : Conversion of %s to \"%s\"", written ? "Success" : "Failed", m_traits.imageWord,
-                 path.GetFullPath().c_str());
+    StatusPrintf("%s : Conversion of %s to \"%s\"%s", written ? "Success" : "Failed", m_traits.imageWord,
+                 path.GetFullPath().c_str(), DescribeFailure(!written).c_str());
     return written;
 }
 
@@ -63,7 +63,8 @@ bool MFamilyFile::ReadPixels(uint16_t* buffer, size_t capacity)
             std::copy(pixels.begin(), pixels.end(), buffer);
         }
     }
-    StatusPrintf("%s : Conversion of %s", read ? "Success" : "Failed", m_traits.memoryWord);
+    StatusPrintf("%s : Conversion of %s%s", read ? "Success" : "Failed", m_traits.memoryWord,
+                 DescribeFailure(!read).c_str());
     return read;
 }
 
@@ -94,7 +95,7 @@ bool MFamilyDirectory::CreateImageSets()
             MImageInfo info = reader.GetImageInfo();
             const std::string scan = info.patientName + '\n' + reader.GetScanIdentity();
             info.patientName = m_label;
-            const MImageSetList::Place place = sets.FindOrAdd(info, scan);
+            const MImageSetList::Place place = sets.FindOrAdd(info, scan, reader.GetSeriesName());
             if (place.set >= std::ssize(setDirectories)) {
                 std::unique_ptr<MMediumDirectory> directory = MakeSetDirectory();
                 directory->SetDevice(m_device);
@@ -111,6 +112,7 @@ bool MFamilyDirectory::CreateImageSets()
             directory.IsAnySelected();
         }
     }
+    LabelImageSets(setDirectories, sets);
     // What was not recognised leaves the tree with the pending list.
     return true;
 }

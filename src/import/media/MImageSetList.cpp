@@ -29,13 +29,14 @@ std::string Clean(std::string_view text, std::string_view signs)
 
 } // namespace
 
-MImageSetList::Place MImageSetList::FindOrAdd(const MImageInfo& info, const std::string& scan)
+MImageSetList::Place MImageSetList::FindOrAdd(const MImageInfo& info, const std::string& scan,
+                                              const std::string& series)
 {
     for (size_t index = 0; index < m_sets.size(); ++index) {
         if (Set& set = m_sets[index]; !set.key.Differs(info) && set.scan == scan)
             return {static_cast<int>(index), set.counter++};
     }
-    m_sets.push_back({info, scan, 1});
+    m_sets.push_back({info, scan, series, 1});
     return {GetCount() - 1, 0};
 }
 
@@ -59,6 +60,17 @@ std::string MImageSetList::GetPatientName(int set) const
     if (set < 0 || set >= GetCount())
         return {};
     return OrNameless(m_sets[static_cast<size_t>(set)].key.patientName);
+}
+
+std::string MImageSetList::GetLabel(int set) const
+{
+    const std::string name = GetPatientName(set);
+    const std::string& series = name.empty() ? name : m_sets[static_cast<size_t>(set)].series;
+    for (int other = 0; other < GetCount() && !series.empty(); ++other) {
+        if (GetPatientName(other) == name && m_sets[static_cast<size_t>(other)].series != series)
+            return name + " (" + series + ")";
+    }
+    return name;
 }
 
 std::string MImageSetList::CleanFolderName(const std::string& name)

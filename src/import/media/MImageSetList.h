@@ -16,8 +16,9 @@ public:
         int image = 0;
     };
 
-    /// `scan` tells scans apart whose records look alike (see MImageReader::GetScanIdentity()).
-    Place FindOrAdd(const MImageInfo& info, const std::string& scan = {});
+    /// `scan` tells scans apart whose records look alike (see MImageReader::GetScanIdentity()); `series`
+    /// names the first image's series for the user (MImageReader::GetSeriesName()).
+    Place FindOrAdd(const MImageInfo& info, const std::string& scan = {}, const std::string& series = {});
 
     [[nodiscard]] int GetCount() const { return static_cast<int>(m_sets.size()); }
     /// "Doe John.pat" for set 0, "Doe John 01.pat" for set 1 ... Empty beyond the list.
@@ -26,6 +27,9 @@ public:
     [[nodiscard]] std::string MakeImageFileName(int set, int image) const;
     /// The set's patient name, trimmed; "Patient" when that is empty. Empty beyond the list.
     [[nodiscard]] std::string GetPatientName(int set) const;
+    /// What the user sees of a set: its patient name, followed by its series in brackets when a set of
+    /// another series has that patient name too. Empty beyond the list.
+    [[nodiscard]] std::string GetLabel(int set) const;
 
     /// One harmless path component of the name: letters, digits and the signs that folder names keep
     /// ("&$%'-_@~!()"), every other character a blank, trimmed; "Patient" when nothing is left.
@@ -37,6 +41,7 @@ private:
     struct Set {
         MImageInfo key;
         std::string scan;
+        std::string series;
         int counter = 0;
     };
 

@@ -28,6 +28,12 @@ uint16_t MMediumFile::GetStoredOriginalIndex() const
     return static_cast<uint16_t>(m_originalIndex);
 }
 
+std::string MMediumFile::DescribeFailure(bool failed) const
+{
+    const std::string reason = failed && m_reader ? m_reader->GetRefusal() : std::string();
+    return reason.empty() ? reason : ": " + reason + ".";
+}
+
 bool MMediumFile::WriteImageFile(MFileStream& source, const MPathName& path, ConversionMode mode)
 {
     if (!m_reader)

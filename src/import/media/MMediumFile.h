@@ -30,6 +30,8 @@ protected:
     /// Converts the reader's image, attached to `source`, into the file `path`; the mode is applied first.
     /// True when the conversion step succeeded and the file was written.
     [[nodiscard]] bool WriteImageFile(MFileStream& source, const MPathName& path, ConversionMode mode);
+    /// What follows a conversion's status line: the reader's reason when it knows why the image failed.
+    [[nodiscard]] std::string DescribeFailure(bool failed) const;
 
     std::unique_ptr<MImageReader> m_reader;
     int m_originalIndex = -1;

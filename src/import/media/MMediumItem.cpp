@@ -189,17 +189,31 @@ bool MMediumItem::ConfirmOverwrite(const MPathName& projectPath) const
     return true;
 }
 
+void LabelImageSets(std::span<MMediumEntry* const> sets, const MImageSetList& list)
+{
+    for (size_t index = 0; index < sets.size(); ++index) {
+        const int set = static_cast<int>(index);
+        auto* item = dynamic_cast<MMediumItem*>(sets[index]);
+        if (!item || item->GetLabel() != list.GetPatientName(set))
+            continue;
+        item->SetNamedAfter(item->GetLabel());
+        item->SetLabel(list.GetLabel(set));
+    }
+}
+
 void MMediumItem::Rename(const std::string& label)
 {
     if (!Is(MediumFlag::kImageSet))
         return;
-    const std::string oldFile = MImageSetList::CleanFileName(m_label);
+    const std::string& oldName = m_namedAfter.empty() ? m_label : m_namedAfter;
+    const std::string oldFile = MImageSetList::CleanFileName(oldName);
     const std::string newFile = MImageSetList::CleanFileName(label);
     for (const auto& child : m_children) {
         if (auto* item = dynamic_cast<MMediumItem*>(child.get()))
             ReplaceFirst(item->m_targetName, oldFile, newFile);
     }
-    ReplaceFirst(m_targetName, MImageSetList::CleanFolderName(m_label),
+    ReplaceFirst(m_targetName, MImageSetList::CleanFolderName(oldName),
                  MImageSetList::CleanFolderName(label));
     m_label = label;
+    m_namedAfter.clear();
 }

@@ -6,7 +6,11 @@
 
 #include <span>
 
+class MImageSetList;
 class MScsiDevice;
+
+/// Gives each set entry of a grouping, by set number, the label of its set, unless the user has renamed it.
+void LabelImageSets(std::span<MMediumEntry* const> sets, const MImageSetList& list);
 
 /// An entry that images can be taken from: the base of every volume, directory and file entry. The medium
 /// families override what their media need; the defaults suit an entry that reads nothing itself.
@@ -34,6 +38,8 @@ public:
     bool WriteProject(const MPathName& target, ConversionMode mode);
     /// For image sets: the folder, the project and the image files follow the new label.
     void Rename(const std::string& label);
+    /// For image sets whose label says more than the name that their folder and files were made from.
+    void SetNamedAfter(std::string name) { m_namedAfter = std::move(name); }
     /// Where WriteProject() puts the project file of this set below `target`.
     [[nodiscard]] MPathName MakeProjectPath(const MPathName& target) const;
 
@@ -52,6 +58,9 @@ protected:
     MScsiDevice* m_device = nullptr;
 
 private:
+    /// Empty when it is the label.
+    std::string m_namedAfter;
+
     [[nodiscard]] bool ConfirmOverwrite(const MPathName& projectPath) const;
     bool WriteSet(const MPathName& target, ConversionMode mode);
 };

@@ -5,6 +5,7 @@
 #include "imaging/Orientation.h"
 #include "imaging/pixels/MImageBuffer.h"
 #include "import/readers/HeaderFields.h"
+#include "platform/TextEncoding.h"
 
 #include <cmath>
 
@@ -37,6 +38,10 @@ constexpr Tag kPhilipsPositionOld{0x0019, 0x110C};
 constexpr Tag kSiemensOwner{0x7003, 0x0010};
 constexpr Tag kSiemensHeader{0x7003, 0x1010};
 constexpr Tag kPixelData{0x7FE0, 0x0010};
+/// What keeps scans and their series apart, and what names a series.
+constexpr Tag kScanTags[] = {{0x0010, 0x0020}, {0x0020, 0x000D}, {0x0020, 0x0052}, {0x0020, 0x000E}};
+constexpr Tag kSeriesNumber{0x0020, 0x0011};
+constexpr Tag kSeriesDescription{0x0008, 0x103E};
 
 /// Where the Siemens header keeps the pixel size, from the start of its value.
 constexpr int64_t kSiemensPixelSizeOffset = 1802;
@@ -95,6 +100,7 @@ std::array<double, count> SplitNumbers(std::string_view text)
 
 bool MAcrNemaReader::Identify()
 {
+    m_refusal.clear();
     if (!m_stream || !BuildElementIndex())
         return false;
 
@@ -120,8 +126,29 @@ bool MAcrNemaReader::Identify()
 
     ReadGantryTilt();
     ReadInstitute();
+    ReadSeries();
     LocatePixelData();
     return true;
+}
+
+std::string MAcrNemaReader::ReadTrimmedText(uint16_t group, uint16_t element)
+{
+    std::string text;
+    if (!ReadElementText(group, element, text))
+        return {};
+    return std::string(Trimmed(text.substr(0, text.find('\0'))));
+}
+
+void MAcrNemaReader::ReadSeries()
+{
+    m_scanIdentity.clear();
+    for (const Tag tag : kScanTags)
+        m_scanIdentity += ReadTrimmedText(tag.group, tag.element) + '\\';
+    const std::string number = ReadTrimmedText(kSeriesNumber.group, kSeriesNumber.element);
+    const std::string description = ReadTrimmedText(kSeriesDescription.group, kSeriesDescription.element);
+    m_seriesName = number.empty() ? description : "series " + number;
+    if (!number.empty() && !description.empty())
+        m_seriesName += " " + description;
 }
 
 bool MAcrNemaReader::ReadImage(MImageBuffer16& image)
@@ -203,6 +230,20 @@ bool MAcrNemaReader::ReadElementNumber(uint16_t group, uint16_t element, double&
         return false;
     value = LeadingDouble(text.substr(0, text.find('\\')));
     return true;
+}
+
+bool MAcrNemaReader::ReadPixelSpacing(uint16_t group, uint16_t element, double& size)
+{
+    std::string text;
+    if (!ReadElementText(group, element, text))
+        return false;
+    const size_t separator = text.find('\\');
+    size = LeadingDouble(text.substr(0, separator));
+    const double across = separator == std::string::npos ? 0 : LeadingDouble(text.substr(separator + 1));
+    if (!(across > 0) || AreSquarePixels(size, across))
+        return true;
+    m_refusal = "its pixels are not square";
+    return false;
 }
 
 bool MAcrNemaReader::ReadWidth()
@@ -299,8 +340,10 @@ bool MAcrNemaReader::ReadTablePosition()
 bool MAcrNemaReader::ReadPixelSize()
 {
     double size = 0;
-    if (ReadElementNumber(kPixelSpacing.group, kPixelSpacing.element, size)) {
+    if (ReadPixelSpacing(kPixelSpacing.group, kPixelSpacing.element, size)) {
         m_settings.image.pixelSize = static_cast<float>(size);
+    } else if (!m_refusal.empty()) {
+        return false;
     } else if (std::string owner; ReadElementText(kSiemensOwner.group, kSiemensOwner.element, owner)
                                   && owner.starts_with("SIEMENS")) {
         std::vector<uint8_t> bytes;

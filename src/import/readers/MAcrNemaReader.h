@@ -18,6 +18,9 @@ public:
     }
 
     [[nodiscard]] bool Identify() override;
+    [[nodiscard]] std::string GetRefusal() const override { return m_refusal; }
+    [[nodiscard]] std::string GetScanIdentity() const override { return m_scanIdentity; }
+    [[nodiscard]] std::string GetSeriesName() const override { return m_seriesName; }
     /// Values that start at 0xF800 or 0xFC00 are offset by -1024 and get it added back.
     [[nodiscard]] bool ReadImage(MImageBuffer16& image) override;
 
@@ -61,6 +64,11 @@ protected:
     [[nodiscard]] bool ReadElementShort(uint16_t group, uint16_t element, uint16_t& value);
     /// The number before the first "\" of the value.
     [[nodiscard]] bool ReadElementNumber(uint16_t group, uint16_t element, double& value);
+    /// The first of the two spacings of a Pixel Spacing element. False when the element is absent, and, with
+    /// the refusal, when its pixels are not square.
+    [[nodiscard]] bool ReadPixelSpacing(uint16_t group, uint16_t element, double& size);
+    /// Without the padding at its end; empty when the element is absent.
+    [[nodiscard]] std::string ReadTrimmedText(uint16_t group, uint16_t element);
     /// The code of (0020,0020) Patient Orientation; false when it is absent.
     [[nodiscard]] bool ReadPatientOrientation();
     /// Reads the index of elements from the start offset on, as ACR-NEMA stores them.
@@ -79,4 +87,12 @@ protected:
     bool m_compressed = false;
     /// Whether the data offset says where the pixels are.
     bool m_hasPixelData = false;
+    std::string m_refusal;
+
+private:
+    /// Patient ID, study, frame of reference and series: the DICOM elements that an archive may have kept.
+    void ReadSeries();
+
+    std::string m_scanIdentity;
+    std::string m_seriesName;
 };

@@ -5,6 +5,15 @@
 #include "imaging/files/MImageFile.h"
 #include "imaging/pixels/MCompressedImage.h"
 
+#include <algorithm>
+
+bool AreSquarePixels(double along, double across)
+{
+    constexpr double kRounding = 1e-4;
+    const auto [smaller, larger] = std::minmax(along, across);
+    return larger - smaller <= kRounding * larger;
+}
+
 namespace {
 
 /// In the order of PixelType.

@@ -16,6 +16,10 @@ enum class ConversionMode { Ct, Mr, Minimal, Plain };
 enum class Modality { Unknown, Ct, Mr };
 enum class PixelType { Byte = 1, UByte, Short, UShort, Long, ULong, Float };
 
+/// One pixel size serves both axes of an image, so the spacings of its columns and rows must agree, up to the
+/// rounding of the texts that hold them (a part in 10000).
+[[nodiscard]] bool AreSquarePixels(double along, double across);
+
 /// What a reader knows of its file. Offsets and sizes of headers are in bytes.
 struct MReaderSettings {
     MImageInfo image{
@@ -42,12 +46,16 @@ public:
     void AttachStream(MFileStream* stream);
     /// True when the stream holds an image that this reader can deliver. Fills the settings.
     [[nodiscard]] virtual bool Identify() = 0;
-    /// After Identify() has failed: why, when the file is of this format all the same. Otherwise empty.
+    /// After Identify() has failed: why, when the file is of this format all the same. After ReadImage() has
+    /// failed: why, when the reader knows. Otherwise empty.
     [[nodiscard]] virtual std::string GetRefusal() const { return {}; }
     /// The buffer has the size of the image.
     [[nodiscard]] virtual bool ReadImage(MImageBuffer16& image) = 0;
     /// Images with different identities come from different scans, however alike they look.
     [[nodiscard]] virtual std::string GetScanIdentity() const { return {}; }
+    /// What tells the user one series of a scan from another ("series 3 Bone"); empty when the format has
+    /// no series.
+    [[nodiscard]] virtual std::string GetSeriesName() const { return {}; }
 
     /// Where the image starts in a file that holds more than one: its header (`position`) and its pixels.
     /// What the position means is the reader's own; Identify() may fill in the data offset anew.

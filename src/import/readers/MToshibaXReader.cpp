@@ -73,7 +73,7 @@ bool MToshibaXReader::LocatePixelData()
 bool MToshibaXReader::ReadPixelSize()
 {
     double size = 0;
-    if (!ReadElementNumber(kPixelSpacingGroup, kPixelSpacingElement, size) || !(size > 0))
+    if (!ReadPixelSpacing(kPixelSpacingGroup, kPixelSpacingElement, size) || !(size > 0))
         return false;
     m_settings.image.pixelSize = static_cast<float>(size);
     return true;

@@ -168,6 +168,10 @@ private:
     /// Calls `change(pixel, bits)` for every pixel of the view whose voxel is in some mask.
     template <class Change>
     void ChangeMaskedPixels(const MStridedView& view, const MSlicePlane& plane, Change change) const;
+    /// The pixels of one picture row whose voxels `start` + `columns` lie in different volume rows.
+    template <class Change>
+    void ChangeAcrossRows(Vec3i start, std::span<const Vec3i> columns, std::span<uint8_t> pixels,
+                          Change change) const;
     void StoreColumnChanges(int x, int z, std::span<const uint8_t> before, std::span<const uint8_t> after,
                             MaskBits bits);
     void Adopt(Vec3i extent, Vec3i origin, bool recalculated, std::vector<MMaskRow> rows);

@@ -1,3 +1,4 @@
+#include "core/system/ParallelParts.h"
 #include "imaging/pixels/MImageBuffer.h"
 #include "imaging/pixels/MStridedView.h"
 #include "segmentation/masks/MMaskVolume.h"
@@ -5,6 +6,11 @@
 #include <bit>
 
 namespace {
+
+/// How far ahead the walk across rows fetches the runs of a pixel; the record twice as far.
+constexpr size_t kRowsAhead = 32;
+/// Picture rows that one core goes through at a time.
+constexpr size_t kPictureRowsPerPart = 16;
 
 MSlicePlane ToSlicePlane(MaskPlane plane, int index)
 {
@@ -53,16 +59,57 @@ void MMaskVolume::ChangeMaskedPixels(const MStridedView& view, const MSlicePlane
     const int width = std::min(view.GetWidth(), static_cast<int>(sampling->columns.size()));
     const int height = std::min(view.GetHeight(), static_cast<int>(sampling->rows.size()));
 
-    for (int v = 0; v < height; ++v) {
-        const std::span<uint8_t> pixels = view.GetRow(v).first(width);
-        if (sampling->followsVolumeRows) {
+    if (sampling->followsVolumeRows) {
+        for (int v = 0; v < height; ++v) {
             const Vec3i first = sampling->rows[v] + sampling->columns.front();
-            ChangeAlongRow(GetLogicalRow(first.y, first.z), first.x, pixels, change);
-            continue;
+            ChangeAlongRow(GetLogicalRow(first.y, first.z), first.x, view.GetRow(v).first(width), change);
         }
-        for (int u = 0; u < width; ++u) {
-            const Vec3i voxel = sampling->rows[v] + sampling->columns[u];
-            if (const MaskBits bits = GetLogicalRow(voxel.y, voxel.z).BitsAt(voxel.x))
+        return;
+    }
+    // Across volume rows, nearly every pixel waits for memory, and the cores wait in parallel.
+    ParallelParts::ForEach(
+        static_cast<size_t>(std::max(height, 0)), kPictureRowsPerPart, [&](size_t first, size_t last) {
+            for (size_t v = first; v < last; ++v) {
+                ChangeAcrossRows(sampling->rows[v], std::span(sampling->columns).first(width),
+                                 view.GetRow(static_cast<int>(v)).first(width), change);
+            }
+        });
+}
+
+template <class Change>
+void MMaskVolume::ChangeAcrossRows(Vec3i start, std::span<const Vec3i> columns, std::span<uint8_t> pixels,
+                                   Change change) const
+{
+    // Here nearly every pixel lies in a row of its own, whose record and then whose runs miss the cache. The
+    // record of a later pixel is fetched first, and the runs of a nearer one, whose record has arrived by
+    // then, so that many misses overlap. Each walk looks its slice up only when that changes.
+    const auto rowCount = static_cast<unsigned>(m_extent.y);
+    const auto rowWalk = [this, rowCount, logicalSlice = -1,
+                          slice = static_cast<const MMaskRow*>(nullptr)](Vec3i voxel) mutable {
+        if (voxel.z != logicalSlice) {
+            logicalSlice = voxel.z;
+            const int z =
+                m_sliceIndex->HasLogical(logicalSlice) ? m_sliceIndex->ToPhysical(logicalSlice) : -1;
+            slice = HasRow(0, z) ? &m_rows[IndexOf(0, z)] : nullptr;
+        }
+        return slice && static_cast<unsigned>(voxel.y) < rowCount ? slice + voxel.y : nullptr;
+    };
+    auto recordAhead = rowWalk;
+    auto runsAhead = rowWalk;
+    auto current = rowWalk;
+    const size_t count = pixels.size();
+    for (size_t u = 0; u < count; ++u) {
+        if (u + 2 * kRowsAhead < count) {
+            if (const MMaskRow* row = recordAhead(start + columns[u + 2 * kRowsAhead]))
+                __builtin_prefetch(row);
+        }
+        if (u + kRowsAhead < count) {
+            if (const MMaskRow* row = runsAhead(start + columns[u + kRowsAhead]); row && row->GetCount() > 0)
+                __builtin_prefetch(row->GetRuns().data());
+        }
+        const Vec3i voxel = start + columns[u];
+        if (const MMaskRow* row = current(voxel); row && row->GetCount() > 0) {
+            if (const MaskBits bits = row->BitsAt(voxel.x))
                 change(pixels[u], bits);
         }
     }

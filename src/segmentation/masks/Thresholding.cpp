@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr int kMaxLevelValue = 0xFFFF;
+
 /// Replaces every pixel by `inside(value)` or `outside(value)`.
 template <class Inside, class Outside>
 void MapByMask(MImageBuffer16& image, const MMaskVolume& masks, int z, MaskBits bits, LevelRows rows,
@@ -82,11 +84,20 @@ void MaskToLevelImage16(MImageBuffer16& image, const MMaskVolume& masks, int z, 
 void MaskToLevelImage16Centered(MImageBuffer16& image, const MMaskVolume& masks, int z, int low, int high,
                                 MaskBits bits, LevelRows rows)
 {
-    // Above the level by as much as the value lies inside the nearer threshold.
-    const auto fold = [=](int value) { return kMaskLevel + std::min(value - low, high - value); };
+    // How far the value lies inside the nearer threshold; below 0 outside them.
+    const auto depth = [=](int value) { return std::min(value - low, high - value); };
+    // A voxel whose grey value agrees with its side of the mask lies as far from the level as its value lies
+    // from the threshold, so that the border runs where the grey values cross it. One that the mask has
+    // taken against its grey value (drawn, filled or erased) is mirrored to its side, so that between two
+    // such neighbours the border runs half-way, on the faces of the mask's voxels, and not through the
+    // middle of its outer voxels.
     MapByMask(
-        image, masks, z, bits, rows, [=](int value) { return std::max(fold(value), kMaskLevel); },
-        [=](int value) { return std::clamp(fold(value), 0, kMaskLevel - 1); });
+        image, masks, z, bits, rows,
+        [=](int value) { return std::min(kMaskLevel + std::abs(depth(value)), kMaxLevelValue); },
+        [=](int value) {
+            const int d = depth(value);
+            return std::max(d < 0 ? kMaskLevel + d : kMaskLevel - 1 - d, 0);
+        });
 }
 
 void AddToImage16(MImageBuffer16& image, int value)

@@ -37,7 +37,9 @@ inline constexpr int kMaskLevel = 2048;
 /// Afterwards exactly the mask's pixels lie from `low`, which must be at least 1, to `high`.
 void MaskToLevelImage16(MImageBuffer16& image, const MMaskVolume& masks, int z, int low, int high,
                         MaskBits bits, LevelRows rows = LevelRows::AsInVolume);
-/// Folds both thresholds onto kMaskLevel.
+/// Folds both thresholds onto kMaskLevel: a voxel lies above or below it by the distance of its grey value
+/// from the nearer threshold, on the side that the mask gives it, so that a mask drawn against the grey
+/// values still has its border half-way between its voxels and their neighbours.
 void MaskToLevelImage16Centered(MImageBuffer16& image, const MMaskVolume& masks, int z, int low, int high,
                                 MaskBits bits, LevelRows rows = LevelRows::AsInVolume);
 /// Wraps around at 16 bits.

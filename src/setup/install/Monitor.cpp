@@ -1,11 +1,11 @@
 #include "setup/install/Monitor.h"
 
 #include "controls/Layouts.h"
+#include "controls/MCtrlListBoxEx.h"
 #include "controls/QtValues.h"
 #include "core/feedback/Messages.h"
 
 #include <QDialog>
-#include <QListWidget>
 #include <QPointer>
 
 namespace {
@@ -25,13 +25,12 @@ public:
 
     void AddLine(const std::string& line)
     {
-        m_lines->addItem(ToQString(line));
-        m_lines->scrollToBottom();
+        m_lines->AddString(ToQString(line));
         PumpMessages();
     }
 
 private:
-    QListWidget* m_lines = new QListWidget;
+    MCtrlListBoxEx* m_lines = new MCtrlListBoxEx;
 };
 
 bool g_debugMode = false;

@@ -76,6 +76,27 @@ TEST(MaskContours, OfABallAreCirclesWithinHalfAPixel)
     }
 }
 
+TEST(MaskContours, OfABoxDrawnAgainstTheGreyValuesRunOnTheFacesOfItsVoxels)
+{
+    const TestScan scan{.positions = TestScan::EvenPositions(3, 0.5)};
+    const MImageVolumeRef images = scan.MakeVolume();
+    const MMaskVolumeRef masks = MakeEmptyMasks(*images);
+    AddBox(*masks, {{10, 6, 1}, {19, 13, 1}}, masks->GetMaskBit(0));
+    MPolylineSet set;
+    ExtractMaskContours(set, *images, *masks, 0, {});
+
+    const auto contour = set.GetLayerPoints(1);
+    ASSERT_TRUE(contour);
+    Box3d box;
+    for (const Vec3d point : contour->points)
+        box.Add(point);
+    // Half a pixel beyond the centres of the outer voxels, on either side.
+    EXPECT_NEAR(box.min.x, 9.5 * scan.pixelSize, 0.05);
+    EXPECT_NEAR(box.max.x, 19.5 * scan.pixelSize, 0.05);
+    EXPECT_NEAR(box.min.y, 5.5 * scan.pixelSize, 0.05);
+    EXPECT_NEAR(box.max.y, 13.5 * scan.pixelSize, 0.05);
+}
+
 TEST(MaskContours, AnUpdateReplacesTheLayerOfOneImage)
 {
     // Logical slice 4 shows image 2.

@@ -124,6 +124,46 @@ TEST_F(ImportImages, AFreshImportOpensUnchangedWithHeadersThatAgreeWithItsRows)
     EXPECT_THAT(TakeMessages(), IsEmpty());
 }
 
+TEST_F(ImportImages, TwoReconstructionsOfOneScanAreTwoSetsThatTheUserCanTellApart)
+{
+    const PhantomScan scan({.columns = 40, .rows = 32, .slices = 4, .pixelSize = 2, .sliceDistance = 5});
+    ASSERT_TRUE(WriteDicomSeries(scan, TempPath("bone")));
+    const ToolResult edited =
+        RunPython("tests/import/edit_dicom.py",
+                  {TempPath("bone"), TempPath("soft"),
+                   "d.SeriesInstanceUID+='.9'; d.SeriesNumber=4; d.SeriesDescription='Soft'"});
+    ASSERT_EQ(edited.status, 0) << edited.output;
+    ASSERT_TRUE(CreateFolders(TempPath("both")));
+    for (const std::string& name : ListFolder(TempPath("bone"))) {
+        WriteBytes(TempPath("both/bone-" + name), ReadBytes(TempPath("bone/" + name)));
+        WriteBytes(TempPath("both/soft-" + name), ReadBytes(TempPath("soft/0/" + name)));
+    }
+    dialogs.Expect("Import Images", [](QDialog& dialog) {
+        SelectAllIn(dialog, "both");
+        Click(dialog, "Add Auto");
+        auto& sets = Find<QTreeWidget>(dialog, "Target Project");
+        sets.expandAll();
+        Settle();
+        SaveScreenshot(dialog, "import/two-series");
+        ASSERT_THAT(ColumnTexts(sets, 0),
+                    ElementsAre("Phantom^Jaw (series 1)", "Phantom^Jaw (series 4 Soft)"));
+        for (int set = 0; set < 2; ++set)
+            EXPECT_EQ(sets.topLevelItem(set)->childCount(), 4) << set;
+        Click(dialog, "Convert");
+        Click(dialog, "Close");
+    });
+    Menu("File > Import Images...");
+
+    // Each opens as a whole scan, without a question about duplicates.
+    for (const char* project : {"Phantom Jaw.pat/Phantom Jaw (series 1).vpj",
+                                "Phantom Jaw 01.pat/Phantom Jaw (series 4 Soft).vpj"}) {
+        Open(MPathName(TempPath(project)));
+        EXPECT_EQ(Doc().GetProject().GetImageFiles().GetCount(), 4) << project;
+        EXPECT_THAT(TakeMessages(), IsEmpty()) << project;
+        Menu("File > Close Project");
+    }
+}
+
 TEST_F(ImportImages, TheTargetDirectoryShowsAUsualPathWhole)
 {
     const std::string target = TempPath("patients/dr-ruiz/2026/implant planning");

@@ -104,6 +104,105 @@ TEST_F(Planning, ANerveTakesTheSamePixelOfTheNextSlice)
                                             "Please specify a radius of no more than 10.0 mm."));
 }
 
+TEST_F(Planning, ANerveTracedOnAPanoramicImageRunsOnItsSurfaceAndIsShownWhole)
+{
+    OpenPlainScan(TestScan::Solid([](Vec3d point) { return 3 - Length(point.XY() - Vec2d{64, 40}); }));
+    AddNarrowCurve();
+    const IVResliceSetMultiPanoramic& images = *Get<IVDentalPolyline>().GetMultiPanoramicSet();
+    ASSERT_GE(images.GetMemberCount(), 3);
+
+    struct Trace {
+        int image;
+        bool backwards;
+    };
+    // The image on the curve, and one beside it, whose strips are shorter or longer.
+    const std::array traces{Trace{images.GetMemberCount() / 2, false},
+                            Trace{images.GetMemberCount() / 2, true}, Trace{0, false}};
+    for (const Trace& trace : traces) {
+        SCOPED_TRACE(trace.image);
+        SCOPED_TRACE(trace.backwards);
+        Pane(Panoramic).ScrollToSliceIndex(trace.image, true);
+        const std::vector<IVReslice*> strips = images.GetPanoramic(trace.image)->GetReslices();
+        ASSERT_EQ(Pane(Panoramic).GetGrid().GetCount(), std::ssize(strips));
+
+        // Lengths along the surface and distances from it, worked out here from the ends of the strips.
+        std::vector<float> starts{0};
+        for (const IVReslice* strip : strips)
+            starts.push_back(starts.back() + Length((strip->GetP2() - strip->GetP1()).XY()));
+        struct Place {
+            float along = 0;
+            float off = std::numeric_limits<float>::max();
+        };
+        const auto placeOf = [&](Vec3f point) {
+            Place place;
+            for (size_t i = 0; i < strips.size(); ++i) {
+                const Vec2f a = strips[i]->GetP1().XY();
+                const Vec2f direction = strips[i]->GetP2().XY() - a;
+                const float t =
+                    std::clamp(Dot(point.XY() - a, direction) / Dot(direction, direction), 0.0F, 1.0F);
+                const float off = Length(point.XY() - (a + direction * t));
+                if (off < place.off)
+                    place = {starts[i] + t * Length(direction), off};
+            }
+            return place;
+        };
+        // The traced line climbs evenly along the image, each at another height.
+        const float base = 4 + 5 * static_cast<float>(&trace - traces.begin());
+        const auto heightAt = [base](float along) { return base + 0.03F * along; };
+
+        Menu("Planning > Draw Nerve");
+        std::vector<std::pair<int, float>> clicks{{0, 0.6F}, {2, 0.3F}, {3, 0.8F}, {5, 0.4F}, {7, 0.5F}};
+        if (trace.backwards)
+            std::ranges::reverse(clicks);
+        std::vector<Vec3f> points;
+        std::vector<QPoint> pixels;
+        for (size_t i = 0; i < clicks.size(); ++i) {
+            const auto [strip, fraction] = clicks[i];
+            Vec3f point =
+                strips[strip]->GetP1() + (strips[strip]->GetP2() - strips[strip]->GetP1()) * fraction;
+            point.z = heightAt(starts[strip] + fraction * (starts[strip + 1] - starts[strip]));
+            points.push_back(point);
+            pixels.push_back(At(Panoramic, point, strip));
+            ClickIn(Panoramic, pixels.back(), i + 1 == clicks.size() ? Qt::RightButton : Qt::LeftButton);
+        }
+
+        const std::vector<Vec3f>& path = All<IVNerve>().back()->GetPath();
+        ASSERT_GE(path.size(), clicks.size());
+        EXPECT_THAT(path.front(), IsNear(points.front(), 0.5F));
+        EXPECT_THAT(path.back(), IsNear(points.back(), 0.5F));
+        for (size_t i = 1; i < path.size(); ++i) {
+            for (const float t : {0.0F, 0.25F, 0.5F, 0.75F}) {
+                const Vec3f point = path[i - 1] + (path[i] - path[i - 1]) * t;
+                const Place place = placeOf(point);
+                EXPECT_LT(place.off, 0.05F) << i << " " << t;
+                EXPECT_NEAR(point.z, heightAt(place.along), 0.3F) << i << " " << t;
+            }
+        }
+
+        // On the image the outline of the nerve runs along the traced line. The seams between strips may
+        // miss a column of it, as they miss one of the image.
+        const QImage picture = Picture(Panoramic);
+        SaveScreenshot(Pane(Panoramic).GetCanvas(), "planning-panoramic-nerve");
+        const auto [left, right] =
+            std::minmax(pixels.front(), pixels.back(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
+        int gap = 0;
+        int longestGap = 0;
+        for (int column = left.x() + 4; column < right.x() - 4; ++column) {
+            const double f = double(column - left.x()) / (right.x() - left.x());
+            const int row = RoundTo(left.y() + f * (right.y() - left.y()));
+            bool found = false;
+            for (int y = row - 8; y <= row + 8 && !found; ++y) {
+                const QColor colour = picture.pixelColor(column, y);
+                found =
+                    colour.red() > 200 && colour.blue() < 100 && colour.green() > 40 && colour.green() < 180;
+            }
+            gap = found ? 0 : gap + 1;
+            longestGap = std::max(longestGap, gap);
+        }
+        EXPECT_LE(longestGap, 1);
+    }
+}
+
 TEST_F(Planning, AManualCrossSectionIsDrawnInAxialSlicesOnlyAndSurvivesSaving)
 {
     OpenPlainScan();

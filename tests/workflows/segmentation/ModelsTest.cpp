@@ -1,3 +1,4 @@
+#include "dental/implants/IVCylImplant.h"
 #include "dental/nerves/IVNerve.h"
 #include "meshes/support/MeshShapes.h"
 #include "meshes/support/StlSurvey.h"
@@ -72,6 +73,108 @@ TEST_F(Models, AModelThatWasHiddenWhileTheHandednessChangedStillLiesOnItsMask)
         const QPoint model = PixelAt(pane, (box.min + box.max) * 0.5F, &Doc().GetObjectAxis());
         const QPoint voxel = PixelAt(pane, BallScan().ToVoxel(BallScan::kCentre).As<float>());
         EXPECT_LE((model - voxel).manhattanLength(), 2);
+    }
+}
+
+TEST_F(Models, ModelImplantAndNerveLieOnTheVoxelsOfTheMask)
+{
+    struct Case {
+        const char* code;
+        float tilt;
+    };
+    for (const Case scanCase : {Case{"RAB", 0}, Case{"RAT", 0}, Case{"RAB", 10}, Case{"RAT", -10}}) {
+        SCOPED_TRACE(scanCase.code);
+        SCOPED_TRACE(scanCase.tilt);
+        // A cube of three voxels a side around column 30, file row 9 and slice 12.
+        TestScan scan;
+        scan.orientation = scanCase.code;
+        scan.gantryTilt = scanCase.tilt;
+        scan.grey = [](Vec3d p) {
+            const bool inside =
+                std::abs(p.x - 15) < 0.6 && std::abs(p.y - 4.5) < 0.6 && std::abs(p.z - 6) < 0.6;
+            return inside ? TestScan::kBoneGrey : TestScan::kAirGrey;
+        };
+        Frame().SendCommand(Command::CloseProject);
+        Open(WriteSavedTestProject(scan, TempPath(Sprintf("%s%g", scanCase.code, scanCase.tilt))));
+        Calculate3D({0});
+        ASSERT_THAT(Doc().GetCadDocument().GetSolids(), testing::SizeIs(1));
+
+        // The middle of the mask's voxels in slice 12.
+        const MMaskVolume& masks = Doc().GetMasks();
+        const auto middleOfMask = [&](int first, int last) {
+            Vec3d sum;
+            int count = 0;
+            for (int z = first; z <= last; ++z) {
+                for (int y = 0; y < masks.GetExtent().y; ++y) {
+                    for (int x = 0; x < masks.GetExtent().x; ++x) {
+                        if ((masks.BitsAt({x, y, z}) & masks.GetMaskBit(0)) != 0) {
+                            sum = sum + Vec3i{x, y, z}.As<double>();
+                            ++count;
+                        }
+                    }
+                }
+            }
+            EXPECT_GT(count, 0);
+            return (sum / std::max(count, 1)).As<float>();
+        };
+        const std::optional<MMaskBox> bounds = masks.GetMaskBounds(masks.GetMaskBit(0));
+        ASSERT_TRUE(bounds);
+        const Vec3f mask = (bounds->min + bounds->max).As<float>() / 2.0F;
+        const Vec3f inSlice = middleOfMask(12, 12);
+        const auto toVoxel = [&](const IVObject& object, Vec3f point) {
+            return object.GetRelativeMatrix(Doc().GetImageAxis()).Apply(point);
+        };
+
+        // The slice shows the mask's voxels where they are.
+        Activate(Axial);
+        Pane(Axial).ScrollToSliceIndex(2, true);
+        const QImage empty = Picture(Axial);
+        Pane(Axial).ScrollToSliceIndex(12, true);
+        const QImage shown = Picture(Axial);
+        const QPoint expected = PixelAt(Axial, inSlice);
+        QRect cube;
+        for (int y = expected.y() - 40; y <= expected.y() + 40; ++y) {
+            for (int x = expected.x() - 40; x <= expected.x() + 40; ++x) {
+                if (shown.valid(x, y) && shown.pixel(x, y) != empty.pixel(x, y))
+                    cube |= QRect(x, y, 1, 1);
+            }
+        }
+        ASSERT_FALSE(cube.isEmpty());
+        // QRect's last pixel is inside it, hence the half.
+        const QPointF middle = QRectF(cube).center() - QPointF(0.5, 0.5);
+        const double voxelPixels = cube.width() / 3.0;
+        EXPECT_NEAR(middle.x(), expected.x(), 0.15 * voxelPixels);
+        EXPECT_NEAR(middle.y(), expected.y(), 0.15 * voxelPixels);
+
+        // The model spans the mask's box. It is sheared exactly, while tilted slices move by whole rows.
+        const Box3f box = Solid().GetBox3D();
+        const Vec3f model = toVoxel(Solid(), (box.min + box.max) / 2.0F);
+        EXPECT_NEAR(model.x, mask.x, 0.05);
+        EXPECT_NEAR(model.y, mask.y, scanCase.tilt == 0 ? 0.05 : 1);
+        EXPECT_NEAR(model.z, mask.z, scanCase.tilt == 0 ? 0.05 : 0.1);
+
+        // Clicks on the middle of what the slice shows.
+        Menu("Planning > Draw Implant");
+        ClickIn(Axial, expected);
+        Pane(Axial).ScrollToSliceIndex(14, true);
+        dialogs.Expect("Implant Properties", "OK");
+        ClickIn(Axial, expected);
+        ASSERT_THAT(All<IVCylImplant>(), testing::SizeIs(1));
+        const IVCylImplant& implant = *All<IVCylImplant>().back();
+        Pane(Axial).ScrollToSliceIndex(12, true);
+        Menu("Planning > Draw Nerve");
+        ClickIn(Axial, expected);
+        // More than the least step of 1 mm away, also where the tilt shortens the slice distance.
+        Pane(Axial).ScrollToSliceIndex(15, true);
+        ClickIn(Axial, expected, Qt::RightButton);
+        ASSERT_THAT(All<IVNerve>(), testing::SizeIs(1));
+        const IVNerve& nerve = *All<IVNerve>().back();
+        for (const Vec3f point :
+             {toVoxel(implant, implant.GetP1()), toVoxel(nerve, nerve.GetPath().front())}) {
+            EXPECT_NEAR(point.x, inSlice.x, 0.5 / voxelPixels + 0.01);
+            EXPECT_NEAR(point.y, inSlice.y, 0.5 / voxelPixels + 0.01);
+            EXPECT_NEAR(point.z, 12, 0.01);
+        }
     }
 }
 
