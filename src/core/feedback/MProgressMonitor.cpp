@@ -30,7 +30,6 @@ void MProgressMonitor::BeginV(const char* format, va_list arguments)
 {
     if (++m_depth != 1)
         return;
-    m_wasAborted = false;
     m_title = VSprintf(format, arguments);
     m_passes = {};
     m_passes[0].text = m_title;
@@ -48,7 +47,8 @@ void MProgressMonitor::End()
 {
     if (m_depth == 0 || --m_depth > 0)
         return;
-    m_wasAborted = IsAborted();
+    if (IsAborted())
+        ++m_abortedTasks;
     // An aborted operation may have left passes open.
     m_level = -1;
     m_passes = {};

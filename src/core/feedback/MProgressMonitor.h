@@ -70,9 +70,8 @@ public:
     [[nodiscard]] bool IsBusy() const { return m_depth > 0; }
     /// Also answers inside a nested task. A flag test, cheap enough for every step of a loop.
     [[nodiscard]] bool IsAborted() const { return m_dialog && m_dialog->IsAborted(); }
-    /// The user has pressed Abort in the task that is open, or else in the last one: for the caller of an
-    /// operation that opened its own task, and that must not go on with the next piece of work.
-    [[nodiscard]] bool WasAborted() const { return IsAborted() || m_wasAborted; }
+    /// The tasks that have ended after the user pressed Abort in them, since the program started.
+    [[nodiscard]] int GetAbortedTaskCount() const { return m_abortedTasks; }
 
 private:
     struct Pass {
@@ -101,10 +100,23 @@ private:
     int m_lastLiveLevel = -1;
     int m_passCount = 0;
     int m_messageLevel = 2;
-    bool m_wasAborted = false;
+    int m_abortedTasks = 0;
 };
 
 extern MProgressMonitor theProgressMonitor;
+
+/// For a command that runs one task after another, each in a dialog of its own: tells whether the user has
+/// pressed Abort in any of them since the watch was made, so that the command does not start the next.
+class MAbortWatch {
+public:
+    [[nodiscard]] bool IsAborted() const
+    {
+        return theProgressMonitor.IsAborted() || theProgressMonitor.GetAbortedTaskCount() != m_abortedTasks;
+    }
+
+private:
+    int m_abortedTasks = theProgressMonitor.GetAbortedTaskCount();
+};
 
 /// A task of the one monitor that ends with its scope.
 class MProgressTask {

@@ -39,10 +39,12 @@ CCalculate3DDlg::CCalculate3DDlg(CPeloryNTDoc& document)
 bool CCalculate3DDlg::OnOK()
 {
     const std::vector<int> masks = m_masks->RequireTickedMasks();
+    // Abort ends the whole command, not only the model of one mask.
+    const MAbortWatch abort;
     for (const int mask : masks) {
-        // Abort ends the whole command, not only the model of one mask.
-        if (!m_document.MaskToSurface(mask, m_quality.GetQuality()) && theProgressMonitor.WasAborted())
+        if (abort.IsAborted())
             break;
+        m_document.MaskToSurface(mask, m_quality.GetQuality());
     }
     return !masks.empty();
 }

@@ -1,10 +1,5 @@
-#include "controls/dialogs/CProgressDlg.h"
 #include "scene/objects/meshes/IVSrf.h"
 #include "workflows/segmentation/SegmentationFixture.h"
-
-#include <QApplication>
-#include <QProgressBar>
-#include <QTimer>
 
 #include <filesystem>
 
@@ -31,31 +26,6 @@ protected:
         return found;
     }
 
-    /// Presses Abort in the progress dialog once its gauge has passed that percentage of the surface.
-    void AbortSurfaceAt(int percent)
-    {
-        m_abortAt = percent;
-        m_aborter.setInterval(0);
-        m_aborter.callOnTimeout([this] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                auto* dialog = dynamic_cast<CProgressDlg*>(window);
-                if (!dialog || !dialog->isVisible())
-                    continue;
-                for (const QProgressBar* gauge : dialog->findChildren<QProgressBar*>()) {
-                    if (gauge->isVisible() && gauge->text().contains("Calculating Surface")
-                        && gauge->value() >= m_abortAt && !pressedAt) {
-                        pressedAt = gauge->value();
-                        SaveScreenshot(*dialog, "abort-in-calculate-3d");
-                        Click(*dialog, "Abort");
-                    }
-                }
-            }
-        });
-        m_aborter.start();
-    }
-    /// Where the gauge stood when Abort was pressed.
-    std::optional<int> pressedAt;
-
     /// More than the few pixels of that colour that the pane shows without any model.
     [[nodiscard]] bool ShowsModel(int mask) { return ModelArea(mask).width() > kStrayPixels; }
     static constexpr int kStrayPixels = 20;
@@ -69,10 +39,6 @@ protected:
         std::ranges::sort(names);
         return names;
     }
-
-private:
-    QTimer m_aborter;
-    int m_abortAt = 0;
 };
 
 TEST_F(ModelLifecycle, EachEntryInto3DShowsTheModelsThatWereShownFittedAsTheFirst)
@@ -134,10 +100,10 @@ TEST_F(ModelLifecycle, AbortLeavesTheProjectAsItWas)
     const std::vector<std::string> before = FilesBeside(project);
 
     // With two masks ticked, Abort also spares the second one.
-    AbortSurfaceAt(30);
+    AbortAt("Calculating Surface", 30, "abort-in-calculate-3d");
     Calculate3D({0, 1});
-    ASSERT_TRUE(pressedAt.has_value());
-    EXPECT_LT(*pressedAt, 100);
+    ASSERT_TRUE(AbortedAt().has_value());
+    EXPECT_LT(*AbortedAt(), 100);
     EXPECT_THAT(All<IVSrf>(), IsEmpty());
     EXPECT_THAT(List(BrowserPage::Models).GetRowCount(), 0);
     EXPECT_EQ(FilesBeside(project), before);
@@ -152,6 +118,30 @@ TEST_F(ModelLifecycle, AbortLeavesTheProjectAsItWas)
     std::ranges::set_difference(FilesBeside(project), before, std::back_inserter(added));
     ASSERT_EQ(added.size(), 1U);
     EXPECT_TRUE(MPathName(added[0]).HasExtension(".srs")) << added[0];
+}
+
+TEST_F(ModelLifecycle, AbortInTheConversionOfMasksToSurfacesLeavesNoFile)
+{
+    const MPathName project = Open(TwoBlockScan());
+    Activate(Axial);
+    Menu("Segmentation > Region Growing");
+    ClickIn(Axial, AxialPixel(TwoBlockScan::kInSmall));
+    Menu("File > Save Project");
+    const std::vector<std::string> before = FilesBeside(project);
+
+    // Each mask has its placeholder volume file while the wizard lists it.
+    dialogs.Expect("LYF Wizard", [](QDialog& wizard) {
+        Find<MCtrlList>(wizard).selectAll();
+        Click(wizard, "Add");
+        Choose(wizard, "Output Format", "STL Files (*.STL)");
+        Click(wizard, "Next >");
+        Click(wizard, "Finish");
+    });
+    AbortAt("Calculating Surface", 30, "abort-in-surface-conversion");
+    Menu("File > LYF...");
+    ASSERT_TRUE(AbortedAt().has_value());
+    EXPECT_EQ(FilesBeside(project), before);
+    EXPECT_THAT(TakeMessages(), IsEmpty());
 }
 
 TEST_F(ModelLifecycle, ClosingWithoutSavingRemovesOnlyTheFilesThatNoSavedProjectNames)
