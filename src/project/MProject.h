@@ -162,6 +162,8 @@ private:
     [[nodiscard]] bool WritePolylineFiles();
     [[nodiscard]] bool WriteExternalFiles() const;
     [[nodiscard]] bool WriteObjectFiles();
+    /// Writes the file of an entry before the project is saved.
+    bool SaveAhead(MProjectObjectEntry& entry);
     void DeleteDroppedFiles();
 
     void TakeSettingsFrom(const MImageFile& firstImage);

@@ -162,9 +162,11 @@ bool MProject::SaveCopyAs(const MPathName& path)
     const std::vector<MPathName> unsaved = m_unsavedFiles;
     const bool wasModified = m_modified;
     const bool isWritten = Write();
+    // A copy beside the project names the files that it has not saved itself.
+    if (!isWritten || path.GetDirectory() != ownPath.GetDirectory())
+        m_unsavedFiles = unsaved;
     m_path = ownPath;
     m_deletionQueue = dropped;
-    m_unsavedFiles = unsaved;
     m_modified = wasModified;
     return isWritten;
 }

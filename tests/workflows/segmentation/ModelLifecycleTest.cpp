@@ -7,6 +7,7 @@ namespace {
 
 using enum ViewKind;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 class ModelLifecycle : public SegmentationFixture {
@@ -141,6 +142,30 @@ TEST_F(ModelLifecycle, AbortInTheConversionOfMasksToSurfacesLeavesNoFile)
     Menu("File > LYF...");
     ASSERT_TRUE(AbortedAt().has_value());
     EXPECT_EQ(FilesBeside(project), before);
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+}
+
+TEST_F(ModelLifecycle, ABackupBesideTheProjectKeepsTheFileOfAModelThatTheProjectNeverSaved)
+{
+    const MPathName project = Open(BallScan());
+    Calculate3D({0});
+    dialogs.Expect("Organize Images", [](QDialog& dialog) {
+        Find<MCtrlList>(dialog).SelectRow(0);
+        Sandbox::Current().answers = {Answer::Yes};
+        Click(dialog, "Remove");
+        Click(dialog, "Apply");
+    });
+    dialogs.Expect("Backup Project ?", "Yes");
+    Menu("File > Organize Images...");
+    EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("remove all the existing segmentations and objects")));
+
+    // The reorganised project has no models, and the one that the backup names is still there.
+    EXPECT_THAT(All<IVSrf>(), IsEmpty());
+    Open(project.WithFileName("Backup of Patient.vpj"));
+    ASSERT_EQ(All<IVSrf>().size(), 1U);
+    Activate(Axial);
+    Menu("View > 3D");
+    EXPECT_TRUE(ShowsModel(0));
     EXPECT_THAT(TakeMessages(), IsEmpty());
 }
 
