@@ -12,15 +12,21 @@ using testing::IsEmpty;
 
 class ModelLifecycle : public SegmentationFixture {
 protected:
-    /// Where the 3D view shows something in the colour of a mask; empty when it shows nothing of it.
+    /// Where the 3D view shows something in the colour of a mask; empty when it shows nothing of it. Thin
+    /// lines, such as an axis of the coordinate system, do not count.
     [[nodiscard]] QRect ModelArea(int mask)
     {
+        constexpr int kReach = 3;
         const int hue = ToQColor(Doc().GetMasks().GetMask(mask).color).hue();
         const QImage picture = Picture(Axial);
+        const auto isModel = [&](int x, int y) {
+            return picture.rect().contains(x, y) && std::abs(picture.pixelColor(x, y).hue() - hue) < 5;
+        };
         QRect found;
         for (int y = 0; y < picture.height(); y += 2) {
             for (int x = 0; x < picture.width(); x += 2) {
-                if (const QColor pixel = picture.pixelColor(x, y); std::abs(pixel.hue() - hue) < 5)
+                if (isModel(x, y) && isModel(x - kReach, y) && isModel(x + kReach, y)
+                    && isModel(x, y - kReach) && isModel(x, y + kReach))
                     found |= QRect(x, y, 1, 1);
             }
         }
@@ -59,6 +65,30 @@ TEST_F(ModelLifecycle, EachEntryInto3DShowsTheModelsThatWereShownFittedAsTheFirs
         Click(Bar(PropertyBar::Visual3D), side);
         EXPECT_GT(ModelArea(0).width(), first.width() / 2) << side;
     }
+}
+
+TEST_F(ModelLifecycle, TheDirectionButtonsShowTheModelsFittedWhateverTheViewWasFittedTo)
+{
+    Open(BallScan());
+    Calculate3D({0});
+    MCtrlList& models = List(BrowserPage::Models);
+    Activate(Axial);
+    Menu("View > 3D");
+    const QRect fitted = ModelArea(0);
+
+    // Entered with the model hidden, the view is fitted to nothing; then the model is shown.
+    Menu("View > 3D");
+    ClickCell(models, 0, 1);
+    Menu("View > 3D");
+    ClickCell(models, 0, 1);
+    for (const char* side : {"Back", "Right", "Bottom"}) {
+        Click(Bar(PropertyBar::Visual3D), side);
+        const QRect shown = ModelArea(0);
+        EXPECT_NEAR(shown.width(), fitted.width(), fitted.width() / 20) << side;
+        EXPECT_NEAR(shown.center().x(), fitted.center().x(), fitted.width() / 20) << side;
+        EXPECT_NEAR(shown.center().y(), fitted.center().y(), fitted.width() / 20) << side;
+    }
+    SaveScreenshot(Frame(), "model-from-below");
 }
 
 TEST_F(ModelLifecycle, AModelStaysAsTheUserLeftItWhenItsTrianglesAreFreed)
