@@ -32,7 +32,10 @@ endif()
 
 find_program(MOLD mold)
 if(MOLD)
-    add_link_options(-fuse-ld=mold)
+    # Each segment starts on a page of its own. Otherwise this mold may begin the read-only part after
+    # relocation at an empty thread-local section that lies in no loaded page, and the loader refuses the
+    # program ("cannot apply additional memory protection after relocation").
+    add_link_options(-fuse-ld=mold -Wl,-z,separate-loadable-segments)
 endif()
 
 # Paths are hashed relative to the checkout, so all work trees share one cache.

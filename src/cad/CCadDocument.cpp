@@ -79,7 +79,7 @@ bool CCadDocument::PickNearest(IVEngine& engine, MDynHandle& object, Vec3f point
     return foundInView || foundInSpace;
 }
 
-bool CCadDocument::ExportAllToIges(const MPathName& path) const
+bool CCadDocument::ExportAllToIges(const MPathName& path, std::vector<std::string>& leftOut) const
 {
     using enum PickKind;
     CIgesWriter writer;
@@ -87,9 +87,13 @@ bool CCadDocument::ExportAllToIges(const MPathName& path) const
         return false;
     for (const MPickList* list : std::initializer_list<const MPickList*>{
              &GetList(Point), &GetList(Line), &GetList(Plane), &GetList(Circle), &GetList(Sphere),
-             &GetList(Cylinder), &m_freeformCurves, &m_freeformSurfaces}) {
-        for (const MDynHandle& object : *list)
-            std::ignore = writer.WriteObject(object);
+             &GetList(Cylinder), &GetList(Cone), &m_freeformCurves, &m_freeformSurfaces}) {
+        for (const MDynHandle& object : *list) {
+            if (!writer.WriteObject(object))
+                leftOut.push_back(object.As<IVDependency>()
+                                      ? std::string(object.As<IVDependency>()->GetName())
+                                      : std::string());
+        }
     }
     return writer.Close();
 }

@@ -48,19 +48,22 @@ public:
     /// Resolves a click at a point, in the millimetres of the project's objects, against all lists. On
     /// success the object has taken the geometry there, or has been replaced by the one that was picked.
     bool PickNearest(IVEngine& engine, MDynHandle& object, Vec3f point, float threshold);
-    /// Leaves out what IGES has no entity for. False when the file could not be written.
-    [[nodiscard]] bool ExportAllToIges(const MPathName& path) const;
+    /// The geometric objects and free-form shapes. What IGES has no entity for, such as a cone, is left out,
+    /// and its name is added to `leftOut`. False when the file could not be written.
+    [[nodiscard]] bool ExportAllToIges(const MPathName& path, std::vector<std::string>& leftOut) const;
 
     // Each of these makes the polyline set the active one, and fits a new object to it that nobody has been
-    // told of yet. Empty when the set allows no fit.
-    [[nodiscard]] MRefHandle<IVObject> FitLine(int set) const;
-    [[nodiscard]] MRefHandle<IVObject> FitSphere(int set) const;
-    [[nodiscard]] MRefHandle<IVObject> FitPlane(int set) const;
-    [[nodiscard]] MRefHandle<IVObject> FitCylinder(int set) const;
-    [[nodiscard]] MRefHandle<IVObject> FitCircle(int set, int layer) const;
+    // told of yet. Empty when the set allows no fit; then `why` gets the reason, in words for the user.
+    [[nodiscard]] MRefHandle<IVObject> FitLine(int set, std::string* why = nullptr) const;
+    [[nodiscard]] MRefHandle<IVObject> FitSphere(int set, std::string* why = nullptr) const;
+    [[nodiscard]] MRefHandle<IVObject> FitPlane(int set, std::string* why = nullptr) const;
+    [[nodiscard]] MRefHandle<IVObject> FitCylinder(int set, std::string* why = nullptr) const;
+    [[nodiscard]] MRefHandle<IVObject> FitCircle(int set, int layer, std::string* why = nullptr) const;
     /// One for each polyline, or none at all.
-    [[nodiscard]] std::vector<MRefHandle<IVObject>> FitCurves(const NurbsCurveData& request, int set) const;
-    [[nodiscard]] MRefHandle<IVObject> FitSurface(const NurbsSurfaceData& request, int set) const;
+    [[nodiscard]] std::vector<MRefHandle<IVObject>> FitCurves(const NurbsCurveData& request, int set,
+                                                              std::string* why = nullptr) const;
+    [[nodiscard]] MRefHandle<IVObject> FitSurface(const NurbsSurfaceData& request, int set,
+                                                  std::string* why = nullptr) const;
 
 private:
     [[nodiscard]] MPickList* FindOwnList(const MDynBase& object);

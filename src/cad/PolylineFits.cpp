@@ -27,14 +27,47 @@ MPolylinePoints<double> TakePoints(MLayerdBaseGlobal* database, int set)
     return database->GetActiveSetPoints();
 }
 
-template <class Model>
-std::optional<Model> FitModel(const MPolylinePoints<double>& polylines)
+void Explain(std::string* why, std::string reason)
 {
+    if (why)
+        *why = std::move(reason);
+}
+
+template <class Model>
+std::optional<Model> FitModel(const MPolylinePoints<double>& polylines, const char* shape, std::string* why)
+{
+    Model model;
+    const size_t count = polylines.points.size();
+    if (count == 0) {
+        Explain(why, "The polyline set holds no points.");
+        return std::nullopt;
+    }
+    if (count < static_cast<size_t>(model.ParameterCount())) {
+        Explain(why, Sprintf("A %s needs at least %d points, and the polyline set holds %zu.", shape,
+                             model.ParameterCount(), count));
+        return std::nullopt;
+    }
     CPointList list;
     for (const Vec3d& point : polylines.points)
         list.Add(point);
-    Model model;
-    return model.Fit(list, kDefaultFitTolerance) == kFitFailed ? std::nullopt : std::optional(model);
+    if (model.Fit(list, kDefaultFitTolerance) == kFitFailed) {
+        Explain(why,
+                Sprintf("The %zu points of the polyline set do not determine a %s: they may lie too close "
+                        "together or on a line.",
+                        count, shape));
+        return std::nullopt;
+    }
+    return model;
+}
+
+/// The ends of a fitted axis at the box of the set; nothing, with the reason, when the box has no extent.
+std::optional<MLayerdBaseGlobal::Ends> AxisEnds(const MLayerdBaseGlobal& database, Vec3d point,
+                                                Vec3d direction, int set, std::string* why)
+{
+    auto ends = database.GetSetCorners(point, direction, set);
+    if (!ends)
+        Explain(why, "The polyline set has no extent along the fitted axis.");
+    return ends;
 }
 
 /// The points came in millimetres along the database's axes. Placing an object also samples or meshes it.
@@ -50,11 +83,12 @@ MRefHandle<IVObject> Place(MRefHandle<IVObject> object, const MLayerdBaseGlobal&
 
 } // namespace
 
-MRefHandle<IVObject> CCadDocument::FitLine(int set) const
+MRefHandle<IVObject> CCadDocument::FitLine(int set, std::string* why) const
 {
     MLayerdBaseGlobal* database = GetPolylineDatabase();
-    const auto fit = FitModel<CLine3>(TakePoints(database, set));
-    const auto ends = fit ? database->GetSetCorners(fit->GetPoint(), fit->GetDirection(), set) : std::nullopt;
+    const auto fit = FitModel<CLine3>(TakePoints(database, set), "line", why);
+    const auto ends =
+        fit ? AxisEnds(*database, fit->GetPoint(), fit->GetDirection(), set, why) : std::nullopt;
     if (!ends)
         return {};
     const auto line = MakeRef<IVLine>();
@@ -63,9 +97,9 @@ MRefHandle<IVObject> CCadDocument::FitLine(int set) const
     return Place(line, *database);
 }
 
-MRefHandle<IVObject> CCadDocument::FitSphere(int set) const
+MRefHandle<IVObject> CCadDocument::FitSphere(int set, std::string* why) const
 {
-    const auto fit = FitModel<CSphere>(TakePoints(GetPolylineDatabase(), set));
+    const auto fit = FitModel<CSphere>(TakePoints(GetPolylineDatabase(), set), "sphere", why);
     if (!fit)
         return {};
     const auto sphere = MakeRef<IVSphere>();
@@ -73,9 +107,9 @@ MRefHandle<IVObject> CCadDocument::FitSphere(int set) const
     return Place(sphere, *GetPolylineDatabase());
 }
 
-MRefHandle<IVObject> CCadDocument::FitPlane(int set) const
+MRefHandle<IVObject> CCadDocument::FitPlane(int set, std::string* why) const
 {
-    const auto fit = FitModel<CPlane>(TakePoints(GetPolylineDatabase(), set));
+    const auto fit = FitModel<CPlane>(TakePoints(GetPolylineDatabase(), set), "plane", why);
     if (!fit)
         return {};
     const auto plane = MakeRef<IVPlane>();
@@ -83,11 +117,11 @@ MRefHandle<IVObject> CCadDocument::FitPlane(int set) const
     return Place(plane, *GetPolylineDatabase());
 }
 
-MRefHandle<IVObject> CCadDocument::FitCylinder(int set) const
+MRefHandle<IVObject> CCadDocument::FitCylinder(int set, std::string* why) const
 {
     MLayerdBaseGlobal* database = GetPolylineDatabase();
-    const auto fit = FitModel<CCylinder>(TakePoints(database, set));
-    const auto ends = fit ? database->GetSetCorners(fit->GetPoint(), fit->GetAxis(), set) : std::nullopt;
+    const auto fit = FitModel<CCylinder>(TakePoints(database, set), "cylinder", why);
+    const auto ends = fit ? AxisEnds(*database, fit->GetPoint(), fit->GetAxis(), set, why) : std::nullopt;
     if (!ends)
         return {};
     const auto cylinder = MakeRef<IVCylinder>();
@@ -96,14 +130,20 @@ MRefHandle<IVObject> CCadDocument::FitCylinder(int set) const
     return Place(cylinder, *database);
 }
 
-MRefHandle<IVObject> CCadDocument::FitCircle(int set, int layer) const
+MRefHandle<IVObject> CCadDocument::FitCircle(int set, int layer, std::string* why) const
 {
     MLayerdBaseGlobal* database = GetPolylineDatabase();
-    if (!database || !database->IsSetUsed(set))
+    if (!database || !database->IsSetUsed(set)) {
+        Explain(why, "The polyline set holds no points.");
         return {};
+    }
     database->SetActiveSet(set);
-    const auto fit =
-        FitModel<CCircle3>(database->GetActiveSetLayerPoints(layer).value_or(MPolylinePoints<double>{}));
+    const auto points = database->GetActiveSetLayerPoints(layer);
+    if (!points) {
+        Explain(why, "The polyline set has no polyline in the slice that the view shows.");
+        return {};
+    }
+    const auto fit = FitModel<CCircle3>(*points, "circle", why);
     if (!fit)
         return {};
     const auto circle = MakeRef<IVCircle>();
@@ -112,18 +152,28 @@ MRefHandle<IVObject> CCadDocument::FitCircle(int set, int layer) const
     return Place(circle, *database);
 }
 
-std::vector<MRefHandle<IVObject>> CCadDocument::FitCurves(const NurbsCurveData& request, int set) const
+std::vector<MRefHandle<IVObject>> CCadDocument::FitCurves(const NurbsCurveData& request, int set,
+                                                          std::string* why) const
 {
     const MProgressTask task("Fit");
     const MPolylinePoints<double> polylines = TakePoints(GetPolylineDatabase(), set);
+    if (polylines.counts.empty()) {
+        Explain(why, "The polyline set holds no points.");
+        return {};
+    }
     const MProgressPass pass(0, static_cast<double>(polylines.counts.size()), "Curves");
 
     std::vector<MRefHandle<IVObject>> curves;
     std::span<const Vec3d> rest = polylines.points;
     for (const int count : polylines.counts) {
         NurbsCurveData definition = request;
-        if (!FitCurveFromPoints(rest.first(count), definition))
+        if (!FitCurveFromPoints(rest.first(count), definition)) {
+            // An error of the fit itself has been shown already.
+            const std::string reason = WhyCurveCannotFit(request, count);
+            Explain(why, Sprintf("Polyline %zu of the set could not be fitted.%s%s", curves.size() + 1,
+                                 reason.empty() ? "" : " ", reason.c_str()));
             return {};
+        }
         const auto curve = MakeRef<IVNurbsCurve>();
         curve->SetCurve(std::move(definition));
         curves.push_back(Place(curve, *GetPolylineDatabase()));
@@ -133,13 +183,17 @@ std::vector<MRefHandle<IVObject>> CCadDocument::FitCurves(const NurbsCurveData& 
     return curves;
 }
 
-MRefHandle<IVObject> CCadDocument::FitSurface(const NurbsSurfaceData& request, int set) const
+MRefHandle<IVObject> CCadDocument::FitSurface(const NurbsSurfaceData& request, int set,
+                                              std::string* why) const
 {
     const MProgressTask task("Surface Fit");
     const MPolylinePoints<double> polylines = TakePoints(GetPolylineDatabase(), set);
     NurbsSurfaceData definition = request;
-    if (!FitSurfaceFromSections(polylines.counts, polylines.points, definition))
+    if (!FitSurfaceFromSections(polylines.counts, polylines.points, definition)) {
+        const std::string reason = WhySurfaceCannotFit(request, polylines.counts);
+        Explain(why, reason.empty() ? "The fit of the surface through the polylines failed." : reason);
         return {};
+    }
     const auto surface = MakeRef<IVNurbsSurface>();
     Place(surface, *GetPolylineDatabase());
     surface->SetSurface(std::move(definition));

@@ -5,7 +5,11 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSet>
+
+#include <optional>
 
 namespace {
 
@@ -17,10 +21,31 @@ QString PathOf(const QTreeWidgetItem& item)
     return item.data(0, kPathRole).toString();
 }
 
-QTreeWidgetItem* AddFolder(QTreeWidgetItem& parent, const QString& name)
+bool IsWithin(const QTreeWidgetItem* item, const QTreeWidgetItem& folder)
+{
+    for (; item; item = item->parent()) {
+        if (item == &folder)
+            return true;
+    }
+    return false;
+}
+
+/// Before the first child whose name comes later in the tree's order, or at the end.
+int PlaceFor(const QTreeWidgetItem& parent, const QString& name)
+{
+    for (int i = 0; i < parent.childCount(); ++i) {
+        if (QString::compare(parent.child(i)->text(0), name, Qt::CaseInsensitive) > 0)
+            return i;
+    }
+    return parent.childCount();
+}
+
+/// At `place`, or where the name belongs among the children when no place is given.
+QTreeWidgetItem* AddFolder(QTreeWidgetItem& parent, const QString& name, std::optional<int> place = {})
 {
     static const QIcon folderIcon = LoadIcon("folder");
-    auto* item = new QTreeWidgetItem(&parent, {name});
+    auto* item = new QTreeWidgetItem({name});
+    parent.insertChild(place.value_or(PlaceFor(parent, name)), item);
     item->setData(0, kPathRole, QDir(PathOf(parent)).filePath(name));
     item->setIcon(0, folderIcon);
     item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -102,11 +127,34 @@ void MCtrlDirTree::Fill()
 
 void MCtrlDirTree::ReadChildren(QTreeWidgetItem& item)
 {
-    if (item.childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
+    // Read again at every opening: since the last one a series may have been copied, a disc mounted or a
+    // folder removed. The folders that are still there keep their items, and so what is open below them.
+    // A current folder that has gone gives way to this one, which must not be read again meanwhile.
+    if (m_reading)
         return;
+    const QScopedValueRollback reading(m_reading, true);
     item.setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    for (const QString& name : QDir(PathOf(item)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, kByName))
-        AddFolder(item, name);
+    const QStringList names = QDir(PathOf(item)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, kByName);
+    // Sets, as a folder may hold thousands of series.
+    const QSet<QString> present(names.begin(), names.end());
+    QSet<QString> listed;
+    for (int i = item.childCount() - 1; i >= 0; --i) {
+        // A hidden folder on the way to a chosen path is not listed, but stays while it exists.
+        QTreeWidgetItem* child = item.child(i);
+        if (present.contains(child->text(0)) || QFileInfo(PathOf(*child)).isDir()) {
+            listed.insert(child->text(0));
+            continue;
+        }
+        if (IsWithin(currentItem(), *child))
+            setCurrentItem(&item);
+        delete item.takeChild(i);
+    }
+    // The names come sorted: at the first reading they go one after the other.
+    const bool first = item.childCount() == 0;
+    for (const QString& name : names) {
+        if (!listed.contains(name))
+            AddFolder(item, name, first ? std::optional(item.childCount()) : std::nullopt);
+    }
 }
 
 bool MCtrlDirTree::SelectPath(const MPathName& folder)
@@ -142,6 +190,8 @@ void MCtrlDirTree::OnCurrentChanged(QTreeWidgetItem* item)
 {
     if (!item)
         return;
+    // A folder that was empty when it was opened can only be opened again once it shows that it has some.
+    ReadChildren(*item);
     m_path = MPathName::Directory(PathOf(*item).toStdString());
     if (m_fileList)
         m_fileList->ShowFolder(m_path);

@@ -22,7 +22,8 @@ private:
     std::string m_filter = ".*";
 };
 
-/// The folders of the machine, from "/" down. A level is read when it is first opened.
+/// The folders of the machine, from "/" down. A level is read whenever it is opened or chosen, so that
+/// folders that have come or gone since show as they are.
 class MCtrlDirTree : public QTreeWidget {
     Q_OBJECT
 
@@ -49,4 +50,5 @@ private:
 
     MPathName m_path;
     MCtrlFileList* m_fileList = nullptr;
+    bool m_reading = false;
 };

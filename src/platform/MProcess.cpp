@@ -1,5 +1,6 @@
 #include "platform/MProcess.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QUrl>
 
@@ -98,9 +99,32 @@ bool StartDetached(const MCommand& command)
     return process.startDetached();
 }
 
-bool OpenWithDesktop(const std::string& pathOrUrl)
+bool OpenWithDesktop(const std::string& pathOrUrl, std::function<void()> onFailure)
 {
-    return !pathOrUrl.empty() && !pathOrUrl.starts_with('-') && StartDetached({"xdg-open", {pathOrUrl}});
+    const MCommand command{"xdg-open", {pathOrUrl}};
+    if (pathOrUrl.empty() || pathOrUrl.starts_with('-'))
+        return false;
+    if (!onFailure || !QCoreApplication::instance())
+        return StartDetached(command);
+
+    // The process is left to itself once it has been started: it is deleted when it ends, and a handler that
+    // goes on running, such as a browser that xdg-open waits for, is not stopped when this program ends.
+    auto* process = new QProcess;
+    process->setProgram(QString::fromStdString(command.program));
+    process->setArguments({QString::fromStdString(pathOrUrl)});
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, onFailure = std::move(onFailure)](int exitCode, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (status != QProcess::NormalExit || exitCode != 0)
+                             onFailure();
+                     });
+    process->start();
+    if (process->waitForStarted())
+        return true;
+    delete process;
+    return false;
 }
 
 std::string FileUrl(const std::string& absolutePath, const std::string& anchor)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ private:
 /// Starts a program that outlives this one and is never waited for.
 [[nodiscard]] bool StartDetached(const MCommand& command);
 
-/// Hands an absolute path or a URL to the desktop's handler (xdg-open, found through PATH).
-[[nodiscard]] bool OpenWithDesktop(const std::string& pathOrUrl);
+/// Hands an absolute path or a URL to the desktop's handler (xdg-open, found through PATH). False when it
+/// could not be started. The handler says only later whether the desktop has a program for the file: when it
+/// has none, or that program fails at once, `onFailure` is called from the event loop, if there is one.
+[[nodiscard]] bool OpenWithDesktop(const std::string& pathOrUrl, std::function<void()> onFailure = {});
 [[nodiscard]] std::string FileUrl(const std::string& absolutePath, const std::string& anchor = {});

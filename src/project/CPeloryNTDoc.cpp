@@ -134,7 +134,8 @@ bool CPeloryNTDoc::OnOpenDocument(const MPathName& path, ProjectFormat format)
     m_imageObject->SetGreyTable(m_project.GetGreyTable());
 
     if (const float tilt = m_project.GetScanGeometry()->gantryTilt; tilt != 0) {
-        m_tiltUnconfirmed = !m_project.IsTiltSetUp();
+        // A tilt that the image planes give is right as it is, so nobody is asked to confirm it.
+        m_tiltUnconfirmed = !m_project.IsTiltSetUp() && !m_project.GetScanGeometry()->tiltFromGeometry;
         SetupTilt(tilt);
     }
     SetupAxes();

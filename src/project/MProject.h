@@ -7,6 +7,7 @@
 #include "segmentation/masks/MMaskVolume.h"
 
 class MImageFile;
+struct MImageInfo;
 struct MPeloryProjectInfo;
 
 inline constexpr char kProjectExtension[] = ".vpj";
@@ -167,6 +168,8 @@ private:
     void DeleteDroppedFiles();
 
     void TakeSettingsFrom(const MImageFile& firstImage);
+    /// What the image files fix of the orientation and the tilt, beyond what the project stores.
+    void TakeFileGeometryFrom(const MImageInfo& firstImage);
     int MakeRoomForImage(float position, bool replace);
     [[nodiscard]] bool FillVolume(int width, int rows, MGreyRange& range);
     [[nodiscard]] bool IndexVolume();

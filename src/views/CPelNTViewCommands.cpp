@@ -2,6 +2,7 @@
 #include "core/MServiceSlot.h"
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "core/text/PersonName.h"
 #include "project/CPeloryNTDoc.h"
 #include "scene/image/IVParImageSeg3D.h"
 #include "scene/notices/MaskToolNotices.h"
@@ -160,6 +161,7 @@ void CPelNTView::AddDisplayCommands()
             MakeNotice(NoticeCode::GantryTilt)
                 .SetSubCode(GantryTiltStep::ShowDialog)
                 .SetParamFloat(0, getTilt())
+                .SetParamInt(1, m_document.GetProject().GetScanGeometry()->tiltFromGeometry ? 1 : 0)
                 .Send();
         },
         [getTilt] { return MCommandState{getTilt() != 0 && !(g_Unload2D && s_viewsIn3D > 0)}; });
@@ -353,7 +355,7 @@ void CPelNTView::OnLabel()
 
     auto& tool = *m_tools.Find<IVLabelCreateTool>(MouseToolId::Label);
     MLabelValues proposed = tool.GetValues();
-    proposed.text = m_document.GetProject().GetPatientName();
+    proposed.text = ShownPersonName(m_document.GetProject().GetPatientName());
     proposed.maskIndex = m_document.GetMasks().GetCurrentMask();
     MLabelDialog* dialog = MServiceSlot<MLabelDialog>::Get();
     if (const std::optional<MLabelValues> chosen = dialog ? dialog->Edit(proposed) : std::nullopt) {

@@ -1,5 +1,6 @@
 #include "cad/CCadDocument.h"
 #include "fitting/freeform/NurbsCurveData.h"
+#include "fitting/freeform/NurbsSurfaceData.h"
 #include "scene/objects/curves/IVLine.h"
 #include "scene/objects/freeform/IVNurbsCurve.h"
 #include "scene/polylines/MLayerdBaseGlobal.h"
@@ -84,4 +85,50 @@ TEST_F(PolylineFits, CurvesComeOnePerPolylineOrNotAtAll)
     tooShort.resize(3);
     Store({Row(0), tooShort, Row(40)});
     EXPECT_THAT(m_index.FitCurves(request, kSlot), testing::IsEmpty());
+}
+
+TEST_F(PolylineFits, AFitThatMakesNothingSaysWhy)
+{
+    const NurbsCurveData curve{.close_status = CloseStatus::Open, .order = 3, .n_ctrl = 4};
+    NurbsSurfaceData surface;
+    surface.order_u = surface.order_v = 3;
+    surface.n_ctrl_u = 3;
+    surface.n_ctrl_v = 4;
+    surface.close_status_u = CloseStatus::Open;
+    std::vector<Vec2i> shortRow = Row(20);
+    shortRow.resize(3);
+    const struct {
+        std::vector<std::vector<Vec2i>> polylines;
+        std::function<bool(const CCadDocument&, std::string*)> fits;
+        const char* reason;
+    } kCases[] = {
+        {{{{1, 1}, {4, 2}, {2, 6}}},
+         [](const auto& index, auto* why) { return bool(index.FitSphere(kSlot, why)); },
+         "A sphere needs at least 4 points, and the polyline set holds 3."},
+        {{{{3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}}},
+         [](const auto& index, auto* why) { return bool(index.FitLine(kSlot, why)); },
+         "The 7 points of the polyline set do not determine a line"},
+        {{Row(0)},
+         [](const auto& index, auto* why) { return bool(index.FitCircle(kSlot, 3, why)); },
+         "The polyline set has no polyline in the slice that the view shows."},
+        {{Row(0), shortRow},
+         [&](const auto& index, auto* why) { return !index.FitCurves(curve, kSlot, why).empty(); },
+         "Polyline 2 of the set could not be fitted. 3 points cannot carry 4 control points."},
+        {{Row(0), Row(20)},
+         [&](const auto& index, auto* why) { return bool(index.FitSurface(surface, kSlot, why)); },
+         "Across the 2 polylines: 2 points cannot carry 3 control points."},
+        {{Row(0), shortRow, Row(40)},
+         [&](const auto& index, auto* why) { return bool(index.FitSurface(surface, kSlot, why)); },
+         "Along polyline 2: 3 points cannot carry 4 control points."},
+    };
+    for (const auto& [polylines, fits, reason] : kCases) {
+        SCOPED_TRACE(reason);
+        Store(polylines);
+        std::string why;
+        EXPECT_FALSE(fits(m_index, &why));
+        EXPECT_THAT(why, testing::StartsWith(reason));
+    }
+    std::string why;
+    EXPECT_FALSE(CCadDocument().FitLine(kSlot, &why));
+    EXPECT_EQ(why, "The polyline set holds no points.");
 }

@@ -8,6 +8,7 @@
 #include "support/Sandbox.h"
 
 #include <QFileDialog>
+#include <QTest>
 
 #include <filesystem>
 
@@ -185,6 +186,53 @@ TEST(FolderTree, MatchesWholeComponentsAndDrivesTheFileList)
     EXPECT_EQ(files.item(1)->text(), "link.3dd");
     EXPECT_EQ(files.item(1)->icon().pixmap(16).toImage(), LoadIcon("file-link").pixmap(16).toImage());
     EXPECT_NE(files.item(0)->icon().pixmap(16).toImage(), files.item(1)->icon().pixmap(16).toImage());
+}
+
+TEST(FolderTree, ReadsAFolderAgainWhenItIsOpenedOrChosenAgain)
+{
+    for (const char* name : {"scans/old/deep", "scans/stays/inner", "empty"})
+        std::filesystem::create_directories(TempPath(name));
+    MCtrlDirTree tree;
+    tree.show();
+    ASSERT_TRUE(tree.SelectPath(TempPath("scans/stays/inner/")));
+    ASSERT_TRUE(tree.SelectPath(TempPath("scans/")));
+    QTreeWidgetItem& scans = *tree.currentItem();
+    const auto children = [](const QTreeWidgetItem& item) {
+        QStringList names;
+        for (int i = 0; i < item.childCount(); ++i)
+            names << item.child(i)->text(0);
+        return names;
+    };
+    ASSERT_EQ(children(scans), QStringList({"old", "stays"}));
+
+    // A copied series and a removed one, seen when the user closes the folder and opens it again.
+    std::filesystem::create_directory(TempPath("scans/New Series"));
+    std::filesystem::create_directory(TempPath("scans/a copy"));
+    std::filesystem::remove_all(TempPath("scans/old"));
+    QTest::keyClick(&tree, Qt::Key_Left);
+    EXPECT_FALSE(scans.isExpanded());
+    QTest::keyClick(&tree, Qt::Key_Right);
+    EXPECT_EQ(children(scans), QStringList({"a copy", "New Series", "stays"}));
+    EXPECT_TRUE(scans.child(2)->isExpanded()) << "what was open below stays open";
+    EXPECT_EQ(children(*scans.child(2)), QStringList({"inner"}));
+
+    // A folder that was empty when it was opened shows what has come into it once it is chosen again.
+    ASSERT_TRUE(tree.SelectPath(TempPath("empty/")));
+    QTreeWidgetItem& empty = *tree.currentItem();
+    ASSERT_EQ(empty.childCount(), 0);
+    std::filesystem::create_directory(TempPath("empty/converted"));
+    ASSERT_TRUE(tree.SelectPath(TempPath("scans/")));
+    ASSERT_TRUE(tree.SelectPath(TempPath("empty/")));
+    EXPECT_EQ(children(empty), QStringList({"converted"}));
+
+    // The folder that is chosen goes, and its parent is opened again.
+    ASSERT_TRUE(tree.SelectPath(TempPath("scans/stays/inner/")));
+    std::filesystem::remove_all(TempPath("scans/stays"));
+    scans.setExpanded(false);
+    scans.setExpanded(true);
+    EXPECT_EQ(children(scans), QStringList({"a copy", "New Series"}));
+    EXPECT_EQ(tree.currentItem(), &scans);
+    EXPECT_EQ(tree.GetPath().GetDirectory(), TempPath("scans/"));
 }
 
 TEST(BrowseDialog, CreatesAndSelectsAFolder)

@@ -1,6 +1,7 @@
 #include "core/system/Directories.h"
 #include "core/system/Help.h"
 #include "core/text/MText.h"
+#include "core/text/PersonName.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "support/Sandbox.h"
@@ -162,3 +163,24 @@ TEST(Help, PageGoesToTheDesktopWithItsAnchor)
 }
 
 } // namespace
+
+TEST(Text, PersonNamesAreShownFamilyNameFirst)
+{
+    const std::pair<const char*, const char*> kNames[] = {
+        {"Head^Real", "Head, Real"},
+        {"Adams^John Robert^Quincy^Rev.^B.A.", "Adams, Rev. John Robert Quincy, B.A."},
+        {"Head^Real^^^", "Head, Real"},
+        {"Head", "Head"},
+        {"^Real", "Real"},
+        {"Head^^^^Jr.", "Head, Jr."},
+        {"Wang^XiaoDong=\xe7\x8e\x8b^\xe5\xb0\x8f\xe6\x9d\xb1", "Wang, XiaoDong"},
+        {"=\xe7\x8e\x8b^\xe5\xb0\x8f\xe6\x9d\xb1", "\xe7\x8e\x8b, \xe5\xb0\x8f\xe6\x9d\xb1"},
+        {"Smith, John", "Smith, John"},
+        {"  Unknown ", "Unknown"},
+        {"^^^", ""},
+        {"", ""},
+        {"A^B^C^D^E^F", "A, D B C, E F"},
+    };
+    for (const auto& [stored, shown] : kNames)
+        EXPECT_EQ(ShownPersonName(stored), shown) << stored;
+}

@@ -319,15 +319,16 @@ TEST(ImplantsOnCurve, RowIsSpreadEvenlyOrRefusedInWords)
         float distance;
         int count;
         size_t created;
+        const char* spacing;
         std::vector<std::string> warnings;
-    } kCases[] = {{7, 0, 1, {}},
-                  {10, 0, 1, {}},
-                  {11, 0, 0, {notMet, noRoom}},
-                  {5, 3, 3, {}},
-                  {6, 3, 3, {notMet}},
-                  {1, -1, 0, {notMet, noRoom}},
-                  {1e-9f, 0, 0, {notMet, noRoom}}};
-    for (const auto& [distance, count, created, warnings] : kCases) {
+    } kCases[] = {{7, 0, 1, "10.00", {}},
+                  {10, 0, 1, "10.00", {}},
+                  {11, 0, 0, "", {notMet, noRoom}},
+                  {5, 3, 3, "5.00", {}},
+                  {6, 3, 3, "5.00", {notMet}},
+                  {1, -1, 0, "", {notMet, noRoom}},
+                  {1e-9f, 0, 0, "", {notMet, noRoom}}};
+    for (const auto& [distance, count, created, spacing, warnings] : kCases) {
         SCOPED_TRACE(distance);
         const auto row = curve->PlaceImplantsBetween(*far, *near, distance, count, {});
         std::vector<std::string> messages = TakeMessages();
@@ -335,8 +336,9 @@ TEST(ImplantsOnCurve, RowIsSpreadEvenlyOrRefusedInWords)
         if (row) {
             EXPECT_TRUE(row->swapped);
             EXPECT_THAT(row->implants[created / 2].implant->GetP1(), IsAt(40, 5.1, 9));
-            EXPECT_THAT(messages.back(),
-                        testing::StartsWith(Sprintf("OK to create %zu implants at a distance of", created)));
+            // The spacing is shown as lengths are in the dialogs, without the float's last digits.
+            EXPECT_EQ(messages.back(),
+                      Sprintf("OK to create %zu implants at a distance of %s mm ?", created, spacing));
             messages.pop_back();
         }
         EXPECT_EQ(messages, warnings);

@@ -151,7 +151,7 @@ TEST(DicomBytes, ThePlaceOfASliceComesFromItsOrientationAndPosition)
         {{{kNamed, " A/F"}, {kLocation, "5 "}}, false, {{"PTX", 5}}},
         {{{kNamed, "H "}, {kLocation, "5 "}}, false, {{"BXX", 5}}},
         {{{kCorner, "-120\\-110\\37.5"}}, false, std::nullopt},
-        {{{kCorner, "-120\\-110\\37.5"}, {kCosines, "1\\0\\0\\0\\1\\0 "}}, false, {{"RAX", 37.5F}}},
+        {{{kCorner, "-120\\-110\\37.5"}, {kCosines, "1\\0\\0\\0\\1\\0 "}}, false, {{"RAB", 37.5F}}},
         {{{kLocation, "5 "}, {kCorner, "1\\2 "}, {kCosines, "1\\0\\0\\0\\1\\0 "}}, false, std::nullopt},
         {{{kLocation, "5 "}, {kCorner, "1\\2 "}, {kCosines, "1\\0\\0\\0\\1\\0 "}}, true, {{"RAX", 5}}},
     };

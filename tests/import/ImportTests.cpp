@@ -1,4 +1,6 @@
+#include "core/notices/MUpdateInfo.h"
 #include "imaging/files/MImageFile.h"
+#include "imaging/pixels/MByteTable.h"
 #include "imaging/pixels/MCompressedImage.h"
 #include "import/ImportFolder.h"
 #include "import/readers/MRawReader.h"
@@ -262,15 +264,56 @@ TEST_F(Import, EachSeriesOfAScanBecomesAProjectOfItsOwn)
     }
 }
 
-TEST_F(Import, NoSeriesIsMirroredOrShortened)
+TEST_F(Import, ThePlaneAndTheCornerFixEverySideAndTheTilt)
 {
+    // The phantom's slices carry a tilt tag of 0 and a Slice Location that no case below agrees with.
     const std::string at = "d.ImagePositionPatient=[7,10,20]; d.ImageOrientationPatient=";
-    Edit({at + "[1,0,0,0,1,0]", at + "[-1,0,0,0,1,0]", at + "[0,1,0,0,0,-1]", at + "[1,0,0,0,.96,.28]"});
-    const std::pair<const char*, float> expected[] = {{"RAX", 20}, {"LAB", 20}, {"ATR", 7}, {"RAX", 16.4F}};
-    for (int number = 0; number < 4; ++number) {
-        const MImageInfo info = DetectImageFileType(Edited(number)).at(0)->GetImageInfo();
-        EXPECT_EQ(info.orientation, expected[number].first);
-        EXPECT_NEAR(info.slicePosition, expected[number].second, 1e-4);
+    const std::string named =
+        "del d.ImagePositionPatient; del d.ImageOrientationPatient; d.PatientOrientation=";
+    struct Case {
+        std::string statement;
+        const char* orientation;
+        float position;
+        float tilt;
+        bool fromGeometry;
+        bool reported;
+    };
+    // The tilt of a plane whose rows step 0.28 along the table: asin 0.28.
+    constexpr float kTilt = 16.2602F;
+    const float location = static_cast<float>(scan.GetPosition(0, 26, 1).z);
+    const Case cases[] = {
+        {at + "[1,0,0,0,1,0]", "RAB", 20, 0, true, false},
+        {at + "[-1,0,0,0,1,0]", "LAB", 20, 0, true, false},
+        // Prone, head first and feet first.
+        {at + "[-1,0,0,0,-1,0]", "LPB", 20, 0, true, false},
+        {at + "[1,0,0,0,-1,0]", "RPB", 20, 0, true, false},
+        {at + "[1,0,0,0,0,-1]", "RTA", 10, 0, true, false},
+        {at + "[0,1,0,0,0,-1]", "ATR", 7, 0, true, false},
+        {at + "[1,0,0,0,.96,.28]", "RAB", 20, kTilt, true, true},
+        {at + "[1,0,0,0,.96,-.28]; d.GantryDetectorTilt=16", "RAB", 20, -kTilt, true, false},
+        {at + "[1,0,0,0,.96,.28]; del d.GantryDetectorTilt", "RAB", 20, kTilt, true, false},
+        {at + "[1,0,0,0,1,0]; d.GantryDetectorTilt=15", "RAB", 20, 0, true, true},
+        // An oblique stack of MR images lies along its normal: 0.96 x 20 - 0.28 x 10.
+        {at + "[1,0,0,0,.96,.28]; d.Modality='MR'", "RAB", 16.4F, 0, true, false},
+        // Without the plane, only the tag says anything of a tilt, and the slice axis stays open.
+        {named + "['L','P']; d.GantryDetectorTilt=15", "RAX", location, 15, false, false},
+    };
+    std::vector<std::string> statements;
+    for (const Case& test : cases)
+        statements.push_back(test.statement);
+    Edit(statements);
+    for (size_t number = 0; number < std::size(cases); ++number) {
+        const Case& test = cases[number];
+        lines.clear();
+        const auto readers = DetectImageFileType(Edited(static_cast<int>(number)));
+        ASSERT_THAT(readers, SizeIs(1)) << test.statement;
+        const MImageInfo info = readers[0]->GetImageInfo();
+        EXPECT_EQ(info.orientation, test.orientation) << test.statement;
+        EXPECT_NEAR(info.slicePosition, test.position, 1e-4) << test.statement;
+        EXPECT_NEAR(info.gantryTilt, test.tilt, 1e-3) << test.statement;
+        EXPECT_EQ(info.tiltFromGeometry, test.fromGeometry) << test.statement;
+        EXPECT_THAT(lines, Contains(HasSubstr("gantry tilt tag")).Times(test.reported ? 1 : 0))
+            << test.statement;
     }
 }
 
@@ -314,28 +357,209 @@ TEST_F(Import, EveryModeWritesImagesThatReadBack)
     }
 }
 
+/// The phantom's series, changed by dcmodify, imported and opened.
+std::unique_ptr<CPeloryNTDoc> OpenEditedPhantom(const PhantomOptions& options,
+                                                const std::vector<std::string>& change,
+                                                const std::string& name)
+{
+    const std::string series = TempPath(name + "-series");
+    EXPECT_TRUE(WriteDicomSeries(PhantomScan(options), series));
+    std::vector<std::string> arguments{"-nb"};
+    arguments.insert(arguments.end(), change.begin(), change.end());
+    for (const std::string& file : ListFolder(series))
+        arguments.push_back(series + "/" + file);
+    if (!change.empty()) {
+        EXPECT_EQ(RunTool("dcmodify", arguments).status, 0);
+    }
+    const auto projects = ImportFolder(series, TempPath(name), ConversionMode::Minimal);
+    return projects.size() == 1 ? OpenTestProject(projects[0]) : nullptr;
+}
+
+/// How far the correction moves the last slice against the first, less how far the phantom's planes are
+/// apart there, in rows.
+double ShearLeft(const CPeloryNTDoc& document, const PhantomOptions& options)
+{
+    const MScanGeometry& geometry = *document.GetProject().GetScanGeometry();
+    const MArray<float>& positions = document.GetProject().GetSlicePositions();
+    const auto table =
+        MTiltTable::FromScan(std::vector<float>(positions.begin(), positions.end()), options.rows, geometry);
+    const PhantomScan tilted(options);
+    const int last = options.slices - 1;
+    // The rows of a volume run upwards, so a slice that lies higher up in its own plane starts later.
+    const Vec3d up = Normalized(tilted.GetPosition(0, 0, 0) - tilted.GetPosition(0, 1, 0));
+    const double rows =
+        Dot(tilted.GetPosition(0, 0, last) - tilted.GetPosition(0, 0, 0), up) / options.pixelSize;
+    const TiltState state = TiltStateFor(geometry.gantryTilt);
+    const double shift = table ? table->GetShift(last, state) - table->GetShift(0, state) : 0;
+    return shift - rows;
+}
+
+TEST_F(Import, AnOrdinarySeriesNeedsNoAnswerAboutItsSides)
+{
+    // Head first, and feet first with the columns running to the patient's right.
+    const std::pair<std::vector<std::string>, const char*> series[] = {
+        {{}, "RAB"}, {{"-m", "(0020,0037)=-1\\0\\0\\0\\1\\0"}, "LAB"}};
+    for (const auto& [change, expected] : series) {
+        auto document = OpenEditedPhantom(PhantomOptions::Coarse(8), change, expected);
+        ASSERT_TRUE(document);
+        const MScanGeometry& geometry = *document->GetProject().GetScanGeometry();
+        EXPECT_EQ(geometry.orientation.GetText(), expected);
+        EXPECT_EQ(geometry.fileOrientation.GetText(), expected);
+        EXPECT_TRUE(document->CheckOrientation());
+        EXPECT_THAT(TakeMessages(), IsEmpty());
+    }
+}
+
 TEST_F(Import, CorrectingTheTiltLinesUpWhatLiesOnOneNormal)
 {
+    struct Case {
+        const char* name;
+        std::vector<std::string> change;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"tagged", {}, false},
+        {"untagged", {"-ea", "(0018,1120)"}, false},
+        {"reversed-tag", {"-m", "(0018,1120)=-15"}, false},
+        {"wrong-tag", {"-m", "(0018,1120)=25"}, true},
+    };
     for (const double tilt : {15.0, -15.0}) {
         PhantomOptions options = PhantomOptions::Coarse(8);
         options.gantryTilt = tilt;
-        const auto document = OpenTestProject(ImportPhantom(options));
-        ASSERT_TRUE(document);
-        const MScanGeometry& geometry = *document->GetProject().GetScanGeometry();
-        EXPECT_FLOAT_EQ(std::abs(geometry.gantryTilt), 15);
-        const MArray<float>& positions = document->GetProject().GetSlicePositions();
-        const auto table = MTiltTable::FromScan(std::vector<float>(positions.begin(), positions.end()),
-                                                options.rows, geometry);
-        ASSERT_TRUE(table);
+        for (const Case& test : cases) {
+            SCOPED_TRACE(Sprintf("%s %g", test.name, tilt));
+            lines.clear();
+            auto document = OpenEditedPhantom(options, test.change, Sprintf("%s%g", test.name, tilt));
+            ASSERT_TRUE(document);
+            const MScanGeometry& geometry = *document->GetProject().GetScanGeometry();
+            EXPECT_NEAR(std::abs(geometry.gantryTilt), 15, 1e-3);
+            EXPECT_TRUE(geometry.tiltFromGeometry);
+            EXPECT_NEAR(ShearLeft(*document, options), 0, 1);
+            EXPECT_EQ(std::ranges::count_if(lines,
+                                            [](const std::string& line) {
+                                                return line.find("gantry tilt tag") != std::string::npos;
+                                            })
+                          > 0,
+                      test.reported);
 
-        // The rows of a volume run upwards, so a slice that lies higher up in its own plane starts later.
-        const PhantomScan tilted(options);
-        const int last = options.slices - 1;
-        const Vec3d up = Normalized(tilted.GetPosition(0, 0, 0) - tilted.GetPosition(0, 1, 0));
-        const double rows =
-            Dot(tilted.GetPosition(0, 0, last) - tilted.GetPosition(0, 0, 0), up) / options.pixelSize;
-        const TiltState state = TiltStateFor(geometry.gantryTilt);
-        EXPECT_NEAR(table->GetShift(last, state) - table->GetShift(0, state), rows, 1);
+            // Reversing what the planes give would shear the volume twice over.
+            const float applied = geometry.gantryTilt;
+            MUpdateInfo(nullptr, document.get(), NoticeCode::GantryTilt)
+                .SetSubCode(GantryTiltStep::Preview)
+                .SetParamFloat(0, -applied)
+                .Send();
+            EXPECT_EQ(geometry.gantryTilt, applied);
+            EXPECT_NEAR(ShearLeft(*document, options), 0, 1);
+        }
+    }
+}
+
+TEST_F(Import, AStraightStackKeepsItsShapeWhateverItsTiltTagSays)
+{
+    const PhantomOptions options = PhantomOptions::Coarse(8);
+    auto document = OpenEditedPhantom(options, {"-m", "(0018,1120)=15"}, "leftover");
+    ASSERT_TRUE(document);
+    const MScanGeometry& geometry = *document->GetProject().GetScanGeometry();
+    EXPECT_EQ(geometry.gantryTilt, 0);
+    EXPECT_NEAR(geometry.sliceDistance, options.sliceDistance, 1e-4);
+    EXPECT_THAT(lines, Contains(HasSubstr("gantry tilt tag gives 15.00 degrees")));
+}
+
+/// Dense balls of four sizes, off the centre and at different heights, in patient millimetres.
+struct Ball {
+    Vec3d centre;
+    double radius;
+};
+constexpr Ball kBalls[] = {
+    {{-18, -25, 28}, 4.5}, {{20, 18, 34}, 4}, {{15, -10, 60}, 3.5}, {{-10, 15, 52}, 3}};
+
+/// The balls' series as pydicom writes it for a gantry that leant by `planeTilt` degrees, with a tilt tag
+/// of `tag` ("none" for none), imported and opened.
+std::unique_ptr<CPeloryNTDoc> OpenBallSeries(double planeTilt, const std::string& tag,
+                                             const std::string& name)
+{
+    const std::string series = TempPath(name + "-series");
+    std::vector<std::string> arguments{series, Sprintf("%g", planeTilt), tag};
+    for (const Ball& ball : kBalls)
+        arguments.push_back(Sprintf("%g,%g,%g,%g", ball.centre.x, ball.centre.y, ball.centre.z, ball.radius));
+    const ToolResult written = RunPython("tests/import/write_ball_series.py", arguments);
+    EXPECT_EQ(written.status, 0) << written.output;
+    const auto projects = ImportFolder(series, TempPath(name), ConversionMode::Minimal);
+    return projects.size() == 1 ? OpenTestProject(projects[0]) : nullptr;
+}
+
+/// The centres of the balls in the volume as it stands, in millimetres, the largest first: each is the
+/// centre of the grey values above the air around it, voxel positions as the volume gives them.
+std::vector<Vec3d> FindBalls(const MImageVolume& volume)
+{
+    struct Found {
+        Vec3d first;
+        Vec3d weighted;
+        double weight = 0;
+    };
+    constexpr double kApart = 14;
+    std::vector<Found> found;
+    const int width = volume.GetWidth();
+    std::vector<uint8_t> levels(static_cast<size_t>(width) * volume.GetRows());
+    for (int slice = 0; slice < volume.GetSliceCount(); ++slice) {
+        volume.RenderSliceRows(slice, levels, MByteTable());
+        const uint8_t air = std::ranges::min(levels);
+        for (int row = 0; row < volume.GetRows(); ++row) {
+            for (int column = 0; column < width; ++column) {
+                const int above = levels[static_cast<size_t>(row) * width + column] - air;
+                if (above <= 0)
+                    continue;
+                const Vec3d at{volume.GetPixelPosition(column), volume.GetPixelPosition(row),
+                               volume.GetPhysicalPosition(slice)};
+                auto ball = std::ranges::find_if(
+                    found, [&](const Found& candidate) { return Length(at - candidate.first) < kApart; });
+                if (ball == found.end())
+                    ball = found.insert(found.end(), Found{.first = at});
+                ball->weighted = ball->weighted + at * static_cast<double>(above);
+                ball->weight += above;
+            }
+        }
+    }
+    std::ranges::sort(found, std::greater{}, &Found::weight);
+    std::vector<Vec3d> centres;
+    for (const Found& ball : found)
+        centres.push_back(ball.weighted / ball.weight);
+    return centres;
+}
+
+TEST_F(Import, ATiltedScanKeepsItsDistancesWhateverItsTagSays)
+{
+    struct Case {
+        const char* name;
+        double planeTilt;
+        const char* tag;
+        bool pressReverse = false;
+    };
+    const Case cases[] = {
+        {"consistent", 15, "15"},     {"consistent-down", -15, "-15"}, {"other-sign", 15, "-15"},
+        {"untagged", 15, "none"},     {"wrong-size", 15, "25"},        {"leftover", 0, "15"},
+        {"reversed", 15, "15", true},
+    };
+    // The correction moves whole rows of 1 mm, which may move a ball by up to half a row.
+    constexpr double kOneRow = 1;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto document = OpenBallSeries(test.planeTilt, test.tag, test.name);
+        ASSERT_TRUE(document);
+        if (test.pressReverse) {
+            MUpdateInfo(nullptr, document.get(), NoticeCode::GantryTilt)
+                .SetSubCode(GantryTiltStep::Preview)
+                .SetParamFloat(0, -document->GetProject().GetScanGeometry()->gantryTilt)
+                .Send();
+        }
+        const std::vector<Vec3d> centres = FindBalls(*document->GetProject().GetImageVolume());
+        ASSERT_EQ(centres.size(), std::size(kBalls));
+        for (size_t one = 0; one < centres.size(); ++one) {
+            for (size_t other = one + 1; other < centres.size(); ++other) {
+                const double truth = Length(kBalls[one].centre - kBalls[other].centre);
+                EXPECT_NEAR(Length(centres[one] - centres[other]), truth, kOneRow / 2) << one << "-" << other;
+            }
+        }
     }
 }
 

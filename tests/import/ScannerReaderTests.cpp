@@ -271,7 +271,7 @@ TEST_F(ScannerReaders, AcrNemaElementsDecideWhatIsTaken)
         {"Philips 1.0", MakeAcrNemaFile(version1, AcrNemaKind::Version2), true, -7.5F},
         {"Philips 2.0", MakeAcrNemaFile(philips, AcrNemaKind::Version2), false},
         {"other maker", MakeAcrNemaFile(otherMaker, AcrNemaKind::Version2), false},
-        {"image orientation", MakeAcrNemaFile(oriented, AcrNemaKind::Version2), true, -42.5F, "LAX"},
+        {"image orientation", MakeAcrNemaFile(oriented, AcrNemaKind::Version2), true, -42.5F, "LAB"},
         {"Siemens pixel size", MakeAcrNemaFile(siemens, AcrNemaKind::Version2), true, 12.5F, "RAX",
          500.0F / 512},
     };
@@ -381,6 +381,20 @@ TEST_F(ScannerReaders, AdvantageHeaderVersionsAndModalities)
     EXPECT_EQ(reader.GetImageInfo().patientName, "Doe^Jane");
     EXPECT_FLOAT_EQ(reader.GetImageInfo().slicePosition, 12.5F);
     EXPECT_THAT(lines, IsEmpty());
+
+    // A table position at the height of an axial plane says which way the slices run; a height of 0 says
+    // nothing.
+    for (const auto& [height, expected] : {std::pair{12.5F, "RAB"}, {-12.5F, "RAT"}, {0.0F, "RAX"}}) {
+        MOrderedLayout axial = Patch(MakeAdvantageFile(image, false), true);
+        axial.Float(2048 + 162, height).Float(2048 + 174, height).Float(2048 + 186, height);
+        ASSERT_TRUE(Identifies(reader, axial.bytes));
+        EXPECT_EQ(reader.GetImageInfo().orientation, expected) << height;
+    }
+    MOrderedLayout oblique = Patch(MakeAdvantageFile(image, false), true);
+    oblique.Float(2048 + 162, 12.5F).Float(2048 + 174, 12.5F).Float(2048 + 186, 14);
+    ASSERT_TRUE(Identifies(reader, oblique.bytes));
+    EXPECT_EQ(reader.GetImageInfo().orientation, "RAX");
+
     EXPECT_FALSE(Identifies(reader, Patch(MakeAdvantageFile(image, false), true).Float(2048 + 50, 0).bytes));
     EXPECT_THAT(lines, ElementsAre("Cannot process image, pixel size equals 0.0 !"));
 }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <fstream>
 #include <iostream>
+#include <string_view>
 
 namespace {
 
@@ -38,8 +39,14 @@ std::string MakeEntry(const StrokeGlyph& glyph)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: label-font ARCHIVE\n";
+    constexpr char kUsage[] = "usage: label-font ARCHIVE\nWrites the glyph archive of the labels.\n";
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && (first == "--help" || first == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (argc != 2 || first.empty() || first.front() == '-') {
+        std::cerr << kUsage;
         return 2;
     }
     std::ofstream archive(argv[1], std::ios::binary);

@@ -3,8 +3,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
+
+constexpr int kUsageError = 2;
 
 constexpr char kUsage[] = "usage: velonmark-phantom FOLDER [OPTION VALUE]...\n"
                           "Writes a synthetic CT scan of a lower jaw as a DICOM series.\n"
@@ -47,13 +50,17 @@ bool SetOption(PhantomOptions& options, std::string_view name, std::string_view 
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return EXIT_SUCCESS;
+    }
     PhantomOptions options;
-    bool understood = argc % 2 == 0 && argv[1][0] != '-';
+    bool understood = argc % 2 == 0 && argv[1][0] != '-' && argv[1][0] != '\0';
     for (int i = 2; understood && i < argc; i += 2)
         understood = SetOption(options, argv[i], argv[i + 1]);
     if (!understood) {
         std::fputs(kUsage, stderr);
-        return EXIT_FAILURE;
+        return kUsageError;
     }
     if (!WriteDicomSeries(PhantomScan(options), argv[1])) {
         std::fprintf(stderr, "Cannot write to %s\n", argv[1]);

@@ -5,11 +5,27 @@
 #include "phantom/PhantomScan.h"
 
 #include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: velonmark-sample FOLDER\n"
+    "Makes the sample project in the folder from a synthetic DICOM series, unless it is\n"
+    "there already, and prints the path of its project file.\n";
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: velonmark-sample DIR\n", stderr);
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && (first == "--help" || first == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // A folder whose name starts with "-" can still be given as "./-name".
+    if (argc != 2 || first.empty() || first.front() == '-') {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string folder = argv[1];

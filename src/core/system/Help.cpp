@@ -36,11 +36,16 @@ bool ShowHelpPage(const std::string& page, const std::string& anchor)
 
 bool OpenHtmlFile(const std::string& path, const std::string& anchor)
 {
-    return OpenWithDesktop(FileUrl(path, anchor));
+    return OpenWithDesktop(FileUrl(path, anchor), [path] {
+        Errorf("Cannot open the help file '%s'.\nThe desktop has no program that shows web pages.",
+               path.c_str());
+    });
 }
 
 bool ShellOpenFile(const std::string& name, DocumentPlace place)
 {
     const std::string path = PathOf(name, place);
-    return IsFile(path) && OpenWithDesktop(path);
+    return IsFile(path) && OpenWithDesktop(path, [path] {
+               Errorf("Cannot open the file '%s'.\nThe desktop has no program for it.", path.c_str());
+           });
 }

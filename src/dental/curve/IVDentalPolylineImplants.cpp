@@ -79,7 +79,7 @@ std::optional<MImplantRow> IVDentalPolyline::PlaceImplantsBetween(const IVCylImp
         Warnf("Distance between two given implants is smaller than specified distance.");
         return std::nullopt;
     }
-    if (MessageBoxf(kAskYesNo, "OK to create %d implants at a distance of %lf mm ?",
+    if (MessageBoxf(kAskYesNo, "OK to create %d implants at a distance of %.2f mm ?",
                     static_cast<int>(distribution.positions.size()), distribution.spacing)
         != Answer::Yes)
         return std::nullopt;

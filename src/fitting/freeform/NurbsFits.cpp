@@ -16,13 +16,7 @@ constexpr int kSurfaceFitTag = 14;
 
 bool CanFit(const NurbsCurveData& curve, int64_t pointCount)
 {
-    if (curve.close_status < CloseStatus::Open || curve.close_status > CloseStatus::OpenUnclamped)
-        return false;
-    // The library would put another order in its place, for which the arrays are not sized.
-    if (curve.order < NURBS_LOWEST_FIT_ORDER || curve.order > NURBS_HIGHEST_FIT_ORDER)
-        return false;
-    const int fewest = curve.close_status == CloseStatus::Closed ? 2 * curve.order - 1 : curve.order;
-    return curve.n_ctrl >= fewest && curve.n_ctrl <= pointCount && curve.n_ctrl * pointCount < kWorkLimit;
+    return WhyCurveCannotFit(curve, pointCount).empty();
 }
 
 /// The request with its arrays filled in; nothing, after a message, when the library fails.
@@ -100,6 +94,45 @@ std::vector<double> WeaveControlNet(std::span<const NurbsCurveData> columns)
 }
 
 } // namespace
+
+std::string WhyCurveCannotFit(const NurbsCurveData& curve, int64_t pointCount)
+{
+    if (curve.close_status < CloseStatus::Open || curve.close_status > CloseStatus::OpenUnclamped)
+        return "The curve is neither open nor closed.";
+    // The library would put another order in its place, for which the arrays are not sized.
+    if (curve.order < NURBS_LOWEST_FIT_ORDER || curve.order > NURBS_HIGHEST_FIT_ORDER)
+        return Sprintf("The order must lie between %d and %d.", NURBS_LOWEST_FIT_ORDER,
+                       NURBS_HIGHEST_FIT_ORDER);
+    const bool closed = curve.close_status == CloseStatus::Closed;
+    const int fewest = closed ? 2 * curve.order - 1 : curve.order;
+    if (curve.n_ctrl < fewest)
+        return Sprintf("A%s curve of order %d needs at least %d control points.",
+                       closed ? " closed" : "n open", curve.order, fewest);
+    if (curve.n_ctrl > pointCount)
+        return Sprintf("%lld points cannot carry %d control points.", static_cast<long long>(pointCount),
+                       curve.n_ctrl);
+    if (curve.n_ctrl * pointCount >= kWorkLimit)
+        return Sprintf("%lld points with %d control points are more than the fit can take.",
+                       static_cast<long long>(pointCount), curve.n_ctrl);
+    return {};
+}
+
+std::string WhySurfaceCannotFit(const NurbsSurfaceData& surface, std::span<const int> sectionSizes)
+{
+    if (sectionSizes.empty())
+        return "The polyline set holds no points.";
+    const NurbsCurveData across{
+        .close_status = surface.close_status_u, .order = surface.order_u, .n_ctrl = surface.n_ctrl_u};
+    if (std::string reason = WhyCurveCannotFit(across, std::ssize(sectionSizes)); !reason.empty())
+        return Sprintf("Across the %zu polylines: %s", sectionSizes.size(), reason.c_str());
+    const NurbsCurveData along{
+        .close_status = surface.close_status_v, .order = surface.order_v, .n_ctrl = surface.n_ctrl_v};
+    for (size_t section = 0; section < sectionSizes.size(); ++section) {
+        if (std::string reason = WhyCurveCannotFit(along, sectionSizes[section]); !reason.empty())
+            return Sprintf("Along polyline %zu: %s", section + 1, reason.c_str());
+    }
+    return {};
+}
 
 bool FitCurveFromPoints(std::span<const Vec3d> points, NurbsCurveData& curve)
 {

@@ -26,6 +26,7 @@ constexpr const char* kFields[] = {
     "string : PATIENT_NAME",
     "string : PATIENT_ORIENTATION",
     "string : INSTITUTE",
+    "ushort : TILT_FROM_GEOMETRY",
 };
 
 struct PixelType {
@@ -82,6 +83,11 @@ void MImageFile::SetInfo(const MImageInfo& info)
     Field(ImageField::PatientName).SetString(info.patientName);
     Field(ImageField::GantryTilt).SetFloat(info.gantryTilt);
     Field(ImageField::SlicePos).SetFloat(info.slicePosition);
+    // Left out where it is not so, as it was before the field existed.
+    if (info.tiltFromGeometry)
+        Field(ImageField::TiltFromGeometry).SetUShort(1);
+    else
+        Field(ImageField::TiltFromGeometry).Clear();
 }
 
 MImageInfo MImageFile::GetInfo() const
@@ -96,6 +102,7 @@ MImageInfo MImageFile::GetInfo() const
         .patientName = Field(ImageField::PatientName).GetString().value_or(""),
         .gantryTilt = Field(ImageField::GantryTilt).GetFloat().value_or(0),
         .slicePosition = Field(ImageField::SlicePos).GetFloat().value_or(0),
+        .tiltFromGeometry = GetNumber(ImageField::TiltFromGeometry) != 0,
     };
 }
 

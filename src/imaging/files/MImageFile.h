@@ -23,7 +23,8 @@ enum class ImageField {
     ImageName,
     PatientName,
     PatientOrientation,
-    Institute
+    Institute,
+    TiltFromGeometry
 };
 
 /// The bytes of one pixel of a PIXEL_TYPE; 0 for an unknown type.
@@ -39,7 +40,7 @@ public:
     {
         return GetFields()[static_cast<size_t>(field)];
     }
-    /// Sets the seven fields that the record has.
+    /// Sets the fields that the record has.
     void SetInfo(const MImageInfo& info);
     [[nodiscard]] MImageInfo GetInfo() const;
     void SetValueRange(MGreyRange range);

@@ -16,6 +16,8 @@ struct MImageInfo {
     float gantryTilt = 0;
     /// Along the table, in millimetres.
     float slicePosition = 0;
+    /// The image plane gives the tilt with its sign, so that there is nothing to reverse.
+    bool tiltFromGeometry = false;
 
     /// Compares everything but the slice position, exactly.
     [[nodiscard]] bool Differs(const MImageInfo& other) const;

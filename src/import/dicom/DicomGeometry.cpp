@@ -1,9 +1,14 @@
 #include "import/dicom/DicomGeometry.h"
 
+#include "core/feedback/Messages.h"
 #include "core/geometry/Vec.h"
 #include "imaging/Orientation.h"
 #include "imaging/files/MImageInfo.h"
 #include "import/dicom/MDicomDataSet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -43,15 +48,40 @@ std::string CodeFromPatientOrientation(std::string_view text)
     return {StartSideOf(text), StartSideOf(second), MOrientationCode::kUnknown};
 }
 
-/// The third letter stays open unless a right-handed completion would mirror the patient.
-std::string CodeFromDirections(Vec3d right, Vec3d down, int sliceAxis)
+/// With the corner of each image known, slices are sorted from the start side of the slice axis, so all three
+/// letters are fixed. Without it the third letter stays open unless a right-handed completion would mirror
+/// the patient.
+std::string CodeFromDirections(Vec3d right, Vec3d down, int sliceAxis, bool isPlaced)
 {
     std::string code{StartSideOf(right), StartSideOf(down), MOrientationCode::kUnknown};
     MOrientationCode completed(code);
     CompleteOrientation(completed);
-    if (completed[2] != kStartSides[sliceAxis])
+    if (isPlaced || completed[2] != kStartSides[sliceAxis])
         code[2] = kStartSides[sliceAxis];
     return code;
+}
+
+/// Sines below this are rounding in the cosines, not a tilt: 0.006 degrees.
+constexpr double kLeastTiltSine = 1e-4;
+/// Tags are often rounded to whole degrees; a larger difference is worth a line.
+constexpr double kTiltTagTolerance = 0.5;
+
+/// The angle between the image plane and the plane across the table, in degrees, positive when the lower rows
+/// lie further along the slice axis.
+double TiltOfPlane(Vec3d down, int sliceAxis)
+{
+    const double sine = Normalized(down)[sliceAxis];
+    return std::abs(sine) < kLeastTiltSine ? 0
+                                           : std::asin(std::clamp(sine, -1.0, 1.0)) * 180 / std::numbers::pi;
+}
+
+void ReportTiltTag(const std::optional<double>& tag, double tilt)
+{
+    if (tag && std::abs(std::abs(*tag) - std::abs(tilt)) > kTiltTagTolerance)
+        StatusPrintf(
+            "The gantry tilt tag gives %.2f degrees, but the image plane is tilted by %.2f degrees: the "
+            "image plane is used.",
+            *tag, tilt);
 }
 
 } // namespace
@@ -68,8 +98,10 @@ bool ReadDicomPlacement(const MDicomDataSet& data, MImageInfo& info)
         return false;
 
     const std::optional<double> location = data.GetNumber(DicomTag::SliceLocation);
+    const std::optional<double> tiltTag = data.GetNumber(DicomTag::GantryTilt);
     info.slicePosition = static_cast<float>(location.value_or(0));
-    info.gantryTilt = static_cast<float>(data.GetNumber(DicomTag::GantryTilt).value_or(0));
+    info.gantryTilt = static_cast<float>(tiltTag.value_or(0));
+    info.tiltFromGeometry = false;
     info.orientation = CodeFromPatientOrientation(data.GetText(DicomTag::PatientOrientation));
     if (!hasCosines)
         return location.has_value();
@@ -80,11 +112,15 @@ bool ReadDicomPlacement(const MDicomDataSet& data, MImageInfo& info)
     const int axis = MainAxis(normal);
     if (normal[axis] == 0)
         return location.has_value();
-    info.orientation = CodeFromDirections(right, down, axis);
+    info.orientation = CodeFromDirections(right, down, axis, hasCorner);
 
-    // Scanners disagree on the sign. Ours is positive when the lower rows lie further along the slice axis.
-    if (info.gantryTilt != 0 && down[axis] != 0)
-        info.gantryTilt = std::copysign(info.gantryTilt, static_cast<float>(down[axis]));
+    // The plane itself says how far and which way the gantry leant; the optional tag and its sign, on which
+    // scanners disagree, only confirm it. A magnet has no gantry: its oblique slices follow their normal.
+    const bool hasGantry = !data.GetText(DicomTag::Modality).starts_with("MR");
+    const double tilt = hasGantry ? TiltOfPlane(down, axis) : 0;
+    ReportTiltTag(tiltTag, tilt);
+    info.gantryTilt = static_cast<float>(tilt);
+    info.tiltFromGeometry = true;
     if (!hasCorner)
         return location.has_value();
 

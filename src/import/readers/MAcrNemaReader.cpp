@@ -317,10 +317,14 @@ bool MAcrNemaReader::ReadTablePosition()
             && !ReadElementText(kImagePosition.group, kImagePosition.element, text))
             return false;
         const std::array<double, 3> coordinates = SplitNumbers<3>(text);
+        int sliceAxis = -1;
         for (int axis = 0; axis < 3; ++axis) {
-            if (m_rowDirection[axis] == 0 && m_columnDirection[axis] == 0)
+            if (m_rowDirection[axis] == 0 && m_columnDirection[axis] == 0) {
                 m_settings.image.slicePosition = static_cast<float>(coordinates[axis]);
+                sliceAxis = axis;
+            }
         }
+        FixSliceLetter(sliceAxis);
         return true;
     }
     std::string recognition;
@@ -335,6 +339,19 @@ bool MAcrNemaReader::ReadTablePosition()
         return false;
     m_settings.image.slicePosition = static_cast<float>(position);
     return true;
+}
+
+void MAcrNemaReader::FixSliceLetter(int sliceAxis)
+{
+    // Slices are sorted by this coordinate, so the first lies at the start of its axis; that holds only for
+    // the letters that the same directions gave.
+    constexpr char kStartSides[] = {'R', 'A', 'B'};
+    MOrientationCode code(m_settings.image.orientation);
+    if (sliceAxis < 0 || code[0] == MOrientationCode::kUnknown || code[0] != DirectionLetter(m_rowDirection)
+        || code[1] != DirectionLetter(m_columnDirection))
+        return;
+    code[2] = kStartSides[sliceAxis];
+    m_settings.image.orientation = code.GetText();
 }
 
 bool MAcrNemaReader::ReadPixelSize()

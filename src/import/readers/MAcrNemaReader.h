@@ -75,6 +75,9 @@ protected:
     [[nodiscard]] bool ReadSequentialIndex();
     /// Width x height 16-bit values from the data offset, in the stream's byte order.
     [[nodiscard]] bool ReadStoredValues(MImageBuffer16& image);
+    /// With the image position, the slices are sorted along `sliceAxis` (-1 for none), which gives the third
+    /// letter of a code whose other letters the image orientation gave.
+    void FixSliceLetter(int sliceAxis);
     /// Adds 1024 to stored Hounsfield units; what stays below 0 lies outside the scan and becomes 0.
     static void AddHounsfieldOffset(std::span<uint16_t> values);
 

@@ -5,6 +5,8 @@
 #include "imaging/pixels/MImageBuffer.h"
 #include "import/readers/HeaderFields.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr std::string_view kMagic = "IMGF";
@@ -36,6 +38,25 @@ constexpr int64_t kPatientNameField = 97;
 constexpr int kPatientNameSize = 25;
 
 enum ModalityCode : int32_t { kCtCode = 1020, kMrCode = 1022 };
+
+/// How far the table position may lie from the height of an axial plane, in millimetres.
+constexpr float kPlaneTolerance = 0.05F;
+
+/// Slices are sorted by their table position. Where that is the height of an axial plane, taken upwards or
+/// downwards in the scanner's frame (x to the right, y to the front, z to the head), the first slice lies at
+/// the feet or at the head; otherwise the side stays unknown.
+char SliceStartSide(const float (&corners)[3][3], float tablePosition)
+{
+    const float height = corners[0][2];
+    if (std::abs(corners[1][2] - height) > kPlaneTolerance
+        || std::abs(corners[2][2] - height) > kPlaneTolerance)
+        return MOrientationCode::kUnknown;
+    if (std::abs(tablePosition - height) <= kPlaneTolerance)
+        return 'B';
+    if (std::abs(tablePosition + height) <= kPlaneTolerance)
+        return 'T';
+    return MOrientationCode::kUnknown;
+}
 
 /// One value after the other, as stored: plain 16-bit values, or difference codes of one, two or three
 /// bytes, the last of which sets the value anew.
@@ -186,6 +207,7 @@ bool MAdvantageReader::ReadHeaders(const HeaderOffsets& offsets, bool relativeOf
     MOrientationCode code;
     code[0] = corners[0][0] > corners[1][0] ? 'R' : 'L';
     code[1] = corners[1][1] > corners[2][1] ? 'A' : 'P';
+    code[2] = SliceStartSide(corners, image.slicePosition);
     image.orientation = code.GetText();
 
     return ReadTextField(stream, offsets.examHeader + kPatientNameField, kPatientNameSize, image.patientName)

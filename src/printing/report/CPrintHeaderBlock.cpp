@@ -1,5 +1,6 @@
 #include "printing/report/CPrintHeaderBlock.h"
 
+#include "core/text/PersonName.h"
 #include "printing/device/MPrintDC.h"
 #include "project/MProject.h"
 
@@ -64,7 +65,7 @@ void CPrintHeaderBlock::PrintPatientInfo(int availableWidth)
     }
 
     PrintTitle("Patient Information");
-    m_widest = std::max(m_widest, PrintLines(0, {"Name : " + m_project->GetPatientName(),
+    m_widest = std::max(m_widest, PrintLines(0, {"Name : " + ShownPersonName(m_project->GetPatientName()),
                                                  "Institute : " + m_project->GetInstituteName(), pathLine}));
     CloseFrame();
     m_position += m_character.height;

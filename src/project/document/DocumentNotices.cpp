@@ -77,8 +77,11 @@ void CPeloryNTDoc::OnGantryTilt(const MUpdateInfo& notice)
 {
     if (notice.HasSubCode(GantryTiltStep::Accept))
         SetModifiedFlag();
+    // The image planes fix such a tilt, and any other would shear the volume.
+    const MScanGeometry& scan = *m_project.GetScanGeometry();
+    const float tilt = scan.tiltFromGeometry ? scan.gantryTilt : notice.GetParamFloat(0);
     if (notice.HasSubCode(GantryTiltStep::Accept) || notice.HasSubCode(GantryTiltStep::Preview))
-        SetupTilt(notice.GetParamFloat(0));
+        SetupTilt(tilt);
 }
 
 void CPeloryNTDoc::OnMirrorAxialView()

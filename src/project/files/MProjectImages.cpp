@@ -64,11 +64,18 @@ void MProject::TakeSettingsFrom(const MImageFile& firstImage)
     m_geometry->gantryTilt = info.gantryTilt;
     m_geometry->pixelSize = info.pixelSize;
     m_geometry->orientation = std::string_view(info.orientation);
+    TakeFileGeometryFrom(info);
     m_geometry->SetOriginalSliceDistance(firstImage.Field(ImageField::SliceDistance).GetFloat().value_or(0));
     m_header.patientName = info.patientName;
     m_header.patientName.Truncate(kLongestName);
     m_header.instituteName = firstImage.Field(ImageField::Institute).GetString().value_or("");
     m_header.instituteName.Truncate(kLongestName);
+}
+
+void MProject::TakeFileGeometryFrom(const MImageInfo& firstImage)
+{
+    m_geometry->fileOrientation = std::string_view(firstImage.orientation);
+    m_geometry->tiltFromGeometry = firstImage.tiltFromGeometry;
 }
 
 int MProject::MakeRoomForImage(float position, bool replace)
@@ -140,6 +147,7 @@ bool MProject::ReadImages()
         || !FillVolume((first->width + kWidthStep - 1) / kWidthStep * kWidthStep, first->height, range))
         return false;
     AdoptValueRange(range);
+    TakeFileGeometryFrom(*first);
     m_imagesUnloaded = false;
     return IndexVolume();
 }

@@ -13,6 +13,9 @@
 #include "scene/interaction/MPointerMover.h"
 #include "scene/interaction/MPopupPresenter.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 /// In pixels.
@@ -26,6 +29,52 @@ constexpr std::pair<PopupCommand, char> kSideCommands[] = {
     {PopupCommand::OrientLeft, 'L'},     {PopupCommand::OrientRight, 'R'},
     {PopupCommand::OrientAnterior, 'A'}, {PopupCommand::OrientPosterior, 'P'},
     {PopupCommand::OrientTop, 'T'},      {PopupCommand::OrientBottom, 'B'}};
+
+constexpr std::pair<char, const char*> kSideNames[] = {{'L', "Left"},      {'R', "Right"}, {'A', "Anterior"},
+                                                       {'P', "Posterior"}, {'T', "Top"},   {'B', "Bottom"}};
+
+const char* SideName(char letter)
+{
+    const auto* const found = std::ranges::find(kSideNames, letter, &std::pair<char, const char*>::first);
+    return found == std::end(kSideNames) ? "unknown" : found->second;
+}
+
+/// The letter that the image files give at a spot, seen from that spot; X where they give none.
+char FileSideAt(const MOrientationCode& fileCode, const MHotSpot& spot)
+{
+    const char letter = fileCode[spot.axis];
+    if (OppositeOrientationLetter(letter) == MOrientationCode::kUnknown)
+        return MOrientationCode::kUnknown;
+    return spot.opposite ? OppositeOrientationLetter(letter) : static_cast<char>(std::toupper(letter));
+}
+
+/// Whether the image files give a letter at that axis that `proposed` does not keep.
+bool Contradicts(const MOrientationCode& proposed, const MOrientationCode& fileCode, int axis)
+{
+    const char given = fileCode[axis];
+    return OppositeOrientationLetter(given) != MOrientationCode::kUnknown
+           && std::toupper(proposed[axis]) != std::toupper(given);
+}
+
+/// A side that the image files fix cannot be named otherwise: a wrong answer would mirror the patient.
+bool KeepsFileSides(const MOrientationCode& proposed, const MOrientationCode& fileCode, const MHotSpot& spot)
+{
+    // What the files say of the clicked side comes first, since that is what was asked.
+    if (Contradicts(proposed, fileCode, spot.axis)) {
+        Informf("The image files say that this side of the images is %s.\nOnly a side that they leave open "
+                "can be named here.",
+                SideName(FileSideAt(fileCode, spot)));
+        return false;
+    }
+    for (int axis = 0; axis < MOrientationCode::kSize; ++axis) {
+        if (Contradicts(proposed, fileCode, axis)) {
+            Informf("The image files give that side to another axis of the images.\nOnly a side that they "
+                    "leave open can be named here.");
+            return false;
+        }
+    }
+    return true;
+}
 
 IVParImageSeg3D* AsSlice(IVPar* par)
 {
@@ -102,15 +151,14 @@ bool IVImageSeg3D::IsOnOrientationLabel(const MMouseEvent& event, IVParImageSeg3
 
 SliceHit IVImageSeg3D::FindToolHit(MouseToolId tool, const IVParImageSeg3D& parameter) const
 {
-    const auto canFlood = [kind = parameter.kind](bool inMultipleLayers) {
-        return kind == SliceKind::Axial || kind == SliceKind::Coronal
-               || (kind == SliceKind::Sagittal && inMultipleLayers);
-    };
+    // A sagittal click in a single layer reaches the document too, which says that it cannot be done there.
+    const bool canFlood = parameter.kind == SliceKind::Axial || parameter.kind == SliceKind::Coronal
+                          || parameter.kind == SliceKind::Sagittal;
     switch (tool) {
     case MouseToolId::RegionGrow:
-        return canFlood(m_masks->GrowsInMultipleLayers()) ? SliceHit::RegionGrowSeed : SliceHit::None;
+        return canFlood ? SliceHit::RegionGrowSeed : SliceHit::None;
     case MouseToolId::CavityFill:
-        return canFlood(m_masks->FillsInMultipleLayers()) ? SliceHit::CavityFillSeed : SliceHit::None;
+        return canFlood ? SliceHit::CavityFillSeed : SliceHit::None;
     case MouseToolId::EditMask:
         // A stroke on a resampled plane could not be stored.
         return GetSliceAxes(parameter.kind) ? SliceHit::PaintMask : SliceHit::None;
@@ -282,9 +330,14 @@ bool IVImageSeg3D::ChangeOrientation(IVParImageSeg3D& parameter, IVEngine& engin
     if (spot == parameter.hotSpots.end() || spot->axis == MHotSpot::kNoAxis)
         return false;
 
-    MOrientationCode& code = m_images->GetScanGeometry()->orientation;
-    code[spot->axis] = spot->opposite ? OppositeOrientationLetter(side) : side;
-    RepairOrientationLetter(code, spot->axis);
+    MScanGeometry& geometry = *m_images->GetScanGeometry();
+    MOrientationCode proposed = geometry.orientation;
+    proposed[spot->axis] = spot->opposite ? OppositeOrientationLetter(side) : side;
+    RepairOrientationLetter(proposed, spot->axis);
+    if (!KeepsFileSides(proposed, geometry.fileOrientation, *spot))
+        return true;
+    MOrientationCode& code = geometry.orientation;
+    code = proposed;
     if (IVAxisOrient* const axis = GetAxisOrient()) {
         MOrientationCode ofVolume = code;
         ofVolume[1] = OppositeOrientationLetter(code[1]);

@@ -4,8 +4,7 @@
 #include "setup/install/MInstallContext.h"
 #include "setup/system/SetupFiles.h"
 
-bool CInstallApp::InitInstance(const std::string& commandLine, ProcessRunner runRestart,
-                               const MSystemDescription& system)
+bool CInstallApp::InitInstance(const std::string& commandLine, const MSystemDescription& system)
 {
     if (system.architecture != Architecture::Intel) {
         Errorf(
@@ -19,6 +18,6 @@ bool CInstallApp::InitInstance(const std::string& commandLine, ProcessRunner run
 
     MInstallContext context(source, std::move(*profile));
     context.system = system;
-    CInstallDlg(context, std::move(runRestart)).exec();
+    CInstallDlg(context).exec();
     return true;
 }

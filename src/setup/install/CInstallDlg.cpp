@@ -25,6 +25,9 @@ struct PageKind {
     /// For the list on the Intro page.
     const char* description;
     CInstallPage* (*create)(MInstallContext&);
+    /// False when the profile gives the page nothing to show; such a page is left out. Null for pages that
+    /// always have something.
+    bool (*hasContent)(const MInstallContext&) = nullptr;
 };
 
 template <class Page, auto... arguments>
@@ -35,7 +38,7 @@ CInstallPage* Create(MInstallContext& context)
 
 constexpr PageKind kPageKinds[] = {
     {"Intro", "", Create<CIntroPage>},
-    {"Copyright", "Display of license agreement.", Create<CCopyrightPage>},
+    {"Copyright", "Display of license agreement.", Create<CCopyrightPage>, CCopyrightPage::HasLicence},
     {"MainDir", "Selection of the main program directory.", Create<CDirPage, TargetBase::Main>},
     {"DataDir", "Selection of the demo, data or working directory.", Create<CDirPage, TargetBase::Data>},
     {"Copy", "Copying all the required files to your system.", Create<CCopyPage>},
@@ -55,17 +58,19 @@ struct Step {
     bool hasNext;
 };
 
-/// A value is "page,back,next". Pages that are unknown or have been named before are left out.
-std::vector<Step> ReadSteps(const MProfileFile& profile)
+/// A value is "page,back,next". Pages that are unknown, have been named before or would be empty are left
+/// out.
+std::vector<Step> ReadSteps(const MInstallContext& context)
 {
     std::vector<Step> steps;
-    for (const std::string& value : ReadSeries(profile, "General", "Step")) {
+    for (const std::string& value : ReadSeries(context.profile, "General", "Step")) {
         std::vector<std::string_view> fields = Split(value, ',');
         fields.resize(3);
         for (const PageKind& kind : kPageKinds) {
             const auto isRepeat = [&](const Step& step) { return step.kind == &kind; };
             if (EqualsIgnoringCase(Trimmed(fields[0]), kind.name)
-                && std::none_of(steps.begin(), steps.end(), isRepeat))
+                && std::none_of(steps.begin(), steps.end(), isRepeat)
+                && (!kind.hasContent || kind.hasContent(context)))
                 steps.push_back({&kind, !Trimmed(fields[1]).empty(), !Trimmed(fields[2]).empty()});
         }
     }
@@ -74,9 +79,8 @@ std::vector<Step> ReadSteps(const MProfileFile& profile)
 
 } // namespace
 
-CInstallDlg::CInstallDlg(MInstallContext& context, ProcessRunner runRestart)
+CInstallDlg::CInstallDlg(MInstallContext& context)
     : m_context(context)
-    , m_runRestart(std::move(runRestart))
 {
     AddAboutEntry("&About Install...", [] { CSystemInfoDlg().DoModal(); });
     SetCaption("Install", context.productName, context.debugMode);
@@ -105,7 +109,7 @@ CInstallDlg::~CInstallDlg()
 
 void CInstallDlg::BuildSequence()
 {
-    const std::vector<Step> steps = ReadSteps(m_context.profile);
+    const std::vector<Step> steps = ReadSteps(m_context);
     for (const Step& step : steps) {
         CInstallPage* page = m_sequence.emplace_back(step.kind->create(m_context));
         page->SetButtons(step.hasBack, step.hasNext);
@@ -193,15 +197,12 @@ void CInstallDlg::OnCancel()
         if (CExitInstallDlg(this).DoModal())
             End();
     } else {
-        const bool reboot = m_context.needsReboot
-                            && MessageBoxf({MessageIcon::Warning, MessageButtons::YesNo},
-                                           "The installation program needs to reboot your system in order to "
-                                           "complete the installation.\n"
-                                           "Do you want to reboot now ?")
-                                   == Answer::Yes;
+        // A file that was replaced while in use keeps running in its old form until it is started again; the
+        // new file is in place already, so nothing is gained by restarting the system.
+        if (m_context.needsReboot)
+            Informf("Some of the files that were replaced were in use.\n"
+                    "Their new versions take effect when the programs that use them are next started.");
         End();
-        if (reboot)
-            Reboot();
     }
 }
 
@@ -229,12 +230,4 @@ bool CInstallDlg::ApplyPages()
             return false;
     }
     return true;
-}
-
-void CInstallDlg::Reboot()
-{
-    if (const std::optional<int> status = m_runRestart({"systemctl", {"reboot"}}); status != 0) {
-        const std::string reason = status ? Sprintf("exit status %d", *status) : Setup::GetResultMessage();
-        MONITOR_ADD_TRACE("Could not restart the system [%s]", reason.c_str());
-    }
 }

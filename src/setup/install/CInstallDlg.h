@@ -1,19 +1,14 @@
 #pragma once
 
-#include "platform/MProcess.h"
 #include "setup/wizard/CSetupDlg.h"
 
 class CInstallPage;
 struct MInstallContext;
 
-/// RunProcess(), or what a test puts in its place.
-using ProcessRunner = std::function<std::optional<int>(const MCommand&)>;
-
 /// The installer's frame. It shows the pages that the profile lists, and starts the run at the Copy page.
 class CInstallDlg : public CSetupDlg {
 public:
-    /// `runRestart` gets the command that restarts the machine.
-    CInstallDlg(MInstallContext& context, ProcessRunner runRestart);
+    explicit CInstallDlg(MInstallContext& context);
     ~CInstallDlg() override;
 
 private:
@@ -32,10 +27,8 @@ private:
 
     void Run();
     bool ApplyPages();
-    void Reboot();
 
     MInstallContext& m_context;
-    ProcessRunner m_runRestart;
     State m_state = State::Browsing;
     std::vector<CInstallPage*> m_sequence;
     size_t m_current = 0;

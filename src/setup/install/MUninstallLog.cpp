@@ -52,7 +52,18 @@ bool MUninstallLog::AddPath(const char* series, int& counter, const std::string&
 {
     // A profile would give such a path back changed, and the uninstaller would then remove another file.
     const bool storable = Trimmed(path) == path && path.find_first_of("\r\n") == std::string::npos;
-    return storable && Add("Components", series, counter, path);
+    return storable && (IsListed(series, counter, path) || Add("Components", series, counter, path));
+}
+
+bool MUninstallLog::IsListed(const char* series, int counter, const std::string& path) const
+{
+    // Only the entries of this run count: those of an earlier one beyond the counter are written over.
+    for (int entry = 0; entry < counter; ++entry) {
+        MText listed;
+        if (listed.ReadProfile(m_path, "Components", series + std::to_string(entry)) && listed == path)
+            return true;
+    }
+    return false;
 }
 
 bool MUninstallLog::Add(const char* section, const std::string& series, int& counter,

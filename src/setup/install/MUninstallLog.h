@@ -33,7 +33,9 @@ private:
         int ini = 0;
     };
 
+    /// A path that two commands install, such as the uninstaller that the profile also names, is listed once.
     bool AddPath(const char* series, int& counter, const std::string& path) const;
+    [[nodiscard]] bool IsListed(const char* series, int counter, const std::string& path) const;
     bool Add(const char* section, const std::string& series, int& counter, const std::string& value) const;
     bool Write(const char* section, const std::string& key, const std::string& value) const;
 

@@ -9,5 +9,5 @@ int main(int argc, char** argv)
     PrepareApplication("Install");
     const MDesktopServices services;
     const QString medium = QApplication::arguments().mid(1).join(' ');
-    return CInstallApp::InitInstance(medium.toStdString(), RunProcess) ? EXIT_SUCCESS : EXIT_FAILURE;
+    return CInstallApp::InitInstance(medium.toStdString()) ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -23,7 +23,7 @@ using Objects = std::vector<MRefHandle<IVObject>>;
 constexpr struct {
     Command command;
     const char* shape;
-    MRefHandle<IVObject> (CCadDocument::*fit)(int set) const;
+    MRefHandle<IVObject> (CCadDocument::*fit)(int set, std::string* why) const;
 } kPrimitiveFits[] = {
     {Command::FitLine, "Line", &CCadDocument::FitLine},
     {Command::FitSphere, "Sphere", &CCadDocument::FitSphere},
@@ -41,7 +41,10 @@ bool HasSets(const MLayerdBaseGlobal* database)
 }
 
 template <class Dialog>
-void FitOnPolylines(const char* shape, const std::function<Objects(const CCadDocument&, const Dialog&)>& fit)
+using FitFunction = std::function<Objects(const CCadDocument&, const Dialog&, std::string* why)>;
+
+template <class Dialog>
+void FitOnPolylines(const char* shape, const FitFunction<Dialog>& fit)
 {
     const CCadDocument& index = CPeloryNTDoc::GetActive()->GetCadDocument();
     if (!HasSets(index.GetPolylineDatabase())) {
@@ -52,10 +55,18 @@ void FitOnPolylines(const char* shape, const std::function<Objects(const CCadDoc
     if (!dialog.DoModal())
         return;
 
-    const MProgressTask task("Fitting %s on Polyline Set", shape);
-    for (const MRefHandle<IVObject>& object : fit(index, dialog)) {
-        if (!object)
-            continue;
+    std::string why;
+    Objects objects;
+    {
+        const MProgressTask task("Fitting %s on Polyline Set", shape);
+        objects = fit(index, dialog, &why);
+    }
+    std::erase(objects, MRefHandle<IVObject>());
+    if (objects.empty()) {
+        Warnf("No %s could be fitted on the polyline set.\n%s", ToLower(shape).c_str(), why.c_str());
+        return;
+    }
+    for (const MRefHandle<IVObject>& object : objects) {
         const MRefHandle<IVPar> par = object->CreateDefaultPar();
         MUpdateInfo(NoticeCode::ObjectAdded)
             .SetParamObject(0, object.Get())
@@ -71,23 +82,25 @@ void OnFitCircle()
         Informf("You can only fit a circle in a XY view !");
         return;
     }
-    FitOnPolylines<CSelectPolylineSetDlg>("Circle", [&](const auto& index, const auto& dialog) {
-        return Objects{index.FitCircle(dialog.GetSet(), view.GetGrid().GetCentreSliceNumber())};
+    FitOnPolylines<CSelectPolylineSetDlg>("Circle", [&](const auto& index, const auto& dialog, auto* why) {
+        return Objects{index.FitCircle(dialog.GetSet(), view.GetGrid().GetCentreSliceNumber(), why)};
     });
 }
 
 void OnFitCurves()
 {
-    FitOnPolylines<CCurveFitParamsDlg>("Free Form Curve", [](const auto& index, const auto& dialog) {
-        return index.FitCurves(dialog.GetRequest(), dialog.GetSet());
-    });
+    FitOnPolylines<CCurveFitParamsDlg>("Free Form Curve",
+                                       [](const auto& index, const auto& dialog, auto* why) {
+                                           return index.FitCurves(dialog.GetRequest(), dialog.GetSet(), why);
+                                       });
 }
 
 void OnFitSurface()
 {
-    FitOnPolylines<CSurfaceFitParamsDlg>("Free Form Surface", [](const auto& index, const auto& dialog) {
-        return Objects{index.FitSurface(dialog.GetRequest(), dialog.GetSet())};
-    });
+    FitOnPolylines<CSurfaceFitParamsDlg>(
+        "Free Form Surface", [](const auto& index, const auto& dialog, auto* why) {
+            return Objects{index.FitSurface(dialog.GetRequest(), dialog.GetSet(), why)};
+        });
 }
 
 template <class Object>
@@ -143,8 +156,9 @@ void AddCadFeature(CMainFrame& frame)
     for (const auto& [command, handler] : kCommands)
         frame.AddCommand(command, handler, WhileProjectIsOpen);
     for (const auto& primitive : kPrimitiveFits) {
-        const auto fit = [&primitive](const CCadDocument& index, const CSelectPolylineSetDlg& dialog) {
-            return Objects{(index.*primitive.fit)(dialog.GetSet())};
+        const auto fit = [&primitive](const CCadDocument& index, const CSelectPolylineSetDlg& dialog,
+                                      std::string* why) {
+            return Objects{(index.*primitive.fit)(dialog.GetSet(), why)};
         };
         frame.AddCommand(
             primitive.command,

@@ -46,6 +46,14 @@ void ReportFailure()
     Warnf("Exporting IGES file failed");
 }
 
+void ReportLeftOut(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const std::string& name : names)
+        list.append("\n").append(name);
+    Warnf("These objects cannot be written as IGES, and were left out:%s", list.c_str());
+}
+
 } // namespace
 
 void OnExportIges(const CPeloryNTDoc& document)
@@ -53,8 +61,11 @@ void OnExportIges(const CPeloryNTDoc& document)
     const MProject& project = document.GetProject();
     const std::optional<MPathName> path =
         ChooseIgesFile(project.GetPath().GetFolder(), project.GetPatientName());
-    if (path && !document.GetCadDocument().ExportAllToIges(*path))
+    std::vector<std::string> leftOut;
+    if (path && !document.GetCadDocument().ExportAllToIges(*path, leftOut))
         ReportFailure();
+    else if (!leftOut.empty())
+        ReportLeftOut(leftOut);
 }
 
 void ExportObjectsAsIges(std::span<const MRefHandle<IVDependency>> objects)
@@ -69,15 +80,15 @@ void ExportObjectsAsIges(std::span<const MRefHandle<IVDependency>> objects)
         Errorf("Could not open the IGES file '%s'.", path->GetFullPath().c_str());
         return;
     }
-    std::string leftOut;
+    std::vector<std::string> leftOut;
     for (const MRefHandle<IVDependency>& object : objects) {
         if (!writer.WriteObject(object))
-            leftOut.append("\n").append(object->GetName());
+            leftOut.push_back(object->GetName());
     }
     if (!writer.Close())
         ReportFailure();
     else if (!leftOut.empty())
-        Warnf("These objects cannot be written as IGES, and were left out:%s", leftOut.c_str());
+        ReportLeftOut(leftOut);
 }
 
 void ExportModelAsIges(CPeloryNTDoc& document, IVSTLBased& model)

@@ -1,6 +1,7 @@
 #include "shell/import/COrganizeImagesDlg.h"
 
 #include "core/feedback/Messages.h"
+#include "core/text/PersonName.h"
 #include "project/MProject.h"
 #include "render/MWaitCursor.h"
 
@@ -177,7 +178,7 @@ void COrganizeImagesDlg::AddRow(int index)
     for (const QString& text :
          {TwoDecimals(info.slicePosition), QString::number(info.width), QString::number(info.height),
           ToQString(info.orientation), TwoDecimals(info.gantryTilt), TwoDecimals(info.pixelSize),
-          ToQString(info.patientName),
+          ToQString(ShownPersonName(info.patientName)),
           ToQString(isBesideProject ? entry.path.GetFileName() : entry.path.GetFullPath())})
         row.AddCell(text);
 }

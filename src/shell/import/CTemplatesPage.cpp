@@ -3,6 +3,7 @@
 #include "controls/dialogs/MDialog.h"
 #include "core/feedback/Messages.h"
 
+#include <QDialog>
 #include <QLineEdit>
 
 namespace {
@@ -58,6 +59,7 @@ CTemplatesPage::CTemplatesPage(GetLayout getLayout, SetLayout setLayout)
     };
     enableButtons(-1);
     connect(m_names, &QListWidget::currentRowChanged, this, enableButtons);
+    connect(m_names, &QListWidget::itemDoubleClicked, this, [this] { UseAndAccept(); });
 }
 
 void CTemplatesPage::ApplyCurrentTemplate()
@@ -90,6 +92,14 @@ void CTemplatesPage::Use()
 {
     m_current = m_names->currentItem()->text().toStdString();
     ApplyCurrentTemplate();
+}
+
+void CTemplatesPage::UseAndAccept()
+{
+    Use();
+    // The dialog's OK checks the fields and stores the template, as a press of the button does.
+    if (auto* dialog = qobject_cast<QDialog*>(window()))
+        dialog->accept();
 }
 
 void CTemplatesPage::New()

@@ -21,6 +21,8 @@ public:
 private:
     void Refresh();
     void Use();
+    /// A double click on a name: that template, confirmed with the dialog's OK.
+    void UseAndAccept();
     void New();
     void Delete();
     void SaveAs();

@@ -1,6 +1,7 @@
 #include "shell/project/ProjectFileDialogs.h"
 
 #include "controls/MCtrlPathStatic.h"
+#include "core/text/PersonName.h"
 #include "project/MProject.h"
 
 #include <QListWidget>
@@ -32,8 +33,9 @@ CProjectInfoDlg::CProjectInfoDlg(const MProject& project)
                              Form({{"Pixel Size :", fraction(geometry.pixelSize)},
                                    {"Orientation :", ValueLabel(ToQString(geometry.orientation.GetText()))},
                                    {"Gantry Tilt :", fraction(geometry.gantryTilt)}})})),
-        Group("Series", Form({{"Patient Name :", ValueLabel(ToQString(project.GetPatientName()))},
-                              {"Institute :", ValueLabel(ToQString(project.GetInstituteName()))}})),
+        Group("Series",
+              Form({{"Patient Name :", ValueLabel(ToQString(ShownPersonName(project.GetPatientName())))},
+                    {"Institute :", ValueLabel(ToQString(project.GetInstituteName()))}})),
         Group("Project File", Form({{"Path :", path}})),
     }));
 }

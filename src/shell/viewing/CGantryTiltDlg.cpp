@@ -1,13 +1,33 @@
 #include "shell/viewing/CGantryTiltDlg.h"
 
+namespace {
+
+constexpr const char* kDefaultCorrection[] = {
+    "A default correction has been performed.",
+    "Please use the following controls to reverse the correction when needed."};
+// Reversing a tilt that the image planes give would shear the volume instead of straightening it.
+constexpr const char* kGeometricCorrection[] = {
+    "The image files give the direction of the tilt, and the correction follows it.",
+    "It cannot be reversed, since that would shear the images."};
+
+} // namespace
+
 CGantryTiltDlg::CGantryTiltDlg(QWidget& frame)
     : MDialog("Gantry Tilt Correction", "dlg_gantry_tilt.htm", kOkCancel, &frame)
 {
-    QPushButton* reverse = MakeButton("Reverse", [this] { SendTilt(GantryTiltStep::Preview, -m_tilt); });
-    SetContent(Column({"The image set for this project has been scanned using a gantry tilt.",
-                       "A default correction has been performed.",
-                       "Please use the following controls to reverse the correction when needed.",
-                       Row({LabelFor("Gantry Tilt :", m_text), m_text, "deg", kStretch, reverse})}));
+    m_reverse = MakeButton("Reverse", [this] { SendTilt(GantryTiltStep::Preview, -m_tilt); });
+    SetContent(
+        Column({"The image set for this project has been scanned using a gantry tilt.", m_done, m_advice,
+                Row({LabelFor("Gantry Tilt :", m_text), m_text, "deg", kStretch, m_reverse})}));
+    ShowReversible(true);
+}
+
+void CGantryTiltDlg::ShowReversible(bool reversible)
+{
+    const auto& texts = reversible ? kDefaultCorrection : kGeometricCorrection;
+    m_done->setText(texts[0]);
+    m_advice->setText(texts[1]);
+    m_reverse->setEnabled(reversible);
 }
 
 void CGantryTiltDlg::OnInfoNotice(const MUpdateInfo& notice)
@@ -18,8 +38,10 @@ void CGantryTiltDlg::OnInfoNotice(const MUpdateInfo& notice)
         return;
     m_document = notice.GetTarget();
     ShowTilt(notice.GetParamFloat(0));
-    if (notice.HasSubCode(GantryTiltStep::ShowDialog))
+    if (notice.HasSubCode(GantryTiltStep::ShowDialog)) {
         m_heldTilt = m_tilt;
+        ShowReversible(notice.GetParam(1) == 0);
+    }
 }
 
 bool CGantryTiltDlg::OnOK()

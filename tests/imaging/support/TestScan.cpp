@@ -102,8 +102,8 @@ std::vector<MPathName> TestScan::WriteImageFiles(const std::string& folder) cons
         MCompressedImage image = MakeImage(slice);
         const auto [lowest, highest] = std::ranges::minmax(image.GetData());
         MImageFile file;
-        file.SetInfo(
-            {columns, rows, pixelSize, orientation.GetText(), patientName, gantryTilt, positions[slice]});
+        file.SetInfo({columns, rows, pixelSize, orientation.GetText(), patientName, gantryTilt,
+                      positions[slice], tiltFromGeometry});
         file.SetValueRange({lowest, highest});
         paths.push_back(directory.WithFileName(Sprintf("Image%03d.img", slice)));
         Require(file.Save(paths.back(), image), "write an image file");

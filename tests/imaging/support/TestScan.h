@@ -29,6 +29,8 @@ struct TestScan {
     /// Along the table.
     std::vector<float> positions = EvenPositions(20, 0.5F);
     float gantryTilt = 0;
+    /// Whether the files say that their image planes give the tilt, as DICOM files do.
+    bool tiltFromGeometry = false;
     Vec2d corner;
     MOrientationCode orientation = "RAB";
     std::string patientName = "Test^Patient";

@@ -11,7 +11,7 @@
 
 #include <QImage>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -66,9 +66,11 @@ TEST_F(ImageMouse, EachToolGetsItsOwnAnswerButIndicatorsComeFirst)
     pane.axial->displayFlags = 0;
     EXPECT_EQ(HitAt({24, 10, 10}, Selection), SliceHit::None);
 
+    // In one layer of a sagittal slice the seed still goes to the document, which says that it cannot flood
+    // there, rather than the click doing nothing.
     pane.Show(pane.sagittal);
     pane.GetMasks().SetGrowInMultipleLayers(false);
-    EXPECT_EQ(HitAt({24, 5, 5}, RegionGrow), SliceHit::None);
+    EXPECT_EQ(HitAt({24, 5, 5}, RegionGrow), SliceHit::RegionGrowSeed);
     EXPECT_EQ(HitAt({24, 5, 5}, CavityFill), SliceHit::CavityFillSeed);
 }
 
@@ -119,6 +121,51 @@ TEST_F(ImageMouse, ALabelChangesTheOrientationUntilThereIsACurve)
     EXPECT_EQ(code.GetText(), "LTX");
     EXPECT_EQ(TakeMessages(),
               std::vector<std::string>{"Orientation cannot be changed after defining a panoramic curve."});
+}
+
+TEST_F(ImageMouse, ALabelNamesOnlyASideThatTheFilesLeaveOpen)
+{
+    MScanGeometry& geometry = *pane.image->GetImageVolume()->GetScanGeometry();
+    const MOrientationCode& code = geometry.orientation;
+    pane.axial->displayFlags = IVParImageSeg3D::kShowOrientation;
+    const MPoint rightEdge{475, 200};
+    const MPoint topEdge{240, 4};
+    struct Case {
+        const char* files;
+        PopupCommand side;
+        const char* after;
+        const char* message;
+        MPoint at;
+    };
+    const Case cases[] = {
+        {"XAB", PopupCommand::OrientRight, "LAB", nullptr, rightEdge},
+        {"RAB", PopupCommand::OrientLeft, "RAB", nullptr, rightEdge},
+        // Naming the right edge Right would mirror the patient.
+        {"RAB", PopupCommand::OrientRight, "RAB", "this side of the images is Left.", rightEdge},
+        // Anterior at the right edge would take the rows' side away from them.
+        {"XAB", PopupCommand::OrientAnterior, "RAB", "to another axis of the images.", rightEdge},
+        // Right at the top edge clashes with both; what the files say of the clicked side is told.
+        {"RAB", PopupCommand::OrientRight, "RAB", "this side of the images is Anterior.", topEdge},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(Sprintf("%s %d", test.files, static_cast<int>(test.side)));
+        geometry.orientation = "RAB";
+        geometry.fileOrientation = test.files;
+        pane.notices.clear();
+        choice = test.side;
+        ASSERT_TRUE(pane.Drag(MouseToolId::Selection, {test.at}));
+        EXPECT_EQ(code.GetText(), test.after);
+        const std::vector<std::string> messages = TakeMessages();
+        if (test.message) {
+            ASSERT_EQ(messages.size(), 1U);
+            EXPECT_THAT(messages[0], testing::HasSubstr(test.message));
+            EXPECT_TRUE(std::ranges::none_of(pane.notices, [](const MUpdateInfo& notice) {
+                return notice.code == NoticeCode::OrientationChanged;
+            }));
+        } else {
+            EXPECT_THAT(messages, testing::IsEmpty());
+        }
+    }
 }
 
 TEST_F(ImageMouse, PaintsAndErasesUnderThePointerInEveryOrientation)

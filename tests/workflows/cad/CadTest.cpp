@@ -4,6 +4,7 @@
 #include "scene/objects/curves/IVCircle.h"
 #include "scene/objects/freeform/IVNurbsCurve.h"
 #include "scene/objects/freeform/IVNurbsSurface.h"
+#include "scene/objects/solids/IVCone.h"
 #include "scene/polylines/MLayerdBaseGlobal.h"
 #include "scene/support/TestShapes.h"
 #include "shell/cad/CFixtureTabDlg.h"
@@ -16,9 +17,12 @@
 namespace {
 
 using enum ViewKind;
+using testing::AllOf;
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::StartsWith;
 
 /// The lowest and highest y of the points of the piecewise linear curves (entity 106) of an IGES file.
 std::pair<double, double> GetCurveYRange(const std::string& path)
@@ -108,9 +112,16 @@ TEST_F(Cad, ACircleThroughThreeClicksReachesTheIgesFile)
         ClickIn(Axial, BesideCentre(point.x, point.y));
 
     SaveAndReopen();
+    // IGES has no entity for a cone: the export says that it was left out, as the Objects tab does.
+    const auto cone = MakeRef<IVCone>();
+    cone->SetGeometry({{20, 10, 40}, 3}, {{20, 10, 50}, 1});
+    cone->SetName("Drill guide");
+    Doc().AddNewObject(*cone);
     dialogs.ChooseFile(TempPath("all.igs"));
     Menu("Torvix > Export all objects to IGES...");
     EXPECT_NEAR(IgesContents(TempPath("all.igs")).curves.at(0).length / (2 * std::numbers::pi), 10, 0.1);
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre("These objects cannot be written as IGES, and were left out:\nDrill guide"));
 }
 
 TEST_F(Cad, AClickCountsWhereItWasPressedOrDraggedOnTheImage)
@@ -156,6 +167,16 @@ TEST_F(Cad, FitsFindTheBallInItsPolylines)
     dialogs.Expect("Select Polyline-set", "OK");
     Menu("Torvix > Circle > Fit on Polylines");
     EXPECT_NEAR(Only<IVCircle>().GetRadius(), std::sqrt(8 * 8 - 6 * 6), 0.25);
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+
+    // Where a fit cannot be made, it says so and why, and adds nothing.
+    Pane(Axial).ScrollToSliceIndex(0, true);
+    dialogs.Expect("Select Polyline-set", "OK");
+    Menu("Torvix > Circle > Fit on Polylines");
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre("No circle could be fitted on the polyline set.\n"
+                            "The polyline set has no polyline in the slice that the view shows."));
+    EXPECT_EQ(Pane(Axial).GetScene().GetObjectsOfClass<IVCircle>().size(), 1U);
 }
 
 TEST_F(Cad, FitsFindARodInItsPolylines)

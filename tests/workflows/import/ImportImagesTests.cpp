@@ -12,6 +12,7 @@
 #include "shell/support/Workstation.h"
 
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 
 using namespace testing;
@@ -61,6 +62,30 @@ std::pair<bool, bool> ShownHalves(const QDialog& preview)
         return qGray(picture.pixel(RoundTo(across * picture.width()), picture.height() / 2)) > 128;
     };
     return {white(0.25), white(0.75)};
+}
+
+TEST_F(ImportImages, AFolderThatAppearsWhileTheDialogIsOpenIsShownWhenItsParentIsOpenedAgain)
+{
+    ASSERT_TRUE(CreateFolders(TempPath("disc")));
+    dialogs.Expect("Import Images", [](QDialog& dialog) {
+        auto& tree = Find<MCtrlDirTree>(dialog);
+        ASSERT_TRUE(tree.SelectPath(MPathName::Directory(TempPath("disc"))));
+        QTreeWidgetItem& disc = *tree.currentItem();
+        ASSERT_EQ(disc.childCount(), 0);
+        // A series is copied in while the dialog is open.
+        ASSERT_TRUE(CreateFolders(TempPath("disc/series")));
+        // The user chooses another folder and this one again, and opens it.
+        tree.setCurrentItem(disc.parent());
+        tree.setCurrentItem(&disc);
+        ASSERT_EQ(disc.childCount(), 1);
+        EXPECT_EQ(disc.child(0)->text(0), "series");
+        tree.expandItem(&disc);
+        tree.setCurrentItem(disc.child(0));
+        EXPECT_EQ(tree.GetPath().GetDirectory(),
+                  MPathName::Directory(TempPath("disc/series")).GetDirectory());
+        Click(dialog, "Close");
+    });
+    Menu("File > Import Images...");
 }
 
 TEST_F(ImportImages, ADicomSeriesBecomesAProjectThatOpens)

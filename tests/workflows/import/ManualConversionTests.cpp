@@ -9,6 +9,7 @@
 
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace testing;
 
@@ -94,6 +95,26 @@ TEST_F(ManualConversion, ATemplateOfAnotherByteOrderLeavesTheChoiceAsItIs)
         EXPECT_EQ(Shown(dialog, "Byte Swapping"), "High byte first (SGI)");
         Click(dialog, "Cancel");
     });
+}
+
+TEST_F(ManualConversion, ADoubleClickOnATemplateUsesItAndConfirms)
+{
+    WriteBytes(TempPath("raw/one"), Bytes(8, 0));
+    ASSERT_TRUE(WriteWholeFile(ProgramFilePath("Tiny.tpl", FileAccess::Write),
+                               "[Settings]\nImageWidth=2\nImageHeight=2\nOrientation=RAB\n"));
+    AddManual([](QDialog& dialog) {
+        Find<QTabWidget>(dialog).setCurrentIndex(1);
+        auto& names = Find<QListWidget>(dialog);
+        QListWidgetItem* tiny = names.findItems("Tiny", Qt::MatchExactly).value(0);
+        ASSERT_NE(tiny, nullptr);
+        const QPoint at = names.visualItemRect(tiny).center();
+        QTest::mouseClick(names.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(names.viewport(), Qt::LeftButton, {}, at);
+        Settle();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(GetCurrentRawTemplate(), "Tiny");
 }
 
 TEST_F(ManualConversion, ARefusedFieldOfTheFilePageBringsThatPageBack)

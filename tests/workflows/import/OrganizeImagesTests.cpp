@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <filesystem>
+
 using namespace testing;
 
 namespace {
@@ -96,6 +98,36 @@ TEST_F(OrganizeImages, TheFolderTreeOpensAtTheLeftWithTheProjectsFolderInSight)
         const QRect current = tree.visualItemRect(tree.currentItem());
         EXPECT_TRUE(tree.viewport()->rect().contains(current.topLeft()));
         EXPECT_LT(current.top(), tree.viewport()->height() - current.height());
+        Click(dialog, "Cancel");
+    });
+    Menu("File > Organize Images...");
+}
+
+TEST_F(OrganizeImages, AFolderThatAppearsIsShownWhenItsParentIsOpenedAgain)
+{
+    Open(project);
+    dialogs.Expect("Organize Images", [this](QDialog& dialog) {
+        // The patient is shown as a person writes the name, not as the file stores it.
+        EXPECT_EQ(ColumnTexts(Find<MCtrlList>(dialog), 8).value(0), "Phantom, Jaw");
+
+        auto& tree = Find<MCtrlDirTree>(dialog);
+        QTreeWidgetItem& parent = *tree.currentItem()->parent();
+        const std::filesystem::path beside =
+            std::filesystem::path(project.GetFullPath()).parent_path().parent_path() / "Converted Series";
+        ASSERT_TRUE(CreateFolders(beside.string()));
+        // The parent is clicked, and closed and opened again with the arrow keys.
+        Settle();
+        tree.scrollToItem(&parent);
+        const QRect row = tree.visualItemRect(&parent);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, {row.left() + row.height(), row.center().y()});
+        ASSERT_EQ(tree.currentItem(), &parent);
+        for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right})
+            QTest::keyClick(&tree, key);
+        EXPECT_TRUE(parent.isExpanded());
+        QStringList names;
+        for (int i = 0; i < parent.childCount(); ++i)
+            names << parent.child(i)->text(0);
+        EXPECT_TRUE(names.contains("Converted Series")) << names.join(", ").toStdString();
         Click(dialog, "Cancel");
     });
     Menu("File > Organize Images...");

@@ -103,6 +103,28 @@ TEST_F(ImplantsTab, TwoImplantsTenDegreesApartLieFiveDegreesFromTheirMean)
     EXPECT_THAT(Cells(kToMean), ElementsAre("5.00", "5.00"));
 }
 
+TEST_F(ImplantsTab, AnImportedImplantGetsItsPlacementThroughTheAutomaticMenu)
+{
+    SelectImplants({1});
+    Press("Placement");
+    ASSERT_EQ(TakeMessages().size(), 1);
+
+    dialogs.Expect("Choose Cross-Section for Implant", [](QDialog& dialog) {
+        QLineEdit& angle = Find<QLineEdit>(dialog);
+        EXPECT_EQ(angle.text(), "0.00");
+        Type(angle, "30");
+        Click(dialog, "OK");
+    });
+    Automatic("Attach Cross-Section");
+    EXPECT_TRUE(dialogs.popupItems.contains("Attach Cross-Section"));
+    EXPECT_EQ(Cells(kTurn).at(1), "30.00");
+    EXPECT_EQ(All<IVReslice>().size(), 1);
+
+    dialogs.Expect("Implant Placement", "Cancel");
+    Press("Placement");
+    EXPECT_TRUE(TakeMessages().empty());
+}
+
 TEST_F(ImplantsTab, PlacementPreviewsAndTranslationKeepsTheTilt)
 {
     SelectImplants({0});
@@ -110,7 +132,7 @@ TEST_F(ImplantsTab, PlacementPreviewsAndTranslationKeepsTheTilt)
         Click(dialog, "New cross-section on panoramic curve");
         Click(dialog, "OK");
     });
-    Send(Command::AttachCrossSection);
+    Automatic("Attach Cross-Section");
     const IVCylImplant& implant = Get<IVCylImplant>();
     const Vec3f apex = implant.GetEndPoint();
     dialogs.Expect("Implant Placement", [&](QDialog& dialog) {
@@ -191,7 +213,7 @@ TEST_F(ImplantsTab, ImplantsAreAddedAlongTheCurve)
 
     dialogs.Expect("Choose Cross-Section for Implant", "OK");
     SelectImplants({1});
-    Send(Command::AttachCrossSection);
+    Automatic("Attach Cross-Section");
     SaveAndReopen();
     EXPECT_EQ(All<IVResliceSetReformat>().size(), 3);
     EXPECT_EQ(All<IVReslice>().size(), 1);

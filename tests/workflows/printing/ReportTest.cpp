@@ -134,7 +134,7 @@ TEST_F(Report, HasTheViewTheTableTheCrossSectionsAndThePanorama)
     ASSERT_EQ(pdf.CountPages(), 10);
     EXPECT_THAT(
         pdf.GetText(2),
-        AllOf(HasSubstr("Name : Test^Patient"), HasSubstr("Orientation : RAB"),
+        AllOf(HasSubstr("Name : Test, Patient"), HasSubstr("Orientation : RAB"),
               ContainsRegex("46 First 4.20 13.00\\s+- Middle 4.20 13.00\\s+36 Last, with a long name 4.20")));
     // A long label leaves room before the line that parts it from the diameters. At 72 dots per inch a pixel
     // is a point.
@@ -215,7 +215,7 @@ TEST_F(Report, ContinuesALongTableAndHonoursItsOptions)
     size_t position = 0;
     for (int i = 0; i < 60; ++i)
         ASSERT_NE(position = text.find(Sprintf(" I%02d ", i), position), std::string::npos) << i;
-    EXPECT_THAT(text, Not(HasSubstr("Test^Patient")));
+    EXPECT_THAT(text, Not(HasSubstr("Test, Patient")));
     for (int page = 1; page <= pdf.CountPages(); ++page)
         EXPECT_THAT(pdf.GetText(page), AllOf(HasSubstr("Scan Information"), HasSubstr("Tooth position")));
 }

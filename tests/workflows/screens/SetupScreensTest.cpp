@@ -46,7 +46,7 @@ TEST(SetupScreens, OfEveryInstallerAndUninstallerPage)
                "Street 1\n";
 
     MInstallContext context(MPathName::Directory(TempPath("cd")), MProfileFile::FromText(profile));
-    CInstallDlg window(context, [](const MCommand&) { return 0; });
+    CInstallDlg window(context);
     window.show();
     DialogDriver dialogs;
     dialogs.Expect("Exit Install", [](QDialog& dialog) {

@@ -78,6 +78,31 @@ TEST_F(MaskTools, RegionGrowingMovesOneBlockAndTheSwapBringsItBack)
     EXPECT_TRUE(bar.isHidden());
 }
 
+TEST_F(MaskTools, FloodsInASagittalPaneNeedMultipleLayers)
+{
+    const QPoint seed = PixelAt(Sagittal, TwoBlockScan().ToVoxel(TwoBlockScan::kInSmall).As<float>());
+    for (const auto& [menu, bar] : {std::pair{"Segmentation > Region Growing", PropertyBar::RegionGrow},
+                                    std::pair{"Segmentation > Cavity Fill", PropertyBar::CavityFill}}) {
+        SCOPED_TRACE(menu);
+        Menu(menu);
+        Click(Bar(bar), "Multiple Layer");
+        Pane(Sagittal).ScrollToSliceIndex(RoundTo(TwoBlockScan().ToVoxel(TwoBlockScan::kInSmall).x), true);
+        ClickIn(Sagittal, seed);
+        EXPECT_THAT(
+            TakeMessages(),
+            ElementsAre("Single layer region growing in this orientation is currently not supported."));
+        EXPECT_EQ(List(BrowserPage::Masks).GetRowCount(), 1);
+        EXPECT_FALSE(Doc().IsModified());
+        Click(Bar(bar), "Close");
+    }
+
+    Menu("Segmentation > Region Growing");
+    Click(Bar(PropertyBar::RegionGrow), "Multiple Layer");
+    ClickIn(Sagittal, seed);
+    EXPECT_THAT(TakeMessages(), testing::IsEmpty());
+    EXPECT_EQ(CountVoxels(1), kSmall);
+}
+
 TEST_F(MaskTools, ABrushPaintsExactlyItsSquareAndACavityFillClosesAHole)
 {
     Menu("Segmentation > Edit");

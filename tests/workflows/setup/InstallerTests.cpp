@@ -2,9 +2,11 @@
 #include "controls/support/DialogDriver.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/MProcess.h"
 #include "setup/install/CInstallApp.h"
 #include "setup/install/MInstallContext.h"
 #include "setup/system/RegistryValues.h"
+#include "setup/system/SetupFiles.h"
 #include "setup/uninstall/CUninstallDlg.h"
 #include "support/Sandbox.h"
 
@@ -44,10 +46,7 @@ protected:
         frame.reset();
         context.emplace(MPathName::Directory(TempPath("cd")),
                         MProfileFile::FromText("[General]\nName=Demo\nBitmap=uninstall.bmp\n" + profile));
-        frame.emplace(*context, [this](const MCommand& command) {
-            restarts.push_back(command.program + " " + command.arguments.at(0));
-            return 0;
-        });
+        frame.emplace(*context);
         frame->show();
         Settle();
         return *frame;
@@ -135,12 +134,11 @@ Address4=D
     const std::string main = HomeFolder() + "/main/";
     const std::string systemDirectory = DataHome() + "/kestrelvane/system/";
     DialogDriver dialogs;
-    std::vector<std::string> restarts;
     std::optional<MInstallContext> context;
     std::optional<CInstallDlg> frame;
 };
 
-TEST_F(Installer, RunsAllThirteenPagesAndAsksToRestart)
+TEST_F(Installer, RunsAllThirteenPagesAndSaysWhenReplacedFilesTakeEffect)
 {
     PutEveryPartOnTheCd();
     MProcess inUse;
@@ -172,8 +170,12 @@ TEST_F(Installer, RunsAllThirteenPagesAndAsksToRestart)
     ExpectEveryPartInstalled(window);
 
     leave("Exit");
-    EXPECT_THAT(TakeMessages(), ElementsAre(EndsWith("Do you want to reboot now ?")));
-    EXPECT_THAT(restarts, ElementsAre("systemctl reboot"));
+    // The program that was running took the new file at its next start; the system is never restarted.
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(AllOf(StartsWith("Some of the files that were replaced were in use"),
+                                  HasSubstr("when the programs that use them are next started"),
+                                  Not(HasSubstr("reboot")))));
+    EXPECT_FALSE(window.isVisible());
     EXPECT_THAT(RunTool("nm", {"-D", BinPath("Install")}).output, HasSubstr("T MONITOR_ADD_TRACE"));
 }
 
@@ -200,6 +202,29 @@ TEST_F(Installer, AMissingFileShowsTheErrorPageAndCanBeUninstalled)
     });
     EXPECT_TRUE(CUninstallApp::InitInstance(main));
     EXPECT_THAT(ListFolder(main), ElementsAre("UnInstall.ini"));
+}
+
+TEST_F(Installer, APageWithNothingToShowIsLeftOut)
+{
+    WriteText(TempPath("cd/blank.txt"), " \n");
+    for (const char* licence : {"", "File=missing.txt\n", "File=blank.txt\n"}) {
+        SCOPED_TRACE(licence);
+        CInstallDlg& window = Open(std::string("Step1=Intro,,Next\nStep2=Copyright,Back,Next\n"
+                                               "Step3=Extro,Back\n[Copyright]\n")
+                                   + licence + "[Extro]\nAddress1=\n");
+        EXPECT_FALSE(Shows(window, "Display of license agreement."));
+        PressEnter(window);
+        EXPECT_FALSE(Shows(window, "License Agreement."));
+        EXPECT_FALSE(Shows(window, "I Agree"));
+        EXPECT_TRUE(Shows(window, "How to start ?"));
+        EXPECT_FALSE(Shows(window, "Contact Address"));
+    }
+    WriteText(TempPath("cd/licence.txt"), "Terms");
+    CInstallDlg& window = Open("Step1=Copyright,,Next\nStep2=Extro,Back\n[Copyright]\nFile=licence.txt\n"
+                               "[Extro]\nAddress1=Support\n");
+    EXPECT_EQ(Find<QPlainTextEdit>(window).toPlainText(), "Terms");
+    PressEnter(window);
+    EXPECT_EQ(Find<QPlainTextEdit>(window).toPlainText(), "Support");
 }
 
 TEST_F(Installer, DuringTheRunOnlyAConfirmedExitCounts)
@@ -270,6 +295,30 @@ TEST_F(Installer, ADealerIdCountsByItsLeadingDigits)
     }
 }
 
+TEST_F(Installer, LookUpSaysWhyItCannotShowTheDealerList)
+{
+    Click(Open("Step1=UserInfo\nStep2=Extro\n[UserInfo]\nTarget=Quillet\n"), "Look Up");
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre("The installation profile gives no address for the dealer list."));
+
+    // A desktop that has no program for web pages.
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", TempPath().c_str(), 1);
+    WriteText(TempPath("xdg-open"), "#!/bin/sh\nexit 3\n");
+    fs::permissions(TempPath("xdg-open"), fs::perms::owner_all);
+    Click(
+        Open(
+            "Step1=UserInfo\nStep2=Extro\n[UserInfo]\nTarget=Quillet\nDealerList=https://dealers.invalid/\n"),
+        "Look Up");
+    std::vector<std::string> messages;
+    for (int wait = 0; wait < 100 && messages.empty(); ++wait) {
+        QTest::qWait(50);
+        messages = TakeMessages();
+    }
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_THAT(messages, ElementsAre(StartsWith("Cannot open the dealer list 'https://dealers.invalid/'.")));
+}
+
 TEST_F(Installer, TheBrowserDecidesOnUpdateAndVariant)
 {
     const std::array<const char*, 3> cases[] = {
@@ -315,12 +364,41 @@ TEST_F(Installer, AControlThatCannotBeRegisteredFailsTheRun)
 
 TEST_F(Installer, SaysWhyItCannotStart)
 {
-    EXPECT_FALSE(CInstallApp::InitInstance(TempPath("cd"), {}, {.architecture = Architecture::Alpha}));
-    EXPECT_FALSE(CInstallApp::InitInstance(TempPath("cd"), {}));
+    EXPECT_FALSE(CInstallApp::InitInstance(TempPath("cd"), {.architecture = Architecture::Alpha}));
+    EXPECT_FALSE(CInstallApp::InitInstance(TempPath("cd")));
     EXPECT_FALSE(CUninstallApp::InitInstance(TempPath("cd")));
     EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("Alpha version"), HasSubstr("cd/Install.ini'"),
                                             HasSubstr("cd/UnInstall.ini'")));
     EXPECT_TRUE(Shows(Open("Step2=Intro\n"), "An error has occurred during the installation of Demo !"));
+}
+
+TEST(ShippedMedium, ShowsNoEmptyPageAndListsTheUninstallerOnce)
+{
+    fs::copy(kMediaPath, TempPath("medium"), fs::copy_options::recursive);
+    MInstallContext context(MPathName::Directory(TempPath("medium")),
+                            MProfileFile::FromText(ReadText(TempPath("medium/Install.ini"))));
+    CInstallDlg window(context);
+    window.show();
+    Settle();
+    for (int page = 0; page < 20 && !Shows(window, "How to start ?"); ++page) {
+        EXPECT_FALSE(Shows(window, "License Agreement.")) << page;
+        if (!FindWidgets(window, "Name").empty() && Find<QLineEdit>(window, "Name").text().isEmpty())
+            Type(window, "Name", "Dr. Ruiz");
+        PressEnter(window);
+    }
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    ASSERT_TRUE(Shows(window, "How to start ?"));
+    EXPECT_FALSE(Shows(window, "Contact Address"));
+    SaveScreenshot(window, "setup/shipped-last-page");
+
+    const MPathName uninstaller = context.mainDirectory.WithFileName("UnInstall");
+    int listed = 0;
+    for (const std::string& file :
+         ReadSeries(MProfileFile(context.mainDirectory.WithFileName("UnInstall.ini").GetFullPath()),
+                    "Components", "File", 0))
+        listed += file == uninstaller.GetFullPath();
+    EXPECT_EQ(listed, 1);
+    EXPECT_TRUE(IsFile(DataHome() + "/applications/Velonmark Dental/UnInstall Velonmark Dental.desktop"));
 }
 
 TEST(ShippedMedium, GivesAnOrdinaryUserAWorkingProgramAndTakesItAway)

@@ -85,6 +85,7 @@ TEST_F(Application, ShowsTheProjectsDataAndRemembersIt)
         EXPECT_EQ(Shown(dialog, "Height"), "32");
         EXPECT_EQ(Shown(dialog, "Pixel Size"), "0.50");
         EXPECT_EQ(Shown(dialog, "Orientation"), "RAB");
+        EXPECT_EQ(Shown(dialog, "Patient Name"), "Test, Patient");
         Click(dialog, "Close");
     });
     Menu("File > Project Info...");
@@ -154,6 +155,26 @@ TEST_F(Application, TheTiltDialogBlocksCommandsUntilItIsAnswered)
     EXPECT_EQ(Doc().GetProject().GetScanGeometry()->gantryTilt, 12.5f);
     EXPECT_EQ(Picture(ViewKind::Sagittal), upright);
     Menu("Tools > Measure");
+}
+
+TEST_F(Application, ATiltThatTheImagePlanesGiveIsNeitherAskedAboutNorReversed)
+{
+    BallScan tilted;
+    tilted.gantryTilt = 12.5;
+    tilted.tiltFromGeometry = true;
+    Open(WriteTestProject(tilted));
+    // Nothing asks: commands go through at once.
+    EXPECT_TRUE(Frame().SendCommand(Command::Measure));
+
+    const QImage upright = Picture(ViewKind::Sagittal);
+    Menu("Tools > Gantry Tilt Correction...");
+    auto& dialog = Find<QDialog>(Frame(), "Gantry Tilt Correction");
+    EXPECT_EQ(Shown(dialog, "Gantry Tilt"), "12.5000");
+    EXPECT_FALSE(Find<QPushButton>(dialog, "Reverse").isEnabled());
+    dialog.grab().save(QString::fromStdString(ArtifactPath("tilt-from-geometry.png")));
+    Click(dialog, "OK");
+    EXPECT_EQ(Doc().GetProject().GetScanGeometry()->gantryTilt, 12.5f);
+    EXPECT_EQ(Picture(ViewKind::Sagittal), upright);
 }
 
 TEST_F(Application, RunsOnARealDisplay)
@@ -229,4 +250,37 @@ TEST_F(Application, KeepsARememberedWindowOnTheScreen)
     EXPECT_LE(Frame().x(), screen.right() - 32);
     EXPECT_LE(Frame().y(), screen.bottom() - 32);
     EXPECT_GT(Frame().x(), screen.right() - 600);
+}
+
+TEST_F(Application, HelpSaysWhereThePageIsWhenTheDesktopCannotShowIt)
+{
+    // A desktop without a program for web pages: its handler, found first through PATH, gives up.
+    const std::string folder = TempPath("bin");
+    std::filesystem::create_directory(folder);
+    WriteText(folder + "/xdg-open",
+              "#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+    std::filesystem::permissions(folder + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = getenv("PATH");
+    setenv("PATH", (folder + ":" + path).c_str(), 1);
+    const auto awaitMessage = [] {
+        std::vector<std::string> messages;
+        for (int wait = 0; wait < 100 && messages.empty(); ++wait) {
+            QTest::qWait(50);
+            messages = TakeMessages();
+        }
+        return messages;
+    };
+
+    Menu("Help > Tutorial...");
+    const std::string pages = ProgramFolder() + "/help/pages/";
+    EXPECT_THAT(awaitMessage(), ElementsAre("Cannot open the help file '" + pages
+                                            + "framestutorial.htm'.\nThe desktop has no program that shows "
+                                              "web pages."));
+    dialogs.Expect("Preferences", [&](QDialog& dialog) {
+        Click(dialog, "Help");
+        EXPECT_THAT(awaitMessage(), ElementsAre(testing::HasSubstr("The desktop has no program")));
+        Click(dialog, "Cancel");
+    });
+    Menu("Options > Preferences...");
+    setenv("PATH", path.c_str(), 1);
 }

@@ -2,6 +2,7 @@
 #include "controls/MCtrlBitmapButton.h"
 #include "controls/MTipWnd.h"
 #include "controls/QtValues.h"
+#include "import/support/ImportedPhantom.h"
 #include "phantom/PhantomScan.h"
 #include "scene/base/IVViewPoint.h"
 #include "scene/image/IVImageProfile.h"
@@ -369,6 +370,30 @@ TEST_F(Panes, TheUserSaysWhichSideIsLeft)
     EXPECT_EQ(labels(), "RL");
     SaveAndReopen();
     EXPECT_EQ(labels(), "RL");
+}
+
+TEST_F(Panes, AnImportedSeriesStatesEverySideAndKeepsIt)
+{
+    Open(ImportPhantom(PhantomOptions::Coarse(8)));
+    Menu("Tools > Selection");
+    Picture(Sagittal).save(QString::fromStdString(ArtifactPath("imported-sagittal.png")));
+    const IVParImageSeg3D& sagittal = *Pane(Sagittal).GetShownSlice();
+    for (const MHotSpot& spot : sagittal.hotSpots)
+        EXPECT_NE(spot.label, "X");
+    const MHotSpot& top =
+        std::ranges::min(sagittal.hotSpots, {}, [](const MHotSpot& spot) { return spot.rect.top; });
+    EXPECT_EQ(top.label, "T");
+
+    // Bottom at the top would turn the model over, front to back.
+    dialogs.ExpectPopup("Bottom");
+    ClickIn(Sagittal, {(top.rect.left + top.rect.right) / 2, (top.rect.top + top.rect.bottom) / 2});
+    EXPECT_THAT(TakeMessages(), testing::ElementsAre(testing::HasSubstr("this side of the images is Top")));
+    EXPECT_EQ(Doc().GetProject().GetScanGeometry()->orientation.GetText(), "RAB");
+
+    Activate(Sagittal);
+    Menu("View > 3D");
+    EXPECT_TRUE(Pane(Sagittal).Is3D());
+    EXPECT_THAT(TakeMessages(), testing::IsEmpty());
 }
 
 TEST_F(Panes, ALabelTakesTheClickFromTheSliceLineThatCrossesIt)

@@ -136,20 +136,11 @@ protected:
         ASSERT_TRUE(WriteDicomSeries(m_scan, TempPath("series")));
         ImportImages(TempPath("series"));
         Open(MPathName(TempPath("Phantom Jaw.pat/Phantom Jaw.vpj")));
-        if (GetParam() != 0) {
-            auto& tilt = Find<QDialog>(Frame(), "Gantry Tilt Correction");
-            Click(tilt, "OK");
-        }
-        // An import leaves it to the user to say which way is up. The label is clicked in its middle, where
-        // the line of another pane's slice may run.
-        Menu("Tools > Selection");
+        // The image planes give the tilt and every side, so nothing is asked and no X is left.
+        EXPECT_TRUE(Frame().SendCommand(Command::Selection));
         (void)Picture(Sagittal);
-        const MRect top =
-            std::ranges::min(Pane(Sagittal).GetShownSlice()->hotSpots, {}, [](const MHotSpot& spot) {
-                return spot.rect.top;
-            }).rect;
-        dialogs.ExpectPopup("Top");
-        ClickIn(Sagittal, {(top.left + top.right) / 2, (top.top + top.bottom) / 2});
+        EXPECT_TRUE(std::ranges::none_of(Pane(Sagittal).GetShownSlice()->hotSpots,
+                                         [](const MHotSpot& spot) { return spot.label == "X"; }));
         ASSERT_LT(LabelCentre(Sagittal, "T").y(), LabelCentre(Sagittal, "B").y());
     }
 

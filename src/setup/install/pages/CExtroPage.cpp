@@ -5,12 +5,19 @@
 
 namespace {
 
-QLayout* ContactAddresses(const MProfileFile& profile)
+/// Nothing when the profile gives no address: an empty box would only ask the user where it went.
+QLayout* ContactAddresses(const MProfileFile& profile, bool afterSeparator)
 {
     QStringList addresses;
     for (const std::string& address : ReadSeries(profile, "Extro", "Address"))
         addresses << ToQString(address).replace("\\n", "\n");
-    return Column({"Contact Address:", TextBox(addresses.join("\n\n").toStdString())});
+    // The lines above keep their places at the top, as they would above the box.
+    if (addresses.join("").trimmed().isEmpty())
+        return Column({kStretch});
+    QVBoxLayout* contact = Column({"Contact Address:", TextBox(addresses.join("\n\n").toStdString())});
+    if (afterSeparator)
+        contact->insertWidget(0, Separator());
+    return contact;
 }
 
 } // namespace
@@ -22,8 +29,8 @@ CExtroPage::CExtroPage(MInstallContext& context)
     SetContent("setup/task-done",
                Sprintf("The %s application has been succesfully installed on your computer !", product),
                Column({"How to start ?", Paragraph(Sprintf("1. Go to the %s program folder.", product)),
-                       Paragraph(Sprintf("2. Double click the %s program icon.", product)), Separator(),
-                       ContactAddresses(context.profile)}));
+                       Paragraph(Sprintf("2. Double click the %s program icon.", product)),
+                       ContactAddresses(context.profile, true)}));
 }
 
 CErrorPage::CErrorPage(const MInstallContext& context)
@@ -32,5 +39,5 @@ CErrorPage::CErrorPage(const MInstallContext& context)
                Sprintf("An error has occurred during the installation of %s !", context.productName.c_str()),
                Column({Paragraph("For more information, call the Kestrelvane Support Line and specify which "
                                  "errors have occurred."),
-                       ContactAddresses(context.profile)}));
+                       ContactAddresses(context.profile, false)}));
 }

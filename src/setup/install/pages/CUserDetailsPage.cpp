@@ -59,7 +59,14 @@ CUserInfoPage::CUserInfoPage(MInstallContext& context)
 {
     QPushButton* lookUp =
         MakeButton("Look Up", [address = context.profile.GetString("UserInfo", "DealerList")] {
-            static_cast<void>(OpenWithDesktop(address));
+            const auto refuse = [address] {
+                Warnf("Cannot open the dealer list '%s'.\nThe desktop has no program that shows web pages.",
+                      address.c_str());
+            };
+            if (Trimmed(address).empty())
+                Warnf("The installation profile gives no address for the dealer list.");
+            else if (!OpenWithDesktop(address, refuse))
+                refuse();
         });
     const char* hint = m_forWebComponent ? "You can find the dealer ID at the back of the CD sleeve\n"
                                            "or you can use the 'Look Up' button to open the Kestrelvane "

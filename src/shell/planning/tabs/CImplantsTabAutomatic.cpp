@@ -45,6 +45,7 @@ void CImplantsTab::ShowAutomaticMenu(QWidget& button)
                       kSeparator,
                       {"New implant at distance", Command::NewImplantAtDistance},
                       {"New implants between 2", Command::NewImplantsBetween},
+                      {"Attach Cross-Section", Command::AttachCrossSection},
                       kSeparator,
                       {"Sort", Command::SortImplants},
                       {"Renumber", Command::RenumberImplants}},

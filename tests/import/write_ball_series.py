@@ -1,0 +1,84 @@
+"""usage: write_ball_series.py FOLDER PLANE_TILT TAG BALL...
+Writes an axial CT series of dense balls in air, one file per slice, as a scanner whose gantry leant by
+PLANE_TILT degrees writes it: the image rows run down and towards the head, each image plane starts one table
+step higher than the last, and Image Position and Orientation say so. TAG is the Gantry/Detector Tilt to
+write, or "none". Each BALL is "x,y,z,radius" in patient millimetres."""
+import hashlib
+import math
+import os
+import sys
+
+import numpy as np
+import pydicom
+from pydicom.dataset import FileMetaDataset
+from pydicom.uid import ExplicitVRLittleEndian
+
+SIZE = 72
+PIXEL = 1.0
+SLICES = 40
+TABLE_STEP = 2.0
+CORNER = (-30.0, -40.0, 0.0)
+AIR = -1000
+BALL = 1500
+CT_IMAGE = "1.2.840.10008.5.1.4.1.1.2"
+
+
+def decimal(value):
+    # A decimal string holds at most 16 characters.
+    return float("%.10f" % value)
+
+
+def uid(*parts):
+    digest = hashlib.sha256(" ".join(parts).encode()).hexdigest()
+    return "2.25." + str(int(digest[:30], 16))
+
+
+def render(corner, right, down, balls):
+    columns, rows = np.meshgrid(np.arange(SIZE) * PIXEL, np.arange(SIZE) * PIXEL)
+    points = [corner[axis] + columns * right[axis] + rows * down[axis] for axis in range(3)]
+    share = np.zeros((SIZE, SIZE))
+    for x, y, z, radius in balls:
+        distance = np.sqrt((points[0] - x) ** 2 + (points[1] - y) ** 2 + (points[2] - z) ** 2)
+        # Edges blurred over one pixel, so that a centroid can be found between voxels.
+        share = np.maximum(share, np.clip(radius - distance + 0.5, 0, 1))
+    return np.rint(AIR + share * (BALL - AIR)).astype(np.int32)
+
+
+def main():
+    folder, tilt, tag = sys.argv[1], float(sys.argv[2]), sys.argv[3]
+    balls = [tuple(float(value) for value in ball.split(",")) for ball in sys.argv[4:]]
+    sine, cosine = decimal(math.sin(math.radians(tilt))), decimal(math.cos(math.radians(tilt)))
+    right, down = (1.0, 0.0, 0.0), (0.0, cosine, sine)
+    study, series = uid("study", *sys.argv[2:]), uid("series", *sys.argv[2:])
+    os.makedirs(folder, exist_ok=True)
+    for index in range(SLICES):
+        corner = (CORNER[0], CORNER[1], CORNER[2] + index * TABLE_STEP)
+        instance = uid("image", str(index), *sys.argv[2:])
+        meta = FileMetaDataset()
+        meta.MediaStorageSOPClassUID = CT_IMAGE
+        meta.MediaStorageSOPInstanceUID = instance
+        meta.TransferSyntaxUID = ExplicitVRLittleEndian
+        d = pydicom.Dataset()
+        d.file_meta = meta
+        d.SOPClassUID, d.SOPInstanceUID = CT_IMAGE, instance
+        d.Modality = "CT"
+        d.PatientName, d.PatientID = "Balls^Four", "4"
+        d.StudyInstanceUID, d.SeriesInstanceUID, d.FrameOfReferenceUID = study, series, study + ".1"
+        d.SeriesNumber, d.InstanceNumber = 1, index + 1
+        d.SliceThickness = decimal(TABLE_STEP * cosine)
+        if tag != "none":
+            d.GantryDetectorTilt = tag
+        d.ImagePositionPatient = list(corner)
+        d.ImageOrientationPatient = list(right + down)
+        d.SliceLocation = corner[2]
+        d.SamplesPerPixel, d.PhotometricInterpretation = 1, "MONOCHROME2"
+        d.Rows = d.Columns = SIZE
+        d.PixelSpacing = [PIXEL, PIXEL]
+        d.BitsAllocated, d.BitsStored, d.HighBit, d.PixelRepresentation = 16, 16, 15, 0
+        d.RescaleIntercept, d.RescaleSlope = -1024, 1
+        d.PixelData = (render(corner, right, down, balls) + 1024).astype("<u2").tobytes()
+        d.is_little_endian, d.is_implicit_VR = True, False
+        pydicom.dcmwrite(os.path.join(folder, "IM%04d.dcm" % (index + 1)), d, write_like_original=False)
+
+
+main()
