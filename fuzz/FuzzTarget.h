@@ -3,6 +3,7 @@
 #include "core/io/MMemoryStream.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 /// A reader of outside bytes under test. Define one at namespace scope:
@@ -33,3 +34,17 @@ struct FuzzTarget {
     Run run;
     MakeSeeds makeSeeds;
 };
+
+/// The seeds, and each again with the zeros that a crash can leave at the end of a file: a hundred stretches
+/// of twelve bytes that look like the headers of empty chunks.
+[[nodiscard]] inline std::vector<Bytes> WithZeroTails(std::vector<Bytes> seeds)
+{
+    constexpr size_t kTailSize = 12 * 100;
+    const size_t count = seeds.size();
+    for (size_t i = 0; i < count; ++i) {
+        Bytes tailed = seeds[i];
+        tailed.resize(tailed.size() + kTailSize, 0);
+        seeds.push_back(std::move(tailed));
+    }
+    return seeds;
+}

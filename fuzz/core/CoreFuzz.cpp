@@ -28,7 +28,7 @@ std::vector<Bytes> MakeContainers()
         if (MChunkHeader(kContainerTag, version).Write(stream) && MUpdateInfo().Write(stream))
             seeds.push_back(stream.CopyBytes());
     }
-    return seeds;
+    return WithZeroTails(std::move(seeds));
 }
 
 void ReadTypedHeader(ByteSpan input)

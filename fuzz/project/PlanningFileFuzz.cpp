@@ -57,7 +57,7 @@ std::vector<Bytes> MakeSeeds()
             seeds.push_back(stream.CopyBytes());
     }
     seeds.push_back(FromHex(kCurveDamagedAfterItsLinks));
-    return seeds;
+    return WithZeroTails(std::move(seeds));
 }
 
 const FuzzTarget g_planningFile("planning-file", ReadPlanningFile, MakeSeeds);

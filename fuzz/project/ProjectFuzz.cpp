@@ -62,7 +62,7 @@ MPathName GetOldProject()
 
 const FuzzTarget g_projectFile(
     "project-file", [](ByteSpan input) { OpenInPlaceOf(GetProject(), input); },
-    [] { return std::vector<Bytes>{ReadBytes(GetProject())}; });
+    [] { return WithZeroTails({ReadBytes(GetProject())}); });
 
 const FuzzTarget g_oldProject(
     "old-project", [](ByteSpan input) { OpenInPlaceOf(GetOldProject(), input); },

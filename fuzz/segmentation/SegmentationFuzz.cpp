@@ -31,7 +31,7 @@ std::vector<Bytes> MakeSeeds()
 {
     if (!MakeSeedMasks()->WriteFile(TempPath("seed.sgd")))
         return {};
-    return {ReadBytes(TempPath("seed.sgd"))};
+    return WithZeroTails({ReadBytes(TempPath("seed.sgd"))});
 }
 
 std::vector<Bytes> MakeOldSeeds()

@@ -1,7 +1,9 @@
 #include "import/MImageOrganizer.h"
 
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "imaging/files/MImageFile.h"
+#include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
 #include "project/MProject.h"
 
@@ -60,10 +62,13 @@ bool MImageOrganizer::Apply(MProject& project) const
         if (entry.wasInProject && !entry.inProject)
             project.RemoveImageFile(entry.path);
     }
+    FileFailures::Forget();
     for (const MImageFileEntry& entry : m_entries) {
         if (entry.inProject && !entry.wasInProject && !project.AddImageFile(entry.path, true)) {
-            Errorf("The image file %s could not be copied into the project.",
-                   entry.path.GetFileName().c_str());
+            const std::string written = SaveFailureNote();
+            Errorf("The image file %s could not be copied into the project.%s",
+                   entry.path.GetFileName().c_str(),
+                   (written.empty() ? ReadFailureNote(entry.path) : written).c_str());
             return false;
         }
     }

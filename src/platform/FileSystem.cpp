@@ -1,9 +1,11 @@
 #include "platform/FileSystem.h"
 
+#include "platform/FileFailures.h"
 #include "platform/MFile.h"
 #include "platform/TextEncoding.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/statvfs.h>
@@ -71,7 +73,11 @@ bool CreateFolders(const std::string& path)
 {
     std::error_code error;
     fs::create_directories(path, error);
-    return IsFolder(path);
+    if (IsFolder(path))
+        return true;
+    // What stands in the way is a file, which is no reason that a user would understand as "File exists".
+    FileFailures::NoteSave(path, !error || error == std::errc::file_exists ? ENOTDIR : error.value());
+    return false;
 }
 
 bool SyncFolder(const std::string& path)

@@ -1,5 +1,6 @@
 #include "platform/MFile.h"
 
+#include "platform/FileFailures.h"
 #include "platform/MFileFaults.h"
 
 #include <algorithm>
@@ -142,12 +143,21 @@ bool MFile::Open(const std::string& path, FileMode mode)
         m_descriptor = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK, kNewFileMode);
     else if (!OpenReplacement(path))
         return false;
-
-    struct stat status = {};
-    if (!IsOpen() || fstat(m_descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        Abandon();
+    if (!IsOpen()) {
+        FileFailures::NoteOpen(path, errno);
         return false;
     }
+
+    struct stat status = {};
+    const bool described = fstat(m_descriptor, &status) == 0;
+    if (!described || !S_ISREG(status.st_mode)) {
+        const int error = !described ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+        Abandon();
+        if (error != 0)
+            (mode == FileMode::Write ? FileFailures::NoteSave : FileFailures::NoteOpen)(path, error);
+        return false;
+    }
+    m_path = mode == FileMode::Write ? m_targetPath : path;
     m_mode = mode;
     m_length = status.st_size;
     m_position = mode == FileMode::Append ? m_length : 0;
@@ -159,14 +169,16 @@ bool MFile::OpenReplacement(const std::string& path)
 {
     struct stat previous = {};
     const bool exists = stat(path.c_str(), &previous) == 0;
-    if (exists && (!S_ISREG(previous.st_mode) || access(path.c_str(), W_OK) != 0))
-        return false;
+    if (exists && !S_ISREG(previous.st_mode))
+        return Fail(path, S_ISDIR(previous.st_mode) ? EISDIR : EINVAL);
+    if (exists && access(path.c_str(), W_OK) != 0)
+        return Fail(path, errno);
 
     // A symbolic link stays one: what it points to is replaced.
     std::error_code error;
     m_targetPath = exists ? std::filesystem::canonical(path, error).string() : path;
     if (error)
-        return false;
+        return Fail(path, error.value());
 
     RemoveAbandonedTemporaries(FolderOf(m_targetPath));
     std::string temporary;
@@ -176,7 +188,7 @@ bool MFile::OpenReplacement(const std::string& path)
             MayTakeStep() ? open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode) : -1;
     } while (!IsOpen() && errno == EEXIST);
     if (!IsOpen())
-        return false;
+        return Fail(m_targetPath, errno);
 
     m_temporaryPath = temporary;
     if (exists)
@@ -250,8 +262,8 @@ bool MFile::WriteAt(const void* buffer, size_t size, int64_t position)
                                             : -1;
         if (count > 0)
             done += static_cast<size_t>(count);
-        else
-            m_failed = count == 0 || errno != EINTR;
+        else if (count == 0 || errno != EINTR)
+            Fail(m_path, count == 0 ? ENOSPC : errno);
     }
     return !m_failed;
 }
@@ -280,7 +292,10 @@ bool MFile::Close()
 
     const bool replacing = m_mode == FileMode::Write;
     bool good = Flush() && !(replacing && m_sync && (!MayTakeStep() || fsync(m_descriptor) != 0));
-    good = close(m_descriptor) == 0 && good;
+    if (!good && !m_failed)
+        Fail(m_path, errno);
+    if (close(m_descriptor) != 0 && good)
+        good = Fail(m_path, errno);
     m_descriptor = -1;
     good = good && (!replacing || Replace());
     Abandon();
@@ -297,9 +312,11 @@ bool MFile::Replace()
     const std::string aside = backUp ? NextTemporaryName(m_targetPath) : std::string();
     const bool linked = backUp && MayTakeStep() && link(target, aside.c_str()) == 0;
     if (backUp && !linked && (!MayTakeStep() || rename(target, m_backupPath.c_str()) != 0))
-        return false;
+        return Fail(m_targetPath, errno);
 
     const bool replaced = MayTakeStep() && rename(m_temporaryPath.c_str(), target) == 0;
+    if (!replaced)
+        Fail(m_targetPath, errno);
     if (linked) {
         if (replaced)
             rename(aside.c_str(), m_backupPath.c_str());
@@ -335,6 +352,14 @@ void MFile::Abandon()
     m_buffer = std::vector<std::byte>();
     m_temporaryPath.clear();
     m_backupPath.clear();
+    m_path.clear();
+}
+
+bool MFile::Fail(const std::string& path, int error)
+{
+    m_failed = true;
+    FileFailures::NoteSave(path, error);
+    return false;
 }
 
 void FileFaults::Arm(int step, Action action)

@@ -54,6 +54,8 @@ private:
     bool FillBuffer();
     bool WriteAt(const void* buffer, size_t size, int64_t position);
     bool Replace();
+    /// Notes why a step of changing the file failed; always false.
+    bool Fail(const std::string& path, int error);
 
     int m_descriptor = -1;
     FileMode m_mode = FileMode::Closed;
@@ -68,6 +70,8 @@ private:
     size_t m_bufferUsed = 0;
     bool m_bufferDirty = false;
 
+    /// That of the file to be replaced when saving.
+    std::string m_path;
     std::string m_targetPath;
     std::string m_temporaryPath;
     std::string m_backupPath;

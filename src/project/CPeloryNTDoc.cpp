@@ -232,7 +232,7 @@ bool CPeloryNTDoc::OnSaveDocument(const MPathName& path)
     if (isSaved)
         SetModifiedFlag(false);
     else
-        Warnf("Error saving the project file !");
+        Warnf("Error saving the project file !%s", SaveFailureNoteNaming(m_project.GetPath()).c_str());
     return isSaved;
 }
 

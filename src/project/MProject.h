@@ -131,7 +131,9 @@ public:
 
     [[nodiscard]] const MFileList& GetSegmentationFiles() const { return m_segmentationFiles; }
     [[nodiscard]] const MFileList& GetPolylineFiles() const { return m_polylineFiles; }
-    /// Both make the file the active one. A project that has none gets a new one.
+    /// Both make the file the active one. A project that has none gets a new one. When the masks file is
+    /// damaged or made for other images, the user may go on with the masks of its backup or without masks;
+    /// the project is then modified.
     [[nodiscard]] bool ReadSegmentation(int index = kActiveFile);
     void LoadPolylines(int index = kActiveFile);
 
@@ -177,6 +179,12 @@ private:
     void AdoptValueRange(MGreyRange range);
 
     void NewSegmentationFile();
+    enum class MasksState { Sound, Damaged, OtherSize };
+    /// Whether the file holds masks that fit the images; of a file that can be opened.
+    [[nodiscard]] MasksState ReadMasks(const MPathName& path, MMaskVolume& masks) const;
+    /// Asks whether to go on with the masks of the backup, or without masks in a new file; `index` is then
+    /// that of the file to make active. Nothing on the disk changes. False when the user will not go on.
+    [[nodiscard]] bool ReplaceUnusableMasks(const MPathName& path, MasksState state, int& index);
     void NewPolylineFile();
     [[nodiscard]] Vec3i GetUntiltedExtent() const;
     [[nodiscard]] int FindObjectEntry(const MDynHandle& object) const;

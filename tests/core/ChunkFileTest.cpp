@@ -71,6 +71,50 @@ TEST(ChunkFile, DirectoryEndsBeforeACutChunk)
     EXPECT_EQ(file.Tell(), 24);
 }
 
+TEST(ChunkIndex, ScanEndsAsDamageWhereBytesCannotStartAChunk)
+{
+    // What a crash leaves behind: zeros where chunks were to come, or bytes that are no tag.
+    const std::string zeros(12 * 1000 + 5, '\0');
+    const std::string sound = ChunkBytes("A", 2, 1, "first") + ChunkBytes("B", 2, 1, "second");
+    const std::string controlTag = ChunkBytes(std::string("\x01\x02", 2), 2, 1);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool tree;
+    } cases[] = {
+        {"zero-filled tail", ChunkBytes("KVTCOM", 2, 1) + sound + zeros, false},
+        {"tag of control bytes", ChunkBytes("KVTCOM", 2, 1) + sound + controlTag + ChunkBytes("C", 2, 1),
+         false},
+        {"zeros inside a body", ChunkBytes("A", 2, 1, ChunkBytes("B", 2, 1, "second") + zeros), true},
+    };
+    const std::string path = TempPath("damaged");
+    for (const auto& [what, bytes, tree] : cases) {
+        SCOPED_TRACE(what);
+        WriteText(path, bytes);
+        MFileStream stream;
+        ASSERT_TRUE(stream.OpenRead(path));
+        MChunkIndex index;
+        if (tree)
+            index.ScanTree(stream, 0);
+        else
+            index.ScanLevel(stream);
+        EXPECT_TRUE(index.IsDamaged());
+        std::vector<std::string> tags;
+        for (const MChunkHeader& entry : index.GetEntries())
+            tags.emplace_back(entry.GetTag().GetText());
+        EXPECT_THAT(tags, ElementsAre("A", "B"));
+    }
+
+    // The sound part of such a file is found as ever.
+    WriteText(path, ChunkBytes("KVTCOM", 2, 1) + sound + zeros);
+    MChunkFile file;
+    ASSERT_TRUE(file.OpenRead(path));
+    ASSERT_TRUE(file.FindChunk({"B"}));
+    std::string body;
+    ASSERT_TRUE(file.ReadString(body, 6));
+    EXPECT_EQ(body, "second");
+}
+
 TEST(ChunkIndex, UpgradeWrapsFlatBodiesOrLeavesTheFileAlone)
 {
     const std::string old = ChunkBytes("KVTCOM", 1, 0) + ChunkBytes("HEAD", 1, 3, "fields");

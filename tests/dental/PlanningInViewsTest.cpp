@@ -323,7 +323,8 @@ TEST_F(PlanningInViews, ExportedPointsGoToTheChosenFileOrFailAloud)
               "Polylines\npoint list polyline:\nnumber of points: 1\n0 1.000000 2.000000 3.000000\n");
     chooser.path = TempPath("missing/points.txt");
     curve->ExportPoints();
-    EXPECT_THAT(TakeMessages(), ElementsAre("Saving of file " + chooser.path + " failed !"));
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre("Saving of file " + chooser.path + " failed !\nNo such file or directory"));
 }
 
 TEST_F(PlanningInViews, AxialSliceShowsTheWholePlanInItsColours)

@@ -149,7 +149,7 @@ TEST_F(MediumDump, DiscBlocksAreCopiedInChunksAndUnreadableOnesFilledWithW)
     const MPathName missing = MPathName::Directory(TempPath("missing"));
     EXPECT_FALSE(volume.Dump(missing));
     EXPECT_THAT(TakeMessages(), ElementsAre("Could not open the file '" + TempPath("missing/")
-                                            + "DISC   Unknown medium.dmp'"));
+                                            + "DISC   Unknown medium.dmp'\nNo such file or directory"));
 }
 
 TEST_F(MediumDump, OnlyTapesAndDiscsCanBeDumped)

@@ -140,8 +140,10 @@ TEST(DistanceVolume, FollowsTheVersionRules)
         {Replaced(SpeckBytes(), "1.320", "2.000"), "Incompatible file version : 2.00 (current 1.32)\n"},
         {otherType, "Incompatible file version : 1.32 (current 1.32)\n"},
         {"", "Incompatible file version : 0.00 (current 1.32)\n"},
-        {SpeckBytes().substr(0, 515), "Unable to open 3D File"},
-        {Replaced(Replaced(SpeckBytes(), "    4", "65535"), "    3", "65535"), "Unable to open 3D File"}};
+        {SpeckBytes().substr(0, 515),
+         "Unable to open 3D File\nThe file is damaged: " + TempPath("given.3dd")},
+        {Replaced(Replaced(SpeckBytes(), "    4", "65535"), "    3", "65535"),
+         "Unable to open 3D File\nThe file is damaged: " + TempPath("given.3dd")}};
     for (const auto& [bytes, message] : refused) {
         EXPECT_FALSE(OpenBytes(file, bytes) || file.IsOpen());
         EXPECT_THAT(TakeMessages(), ElementsAre(message));
@@ -176,7 +178,8 @@ TEST(DistanceVolume, LeavesNoFileWhenASliceCannotBeStored)
     }
     EXPECT_THAT(ListFolder(TempPath()), IsEmpty());
     EXPECT_FALSE(Speck().Write(TempPath("missing/a.3dd")));
-    EXPECT_THAT(TakeMessages(), ElementsAre("Unable to open 3D File."));
+    EXPECT_THAT(TakeMessages(), ElementsAre("Unable to open 3D File.\nNo such file or directory: "
+                                            + TempPath("missing/a.3dd")));
 }
 
 } // namespace

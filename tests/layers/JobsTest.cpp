@@ -104,7 +104,8 @@ TEST(JobFile, RunGoesOnAfterAMissingInput)
               JobFileOf(*PrepareConversion(JobType::Slc, {TubeVolume(2), TubeVolume(2)}).CreateJob()));
     MPathName(TempPath("in0.3dd")).Remove();
     EXPECT_EQ(RunLyfJobFile(TempPath("job")), JobStatus::Incomplete);
-    EXPECT_THAT(TakeMessages(), ElementsAre("Unable to open " + TempPath("in0.3dd")));
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre("Unable to open " + TempPath("in0.3dd") + "\nNo such file or directory"));
     EXPECT_THAT(ListFolder(TempPath()), ElementsAre("in1.3dd", "job", "out1.slc"));
 }
 

@@ -353,10 +353,11 @@ TEST(Slicer, ReportsFailuresAndKeepsTheEarlierFile)
                 ElementsAre(AllOf(StartsWith("Slice coordinates out of range\nCOORD : [  21"),
                                   EndsWith("]\nUse a different slice resolution"))));
     EXPECT_THAT(failure([](auto& c) { c.selection.entries[0].output = TempPath("none/a"); }),
-                ElementsAre("Unable to open " + TempPath("none/a.cli")));
+                ElementsAre("Unable to open " + TempPath("none/a.cli") + "\nNo such file or directory"));
     {
         const FileSizeLimit fullDisk(1000);
-        EXPECT_THAT(failure([](auto&) {}), ElementsAre("Unable to write " + TempPath("out0.cli")));
+        EXPECT_THAT(failure([](auto&) {}),
+                    ElementsAre("Unable to write " + TempPath("out0.cli") + "\nFile too large"));
     }
     EXPECT_EQ(ReadText(TempPath("out0.cli")), "earlier");
     EXPECT_THAT(ListFolder(TempPath()), ElementsAre("in0.3dd", "out0.cli"));

@@ -247,7 +247,9 @@ TEST(StlStreamWriter, ReportsAFullDiskOnceAndKeepsTheOldFile)
                 writer.WriteFacet({0, 0, 0}, {2, 0, 0}, {0, 3, 0});
             EXPECT_FALSE(writer.Close());
         }
-        EXPECT_THAT(TakeMessages(), ElementsAre("Can not write to file"));
+        // The limit makes the system say "File too large", where a full disk says "No space left on device".
+        EXPECT_THAT(TakeMessages(),
+                    ElementsAre("Can not write to file\nFile too large: " + TempPath("a.stl")));
         EXPECT_EQ(ReadText(TempPath("a.stl")), "old");
     }
 }

@@ -1,3 +1,4 @@
+#include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
 #include "platform/MFile.h"
 #include "platform/MFileFaults.h"
@@ -52,6 +53,55 @@ TEST(File, FullDiskFailsTheSaveAndKeepsTheOldFile)
     EXPECT_FALSE(file.Close());
     EXPECT_EQ(ReadText(TempPath("plan")), "old");
     EXPECT_THAT(ListFolder(TempPath()), ElementsAre("plan"));
+}
+
+TEST(File, NotesWhySavingOrOpeningFailedAndOnWhichFile)
+{
+    const std::string path = TempPath("plan");
+    WriteText(path, "old");
+    const auto save = [&](const std::string& target) {
+        MFile file;
+        file.KeepPreviousAs(TempPath("plan.bak"));
+        return file.Open(target, FileMode::Write) && file.Write("new", 3) == 3 && file.Close();
+    };
+    FileFaults::Arm(0);
+    ASSERT_TRUE(save(path));
+    const int steps = FileFaults::CountedSteps();
+    ASSERT_GE(steps, 4);
+
+    // Every step of a save names the file that is being saved, never its temporary one.
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(step);
+        FileFailures::Forget();
+        FileFaults::Arm(step);
+        EXPECT_FALSE(save(path));
+        FileFaults::Disarm();
+        const MFileFailure failure = FileFailures::LastSave();
+        EXPECT_EQ(failure.error, ENOSPC);
+        EXPECT_EQ(failure.path, path);
+        EXPECT_EQ(failure.DescribeReason(), "No space left on device");
+    }
+
+    ASSERT_TRUE(CreateFolders(TempPath("folder")));
+    const struct {
+        std::string target;
+        int error;
+    } saves[] = {{TempPath("missing/plan"), ENOENT}, {TempPath("folder"), EISDIR}};
+    for (const auto& [target, error] : saves) {
+        SCOPED_TRACE(target);
+        FileFailures::Forget();
+        EXPECT_FALSE(save(target));
+        EXPECT_EQ(FileFailures::LastSave().error, error);
+        EXPECT_EQ(FileFailures::LastSave().path, target);
+        EXPECT_FALSE(FileFailures::LastOpen().HasFailed());
+    }
+
+    MFile file;
+    EXPECT_FALSE(file.Open(TempPath("missing/plan"), FileMode::Read));
+    EXPECT_EQ(FileFailures::LastOpen().error, ENOENT);
+    EXPECT_EQ(FileFailures::LastOpen().path, TempPath("missing/plan"));
+    EXPECT_FALSE(file.Open(TempPath("folder"), FileMode::Read));
+    EXPECT_EQ(FileFailures::LastOpen().error, EISDIR);
 }
 
 TEST(File, ASaveThatFailsOrDiesAtAnyStepLeavesTheFileAndItsBackupWhole)

@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 /// A view that notes the code and sub-code of each general notice.
 struct NoticeLog : MView {
     void OnUpdate(MUpdateBase& notice) override
@@ -16,6 +18,25 @@ struct NoticeLog : MView {
     }
 
     std::vector<std::pair<int, int>> notices;
+};
+
+/// The superuser may write anything, so it hands the sandbox to somebody else while this lives.
+class OrdinaryUser {
+public:
+    OrdinaryUser()
+    {
+        constexpr uid_t kNobody = 65534;
+        if (m_isSuperuser) {
+            RunTool("chown", {"-R", std::to_string(kNobody), Sandbox::Current().GetRoot()});
+            EXPECT_EQ(setresuid(kNobody, kNobody, 0), 0);
+        }
+    }
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+    ~OrdinaryUser() { EXPECT_TRUE(!m_isSuperuser || setresuid(0, 0, 0) == 0); }
+
+private:
+    bool m_isSuperuser = getuid() == 0;
 };
 
 class DocumentFixture : public testing::Test {

@@ -3,28 +3,10 @@
 #include "scene/image/IVParImageSeg3D.h"
 
 #include <filesystem>
-#include <unistd.h>
 
 using namespace testing;
 
 namespace {
-
-/// The superuser may write anything, so it hands the sandbox to somebody else while this lives.
-class OrdinaryUser {
-public:
-    OrdinaryUser()
-    {
-        constexpr uid_t kNobody = 65534;
-        if (m_isSuperuser) {
-            RunTool("chown", {"-R", std::to_string(kNobody), Sandbox::Current().GetRoot()});
-            EXPECT_EQ(setresuid(kNobody, kNobody, 0), 0);
-        }
-    }
-    ~OrdinaryUser() { EXPECT_TRUE(!m_isSuperuser || setresuid(0, 0, 0) == 0); }
-
-private:
-    bool m_isSuperuser = getuid() == 0;
-};
 
 using Document = DocumentFixture;
 
@@ -110,8 +92,9 @@ TEST_F(Document, ASaveThatLosesTheMasksFailsAndRefusesTheClose)
         const FileSizeLimit fullDisk(projectFile.size());
         EXPECT_FALSE(m_document->SaveModified());
     }
-    EXPECT_THAT(TakeMessages(),
-                ElementsAre("Save changes to Patient.vpj ?", "Error saving the project file !"));
+    EXPECT_THAT(TakeMessages(), ElementsAre("Save changes to Patient.vpj ?",
+                                            "Error saving the project file !\nFile too large: "
+                                                + m_path.WithFileName("Segment1.sgd").GetFullPath()));
     EXPECT_THAT(m_log.notices, Contains(Pair(8, 0)));
     m_document->SendOpenedNotices();
     EXPECT_TRUE(m_document->IsModified());
@@ -144,7 +127,9 @@ TEST_F(Document, ReadOnlyFilesAreWrittenOnlyWithConsent)
     std::filesystem::permissions(m_path.GetDirectory(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
     EXPECT_FALSE(m_document->CheckMaskForSurface(0));
-    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Cannot write into the project directory")));
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(AllOf(StartsWith("Cannot write into the project directory"),
+                                  HasSubstr("?\nPermission denied: " + m_path.GetDirectory()))));
     std::filesystem::permissions(m_path.GetDirectory(), std::filesystem::perms::owner_all);
 }
 

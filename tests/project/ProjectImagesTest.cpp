@@ -162,8 +162,16 @@ TEST(ProjectImages, MasksOfAnotherSizeAreNotAttached)
 {
     const MPathName path = WriteSavedTestProject(BallScan());
     ASSERT_TRUE(path.WithFileName("Image005.img").CopyFileFrom(path.WithFileName("Image004.img")));
+    Sandbox::Current().answers = {Answer::No};
     EXPECT_FALSE(OpenTestProject(path));
-    EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("Segment1.sgd cannot be opened")));
+    EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr(
+                                    "Segment1.sgd was made for images of another size, and there is no sound "
+                                    "backup")));
+
+    const auto document = OpenTestProject(path);
+    ASSERT_TRUE(document);
+    EXPECT_THAT(document->GetProject().GetSegmentationFiles().names, ElementsAre("Segment2.sgd"));
+    EXPECT_EQ(document->GetMasks().GetExtent().z, document->GetProject().GetImageVolume()->GetSliceCount());
 }
 
 TEST(ProjectImages, AWorkingCopyLeavesTheOpenProjectAlone)

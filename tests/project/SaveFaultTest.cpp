@@ -159,7 +159,11 @@ TEST_F(SaveFaults, AFullDiskAtAnyStepFailsTheSaveAndLeavesEachFileOldOrNew)
             continue;
         }
         EXPECT_TRUE(m_document->IsModified());
-        EXPECT_THAT(TakeMessages(), Contains("Error saving the project file !"));
+        // Whichever file it is, the message names it and says why.
+        EXPECT_THAT(TakeMessages(),
+                    Contains(AllOf(StartsWith("Error saving the project file !\nNo space left on "
+                                              "device: "),
+                                   HasSubstr(m_path.GetDirectory()))));
         Close();
         ExpectOldOrNew(newFiles);
     }

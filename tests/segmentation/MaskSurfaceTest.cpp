@@ -201,7 +201,8 @@ TEST(MaskSurface, FailsWithOneMessageAndNoModel)
         model.settings.reduction = reduction;
         const FileSizeLimit limit(2000);
         EXPECT_FALSE(model.Calculate());
-        EXPECT_THAT(TakeMessages(), ElementsAre("Can not write to file"));
+        EXPECT_THAT(TakeMessages(),
+                    ElementsAre(testing::StartsWith("Can not write to file\nFile too large: ")));
     }
     const MPathName lost = model.project.imageFiles[11];
     WriteText(lost, ReadText(lost).substr(0, lost.GetFileSize() - 20));

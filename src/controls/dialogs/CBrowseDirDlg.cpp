@@ -1,7 +1,9 @@
 #include "controls/dialogs/CBrowseDirDlg.h"
 
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "core/text/MText.h"
+#include "platform/FileFailures.h"
 
 CNameDlg::CNameDlg(const QString& caption, const std::string& name)
     : MDialog(caption)
@@ -39,8 +41,10 @@ void CBrowseDirDlg::CreateFolder()
     if (!dialog.DoModal())
         return;
     const MPathName folder = MPathName::Directory(m_folder.GetDirectory() + dialog.GetName());
+    FileFailures::Forget();
     if (!folder.CreateDirectories())
-        Warnf("Cannot create the directory '%s'.", folder.GetFullPath().c_str());
+        Warnf("Cannot create the directory '%s'.%s", folder.GetFullPath().c_str(),
+              SaveFailureNote(folder).c_str());
     m_tree->Fill();
     m_tree->SelectPath(folder);
 }

@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr size_t kLongestMessage = 255;
+// Long enough for any text with two full paths and the reason a file failed, which end many messages and
+// must not be cut; the limit only keeps a runaway text from filling the screen.
+constexpr size_t kLongestMessage = 1023;
 
 MMessageHost* g_host = nullptr;
 StatusReceiver g_statusReceiver;

@@ -36,7 +36,8 @@ public:
 /// Returns the previous host.
 MMessageHost* SetMessageHost(MMessageHost* host);
 
-// Message boxes. Their texts are cut to 255 characters.
+// Message boxes. Their texts are cut to 1023 characters, which leaves whole the paths and the reasons that
+// end them.
 Answer MessageBoxf(MMessageStyle style, const char* format, ...) M_PRINTF(2);
 Answer Informf(const char* format, ...) M_PRINTF(1);
 Answer Warnf(const char* format, ...) M_PRINTF(1);

@@ -2,6 +2,7 @@
 
 #include "core/io/MFileStream.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -9,6 +10,12 @@ namespace {
 constexpr int64_t kLengthOffset = 8;
 
 } // namespace
+
+bool MChunkTag::IsText() const
+{
+    const std::string_view text = GetText();
+    return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= ' ' && c <= '~'; });
+}
 
 bool MChunkTag::WriteTo(MFileStream& stream) const
 {

@@ -19,6 +19,8 @@ public:
     }
 
     [[nodiscard]] constexpr bool IsEmpty() const { return m_characters[0] == '\0'; }
+    /// Not empty, and printable ASCII up to its padding: what every writer stores.
+    [[nodiscard]] bool IsText() const;
     [[nodiscard]] std::string_view GetText() const { return m_characters.data(); }
     bool operator==(const MChunkTag&) const = default;
 
@@ -72,6 +74,9 @@ public:
     [[nodiscard]] int64_t GetBody() const { return m_start + kSize; }
     [[nodiscard]] int64_t GetEnd() const { return GetBody() + m_length; }
     [[nodiscard]] bool IsMarker() const { return m_tag == kContainerTag; }
+    /// False for the 12 bytes that a zero-filled tail, or other bytes where no chunk begins, make up. A
+    /// scan ends there as at damage, so that such a stretch does not fill an index with empty entries.
+    [[nodiscard]] bool HasTag() const { return m_tag.IsText(); }
 
 private:
     MChunkTag m_tag;

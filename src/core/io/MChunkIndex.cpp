@@ -24,7 +24,8 @@ void MChunkIndex::Scan(MFileStream& stream, int64_t from, int64_t to, int levels
     const int64_t end = to == kNoLimit ? stream.GetLength() : std::min(to, stream.GetLength());
     for (int64_t position = from; position < end;) {
         MChunkHeader header;
-        if (!stream.Seek(position) || !header.Read(stream) || (!header.IsMarker() && header.GetEnd() > end)) {
+        if (!stream.Seek(position) || !header.Read(stream) || !header.HasTag()
+            || (!header.IsMarker() && header.GetEnd() > end)) {
             m_damaged = true;
             return;
         }

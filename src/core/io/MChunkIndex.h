@@ -9,7 +9,9 @@ class MPathName;
 /// Which stored version bytes satisfy a search.
 enum class VersionRule { Any = 0, AtMost = 1, Exact = 2 };
 
-/// The headers of the chunks in a stretch of a stream. Chunks that run past the stream's end are left out.
+/// The headers of the chunks in a stretch of a stream. A scan ends, and marks the index damaged, at a chunk
+/// that runs past the stretch or the stream, and at one without a tag; so an index never holds more entries
+/// than its stretch has room for whole chunks.
 class MChunkIndex {
 public:
     static constexpr int64_t kNoLimit = -1;

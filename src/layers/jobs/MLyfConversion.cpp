@@ -1,12 +1,14 @@
 #include "layers/jobs/MLyfConversion.h"
 
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "core/system/Directories.h"
 #include "layers/jobs/ConversionFormats.h"
 #include "layers/jobs/JobRecords.h"
 #include "layers/jobs/MLyfJob.h"
 #include "layers/jobs/MLyfStlJob.h"
 #include "layers/jobs/MVolumeFacts.h"
+#include "platform/FileFailures.h"
 
 namespace {
 
@@ -195,6 +197,7 @@ bool MLyfConversion::CheckVolumeFiles()
 
 void MLyfConversion::SaveFormatParameters() const
 {
+    FileFailures::Forget();
     MProfileFile profile = OpenConfiguration(FileAccess::Write);
     profile.SetInt(kWizardSection, kFormatKey, static_cast<int>(selection.format));
     const char* section = GetConversionFormat(selection.format).section;
@@ -203,7 +206,7 @@ void MLyfConversion::SaveFormatParameters() const
     else
         surfaceParams.WriteProfile(profile, section);
     if (!profile.Save())
-        Warnf("The settings could not be saved in %s.", kConfigurationFileName);
+        Warnf("The settings could not be saved in %s.%s", kConfigurationFileName, SaveFailureNote().c_str());
 }
 
 void MLyfConversion::RestoreDefaults()

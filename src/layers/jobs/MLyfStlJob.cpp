@@ -2,12 +2,14 @@
 
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "layers/jobs/ConversionFormats.h"
 #include "layers/jobs/MLyfStlParams.h"
 #include "layers/jobs/MVolumeFacts.h"
 #include "layers/surface/VolumeSurface.h"
 #include "meshes/MTriangleMesh.h"
 #include "meshes/files/MeshVrml.h"
+#include "platform/FileFailures.h"
 
 namespace {
 
@@ -31,15 +33,16 @@ MLyfStlJobParams FitToVolume(MLyfStlJobParams record, const MVolumeFacts& volume
 
 bool ConvertStlToVrml(const MPathName& stlPath, const MPathName& vrmlPath)
 {
+    FileFailures::Forget();
     MTriangleMesh mesh;
     if (!mesh.ReadBinarySTL(stlPath)) {
-        Warnf("Could not open temporary VRML file");
+        Warnf("Could not open temporary VRML file%s", ReadFailureNote(stlPath).c_str());
         return false;
     }
     MFileStream file;
     const bool written = file.OpenWrite(vrmlPath) && WriteMeshVRML(mesh, file) && file.Close();
     if (!written)
-        Warnf("Could not open VRML file");
+        Warnf("Could not open VRML file%s", SaveFailureNote(vrmlPath).c_str());
     return written;
 }
 

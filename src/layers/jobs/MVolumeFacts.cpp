@@ -1,6 +1,7 @@
 #include "layers/jobs/MVolumeFacts.h"
 
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::optional<MVolumeFacts> MVolumeFacts::Read(const MPathName& path)
 {
     M3ddFile file;
     if (!path.Exists()) {
-        Warnf("Unable to open %s", path.GetFullPath().c_str());
+        Warnf("Unable to open %s%s", path.GetFullPath().c_str(), OpenFailureNote(path).c_str());
         return std::nullopt;
     }
     if (!file.Open(path))

@@ -2,11 +2,13 @@
 
 #include "contours/model/PointMaps.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "core/io/MFileStream.h"
 #include "layers/labels/GlyphNames.h"
 #include "layers/labels/MeshSlicer.h"
 #include "meshes/MTriangleMesh.h"
 #include "meshes/files/StlFormat.h"
+#include "platform/FileFailures.h"
 #include "platform/Folders.h"
 
 namespace {
@@ -145,9 +147,11 @@ bool MLabelEntry::BuildTextMesh(std::string_view characters)
     if (characters.empty())
         return false;
     m_textMeshFile = std::make_unique<MScratchFile>();
+    FileFailures::Forget();
     if (WriteTextMesh(GetTextMeshPath(), archive, font, characters))
         return true;
-    Warnf("Cannot Create STL Text file : %s", GetTextMeshPath().GetFullPath().c_str());
+    Warnf("Cannot Create STL Text file : %s%s", GetTextMeshPath().GetFullPath().c_str(),
+          SaveFailureNote(GetTextMeshPath()).c_str());
     m_textMeshFile.reset();
     return false;
 }
@@ -158,7 +162,8 @@ bool MLabelEntry::BuildTextLayers(std::string_view characters)
         return false;
     MTriangleMesh mesh;
     if (!mesh.ReadBinarySTL(GetTextMeshPath())) {
-        Warnf("Cannot Open STL Text : %s", GetTextMeshPath().GetFullPath().c_str());
+        Warnf("Cannot Open STL Text : %s%s", GetTextMeshPath().GetFullPath().c_str(),
+              ReadFailureNote(GetTextMeshPath()).c_str());
         return false;
     }
     textLayer = {};

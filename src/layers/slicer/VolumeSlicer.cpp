@@ -6,11 +6,13 @@
 #include "contours/tracing/ImaImages.h"
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "layers/slicer/MBuildFrame.h"
 #include "layers/slicer/MLayerOutput.h"
 #include "layers/slicer/MSliceWalk.h"
 #include "layers/volume/M3ddFile.h"
 #include "meshes/files/StlFormat.h"
+#include "platform/FileFailures.h"
 
 namespace {
 
@@ -75,14 +77,15 @@ bool WriteBoxStl(const MPathName& path, const MBuildSummary& build)
     }
     written = written && file.Close();
     if (!written)
-        Warnf("Unable to write %s", path.GetFullPath().c_str());
+        Warnf("Unable to write %s%s", path.GetFullPath().c_str(), SaveFailureNote(path).c_str());
     return written;
 }
 
 bool CheckWritten(bool written, const MLayerOutput& output)
 {
     if (!written)
-        Warnf("Unable to write %s", output.GetPath().GetFullPath().c_str());
+        Warnf("Unable to write %s%s", output.GetPath().GetFullPath().c_str(),
+              SaveFailureNote(output.GetPath()).c_str());
     return written;
 }
 
@@ -157,7 +160,8 @@ private:
         }
         MLayerFileParams params = GetPartParams();
         if (!m_part->Open(params)) {
-            Warnf("Unable to open %s", params.layerFileName.GetFullPath().c_str());
+            Warnf("Unable to open %s%s", params.layerFileName.GetFullPath().c_str(),
+                  SaveFailureNote(params.layerFileName).c_str());
             return false;
         }
         if (!UsesLabels(LabelMode::Colour))
@@ -166,7 +170,8 @@ private:
         m_labels = MLayerOutput::Create(m_format, pattern);
         const bool opened = m_labels->Open(params);
         if (!opened)
-            Warnf("Unable to create label-file %s", params.layerFileName.GetFullPath().c_str());
+            Warnf("Unable to create label-file %s%s", params.layerFileName.GetFullPath().c_str(),
+                  SaveFailureNote(params.layerFileName).c_str());
         return opened;
     }
 
@@ -311,6 +316,7 @@ private:
 
 bool SliceVolumeFile(JobType format, MLyfLayerJobParams& params, MHatchPattern& pattern)
 {
+    FileFailures::Forget();
     M3ddFile volume;
     if (params.output.layerThickness < 1 || !volume.Open(params.inputVolume))
         return false;

@@ -3,6 +3,7 @@
 #include "contours/tracing/ImaDistances.h"
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "layers/slicer/MSliceWalk.h"
 #include "layers/surface/SurfaceBetweenLayers.h"
 #include "layers/volume/M3ddFile.h"
@@ -10,6 +11,7 @@
 #include "meshes/editing/MTriangleReduction.h"
 #include "meshes/files/StlFormat.h"
 #include "meshes/isosurface/MReducedStlFile.h"
+#include "platform/FileFailures.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ private:
     bool WritePlain(bool flip)
     {
         MStlStreamWriter writer(m_params.stlOutput, flip);
-        if (!CheckStlWritten(writer.IsOpen()))
+        if (!CheckStlWritten(writer.IsOpen(), m_params.stlOutput))
             return false;
         if (!Extract(writer, [](int) { return true; }))
             writer.Abandon();
@@ -84,7 +86,7 @@ private:
     bool WriteReduced(bool flip)
     {
         MReducedStlFile file(flip);
-        if (!CheckStlWritten(file.Create(m_params.stlOutput)))
+        if (!CheckStlWritten(file.Create(m_params.stlOutput), m_params.stlOutput))
             return false;
         const double chunkBytes = std::trunc(m_params.reductionBuffer * kMegabyte * kChunkShare);
         const MReducedStlFile::Reduction whole{m_params.reductionTolerance, m_params.reductionIterations,
@@ -112,12 +114,12 @@ private:
         const MProgressPass finalPass(0, 100, "Final Reduction");
         MTriangleMesh mesh;
         if (!mesh.ReadBinarySTL(m_params.stlOutput)) {
-            Warnf("Cannot read stl file.");
+            Warnf("Cannot read stl file.%s", ReadFailureNote(m_params.stlOutput).c_str());
             return false;
         }
         const MProgressPass pass(0, reduction.passCount, "Triangle Reduction");
         MTriangleReduction::Run(mesh, reduction.tolerance, reduction.passCount, reduction.angle);
-        return CheckStlWritten(mesh.SaveBinarySTL(m_params.stlOutput));
+        return CheckStlWritten(mesh.SaveBinarySTL(m_params.stlOutput), m_params.stlOutput);
     }
 
     /// `afterBand` gets the upper slice of each band, and stops the work by giving false.
@@ -177,6 +179,7 @@ private:
 
 bool BuildSurfaceFromVolume(const MLyfStlJobParams& params)
 {
+    FileFailures::Forget();
     M3ddFile volume;
     return volume.Open(params.inputVolume) && SurfaceBuilder(params, volume).Run();
 }

@@ -2,8 +2,10 @@
 
 #include "contours/tracing/ImaDistances.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "imaging/pixels/MCompressedImage.h"
 #include "layers/volume/DistanceRuns.h"
+#include "platform/FileFailures.h"
 
 namespace {
 
@@ -88,9 +90,10 @@ bool M3ddFile::Create(const MPathName& path)
 {
     m_size = GetHeader().size;
     m_slicesWritten = 0;
+    FileFailures::Forget();
     m_writeFailed = !IsUsableSize(m_size) || !OpenWrite(path);
     if (m_writeFailed) {
-        Warnf("Unable to open 3D File.");
+        Warnf("Unable to open 3D File.%s", SaveFailureNoteNaming(path).c_str());
         return false;
     }
     m_writeFailed = !WriteHeader() || !WriteDataBox();
@@ -163,14 +166,16 @@ bool M3ddFile::Open(const MPathName& path)
     m_placement = {};
     m_writeFailed = false;
     if (!OpenRead(path) || !ReadHeader()) {
-        Warnf("Incompatible file version : %2.2f (current %2.2f)\n", IsOpen() ? GetFileVersion() : 0,
-              kVersion);
+        // The reason takes the place of the line break that ends the message.
+        const std::string reason = IsOpen() ? std::string() : OpenFailureNote(path);
+        Warnf("Incompatible file version : %2.2f (current %2.2f)%s", IsOpen() ? GetFileVersion() : 0,
+              kVersion, reason.empty() ? "\n" : reason.c_str());
         Close();
         return false;
     }
     m_size = GetHeader().size;
     if (!IsUsableSize(m_size) || !Seek(GetHeaderSize()) || !ReadDataBox()) {
-        Warnf("Unable to open 3D File");
+        Warnf("Unable to open 3D File%s", DamageNote(path).c_str());
         Close();
         return false;
     }
@@ -214,7 +219,7 @@ void M3ddFile::ReadLabels()
     if (!position)
         return;
     if (!Seek(*position) || !ReadLabelBlock(m_labels, *this, true))
-        Warnf("Cannot read all labels of %s", GetPathName().GetFullPath().c_str());
+        Warnf("Cannot read all labels of %s%s", GetPathName().GetFullPath().c_str(), DamageNote().c_str());
 
     const float pixelSize = GetHeader().pixelSize;
     for (int slot = 0; slot < MLabelTable::kSlotCount; ++slot) {

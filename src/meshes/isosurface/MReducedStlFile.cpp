@@ -2,14 +2,15 @@
 
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "meshes/MTriangleMesh.h"
 #include "meshes/editing/MTriangleReduction.h"
 #include "meshes/files/StlFormat.h"
 
-bool CheckStlWritten(bool written)
+bool CheckStlWritten(bool written, const MPathName& path)
 {
     if (!written)
-        Warnf("Cannot write stl file.");
+        Warnf("Cannot write stl file.%s", SaveFailureNoteNaming(path).c_str());
     return written;
 }
 
@@ -32,7 +33,7 @@ bool MReducedStlFile::ReduceAndAppendSTL(const Reduction& reduction)
         return false;
     MTriangleMesh mesh;
     if (!mesh.ReadBinarySTL(m_chunkFile.GetPath())) {
-        Warnf("Cannot read temporary stl file.");
+        Warnf("Cannot read temporary stl file.%s", ReadFailureNote(m_chunkFile.GetPath()).c_str());
         return false;
     }
     {
@@ -41,11 +42,13 @@ bool MReducedStlFile::ReduceAndAppendSTL(const Reduction& reduction)
     }
     const std::optional<uint32_t> appended = mesh.WriteBinarySTL(m_output, false);
     m_triangleCount += appended.value_or(0);
-    return CheckStlWritten(appended && m_writer.Reopen(m_chunkFile.GetPath(), m_flip));
+    return CheckStlWritten(appended && m_writer.Reopen(m_chunkFile.GetPath(), m_flip),
+                           m_output.GetPathName());
 }
 
 bool MReducedStlFile::Close()
 {
-    return CheckStlWritten(m_output.Seek(kStlCountOffset) && m_output.WriteValues(m_triangleCount)
-                           && m_output.Close());
+    const MPathName path = m_output.GetPathName();
+    return CheckStlWritten(
+        m_output.Seek(kStlCountOffset) && m_output.WriteValues(m_triangleCount) && m_output.Close(), path);
 }

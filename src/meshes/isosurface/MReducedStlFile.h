@@ -34,4 +34,4 @@ private:
 };
 
 /// Tells the user when an STL file could not be written, and passes the outcome on.
-[[nodiscard]] bool CheckStlWritten(bool written);
+[[nodiscard]] bool CheckStlWritten(bool written, const MPathName& path);

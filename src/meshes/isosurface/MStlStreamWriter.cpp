@@ -1,6 +1,7 @@
 #include "meshes/isosurface/MStlStreamWriter.h"
 
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "meshes/files/StlFormat.h"
 #include "platform/Folders.h"
 
@@ -49,8 +50,9 @@ void MStlStreamWriter::Abandon()
 
 void MStlStreamWriter::Fail()
 {
+    const std::string note = SaveFailureNoteNaming(m_stream.GetPathName());
     Abandon();
-    Warnf("Can not write to file");
+    Warnf("Can not write to file%s", note.c_str());
 }
 
 void MStlStreamWriter::WriteFacet(Vec3f first, Vec3f second, Vec3f third)

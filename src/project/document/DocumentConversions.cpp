@@ -8,6 +8,7 @@
 #include "imaging/files/MPeloryProjectInfo.h"
 #include "layers/jobs/MLyfStlParams.h"
 #include "layers/labels/MLabelTable.h"
+#include "platform/FileFailures.h"
 #include "project/CPeloryNTDoc.h"
 #include "project/ProjectMessages.h"
 #include "project/document/MaskStatistics.h"
@@ -131,10 +132,11 @@ bool CPeloryNTDoc::CheckMaskForSurface(int mask) const
         return false;
 
     // The stream is never closed, so the file never comes to be.
+    FileFailures::Forget();
     if (MFileStream().OpenWrite(m_project.MakeFreePath({}, {})))
         return true;
-    Warnf("Cannot write into the project directory '%s'\nIs it possible you are working on a CD-ROM ?",
-          m_project.GetPath().GetDirectory().c_str());
+    Warnf("Cannot write into the project directory '%s'\nIs it possible you are working on a CD-ROM ?%s",
+          m_project.GetPath().GetDirectory().c_str(), SaveFailureNote().c_str());
     return false;
 }
 

@@ -2,11 +2,13 @@
 
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "layers/jobs/ConversionFormats.h"
 #include "layers/jobs/MLyfConversion.h"
 #include "layers/jobs/MLyfStlJob.h"
 #include "meshes/MTriangleMesh.h"
 #include "meshes/editing/MMeshSmoother.h"
+#include "platform/FileFailures.h"
 #include "project/CPeloryNTDoc.h"
 
 namespace {
@@ -40,8 +42,9 @@ void WriteMaskSurface(CPeloryNTDoc& document, const MLyfSelection::Entry& entry,
         Warnf("The surface for %s could not be smoothed.", entry.output.GetFullPath().c_str());
     else if (settings.kind == SurfaceFormat::Vrml)
         static_cast<void>(ConvertStlToVrml(surface.GetPath(), entry.output));
-    else if (!entry.output.CopyFileFrom(surface.GetPath()))
-        Warnf("Unable to write %s", entry.output.GetFullPath().c_str());
+    else if (FileFailures::Forget(); !entry.output.CopyFileFrom(surface.GetPath()))
+        Warnf("Unable to write %s%s", entry.output.GetFullPath().c_str(),
+              SaveFailureNote(entry.output).c_str());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "project/files/MProjectObjectEntry.h"
 
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
+#include "platform/FileFailures.h"
 #include "project/ObjectKinds.h"
 #include "scene/objects/meshes/IVSTLBased.h"
 
@@ -67,8 +69,10 @@ bool MProjectObjectEntry::Save(const MPathName& projectPath)
         return true;
 
     const MPathName path = projectPath.WithFileName(fileName);
+    FileFailures::Forget();
     if (!WriteFile(path)) {
-        Errorf("Could not save object to file '%s'", path.GetFullPath().c_str());
+        Errorf("Could not save object to file '%s'%s", path.GetFullPath().c_str(),
+               SaveFailureNote(path).c_str());
         return false;
     }
     MarkSaved();

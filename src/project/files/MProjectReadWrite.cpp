@@ -1,6 +1,7 @@
 // The operations of MProject that read and write the project file.
 
 #include "core/MServiceSlot.h"
+#include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
 #include "project/MProject.h"
 #include "project/ProjectDialogs.h"
@@ -30,7 +31,8 @@ bool MProject::Read(const MPathName& path)
     if (file.OpenRead(path) && !MChunkIndex::UpgradeFile(path))
         return refuse();
     if (!file.OpenRead(path)) {
-        Errorf("Could not open the '%s' project file.", path.GetFullPath().c_str());
+        Errorf("Could not open the '%s' project file.%s", path.GetFullPath().c_str(),
+               OpenFailureNote(path).c_str());
         return false;
     }
     if (!file.HasHeader() || !file.ReadHeader(m_header, *m_geometry))
@@ -104,10 +106,12 @@ void MProject::KeepPresentFiles(MTextArray& names, MTextArray& missing) const
 
 bool MProject::Write()
 {
+    FileFailures::Forget();
     MProjectFile file;
     if (!m_path.CreateDirectories() || !file.OpenWrite(m_path)) {
-        MessageBoxf({MessageIcon::Warning, MessageButtons::YesNo},
-                    "Could not open the pelory project file '%s' !", m_path.GetFullPath().c_str());
+        // Only an OK: whatever the answer, there is nothing to go on with.
+        Warnf("Could not open the pelory project file '%s' !%s", m_path.GetFullPath().c_str(),
+              SaveFailureNote(m_path).c_str());
         return false;
     }
     m_header.valueRange = m_foundRange;
@@ -191,6 +195,7 @@ bool MProject::SaveBackup(std::string_view name)
     path.SetExtension(kProjectExtension);
     if (!Trimmed(path.GetName()).empty() && SaveCopyAs(path))
         return true;
-    Warnf("Could not make a backup to the given filename.\nPlease specify a new filename.");
+    Warnf("Could not make a backup to the given filename.\nPlease specify a new filename.%s",
+          SaveFailureNote().c_str());
     return false;
 }

@@ -1,6 +1,7 @@
 // The operations of MProject on its segmentation, polyline, external and object files.
 
 #include "core/feedback/MProgressMonitor.h"
+#include "core/io/FileFailureNote.h"
 #include "platform/FileSystem.h"
 #include "project/MProject.h"
 #include "project/ObjectKinds.h"
@@ -59,14 +60,57 @@ bool MProject::ReadSegmentation(int index)
         if (!list.HasIndex(index))
             return false;
         const MPathName path = m_path.WithFileName(list.names[index]);
-        MMaskVolume masks;
-        if (!masks.ReadFile(path) || masks.GetExtent() != GetUntiltedExtent())
+        if (MFileStream file; !file.OpenRead(path))
             return ReportUnreadableFile(path, MessageIcon::Error);
-        *m_masks = std::move(masks);
+        MMaskVolume masks;
+        if (const MasksState state = ReadMasks(path, masks); state == MasksState::Sound)
+            *m_masks = std::move(masks);
+        else if (!ReplaceUnusableMasks(path, state, index))
+            return false;
     }
     list.active = index;
     m_masks->SetSliceIndex(m_images->GetSliceIndex());
     m_masks->SetTiltState(m_images->GetTiltTable(), m_images->GetTiltState());
+    return true;
+}
+
+MProject::MasksState MProject::ReadMasks(const MPathName& path, MMaskVolume& masks) const
+{
+    if (!masks.ReadFile(path))
+        return MasksState::Damaged;
+    return masks.GetExtent() == GetUntiltedExtent() ? MasksState::Sound : MasksState::OtherSize;
+}
+
+bool MProject::ReplaceUnusableMasks(const MPathName& path, MasksState state, int& index)
+{
+    // The previous save left the masks that it replaced beside the file.
+    const MPathName backup = path.WithExtension(".bak");
+    MMaskVolume backupMasks;
+    const bool hasBackup =
+        backup != path && backup.Exists() && ReadMasks(backup, backupMasks) == MasksState::Sound;
+    const char* what = state == MasksState::Damaged ? "is damaged" : "was made for images of another size";
+    const Answer answer =
+        hasBackup
+            ? MessageBoxf({MessageIcon::Warning, MessageButtons::YesNoCancel},
+                          "The masks file %s %s.\nDo you want to open the project with the masks of its "
+                          "backup %s ?\n\nYes: with the masks of the backup\nNo: without masks\nCancel: "
+                          "do not open the project",
+                          path.GetFullPath().c_str(), what, backup.GetFileName().c_str())
+            : MessageBoxf({MessageIcon::Warning, MessageButtons::YesNo},
+                          "The masks file %s %s, and there is no sound backup of it.\nDo you want to open "
+                          "the project without masks ?",
+                          path.GetFullPath().c_str(), what);
+    if (hasBackup && answer == Answer::Yes) {
+        *m_masks = std::move(backupMasks);
+    } else if (answer == (hasBackup ? Answer::No : Answer::Yes)) {
+        // A new file, so that saving replaces neither this one nor its backup.
+        m_segmentationFiles.RemoveAt(index);
+        NewSegmentationFile();
+        index = m_segmentationFiles.names.GetCount() - 1;
+    } else {
+        return false;
+    }
+    m_modified = true;
     return true;
 }
 
@@ -101,8 +145,8 @@ void MProject::LoadPolylines(int index)
             list.active = index;
             return;
         }
-        Errorf("Could not load the '%s' polyline file.\nThe file will be removed from the project.",
-               path.GetFullPath().c_str());
+        Errorf("Could not load the '%s' polyline file.\nThe file will be removed from the project.%s",
+               path.GetFullPath().c_str(), ReadFailureNote(path).c_str());
         list.RemoveAt(index);
     }
     NewPolylineFile();
@@ -155,7 +199,8 @@ void MProject::LoadObjects(const MTextArray& fileNames)
             const MPathName path = m_path.WithFileName(name);
             MDynHandle object;
             if (!LoadPersistentObject(object, path))
-                Errorf("Could not read object file '%s'", path.GetFullPath().c_str());
+                Errorf("Could not read object file '%s'%s", path.GetFullPath().c_str(),
+                       ReadFailureNote(path).c_str());
             else if (FindObjectEntry(object) < 0 && FindObjectEntryByName(name) < 0)
                 m_objects.emplace_back(object, name);
             pass.Step();

@@ -1,8 +1,10 @@
 // The commands of CPeloryNTDoc that export and import the plan, or its implants alone.
 
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "dental/implants/ImplantLists.h"
 #include "framework/MFileChooser.h"
+#include "platform/FileFailures.h"
 #include "project/CPeloryNTDoc.h"
 #include "project/planning/PlanningFile.h"
 #include "render/MWaitCursor.h"
@@ -77,11 +79,14 @@ void CPeloryNTDoc::OnExportImplants()
                                           .start = m_project.GetPath().WithExtension(kListExtension)});
     if (!chosen)
         return;
+    FileFailures::Forget();
     MFileStream file;
     if (!file.OpenWrite(chosen->path))
-        Warnf("Opening Export file %s failed !", chosen->path.GetFullPath().c_str());
+        Warnf("Opening Export file %s failed !%s", chosen->path.GetFullPath().c_str(),
+              SaveFailureNote(chosen->path).c_str());
     else if (!WriteImplants(file, m_cadDocument->GetImplants()) || !file.Close())
-        Warnf("Export to %s failed !", chosen->path.GetFullPath().c_str());
+        Warnf("Export to %s failed !%s", chosen->path.GetFullPath().c_str(),
+              SaveFailureNote(chosen->path).c_str());
 }
 
 void CPeloryNTDoc::OnImportImplants()
@@ -95,7 +100,8 @@ void CPeloryNTDoc::OnImportImplants()
     MFileStream file;
     std::string text;
     if (!file.OpenRead(*path) || !file.ReadString(text, file.GetLength())) {
-        Warnf("Opening Import file %s failed !", path->GetFullPath().c_str());
+        Warnf("Opening Import file %s failed !%s", path->GetFullPath().c_str(),
+              ReadFailureNote(*path).c_str());
         return;
     }
 

@@ -1,11 +1,13 @@
 #include "project/planning/PlanningFile.h"
 
+#include "core/io/FileFailureNote.h"
 #include "core/io/MChunkHeader.h"
 #include "core/system/MSystemInfo.h"
 #include "dental/curve/IVDentalPolyline.h"
 #include "dental/implants/IVCylImplant.h"
 #include "dental/reslices/IVResliceSet.h"
 #include "imaging/files/MPeloryProjectInfo.h"
+#include "platform/FileFailures.h"
 #include "project/MProject.h"
 #include "project/ProjectMessages.h"
 #include "scene/base/MDependency.h"
@@ -19,7 +21,8 @@ bool HasWholeChunks(MFileStream& stream)
 {
     const int64_t start = stream.Tell();
     for (MChunkHeader header; stream.GetRemaining() > 0;) {
-        if (!header.Read(stream) || header.GetEnd() > stream.GetLength() || !stream.Seek(header.GetEnd()))
+        if (!header.Read(stream) || !header.HasTag() || header.GetEnd() > stream.GetLength()
+            || !stream.Seek(header.GetEnd()))
             return false;
     }
     return stream.Seek(start);
@@ -49,8 +52,8 @@ void Discard(MDynHandleArray& objects)
 
 bool ReportWriteFailure(const MPathName& path)
 {
-    Warnf("Cannot write data to '%s' !\nPlease check path and lock state of drive.",
-          path.GetFullPath().c_str());
+    Warnf("Cannot write data to '%s' !\nPlease check path and lock state of drive.%s",
+          path.GetFullPath().c_str(), SaveFailureNote(path).c_str());
     return false;
 }
 
@@ -66,8 +69,8 @@ bool CopyToDisk(MMemoryStream& content, const MPathName& path)
     }
     MFileStream file;
     if (!file.OpenWrite(path)) {
-        Warnf("Cannot open '%s' for writing !\nPlease check path and lock state of drive.",
-              path.GetFullPath().c_str());
+        Warnf("Cannot open '%s' for writing !\nPlease check path and lock state of drive.%s",
+              path.GetFullPath().c_str(), SaveFailureNote(path).c_str());
         return false;
     }
     return (content.Reopen(FileMode::Read) && file.CopyFrom(content) && file.Close())
@@ -112,6 +115,7 @@ bool ReadPlanning(MFileStream& stream, MPeloryProjectInfo& info, MDynHandleArray
 
 bool MProject::ExportPlanning(const MPathName& path) const
 {
+    FileFailures::Forget();
     MMemoryStream content;
     content.OpenWriteBuffer(kExpectedSize);
     MChunkHeader marker;
@@ -137,13 +141,14 @@ bool MProject::ImportPlanning(const MPathName& path, MDynHandleArray& objects) c
         return ReportUnreadableFile(path);
     MFileStream file;
     if (!file.OpenRead(path)) {
-        Errorf("Could not open the '%s' planning file.", path.GetFullPath().c_str());
+        Errorf("Could not open the '%s' planning file.%s", path.GetFullPath().c_str(),
+               OpenFailureNote(path).c_str());
         return false;
     }
     MPeloryProjectInfo theirs;
     if (!ReadPlanning(file, theirs, objects)) {
-        Warnf("Cannot read data from '%s' !\nPlease check path and lock state of drive.",
-              path.GetFullPath().c_str());
+        Warnf("Cannot read data from '%s' !\nPlease check path and lock state of drive.%s",
+              path.GetFullPath().c_str(), DamageNote().c_str());
         return false;
     }
     MPeloryProjectInfo ours;

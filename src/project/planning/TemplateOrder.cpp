@@ -1,8 +1,10 @@
 #include "project/planning/TemplateOrder.h"
 
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "core/io/MFileStream.h"
 #include "core/system/Help.h"
+#include "platform/FileFailures.h"
 #include "platform/Folders.h"
 #include "project/CPeloryNTDoc.h"
 #include "render/MWaitCursor.h"
@@ -33,10 +35,12 @@ void CPeloryNTDoc::OnPrintTemplateOrder()
     const std::string sourcePath = ProgramFilePath(kTemplateOrderName, FileAccess::Read);
     MFileStream source;
     MFileStream copy;
+    FileFailures::Forget();
     if (!source.OpenRead(sourcePath))
-        Warnf("Cannot open the %s file.", sourcePath.c_str());
+        Warnf("Cannot open the %s file.%s", sourcePath.c_str(), OpenFailureNote(sourcePath).c_str());
     else if (!copy.OpenWrite(target) || !copy.CopyFrom(source) || !copy.Close())
-        Warnf("Cannot create template order document %s.", target.GetFullPath().c_str());
+        Warnf("Cannot create template order document %s.%s", target.GetFullPath().c_str(),
+              SaveFailureNote(target).c_str());
     else if (!ShellOpenFile(target.GetFullPath(), DocumentPlace::FullPath))
         Warnf("Cannot open de template order document %s.", target.GetFullPath().c_str());
 }

@@ -3,6 +3,7 @@
 #include "contours/tracing/ImaImages.h"
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "imaging/files/MPeloryProjectInfo.h"
 #include "imaging/pixels/MImageBuffer.h"
 #include "layers/jobs/MLyfStlParams.h"
@@ -124,7 +125,8 @@ private:
         if (!position || size != m_imageSize.value_or(size)) {
             const MPathName file =
                 slice < std::ssize(m_project.imageFiles) ? m_project.imageFiles[slice] : MPathName();
-            Warnf("Cannot read image file %s", file.GetFullPath().c_str());
+            Warnf("Cannot read image file %s%s", file.GetFullPath().c_str(),
+                  file.IsEmpty() ? "" : ReadFailureNote(file).c_str());
             return false;
         }
         m_imageSize = size;

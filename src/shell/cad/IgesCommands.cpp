@@ -6,8 +6,10 @@
 #include "controls/dialogs/MDialog.h"
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "core/system/Directories.h"
 #include "framework/MFileChooser.h"
+#include "platform/FileFailures.h"
 #include "project/CPeloryNTDoc.h"
 #include "scene/objects/meshes/IVSTLBased.h"
 #include "scene/polylines/MLayerdBaseGlobal.h"
@@ -38,12 +40,13 @@ std::optional<MPathName> ChooseIgesFile(MPathName folder, std::string_view propo
     folder.SetName(proposedName);
     const auto chosen = ChooseFileToSave({"Export Iges model", "IGES Files (*.igs)|*.igs||", ".igs", folder});
     PumpMessages();
+    FileFailures::Forget();
     return chosen ? std::optional(chosen->path) : std::nullopt;
 }
 
-void ReportFailure()
+void ReportFailure(const MPathName& path)
 {
-    Warnf("Exporting IGES file failed");
+    Warnf("Exporting IGES file failed%s", SaveFailureNoteNaming(path).c_str());
 }
 
 void ReportLeftOut(const std::vector<std::string>& names)
@@ -63,7 +66,7 @@ void OnExportIges(const CPeloryNTDoc& document)
         ChooseIgesFile(project.GetPath().GetFolder(), project.GetPatientName());
     std::vector<std::string> leftOut;
     if (path && !document.GetCadDocument().ExportAllToIges(*path, leftOut))
-        ReportFailure();
+        ReportFailure(*path);
     else if (!leftOut.empty())
         ReportLeftOut(leftOut);
 }
@@ -77,7 +80,8 @@ void ExportObjectsAsIges(std::span<const MRefHandle<IVDependency>> objects)
     const MProgressTask task("Exporting to IGES file");
     CIgesWriter writer;
     if (!writer.Open(*path)) {
-        Errorf("Could not open the IGES file '%s'.", path->GetFullPath().c_str());
+        Errorf("Could not open the IGES file '%s'.%s", path->GetFullPath().c_str(),
+               SaveFailureNote(*path).c_str());
         return;
     }
     std::vector<std::string> leftOut;
@@ -86,7 +90,7 @@ void ExportObjectsAsIges(std::span<const MRefHandle<IVDependency>> objects)
             leftOut.push_back(object->GetName());
     }
     if (!writer.Close())
-        ReportFailure();
+        ReportFailure(*path);
     else if (!leftOut.empty())
         ReportLeftOut(leftOut);
 }
@@ -98,13 +102,13 @@ void ExportModelAsIges(CPeloryNTDoc& document, IVSTLBased& model)
         return;
     CIgesWriter writer;
     if (!writer.Open(*path)) {
-        Warnf("Could not open IGES file.");
+        Warnf("Could not open IGES file.%s", SaveFailureNoteNaming(*path).c_str());
         return;
     }
     const MProgressTask task("IGES Export of Surface");
     const MMeshLoan loan(document.GetProject(), model);
     if (!(loan.HasMesh() && ExportMeshAsIgesElements(model.GetMesh(), writer) && writer.Close()))
-        ReportFailure();
+        ReportFailure(*path);
 }
 
 void ExportPolylinesAsIges(const CPeloryNTDoc& document, std::span<const int> sets)
@@ -120,6 +124,7 @@ void ExportPolylinesAsIges(const CPeloryNTDoc& document, std::span<const int> se
     const float height = images.GetPixelPosition(images.GetRows());
     const bool mirrored = !IsRightHandedOrientation(document.GetPolylineAxis().GetOrientation());
 
+    FileFailures::Forget();
     CPolylineIgesExport exporter;
     for (const int set : sets) {
         const MWaitCursor wait;
@@ -136,5 +141,5 @@ void ExportPolylinesAsIges(const CPeloryNTDoc& document, std::span<const int> se
     if (exporter.WriteFile(file->path))
         Informf("IGES file successfully exported.");
     else
-        ReportFailure();
+        ReportFailure(file->path);
 }

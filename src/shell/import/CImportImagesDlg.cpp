@@ -2,8 +2,10 @@
 
 #include "controls/dialogs/CBrowseDirDlg.h"
 #include "core/feedback/MProgressMonitor.h"
+#include "core/io/FileFailureNote.h"
 #include "core/system/Directories.h"
 #include "import/media/MMediumVolume.h"
+#include "platform/FileFailures.h"
 #include "render/MWaitCursor.h"
 #include "shell/import/CManualConversionDlg.h"
 #include "shell/import/CPhilipsOptionsDlg.h"
@@ -263,9 +265,11 @@ bool CImportImagesDlg::EnsureTargetExists() const
                     folder.c_str())
         != Answer::Yes)
         return false;
+    FileFailures::Forget();
     if (m_target.CreateDirectories())
         return true;
-    Errorf("The target directory %s could not be created.", folder.c_str());
+    Errorf("The target directory %s could not be created.%s", folder.c_str(),
+           SaveFailureNote(m_target).c_str());
     return false;
 }
 

@@ -2,8 +2,10 @@
 
 #include "controls/dialogs/MDialog.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "core/system/Directories.h"
 #include "framework/MFileChooser.h"
+#include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
 
 #include <ctime>
@@ -45,6 +47,8 @@ void CImportMessagesPage::Save() const
     std::string text = Sprintf("%s Kestrelvane Trace Output File\n   %s%s\n", kRule, std::ctime(&now), kRule);
     for (int row = 0; row < m_lines->count(); ++row)
         text += m_lines->item(row)->text().toStdString() + '\n';
+    FileFailures::Forget();
     if (!WriteWholeFile(file->path.GetFullPath(), text))
-        Errorf("The file %s could not be written.", file->path.GetFullPath().c_str());
+        Errorf("The file %s could not be written.%s", file->path.GetFullPath().c_str(),
+               SaveFailureNote(file->path).c_str());
 }

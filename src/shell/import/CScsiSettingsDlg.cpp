@@ -1,8 +1,10 @@
 #include "shell/import/CScsiSettingsDlg.h"
 
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "import/scsi/ScsiAccess.h"
 #include "import/scsi/ScsiSettings.h"
+#include "platform/FileFailures.h"
 #include "platform/ScsiTransport.h"
 
 namespace {
@@ -88,7 +90,8 @@ bool CScsiSettingsDlg::OnOK()
         const QListWidgetItem& item = *m_devices->item(row);
         MScsiUserSettings(NameOf(item)).SetDeviceAccess(item.checkState() == Qt::Checked);
     }
+    FileFailures::Forget();
     if (!SaveScsiUserSettings())
-        Errorf("The SCSI settings could not be saved.");
+        Errorf("The SCSI settings could not be saved.%s", SaveFailureNote().c_str());
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include "controls/dialogs/MDialog.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
+#include "platform/FileFailures.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -70,8 +72,9 @@ void CTemplatesPage::ApplyCurrentTemplate()
 
 void CTemplatesPage::StoreCurrentTemplate(const std::optional<MRawReader>& layout) const
 {
+    FileFailures::Forget();
     if (!SetCurrentRawTemplate(m_current))
-        Warnf("The name of the current template could not be saved.");
+        Warnf("The name of the current template could not be saved.%s", SaveFailureNote().c_str());
     if (layout)
         Save(*layout);
 }
@@ -141,6 +144,7 @@ void CTemplatesPage::SaveAs()
 
 void CTemplatesPage::Save(const MRawReader& layout) const
 {
+    FileFailures::Forget();
     if (!SaveRawTemplate(m_current, layout))
-        Warnf("The \"%s\" template could not be saved.", m_current.c_str());
+        Warnf("The \"%s\" template could not be saved.%s", m_current.c_str(), SaveFailureNote().c_str());
 }

@@ -1,4 +1,5 @@
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "core/system/Directories.h"
 #include "framework/MFileChooser.h"
 #include "project/CPeloryNTDoc.h"
@@ -16,7 +17,7 @@ bool WriteOrComplain(MProject& project)
 {
     if (project.Write())
         return true;
-    Errorf("Error saving the project file !");
+    Errorf("Error saving the project file !%s", SaveFailureNoteNaming(project.GetPath()).c_str());
     return false;
 }
 

@@ -2,8 +2,10 @@
 
 #include "controls/MCtrlList.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "layers/supports/MTarnJob.h"
 #include "layers/supports/SupportFormats.h"
+#include "platform/FileFailures.h"
 #include "shell/layers/MOutputDirectory.h"
 #include "shell/layers/MWizard.h"
 #include "shell/layers/NumberFields.h"
@@ -266,12 +268,14 @@ bool RunTarnWizard(MTarnParams& params)
         static_cast<uint8_t>(before.GetInt(kTypesSection, "OutputType", params.outputFormat));
     const bool finished = CTarnWizard(params).DoModal();
 
+    FileFailures::Forget();
     MProfileFile configuration = OpenConfiguration(FileAccess::Write);
     if (const MSupportFormat* format = FindSupportFormat(params.outputFormat); format && finished)
         params.WriteProfile(configuration, format->section);
     configuration.SetInt(kTypesSection, "InputType", params.inputFormat);
     configuration.SetInt(kTypesSection, "OutputType", params.outputFormat);
     if (!configuration.Save())
-        Warnf("The settings could not be written to %s.", kConfigurationFileName);
+        Warnf("The settings could not be written to %s.%s", kConfigurationFileName,
+              SaveFailureNote().c_str());
     return finished;
 }

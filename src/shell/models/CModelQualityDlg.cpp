@@ -1,6 +1,8 @@
 #include "shell/models/CModelQualityDlg.h"
 
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
+#include "platform/FileFailures.h"
 
 namespace {
 
@@ -86,8 +88,9 @@ bool CModelQualityDlg::OnOK()
 {
     if (!StorePreset())
         return false;
+    FileFailures::Forget();
     const bool isSaved = std::ranges::all_of(m_presets, &MModelQuality::Save);
     if (!isSaved)
-        Warnf("The settings could not be saved.");
+        Warnf("The settings could not be saved.%s", SaveFailureNote().c_str());
     return isSaved;
 }

@@ -1,8 +1,10 @@
 #include "shell/models/CStlTab.h"
 
 #include "controls/QtValues.h"
+#include "core/io/FileFailureNote.h"
 #include "core/system/Directories.h"
 #include "framework/MFileChooser.h"
+#include "platform/FileFailures.h"
 #include "project/CPeloryNTDoc.h"
 #include "scene/notices/MUpdateMouse.h"
 #include "scene/notices/ManipulationNotices.h"
@@ -91,10 +93,11 @@ void CStlTab::OnSaveAs()
                               .start = GetWorkingDirectory().WithFileName(model->GetName())});
         if (!chosen)
             continue;
+        FileFailures::Forget();
         const MMeshLoan loan(m_document->GetProject(), *model);
         if (!loan.HasMesh() || !model->SaveSTL(chosen->path))
-            Errorf("An error occurred while the STL object was written to '%s'.",
-                   chosen->path.GetFullPath().c_str());
+            Errorf("An error occurred while the STL object was written to '%s'.%s",
+                   chosen->path.GetFullPath().c_str(), SaveFailureNote(chosen->path).c_str());
     }
 }
 

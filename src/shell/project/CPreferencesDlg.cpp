@@ -3,7 +3,9 @@
 #include "controls/MCtrlBitmapButton.h"
 #include "controls/dialogs/CBrowseDirDlg.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "core/system/Directories.h"
+#include "platform/FileFailures.h"
 
 namespace {
 
@@ -33,11 +35,12 @@ void CPreferencesDlg::Browse()
 
 bool CPreferencesDlg::OnOK()
 {
+    FileFailures::Forget();
     MProfileFile configuration = OpenConfiguration(FileAccess::Write);
     configuration.Set("Pelory", "WorkingDirectory", m_directory->text().toStdString());
     configuration.Set("Pelory", "Unload2D", GetUnload2D() ? "Yes" : "No");
     if (!configuration.Save())
-        Warnf("The preferences could not be written to %s.\nThey hold until the program ends.",
-              kConfigurationFileName);
+        Warnf("The preferences could not be written to %s.\nThey hold until the program ends.%s",
+              kConfigurationFileName, SaveFailureNote().c_str());
     return true;
 }

@@ -1,9 +1,11 @@
 #include "shell/segmentation/C3DHistogramDlg.h"
 
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "core/io/MFileStream.h"
 #include "core/system/Directories.h"
 #include "framework/MFileChooser.h"
+#include "platform/FileFailures.h"
 #include "project/CPeloryNTDoc.h"
 
 #include <QKeyEvent>
@@ -141,6 +143,8 @@ void C3DHistogramDlg::OnSave()
                           .filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||",
                           .defaultExtension = ".txt",
                           .start = GetWorkingDirectory().WithFileName("histogram.txt")});
+    FileFailures::Forget();
     if (chosen && !WriteCounts(chosen->path, m_graph->GetCounts()))
-        MessageBoxf({.caption = "Error opening file"}, "Unable to open file for output !");
+        MessageBoxf({.caption = "Error opening file"}, "Unable to open file for output !%s",
+                    SaveFailureNoteNaming(chosen->path).c_str());
 }

@@ -317,7 +317,7 @@ TEST_F(Cad, AFixtureIsBuiltSavedAndSurvivesAFailingProgram)
     TakeMessages();
     dialogs.ChooseFile(TempPath("out.qvd"));
     Click(page, "Export");
-    EXPECT_THAT(TakeMessages(), ElementsAre(testing::EndsWith(":\nresult.fx2")));
+    EXPECT_THAT(TakeMessages(), ElementsAre(testing::EndsWith(":\nresult.fx2\nNo such file or directory")));
     EXPECT_THAT(ReadText(TempPath("out.rpt")), testing::MatchesRegex("SETPATH /.*[^/]\r\nBUILD"));
 
     installProgram("exit 1");

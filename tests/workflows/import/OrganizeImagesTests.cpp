@@ -69,7 +69,8 @@ TEST_F(OrganizeImages, AFailedWriteKeepsTheUnsavedProjectOpen)
     });
     Menu("File > Organize Images...");
     fullDisk.reset();
-    EXPECT_THAT(TakeMessages(), Contains("Error saving the project file !"));
+    EXPECT_THAT(TakeMessages(),
+                Contains(testing::StartsWith("Error saving the project file !\nFile too large: ")));
     EXPECT_EQ(CountImages(), 50);
     EXPECT_TRUE(Doc().IsModified());
 }

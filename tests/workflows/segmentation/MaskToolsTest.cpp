@@ -235,7 +235,8 @@ TEST_F(MaskTools, TheHistogramSavesEveryCount)
     dialogs.ChooseFile(TempPath("missing-folder/histogram.txt"));
     Click(histogram, "Save...");
     EXPECT_THAT(Sandbox::Current().captions, ElementsAre("Error opening file"));
-    EXPECT_THAT(TakeMessages(), ElementsAre("Unable to open file for output !"));
+    EXPECT_THAT(TakeMessages(), ElementsAre("Unable to open file for output !\nNo such file or directory: "
+                                            + TempPath("missing-folder/histogram.txt")));
     EXPECT_FALSE(std::filesystem::exists(TempPath("missing-folder")));
 
     Click(histogram, "Close");

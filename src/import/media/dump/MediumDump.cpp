@@ -2,9 +2,11 @@
 
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
 #include "core/io/MFileStream.h"
 #include "import/media/dump/MDumpDialogs.h"
 #include "import/scsi/MScsiDevice.h"
+#include "platform/FileFailures.h"
 
 #include <algorithm>
 #include <vector>
@@ -32,13 +34,13 @@ MPathName DumpPath(const MPathName& folder, const std::string& name)
 
 bool ReportOpenError(const MPathName& path)
 {
-    Errorf("Could not open the file '%s'", path.GetFullPath().c_str());
+    Errorf("Could not open the file '%s'%s", path.GetFullPath().c_str(), SaveFailureNote(path).c_str());
     return false;
 }
 
 bool ReportWriteError(const MPathName& path)
 {
-    Errorf("Error writing to file '%s' !", path.GetFullPath().c_str());
+    Errorf("Error writing to file '%s' !%s", path.GetFullPath().c_str(), SaveFailureNote(path).c_str());
     return false;
 }
 
@@ -271,6 +273,7 @@ bool DumpMedium(MScsiDevice* device, const std::string& label, const MPathName& 
 {
     if (!device)
         return false;
+    FileFailures::Forget();
     switch (device->GetPeripheralType()) {
     case ScsiPeripheral::kTape:
         return DumpTapeToFiles(*device, folder);

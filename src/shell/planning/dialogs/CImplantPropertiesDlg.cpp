@@ -1,6 +1,8 @@
 #include "shell/planning/dialogs/CImplantPropertiesDlg.h"
 
 #include "core/feedback/Messages.h"
+#include "core/io/FileFailureNote.h"
+#include "platform/FileFailures.h"
 
 #include <QComboBox>
 
@@ -76,8 +78,9 @@ bool CImplantPropertiesDlg::OnOK()
     m_abutments->TakeSelection();
     m_goldCylinders->TakeSelection();
     m_library.SetDefaults(GetValues());
+    FileFailures::Forget();
     if (m_library.SaveDefault())
         return true;
-    Errorf("Could not write the specifications to disk !");
+    Errorf("Could not write the specifications to disk !%s", SaveFailureNote().c_str());
     return false;
 }
