@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr MSize kPane{1000, 800};
+/// The 3D pane of a full-screen window.
+constexpr MSize kPane{960, 720};
 
 /// One whole frame of a 3D view that is being turned: clear, draw, shade and show.
 void Render3D(benchmark::State& state, RenderMode mode, const char* pictureName)

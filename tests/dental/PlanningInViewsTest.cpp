@@ -1,3 +1,4 @@
+#include "core/system/ParallelParts.h"
 #include "dental/PlanningDisplay.h"
 #include "dental/nerves/IVNerve.h"
 #include "dental/reslices/IVParImageSeg3DReslice.h"
@@ -5,8 +6,10 @@
 #include "dental/support/ScriptedPlanningDialogs.h"
 #include "dental/support/TestPlan.h"
 #include "framework/MFileChooser.h"
+#include "meshes/solids/MeshSolids.h"
 #include "render/context/MMemoryDC.h"
 #include "render/support/Pictures.h"
+#include "scene/objects/meshes/IVSTLData.h"
 #include "scene/support/SceneMatchers.h"
 #include "scene/support/SlicePane.h"
 #include "scene/support/TestPane.h"
@@ -471,6 +474,79 @@ TEST(ImplantIn3D, ShowsItsThreeSolidsInTheirColours)
     EXPECT_GT(std::min(colourAt(-6).red, colourAt(-6).green), 3 * colourAt(-6).blue);
     EXPECT_GT(colourAt(4).red, 3 * colourAt(4).green);
     EXPECT_GT(colourAt(15).green, 3 * colourAt(15).red);
+}
+
+/// A frame does not depend on how many cores draw it: not in a pixel, not in a depth.
+TEST(ImplantIn3D, AFrameOnAllCoresEqualsTheFrameOnOne)
+{
+    struct Case {
+        const char* name;
+        RenderMode mode;
+        uint32_t flags;
+        uint8_t transparency;
+    };
+    const Case cases[] = {{"opaque", RenderMode::TrueColour, 0, 0},
+                          {"transparent", RenderMode::Transparent, IVParEngine::kDepthShading, 128},
+                          {"depth-shaded", RenderMode::TrueColour, IVParEngine::kDepthShading, 0}};
+
+    // Fine enough to be shared out among the cores, where the implant's solids are drawn on one. The implant
+    // goes through it off-centre, and the clip plane cuts both at a slant.
+    const auto bone = MakeRef<IVSTLData>();
+    MeshMakeSphere(bone->GetMesh(), 90'000, 20);
+    ASSERT_GT(bone->GetMesh().GetTriangleCount(), 20'000U);
+    IVAxisOrient inMillimetres;
+    inMillimetres.SetScale(Vec3f{1, 1, 1} / kUnitsPerMillimetre);
+    bone->SetAxis(inMillimetres);
+    const auto look = MakeRef<IVParSTLData>();
+    look->faces = {.edge = IVColor::Green,
+                   .frontDark = {40, 30, 20},
+                   .frontBright = {250, 230, 190},
+                   .backDark = IVColor::Navy,
+                   .backBright = {90, 90, 250},
+                   .flags = MFaceStyle::kTwoSided};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TestPane pane({331, 247});
+        look->faces.frontBright.SetTransparency(test.transparency);
+        pane.scene.AddEntry(bone, look);
+        pane.Add(MakeImplant({16, 3, 2}, {-9, 1, -1}));
+        pane.scene.FitViewToObjects();
+        pane.scene.SetRotation({-70, 10, 35});
+        IVParEngine settings = pane.engine.GetParameters();
+        settings.renderMode = test.mode;
+        settings.flags |= test.flags;
+        pane.engine.SetParameters(settings);
+        IVParDepth depth;
+        depth.minimumBrightness = 0.2f;
+        pane.engine.SetParameter(depth);
+        pane.Draw();
+        // In the scene's millimetres, which the plane keeps for the objects that follow.
+        IVParClip clip;
+        clip.forced = true;
+        clip.clip = {{0.3f, -0.4f, 1}, {2, 1, 0}};
+        pane.engine.SetObjectTransform({}, MappingMode::Buffer);
+        pane.engine.SetParameter(clip);
+
+        const auto frame = [&](int threads) {
+            ParallelParts::SetThreadCount(threads);
+            pane.Draw();
+            std::vector<float> depths;
+            for (int row = 0; row < pane.engine.GetBuffer().GetHeight(); ++row) {
+                for (int column = 0; column < pane.engine.GetBuffer().GetWidth(); ++column)
+                    depths.push_back(pane.engine.GetDepth(column, row));
+            }
+            return std::pair{pane.dc.GetImage().copy(), depths};
+        };
+        const auto [picture, depths] = frame(1);
+        for (const int threads : {0, 3, 8}) {
+            const auto [shared, sharedDepths] = frame(threads);
+            EXPECT_TRUE(shared == picture) << threads << " threads";
+            EXPECT_TRUE(std::memcmp(sharedDepths.data(), depths.data(), depths.size() * sizeof(float)) == 0)
+                << threads << " threads";
+        }
+        ParallelParts::SetThreadCount(0);
+        pane.SavePicture(std::string("dental-cores-") + test.name + ".png");
+    }
 }
 
 } // namespace

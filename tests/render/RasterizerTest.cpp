@@ -1,7 +1,9 @@
+#include "core/system/ParallelParts.h"
 #include "render/raster/MRasterizer.h"
 
 #include <gmock/gmock.h>
 
+#include <numeric>
 #include <random>
 
 using testing::ElementsAre;
@@ -128,6 +130,61 @@ TEST(Rasterizer, AMeshHasNoCracksAndEqualsItsSingleTriangles)
                                Normalized(Cross(vertices[b] - vertices[a], vertices[c] - vertices[a])));
     }
     EXPECT_EQ(mesh.words, singles.words);
+}
+
+TEST(Rasterizer, AMeshOnManyCoresGivesThePixelsAndDepthsOfOneCore)
+{
+    // A crumpled sheet of tiny triangles that face both ways, cross each other and reach past every border.
+    // It lies flat in terraces, where overlapping triangles tie in depth, so that the pixels of both sides
+    // and the layers of transparency depend on the order in which the triangles are drawn.
+    constexpr uint32_t kSide = 160;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> jitter(-2.5f, 2.5f);
+    std::vector<Vec3f> vertices;
+    std::vector<MRasterizer::Corners> triangles;
+    for (uint32_t i = 0; i < kSide * kSide; ++i) {
+        vertices.push_back({i % kSide * 0.7f - 9 + jitter(random), i / kSide * 0.6f - 7 + jitter(random),
+                            static_cast<float>(i / kSide / 30)});
+        if (i % kSide > 0 && i >= kSide)
+            triangles.insert(triangles.end(), {{i - kSide - 1, i - kSide, i}, {i - kSide - 1, i, i - 1}});
+    }
+    const MRasterizer::MeshSide sides[] = {
+        {MRasterizer::Winding::CounterClockwise, {30, 0, 0}, {200, 90, 10}},
+        {MRasterizer::Winding::Clockwise, {0, 0, 60}, {90, 100, 250}}};
+    const MDepthRamp ramps[] = {{.upperBound = 128}, {.upperBound = 255, .shaded = false}};
+
+    for (const RasterMode mode : kAllModes) {
+        const auto frame = [&](int threads) {
+            ParallelParts::SetThreadCount(threads);
+            Canvas canvas(97, 83, mode);
+            canvas.SetClipPlane(true, {.c0 = 3.5f, .cx = -0.01f, .cy = 0.02f});
+            canvas.SetEdgeColour(true, IVColor::Green);
+            canvas.SetDepthShading(0.3f, ramps);
+            canvas.RasterMesh(vertices, MRasterizer::CornerList(triangles), sides);
+            canvas.RasterLine({3, 4, 0.5f}, {90, 70, -0.5f}, IVColor::Blue);
+            std::vector<float> depths;
+            for (int y = 0; y < canvas.height; ++y) {
+                for (int x = 0; x < canvas.width; ++x)
+                    depths.push_back(canvas.GetDepth(x, y));
+            }
+            // Shades the pixels as well.
+            const std::vector<std::string> sketch = canvas.Sketch();
+            const int64_t drawn = std::accumulate(sketch.begin(), sketch.end(), int64_t{0},
+                                                  [](int64_t sum, const std::string& row) {
+                                                      return sum + std::count(row.begin(), row.end(), '#');
+                                                  });
+            return std::tuple{canvas.words, depths, drawn};
+        };
+        const auto [words, depths, drawn] = frame(1);
+        EXPECT_GT(drawn, 4000) << static_cast<int>(mode);
+        for (const int threads : {2, 5, 16}) {
+            const auto [sharedWords, sharedDepths, sharedDrawn] = frame(threads);
+            EXPECT_EQ(sharedWords, words) << static_cast<int>(mode) << " on " << threads;
+            EXPECT_EQ(std::memcmp(sharedDepths.data(), depths.data(), depths.size() * sizeof(float)), 0)
+                << static_cast<int>(mode) << " on " << threads;
+        }
+    }
+    ParallelParts::SetThreadCount(0);
 }
 
 TEST(Rasterizer, TheClipPlaneKeepsWhatLiesBehindIt)

@@ -6,13 +6,25 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <sched.h>
 #include <thread>
-#include <vector>
 
 namespace {
 
 constexpr int kMaxThreads = 64;
+
+/// The cores that this process may run on.
+int UsableCores()
+{
+    const int cores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1U));
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return cores;
+    return std::clamp(CPU_COUNT(&allowed), 1, cores);
+}
 
 int CountThreads()
 {
@@ -22,7 +34,7 @@ int CountThreads()
         if (error == std::errc() && *end == '\0' && count >= 1)
             return std::min(count, kMaxThreads);
     }
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads);
+    return std::min(UsableCores(), kMaxThreads);
 }
 
 /// The parts of one call, taken by whichever thread asks next.
@@ -31,17 +43,31 @@ struct Job {
     size_t count = 0;
     size_t grain = 1;
     size_t parts = 0;
+    /// The pool's threads that may take part, besides the calling one.
+    int helpers = 0;
     std::atomic<size_t> next{0};
     std::atomic<size_t> done{0};
+    std::atomic<bool> failed{false};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
 
     /// Runs parts until none is left; true when this thread ran the last one.
     bool RunParts()
     {
         size_t ran = 0;
         for (size_t part = next.fetch_add(1); part < parts; part = next.fetch_add(1)) {
-            const size_t first = part * grain;
-            (*body)(first, std::min(first + grain, count));
             ++ran;
+            if (failed.load())
+                continue;
+            const size_t first = part * grain;
+            try {
+                (*body)(first, std::min(first + grain, count));
+            } catch (...) {
+                const std::lock_guard lock(failureMutex);
+                if (!failure)
+                    failure = std::current_exception();
+                failed = true;
+            }
         }
         return ran > 0 && done.fetch_add(ran) + ran == parts;
     }
@@ -49,19 +75,16 @@ struct Job {
 
 thread_local bool t_insidePart = false;
 
-/// Workers that sleep until a call hands them a job. They live as long as the program.
+/// Workers that sleep until a call hands them a job. They live as long as the program, and are started as
+/// the calls come to need them.
 class Pool {
 public:
-    explicit Pool(int workers)
-    {
-        for (int index = 0; index < workers; ++index)
-            std::thread([this] { Work(); }).detach();
-    }
-
     void Run(Job& job)
     {
         {
             const std::lock_guard lock(m_mutex);
+            for (; m_workers < job.helpers; ++m_workers)
+                std::thread([this, index = m_workers] { Work(index); }).detach();
             m_job = &job;
             ++m_generation;
         }
@@ -78,7 +101,7 @@ public:
     }
 
 private:
-    void Work()
+    void Work(int index)
     {
         t_insidePart = true;
         uint64_t seen = 0;
@@ -87,6 +110,8 @@ private:
             m_wake.wait(lock, [&] { return m_generation != seen && m_job; });
             seen = m_generation;
             Job* job = m_job;
+            if (index >= job->helpers)
+                continue;
             ++m_busy;
             lock.unlock();
             const bool last = job->RunParts();
@@ -103,16 +128,24 @@ private:
     Job* m_job = nullptr;
     uint64_t m_generation = 0;
     int m_busy = 0;
+    int m_workers = 0;
 };
 
 std::mutex g_calls;
+std::atomic<int> g_requestedThreads{0};
 
 } // namespace
 
 int ParallelParts::GetThreadCount()
 {
     static const int count = CountThreads();
-    return count;
+    const int requested = g_requestedThreads.load();
+    return requested > 0 ? requested : count;
+}
+
+void ParallelParts::SetThreadCount(int count)
+{
+    g_requestedThreads = std::clamp(count, 0, kMaxThreads);
 }
 
 void ParallelParts::ForEach(size_t count, size_t grain, const std::function<void(size_t, size_t)>& body)
@@ -125,13 +158,17 @@ void ParallelParts::ForEach(size_t count, size_t grain, const std::function<void
     job.count = count;
     job.grain = grain;
     job.parts = (count - 1) / grain + 1;
+    job.helpers = static_cast<int>(std::min(static_cast<size_t>(GetThreadCount() - 1), job.parts - 1));
 
     std::unique_lock call(g_calls, std::defer_lock);
-    if (job.parts == 1 || GetThreadCount() == 1 || t_insidePart || !call.try_lock()) {
-        job.RunParts();
+    if (job.helpers == 0 || t_insidePart || !call.try_lock()) {
+        for (size_t first = 0; first < count; first += grain)
+            body(first, std::min(first + grain, count));
         return;
     }
     // Never destroyed: its workers wait on it until the program ends.
-    static Pool& pool = *new Pool(GetThreadCount() - 1);
+    static Pool& pool = *new Pool;
     pool.Run(job);
+    if (job.failure)
+        std::rethrow_exception(job.failure);
 }

@@ -1,3 +1,4 @@
+#include "core/system/ParallelParts.h"
 #include "render/raster/MRasterizerPixels.h"
 
 #include <numeric>
@@ -35,6 +36,9 @@ struct DepthRamp {
     }
 };
 
+/// Whole-buffer passes go to the cores in runs of so many rows.
+constexpr int kRowsPerRun = 16;
+
 Vec3f ChannelsOf(uint32_t pixel)
 {
     return {static_cast<float>(pixel >> 16 & 0xFF), static_cast<float>(pixel >> 8 & 0xFF),
@@ -48,6 +52,20 @@ uint32_t PixelOf(Vec3f channels)
 }
 
 } // namespace
+
+template <class Rows>
+void MRasterizer::ForRowRuns(Rows rows) const
+{
+    ParallelParts::ForEach(static_cast<size_t>(m_height), kRowsPerRun, [&](size_t first, size_t end) {
+        rows(static_cast<int>(first), static_cast<int>(end));
+    });
+}
+
+template <class Pixels>
+void MRasterizer::ForPixelRuns(Pixels pixels) const
+{
+    ForRowRuns([&](int first, int end) { pixels(ToIndex(0, first), ToIndex(0, end)); });
+}
 
 bool MRasterizer::Allocate(std::span<uint8_t> pixels, int width, int height)
 {
@@ -133,8 +151,16 @@ void MRasterizer::ResetDepth(float value)
 {
     m_farthest = value;
     m_nearest = value;
-    std::fill(m_depths.begin(), m_depths.end(), value);
-    std::fill(m_hasFragments.begin(), m_hasFragments.end(), false);
+    const auto fill = [this](auto& values, auto value) {
+        if (values.size() != PixelCount())
+            return std::fill(values.begin(), values.end(), value);
+        ForPixelRuns([&](size_t first, size_t end) {
+            std::fill(values.begin() + static_cast<ptrdiff_t>(first),
+                      values.begin() + static_cast<ptrdiff_t>(end), value);
+        });
+    };
+    fill(m_depths, value);
+    fill(m_hasFragments, uint8_t{false});
     m_template = {};
     m_template.front().depth = value;
     // No depth is no part of the range, which would otherwise be infinite.
@@ -147,10 +173,14 @@ void MRasterizer::Clear(IVColor fill)
     m_fill = fill;
     ResetDepth(kNoDepth);
     if (m_mode == RasterMode::Indexed) {
-        std::fill_n(m_pixels.begin(), m_depths.size(), fill.red);
+        ForPixelRuns([&](size_t first, size_t end) {
+            std::fill(m_pixels.begin() + first, m_pixels.begin() + end, fill.red);
+        });
     } else if (m_mode == RasterMode::TrueColour) {
-        for (int row = 0; row < m_height; ++row)
-            std::fill_n(GetWords() + ToIndex(0, row), m_width, GetBackground(row, true));
+        ForRowRuns([&](int first, int end) {
+            for (int row = first; row < end; ++row)
+                std::fill_n(GetWords() + ToIndex(0, row), m_width, GetBackground(row, true));
+        });
     }
 }
 
@@ -189,23 +219,28 @@ void MRasterizer::ShadeIndexed()
 
     // A marker leaves no depth, and keeps its colour as it does in true colour.
     const DepthRamp brightness(m_farthest, m_nearest, m_minimumBrightness);
-    for (size_t i = 0; i < m_depths.size(); ++i) {
-        if (m_depths[i] == kNoDepth)
-            continue;
-        const int start = bases[m_pixels[i]];
-        m_pixels[i] =
-            start + static_cast<int>(static_cast<float>(m_pixels[i] - start) * brightness(m_depths[i]));
-    }
+    ForPixelRuns([&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i) {
+            if (m_depths[i] == kNoDepth)
+                continue;
+            const int start = bases[m_pixels[i]];
+            m_pixels[i] =
+                start + static_cast<int>(static_cast<float>(m_pixels[i] - start) * brightness(m_depths[i]));
+        }
+    });
 }
 
 void MRasterizer::ShadeTrueColour()
 {
     const DepthRamp brightness(m_farthest, m_nearest, m_minimumBrightness);
     uint32_t* const pixels = GetWords();
-    for (size_t i = 0; i < m_depths.size(); ++i) {
-        if (m_depths[i] != kNoDepth)
-            pixels[i] = (pixels[i] & ~kWhitePixel) | PixelOf(ChannelsOf(pixels[i]) * brightness(m_depths[i]));
-    }
+    ForPixelRuns([&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i) {
+            if (m_depths[i] != kNoDepth)
+                pixels[i] =
+                    (pixels[i] & ~kWhitePixel) | PixelOf(ChannelsOf(pixels[i]) * brightness(m_depths[i]));
+        }
+    });
 }
 
 void MRasterizer::ResolveFragments()
@@ -227,11 +262,13 @@ void MRasterizer::ResolveFragments()
     };
 
     uint32_t* const pixels = GetWords();
-    for (int row = 0; row < m_height; ++row) {
-        const uint32_t background = GetBackground(row, false);
-        for (size_t i = ToIndex(0, row); i < ToIndex(m_width, row); ++i) {
-            const bool drawn = m_hasFragments[i] && m_fragments[i].front().depth != kNoDepth;
-            pixels[i] = drawn ? blend(m_fragments[i]) : background;
+    ForRowRuns([&](int first, int end) {
+        for (int row = first; row < end; ++row) {
+            const uint32_t background = GetBackground(row, false);
+            for (size_t i = ToIndex(0, row); i < ToIndex(m_width, row); ++i) {
+                const bool drawn = m_hasFragments[i] && m_fragments[i].front().depth != kNoDepth;
+                pixels[i] = drawn ? blend(m_fragments[i]) : background;
+            }
         }
-    }
+    });
 }

@@ -1,4 +1,7 @@
+#include "core/system/ParallelParts.h"
 #include "render/raster/MRasterizerPixels.h"
+
+#include <bit>
 
 namespace {
 
@@ -17,6 +20,15 @@ constexpr float kParallelSlopes = 0.001f;
     if (middle.y < top.y)
         std::swap(top, middle);
 }
+
+/// A mesh is prepared in runs of so many triangles, a whole number of batches.
+constexpr size_t kChunkTriangles = 8 * MRasterizer::kMeshBatch;
+/// Smaller meshes are drawn on one core, where sharing would cost more than it saves.
+constexpr size_t kSmallestSharedMesh = 2 * kChunkTriangles;
+constexpr int kBandsPerThread = 4;
+/// Bands have a power of two of rows, between these.
+constexpr int kFewestBandRows = 4;
+constexpr int kMostBandRows = 64;
 
 /// The row of a coordinate, held within [0, height].
 int RowOf(float y, int height)
@@ -42,26 +54,17 @@ struct MRasterizer::Edge {
     }
 };
 
-/// What all the spans of one triangle share.
-struct MRasterizer::Facet {
-    /// The change of depth from column to column and from row to row.
-    Vec2f slope;
-    uint32_t colour = 0;
-    bool longEdgeIsLeft = false;
-};
-
-uint32_t MRasterizer::Shade(float normalZ) const
+uint32_t MRasterizer::Shade(float normalZ, IVColor edgeOn, IVColor facing) const
 {
-    const int facing = static_cast<int>(std::min(1.0f, std::abs(normalZ)) * kFixedOne);
-    const auto mix = [facing](int edgeOn, int full) {
-        return static_cast<uint8_t>(edgeOn + (((full - edgeOn) * facing) >> kFractionBits));
+    const int share = static_cast<int>(std::min(1.0f, std::abs(normalZ)) * kFixedOne);
+    const auto mix = [share](int dark, int full) {
+        return static_cast<uint8_t>(dark + (((full - dark) * share) >> kFractionBits));
     };
     if (m_mode == RasterMode::Indexed)
-        return mix(m_edgeOnColour.red, m_facingColour.red);
-    const IVColor colour(mix(m_edgeOnColour.red, m_facingColour.red),
-                         mix(m_edgeOnColour.green, m_facingColour.green),
-                         mix(m_edgeOnColour.blue, m_facingColour.blue));
-    return uint32_t{m_facingColour.GetTransparency()} << 24 | colour.GetBGRValue();
+        return mix(edgeOn.red, facing.red);
+    const IVColor colour(mix(edgeOn.red, facing.red), mix(edgeOn.green, facing.green),
+                         mix(edgeOn.blue, facing.blue));
+    return uint32_t{facing.GetTransparency()} << 24 | colour.GetBGRValue();
 }
 
 bool MRasterizer::TrimSpan(const Facet& facet, int row, int64_t& left, int64_t& right, float rowDepth) const
@@ -101,20 +104,22 @@ void MRasterizer::FillSpan(const Facet& facet, int row, int64_t left, int64_t ri
 }
 
 template <RasterMode Mode>
-void MRasterizer::ScanHalf(const Facet& facet, Edge& longEdge, Vec3f from, Vec3f to, bool upper)
+void MRasterizer::ScanHalf(const Facet& facet, Edge& longEdge, Vec3f from, Vec3f to, bool upper, int firstRow,
+                           int endRow)
 {
     int row = RowOf(from.y, m_height);
-    const int endRow = RowOf(to.y, m_height);
+    endRow = std::min(RowOf(to.y, m_height), endRow);
     if (row >= endRow)
         return;
 
     Edge shortEdge(from, to);
     const Vec3f origin = upper ? longEdge.start : shortEdge.start;
     const int64_t limit = int64_t{m_width} << kFractionBits;
+    // Rows before the first are stepped over as they would be drawn, since the depths add up row by row.
     for (float rowDepth = origin.z - facet.slope.x * origin.x; row < endRow; ++row) {
         const int64_t left = facet.longEdgeIsLeft ? longEdge.x : shortEdge.x;
         const int64_t right = facet.longEdgeIsLeft ? shortEdge.x : longEdge.x;
-        if (left < limit && right >= 0 && right >= left)
+        if (row >= firstRow && left < limit && right >= 0 && right >= left)
             FillSpan<Mode>(facet, row, std::max<int64_t>(left, 0), std::min(right, limit), rowDepth);
         longEdge.x += longEdge.step;
         shortEdge.x += shortEdge.step;
@@ -122,9 +127,19 @@ void MRasterizer::ScanHalf(const Facet& facet, Edge& longEdge, Vec3f from, Vec3f
     }
 }
 
-// Most triangles of a fine mesh cover no row at all, so whatever only rows need is put off until one is sure.
 template <RasterMode Mode>
-inline bool MRasterizer::ScanTriangle(Vec3f top, Vec3f middle, Vec3f bottom, Vec3f normal, bool isUnitNormal)
+void MRasterizer::ScanRows(const Prepared& triangle, int firstRow, int endRow)
+{
+    // Where the upper half stops early, the lower one lies wholly beyond the last row.
+    Edge longEdge(triangle.top, triangle.bottom);
+    ScanHalf<Mode>(triangle.facet, longEdge, triangle.top, triangle.middle, true, firstRow, endRow);
+    ScanHalf<Mode>(triangle.facet, longEdge, triangle.middle, triangle.bottom, false, firstRow, endRow);
+}
+
+// Most triangles of a fine mesh cover no row at all, so whatever only rows need is put off until one is sure.
+inline MRasterizer::Verdict MRasterizer::PrepareTriangle(Vec3f top, Vec3f middle, Vec3f bottom, Vec3f normal,
+                                                         bool isUnitNormal, IVColor edgeOn, IVColor facing,
+                                                         Prepared& prepared) const
 {
     SortByY(top, middle, bottom);
     const bool inside = std::max({top.x, middle.x, bottom.x}) >= 0
@@ -132,48 +147,147 @@ inline bool MRasterizer::ScanTriangle(Vec3f top, Vec3f middle, Vec3f bottom, Vec
                         && bottom.y >= 0 && top.y <= static_cast<float>(m_height);
     if (!inside || !(top.y < bottom.y) || normal.z == 0
         || !(std::abs(normal.x) <= kSteepestDepthSlope * std::abs(normal.z)))
-        return false;
+        return Verdict::Rejected;
     const float longEdgeX = top.x + (bottom.x - top.x) * (middle.y - top.y) / (bottom.y - top.y);
     if (longEdgeX == middle.x || !std::isfinite(longEdgeX))
-        return false;
+        return Verdict::Rejected;
 
-    if (RowOf(top.y, m_height) < RowOf(bottom.y, m_height)) {
-        const Facet facet{normal.XY() / -normal.z,
-                          Shade(isUnitNormal ? normal.z : normal.z / std::sqrt(Dot(normal, normal))),
-                          longEdgeX < middle.x};
-        Edge longEdge(top, bottom);
-        ScanHalf<Mode>(facet, longEdge, top, middle, true);
-        ScanHalf<Mode>(facet, longEdge, middle, bottom, false);
-    }
-    m_farthest = std::min({m_farthest, top.z, middle.z, bottom.z});
-    m_nearest = std::max({m_nearest, top.z, middle.z, bottom.z});
-    return true;
+    prepared.top = top;
+    prepared.middle = middle;
+    prepared.bottom = bottom;
+    if (RowOf(top.y, m_height) >= RowOf(bottom.y, m_height))
+        return Verdict::NoRows;
+    prepared.facet = {
+        normal.XY() / -normal.z,
+        Shade(isUnitNormal ? normal.z : normal.z / std::sqrt(Dot(normal, normal)), edgeOn, facing),
+        longEdgeX < middle.x};
+    return Verdict::Rows;
 }
 
 bool MRasterizer::RasterTriangle(Vec3f a, Vec3f b, Vec3f c, Vec3f normal)
 {
-    return WithMode([&]<RasterMode Mode> { return ScanTriangle<Mode>(a, b, c, normal, true); });
+    Prepared triangle;
+    const Verdict verdict = PrepareTriangle(a, b, c, normal, true, m_edgeOnColour, m_facingColour, triangle);
+    if (verdict == Verdict::Rows)
+        WithMode([&]<RasterMode Mode> { ScanRows<Mode>(triangle, 0, m_height); });
+    if (verdict == Verdict::Rejected)
+        return false;
+    TakeInDepth(triangle);
+    return true;
 }
 
-template <RasterMode Mode>
-void MRasterizer::ScanMesh(std::span<const Vec3f> vertices, std::span<const Corners> triangles,
-                           Winding winding)
+template <class Take>
+void MRasterizer::PrepareRun(std::span<const Vec3f> vertices, const CornerList& triangles,
+                             const MeshSide& side, size_t first, size_t end, Take take) const
 {
-    const float sense = winding == Winding::CounterClockwise ? 1 : -1;
-    for (const Corners& corners : triangles) {
+    const float sense = side.winding == Winding::CounterClockwise ? 1 : -1;
+    Prepared triangle;
+    for (size_t i = first; i < end; ++i) {
+        const Corners& corners = triangles[i];
         if (std::max({corners[0], corners[1], corners[2]}) >= vertices.size())
             continue;
         const Vec3f a = vertices[corners[0]];
         const Vec3f b = vertices[corners[1]];
         const Vec3f c = vertices[corners[2]];
         const Vec3f normal = Cross(b - a, c - a);
-        if (normal.z * sense > 0)
-            ScanTriangle<Mode>(a, b, c, normal, false);
+        if (normal.z * sense > 0) {
+            const Verdict verdict =
+                PrepareTriangle(a, b, c, normal, false, side.edgeOn, side.facing, triangle);
+            if (verdict != Verdict::Rejected)
+                take(triangle, verdict);
+        }
+    }
+}
+
+template <RasterMode Mode>
+void MRasterizer::ScanMesh(std::span<const Vec3f> vertices, const CornerList& triangles,
+                           std::span<const MeshSide> sides)
+{
+    for (size_t batch = 0; batch < triangles.count; batch += kMeshBatch) {
+        const size_t end = std::min(batch + kMeshBatch, triangles.count);
+        for (const MeshSide& side : sides) {
+            PrepareRun(vertices, triangles, side, batch, end,
+                       [this](const Prepared& triangle, Verdict verdict) {
+                           if (verdict == Verdict::Rows)
+                               ScanRows<Mode>(triangle, 0, m_height);
+                           TakeInDepth(triangle);
+                       });
+        }
+    }
+}
+
+void MRasterizer::PrepareChunk(MeshChunk& chunk, std::span<const Vec3f> vertices, const CornerList& triangles,
+                               std::span<const MeshSide> sides, size_t first, size_t end, int bandShift) const
+{
+    const auto bands = static_cast<size_t>(((m_height - 1) >> bandShift) + 1);
+    chunk.bands.resize(bands);
+    for (std::vector<Prepared>& band : chunk.bands)
+        band.clear();
+    DepthRange depths;
+    for (size_t batch = first; batch < end; batch += kMeshBatch) {
+        for (const MeshSide& side : sides) {
+            PrepareRun(vertices, triangles, side, batch, std::min(batch + kMeshBatch, end),
+                       [&](const Prepared& triangle, Verdict verdict) {
+                           if (verdict == Verdict::Rows) {
+                               const int low = RowOf(triangle.top.y, m_height) >> bandShift;
+                               const int high = (RowOf(triangle.bottom.y, m_height) - 1) >> bandShift;
+                               for (int band = low; band <= high; ++band)
+                                   chunk.bands[band].push_back(triangle);
+                           }
+                           depths.TakeIn(triangle);
+                       });
+        }
+    }
+    // A local until here, since neighbouring chunks share cache lines and other threads fill them.
+    chunk.depths = depths;
+}
+
+template <RasterMode Mode>
+void MRasterizer::ScanMeshInBands(std::span<const Vec3f> vertices, const CornerList& triangles,
+                                  std::span<const MeshSide> sides)
+{
+    // Several bands for each thread, so that those over the bone share out the work; a band of a 3D pane
+    // stays within the second-level cache.
+    const int threads = ParallelParts::GetThreadCount();
+    const int bandRows = std::clamp(m_height / (kBandsPerThread * threads), kFewestBandRows, kMostBandRows);
+    const int bandShift = std::bit_width(static_cast<unsigned>(bandRows)) - 1;
+    m_chunks.resize((triangles.count + kChunkTriangles - 1) / kChunkTriangles);
+    ParallelParts::ForEach(triangles.count, kChunkTriangles, [&](size_t first, size_t end) {
+        PrepareChunk(m_chunks[first / kChunkTriangles], vertices, triangles, sides, first, end, bandShift);
+    });
+    ParallelParts::ForEach(
+        static_cast<size_t>(m_height), size_t{1} << bandShift, [&](size_t first, size_t end) {
+            const size_t band = first >> bandShift;
+            for (const MeshChunk& chunk : m_chunks) {
+                for (const Prepared& triangle : chunk.bands[band])
+                    ScanRows<Mode>(triangle, static_cast<int>(first), static_cast<int>(end));
+            }
+        });
+    for (const MeshChunk& chunk : m_chunks) {
+        m_farthest = std::min(m_farthest, chunk.depths.farthest);
+        m_nearest = std::max(m_nearest, chunk.depths.nearest);
     }
 }
 
 void MRasterizer::RasterMesh(std::span<const Vec3f> vertices, std::span<const Corners> triangles,
                              Winding winding)
 {
-    WithMode([&]<RasterMode Mode> { ScanMesh<Mode>(vertices, triangles, winding); });
+    const MeshSide side{winding, m_edgeOnColour, m_facingColour};
+    RasterMesh(vertices, CornerList(triangles), {&side, 1});
+}
+
+void MRasterizer::RasterMesh(std::span<const Vec3f> vertices, const CornerList& triangles,
+                             std::span<const MeshSide> sides)
+{
+    if (sides.empty())
+        return;
+    m_edgeOnColour = sides.back().edgeOn;
+    m_facingColour = sides.back().facing;
+    const bool inBands = triangles.count >= kSmallestSharedMesh && ParallelParts::GetThreadCount() > 1;
+    WithMode([&]<RasterMode Mode> {
+        if (inBands)
+            ScanMeshInBands<Mode>(vertices, triangles, sides);
+        else
+            ScanMesh<Mode>(vertices, triangles, sides);
+    });
 }

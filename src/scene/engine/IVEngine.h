@@ -214,7 +214,7 @@ private:
     void ApplyFaceStyle();
     void FinishRasterPass();
     void SelectFaceColours(bool front);
-    void RasterFaces(std::span<const MRasterizer::Corners> triangles);
+    void RasterFaces(const MRasterizer::CornerList& triangles);
 
     IVScene* m_scene = nullptr;
     IVViewPoint* m_viewPoint = nullptr;

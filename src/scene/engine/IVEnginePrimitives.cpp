@@ -1,3 +1,4 @@
+#include "core/system/ParallelParts.h"
 #include "meshes/MTriangleMesh.h"
 #include "scene/engine/IVEngine.h"
 #include "scene/parameters/IVParBaseLine.h"
@@ -5,8 +6,8 @@
 
 namespace {
 
-/// So many triangles go to the rasteriser at a time, which keeps their corners in the cache.
-constexpr size_t kBatchSize = 1024;
+/// Vertices are mapped in runs of so many, one run to a core at a time.
+constexpr size_t kVertexRun = 16384;
 
 } // namespace
 
@@ -105,31 +106,30 @@ void IVEngine::RasterMesh(const MTriangleMesh& mesh)
 {
     const auto vertices = mesh.GetVertices();
     m_mappedVertices.resize(vertices.size());
-    std::transform(vertices.begin(), vertices.end(), m_mappedVertices.begin(),
-                   [total = m_total](const CMeshVertex& vertex) {
-                       return total.Apply(vertex.GetPosition().As<float>());
-                   });
+    ParallelParts::ForEach(vertices.size(), kVertexRun, [&, total = m_total](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i)
+            m_mappedVertices[i] = total.Apply(vertices[i].GetPosition().As<float>());
+    });
 
-    std::array<MRasterizer::Corners, kBatchSize> batch;
-    for (auto rest = mesh.GetTriangles(); !rest.empty();) {
-        const size_t count = std::min(rest.size(), kBatchSize);
-        for (size_t i = 0; i < count; ++i)
-            batch[i] = rest[i].GetVertices();
-        RasterFaces({batch.data(), count});
-        rest = rest.subspan(count);
-    }
+    const auto triangles = mesh.GetTriangles();
+    MRasterizer::CornerList corners;
+    if (!triangles.empty())
+        corners.first = reinterpret_cast<const std::byte*>(&triangles.front().GetVertices());
+    corners.stride = sizeof(MMeshTriangle);
+    corners.count = triangles.size();
+    RasterFaces(corners);
 }
 
-void IVEngine::RasterFaces(std::span<const MRasterizer::Corners> triangles)
+void IVEngine::RasterFaces(const MRasterizer::CornerList& triangles)
 {
     using enum MRasterizer::Winding;
+    const MFaceStyle& faces = m_faces.value;
     const bool mirrored = m_normalTransform.GetLinear().GetDeterminant() < 0;
-    SelectFaceColours(true);
-    m_rasterizer.RasterMesh(m_mappedVertices, triangles, mirrored ? Clockwise : CounterClockwise);
-    if (m_faces.value.flags & MFaceStyle::kTwoSided) {
-        SelectFaceColours(false);
-        m_rasterizer.RasterMesh(m_mappedVertices, triangles, mirrored ? CounterClockwise : Clockwise);
-    }
+    const MRasterizer::MeshSide sides[] = {
+        {mirrored ? Clockwise : CounterClockwise, faces.frontDark, faces.frontBright},
+        {mirrored ? CounterClockwise : Clockwise, faces.backDark, faces.backBright}};
+    const size_t sideCount = (faces.flags & MFaceStyle::kTwoSided) ? 2 : 1;
+    m_rasterizer.RasterMesh(m_mappedVertices, triangles, {sides, sideCount});
 }
 
 void IVEngine::RasterLine(Vec3f from, Vec3f to)
