@@ -63,18 +63,32 @@ void BrushStroke(benchmark::State& state)
 }
 BENCHMARK(BrushStroke)->Unit(benchmark::kMillisecond);
 
+/// The whole command at one quality, with the 3D view open: the model is calculated, stored in its file and
+/// drawn.
+template <QualityPreset kQuality>
 void Calculate3DCommand(benchmark::State& state)
 {
     OpenWindow window;
     window.frame.SendCommand(Command::View3D);
     for (auto _ : state) {
-        if (!window.GetDoc().MaskToSurface(0, QualityPreset::High))
+        if (!window.GetDoc().MaskToSurface(0, kQuality))
             return state.SkipWithError("No model");
         Settle();
     }
     const IVSrf& model = *window.GetDoc().GetCadDocument().GetModels()[0].As<IVSrf>();
     state.counters["triangles"] = static_cast<double>(model.GetMesh().GetTriangleCount());
 }
-BENCHMARK(Calculate3DCommand)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Calculate3DCommand<QualityPreset::High>)
+    ->Name("Calculate3DCommand")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(Calculate3DCommand<QualityPreset::Medium>)
+    ->Name("Calculate3DCommand/medium")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(Calculate3DCommand<QualityPreset::Low>)
+    ->Name("Calculate3DCommand/low")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

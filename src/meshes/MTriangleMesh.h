@@ -9,6 +9,7 @@
 #include <string>
 
 class MFileStream;
+struct MStlFacet;
 class MPathName;
 class MTransform;
 class MTriangleTree;
@@ -106,6 +107,11 @@ public:
     void MoveVertex(VertexId vertex, Vec3i position);
     /// Makes positions unique again by moving vertices aside in steps of 2 units; they never merge.
     void ResortVertices();
+    /// The same, but when no vertices share a position, as after most moves, the index is left to be
+    /// built when it is next needed.
+    void SeparateVertices();
+    /// Whether any two vertices are at one position; asked on all cores.
+    [[nodiscard]] bool HasSharedPositions() const;
 
     // Triangles
 
@@ -200,6 +206,9 @@ public:
     [[nodiscard]] bool SaveBinarySTL(const MPathName& path) const;
     /// Replaces the content by the mesh block of an old project; damaged data leaves the mesh empty.
     [[nodiscard]] bool ReadCompactBlock(MFileStream& stream);
+    /// Adds facets in millimetres as the STL readers do, with the same vertices and triangles in the same
+    /// order, whatever the number of threads. Fails, changing nothing, when a coordinate is out of range.
+    [[nodiscard]] bool AddFacets(std::span<const MStlFacet> facets, bool keepComputedNormals = false);
 
 private:
     void Touch() { m_revision = 0; }
@@ -211,6 +220,15 @@ private:
     void Attach(VertexId vertex, TriangleId triangle);
     void Detach(VertexId vertex, TriangleId triangle);
     [[nodiscard]] bool ReadFacets(MFileStream& stream, int64_t count, bool keepComputedNormals);
+    void AddFacetsOneByOne(std::span<const MStlFacet> facets, bool keepComputedNormals);
+    /// The same result, computed on all cores.
+    void AddFacetsToEmptyMesh(std::span<const MStlFacet> facets, bool keepComputedNormals);
+    /// Gives the vertices the references of all triangles, as adding them one by one does.
+    void LinkTriangles();
+    /// Those with the vertices of an earlier one in the same cyclic order.
+    void DropRepeatedTriangles();
+    /// What ComputeNormal() stores.
+    [[nodiscard]] static Vec3f UnitNormal(const std::array<Vec3i, 3>& corners);
 
     std::vector<CMeshVertex> m_vertices;
     std::vector<MMeshTriangle> m_triangles;

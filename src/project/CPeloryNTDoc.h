@@ -14,11 +14,13 @@
 class IVImageSeg3D;
 class IVParImageSeg3D;
 class IVSTLBased;
+class IVSrf;
 class MLabelTable;
 class MUpdateDeleteTreeItem;
 class MUpdateInfo;
 class MUpdateSTLBased;
 struct MLyfStlParams;
+struct MStlFacet;
 
 /// The preference that frees the images while a 3D view is open or a 3D model is calculated.
 extern bool g_Unload2D;
@@ -135,8 +137,8 @@ public:
     [[nodiscard]] bool CheckMaskForSurface(int mask) const;
     /// Adds a 3D model of the mask to the project.
     bool MaskToSurface(int mask, QualityPreset quality);
-    /// Writes the mask's surface to the first output of the settings. With `addObject` that file becomes a 3D
-    /// model and is deleted.
+    /// Writes the mask's surface to the first output of the settings. With `addObject` the surface becomes a
+    /// 3D model instead; only a reduction, which works through files, then writes that file and deletes it.
     bool AddSurfaceObject(int mask, const MLyfStlParams& settings, bool addObject,
                           QualityPreset quality = QualityPreset::Low);
     void CalcPolylines(int mask);
@@ -198,9 +200,11 @@ private:
     void SendMaskChange(MaskChange change, int parameter);
 
     [[nodiscard]] bool CheckMaskHasVoxels(int mask) const;
-    [[nodiscard]] bool CalculateSurface(int mask, const MLyfStlParams& settings);
+    /// Into the first output of the settings, or into the facets when they are given.
+    [[nodiscard]] bool CalculateSurface(int mask, const MLyfStlParams& settings,
+                                        std::vector<MStlFacet>* facets = nullptr);
     void CollectMaskLabels(MLabelTable& labels, int mask) const;
-    [[nodiscard]] bool AddModel(int mask, const MLyfStlParams& settings, QualityPreset quality);
+    [[nodiscard]] bool AddModel(int mask, IVSrf& model, const MLyfStlParams& settings, QualityPreset quality);
     void SendPolylinesChanged();
 
     MProject m_project;

@@ -1,6 +1,7 @@
 #include "meshes/files/MMeshCoder.h"
 
 #include "core/io/MBitStream.h"
+#include "meshes/editing/MMeshSmoother.h"
 #include "meshes/support/MeshShapes.h"
 #include "support/Sandbox.h"
 
@@ -31,6 +32,15 @@ Bytes AfterStart(const Bytes& rest)
     MMemoryStream stream;
     EXPECT_TRUE(stream.WriteValues(uint8_t{1}, kA, kB, kC) && stream.WriteArray(rest));
     return stream.CopyBytes();
+}
+
+/// FNV-1a, to pin down long streams.
+uint64_t Digest(const Bytes& bytes)
+{
+    uint64_t hash = 0xcbf29ce484222325;
+    for (const uint8_t byte : bytes)
+        hash = (hash ^ byte) * 0x100000001b3;
+    return hash;
 }
 
 void ExpectRoundTrip(MTriangleMesh& mesh)
@@ -73,6 +83,55 @@ TEST(MeshCoder, WritesTheBytesOfTheFormat)
         solid.AddTriangleAt(kA, kC, tip);
         EXPECT_EQ(Encode(solid), AfterStart(bytes));
         ExpectRoundTrip(solid);
+    }
+}
+
+TEST(MeshCoder, WritesTheStreamsThatItAlwaysHas)
+{
+    // Streams written before the walk was made faster; a stored mesh must not change by a byte.
+    struct Case {
+        const char* name;
+        std::function<void(MTriangleMesh&)> make;
+        size_t size;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {"cells", [](MTriangleMesh& mesh) { AddRandomCells(mesh, 9, 3); }, 16170, 0x2d94f0e12b374b49},
+        {"divided cells",
+         [](MTriangleMesh& mesh) {
+             AddRandomCells(mesh, 11, 4);
+             mesh.BuildTopology();
+         },
+         40863, 0x4f0d42f07fbda45d},
+        {"smoothed cells",
+         [](MTriangleMesh& mesh) {
+             AddRandomCells(mesh, 12, 5);
+             MMeshSmoother().Run(&mesh, 2, 0.5F);
+         },
+         45975, 0x2a4493734ee5f949},
+        {"torus and sheet",
+         [](MTriangleMesh& mesh) {
+             AddTorus(mesh, 40, 17);
+             AddSheet(mesh, {-900, 50, 7}, {100, 0, 3}, {0, 70, -9}, 30, 21);
+         },
+         11332, 0x8ef617f51f32228a},
+        {"soup",
+         [](MTriangleMesh& mesh) {
+             std::mt19937 random(7);
+             const auto point = [&] {
+                 return Vec3i{int(random() % 5), int(random() % 4), int(random() % 2)};
+             };
+             for (int i = 0; i < 400; ++i)
+                 mesh.AddTriangleAt(point(), point(), point());
+         },
+         14226, 0x450f09dcf0198241},
+    };
+    for (const Case& test : cases) {
+        MTriangleMesh mesh;
+        test.make(mesh);
+        const Bytes bytes = Encode(mesh);
+        EXPECT_EQ(bytes.size(), test.size) << test.name;
+        EXPECT_EQ(Digest(bytes), test.digest) << test.name;
     }
 }
 

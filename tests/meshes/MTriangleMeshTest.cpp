@@ -189,3 +189,43 @@ TEST(TriangleMesh, AFlatTriangleIsFlippedWithItsNeighbourOrRemoved)
         EXPECT_EQ(triangle.GetNormal(), (Vec3f{0, 0, 1}));
     EXPECT_EQ(mesh.GetBorderLoops().size(), 1u);
 }
+
+TEST(TriangleMesh, SeparatingMovedVerticesIsResortingThem)
+{
+    // Large enough to be searched on all cores; two vertices moved onto a third, and the rest moved apart.
+    const auto make = [] {
+        MTriangleMesh mesh;
+        AddSheet(mesh, {-700, 300, 9}, {50, 0, 1}, {0, 60, -2}, 90, 70);
+        for (VertexId vertex = 0; vertex < mesh.GetVertexCount(); ++vertex)
+            mesh.MoveVertex(vertex,
+                            mesh.GetPosition(vertex) + Vec3i{7, -3, static_cast<int32_t>(vertex % 5)});
+        mesh.MoveVertex(4000, mesh.GetPosition(17));
+        mesh.MoveVertex(5001, mesh.GetPosition(17));
+        return mesh;
+    };
+    MTriangleMesh separated = make();
+    const MTriangleMesh moved = separated;
+    ASSERT_TRUE(separated.HasSharedPositions());
+    separated.SeparateVertices();
+    EXPECT_FALSE(separated.HasSharedPositions());
+    // The later ones step aside by a few units, as ResortVertices() moves them.
+    for (VertexId vertex = 0; vertex < separated.GetVertexCount(); ++vertex) {
+        const Vec3i offset = separated.GetPosition(vertex) - moved.GetPosition(vertex);
+        if (vertex == 4000 || vertex == 5001)
+            EXPECT_TRUE(offset != Vec3i{}
+                        && std::max({std::abs(offset.x), std::abs(offset.y), std::abs(offset.z)}) <= 4);
+        else
+            ASSERT_EQ(offset, Vec3i{}) << vertex;
+    }
+
+    // Without a shared position nothing moves, and the vertices are still found.
+    MTriangleMesh apart = make();
+    apart.MoveVertex(4000, {1, 2, 3});
+    apart.MoveVertex(5001, {4, 5, 6});
+    const MTriangleMesh before = apart;
+    apart.SeparateVertices();
+    for (VertexId vertex = 0; vertex < apart.GetVertexCount(); ++vertex)
+        ASSERT_EQ(apart.GetPosition(vertex), before.GetPosition(vertex));
+    EXPECT_EQ(apart.FindOrAddVertexAt({4, 5, 6}), 5001u);
+    EXPECT_EQ(apart.FindOrAddVertexAt(before.GetPosition(123)), 123u);
+}

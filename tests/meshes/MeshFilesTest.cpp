@@ -1,9 +1,12 @@
 #include "meshes/files/MeshVrml.h"
+#include "meshes/files/StlFormat.h"
 #include "meshes/solids/MeshSolids.h"
 #include "meshes/support/MeshShapes.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
+
+#include <random>
 
 using testing::ContainsRegex;
 using testing::HasSubstr;
@@ -97,6 +100,67 @@ TEST(Stl, TakesTheNormalOfTheFileOnlyWhenItIsOneAndIsWanted)
         ASSERT_TRUE(Read(mesh, MakeStl(1, {{storedX, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0}}), keepComputed));
         EXPECT_EQ(mesh.GetTriangle(0).GetNormal(), expected);
     }
+}
+
+TEST(Stl, ManyFacetsMakeTheMeshThatTheyMakeOneByOne)
+{
+    // A wavy sheet, with copies of some facets (the same, turned round, or turned over) near and far, facets
+    // that collapse, and normals that cannot be taken.
+    std::vector<MStlFacet> facets;
+    std::mt19937 random(11);
+    const auto corner = [](int u, int v) {
+        return Vec3f{0.013F * static_cast<float>(u), 0.011F * static_cast<float>(v),
+                     0.002F * static_cast<float>((u * 7 + v * 3) % 11)};
+    };
+    for (int v = 0; v < 300; ++v) {
+        for (int u = 0; u < 250; ++u) {
+            facets.push_back({{0, 0, 1}, {corner(u, v), corner(u + 1, v), corner(u, v + 1)}});
+            facets.push_back({{0, 0, 0}, {corner(u + 1, v), corner(u + 1, v + 1), corner(u, v + 1)}});
+        }
+    }
+    const size_t sheet = facets.size();
+    for (int copy = 0; copy < 3000; ++copy) {
+        MStlFacet facet = facets[random() % sheet];
+        const auto& [a, b, c] = facet.corners;
+        switch (copy % 4) {
+        case 0:
+            facet.corners = {b, c, a};
+            break;
+        case 1:
+            facet.corners = {a, c, b};
+            break;
+        case 2:
+            facet.corners = {a, Vec3f{a.x + 2e-5F, a.y, a.z}, c};
+            break;
+        default:
+            facet.normal = {NAN, 0, 0};
+        }
+        facets.insert(facets.begin() + static_cast<ptrdiff_t>(random() % facets.size()), facet);
+    }
+
+    MTriangleMesh atOnce;
+    ASSERT_TRUE(atOnce.AddFacets(facets));
+    MTriangleMesh oneByOne;
+    ASSERT_TRUE(oneByOne.AddFacets(std::span(facets).first(5)));
+    ASSERT_TRUE(oneByOne.AddFacets(std::span(facets).subspan(5)));
+
+    ASSERT_EQ(atOnce.GetVertexCount(), oneByOne.GetVertexCount());
+    ASSERT_EQ(atOnce.GetTriangleCount(), oneByOne.GetTriangleCount());
+    EXPECT_LT(atOnce.GetTriangleCount(), facets.size() - 1000);
+    EXPECT_EQ(atOnce.GetBounds(), oneByOne.GetBounds());
+    for (VertexId vertex = 0; vertex < atOnce.GetVertexCount(); ++vertex) {
+        ASSERT_EQ(atOnce.GetPosition(vertex), oneByOne.GetPosition(vertex)) << vertex;
+        ASSERT_TRUE(std::ranges::equal(atOnce.GetTrianglesAt(vertex), oneByOne.GetTrianglesAt(vertex)));
+    }
+    for (TriangleId triangle = 0; triangle < atOnce.GetTriangleCount(); ++triangle) {
+        ASSERT_EQ(atOnce.GetTriangle(triangle).GetVertices(), oneByOne.GetTriangle(triangle).GetVertices());
+        ASSERT_EQ(atOnce.GetTriangle(triangle).GetNormal(), oneByOne.GetTriangle(triangle).GetNormal());
+    }
+    // The vertices can be found by their positions, and new ones added.
+    const Vec3i known = atOnce.GetPosition(1234);
+    EXPECT_EQ(atOnce.FindOrAddVertexAt(known), 1234u);
+    const size_t count = atOnce.GetVertexCount();
+    EXPECT_EQ(atOnce.FindOrAddVertexAt({-5, -5, -5}), count);
 }
 
 TEST(Stl, RefusesTextAndWildCoordinatesWithoutTouchingTheMesh)

@@ -1,5 +1,7 @@
+#include "core/io/MMemoryStream.h"
 #include "framework/MFileChooser.h"
 #include "layers/volume/M3ddFile.h"
+#include "meshes/files/MMeshCoder.h"
 #include "meshes/support/MeshShapes.h"
 #include "project/DocumentFixture.h"
 #include "scene/image/IVImageProfile.h"
@@ -96,6 +98,85 @@ TEST_F(DocumentObjects, AModelLiesOnItsMaskWhateverTheHandednessAndTheTilt)
         EXPECT_EQ(Find<IVSrf>()->GetName(), Masks().GetMask(0).name);
         ExpectModelOnBall(scan);
         EXPECT_EQ(ReadText(m_path.WithFileName(Masks().GetMask(0).name + ".stl")), "the user's");
+    }
+}
+
+/// FNV-1a over the values, in the order given.
+class Digest {
+public:
+    template <class T>
+    void Add(const T& value)
+    {
+        std::array<uint8_t, sizeof(T)> bytes;
+        std::memcpy(bytes.data(), &value, sizeof(T));
+        AddBytes(bytes);
+    }
+    void AddBytes(std::span<const uint8_t> bytes)
+    {
+        for (const uint8_t byte : bytes)
+            m_hash = (m_hash ^ byte) * 0x100000001b3;
+    }
+    [[nodiscard]] uint64_t Get() const { return m_hash; }
+
+private:
+    uint64_t m_hash = 0xcbf29ce484222325;
+};
+
+/// Every vertex and triangle of a mesh, in order, with the normals.
+uint64_t DigestGeometry(const MTriangleMesh& mesh)
+{
+    Digest digest;
+    for (const CMeshVertex& vertex : mesh.GetVertices())
+        digest.Add(vertex.GetPosition());
+    for (const MMeshTriangle& triangle : mesh.GetTriangles()) {
+        digest.Add(triangle.GetVertices());
+        digest.Add(triangle.GetNormal());
+    }
+    for (VertexId vertex = 0; vertex < mesh.GetVertexCount(); ++vertex) {
+        for (const TriangleId triangle : mesh.GetTrianglesAt(vertex))
+            digest.Add(triangle);
+    }
+    return digest.Get();
+}
+
+TEST_F(DocumentObjects, AModelAndItsStoredFormAreWhatTheyHaveAlwaysBeen)
+{
+    // An egg with a tunnel through it, and a bar that reaches the first slice.
+    TestScan scan{.columns = 160,
+                  .rows = 120,
+                  .pixelSize = 0.25F,
+                  .positions = TestScan::EvenPositions(72, 0.25F, 1.5F)};
+    scan.grey = TestScan::Solid([](Vec3d p) {
+        const Vec3d egg{(p.x - 17) / 9, (p.y - 11) / 6, (p.z - 8) / 5};
+        const double bar = std::min({2 - std::abs(p.x - 30), 1.5 - std::abs(p.y - 20), 6 - p.z});
+        const double tunnel = std::hypot(p.x - 15, p.z - 8) - 1.5;
+        return std::min(std::max(5 * (1 - Length(egg)), bar), tunnel);
+    });
+    Open(scan);
+    struct Expected {
+        QualityPreset quality;
+        size_t triangles;
+        uint64_t geometry;
+        size_t size;
+        uint64_t stream;
+    };
+    const Expected models[] = {
+        {QualityPreset::Low, 7728, 0x327426e53b5726c7, 32551, 0xf6c676a28206e071},
+        {QualityPreset::Medium, 12720, 0x32e16fe4d1feaa6d, 53130, 0x8fe2068aa47134fd},
+        {QualityPreset::High, 32328, 0x5498fbf52f2f4d20, 134384, 0x6c6580ab579e6949},
+    };
+    for (const Expected& expected : models) {
+        ASSERT_TRUE(m_document->MaskToSurface(0, expected.quality));
+        MTriangleMesh& mesh = m_document->GetObjects().back().object.As<IVSrf>()->GetMesh();
+        const uint64_t geometry = DigestGeometry(mesh);
+        MMemoryStream stream;
+        ASSERT_TRUE(EncodeMesh(mesh, stream));
+        Digest bytes;
+        bytes.AddBytes(stream.GetBuffer());
+        EXPECT_EQ(mesh.GetTriangleCount(), expected.triangles);
+        EXPECT_EQ(geometry, expected.geometry);
+        EXPECT_EQ(stream.GetLength(), expected.size);
+        EXPECT_EQ(bytes.Get(), expected.stream);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/system/Directories.h"
 #include "imaging/support/TestScan.h"
 #include "layers/jobs/MLyfStlParams.h"
+#include "meshes/files/StlFormat.h"
 #include "meshes/support/StlSurvey.h"
 #include "segmentation/masks/Thresholding.h"
 #include "segmentation/model/MModelQuality.h"
@@ -174,6 +175,36 @@ TEST(MaskSurface, OfAMaskFromGreyValueZeroFollowsTheUpperThreshold)
     EXPECT_GT(surface.volume, 0);
 }
 
+TEST(MaskSurface, InMemoryIsTheFileFacetForFacet)
+{
+    // Caps at both ends, tilts, both handednesses and strides across the slabs that are taken together.
+    struct Case {
+        TestScan scan;
+        float tilt;
+        const char* orientation;
+        float zResolution;
+    };
+    for (const auto& [scan, tilt, orientation, zResolution] :
+         {Case{BallScan(), 12, "RAB", 0.5F}, Case{BallScan(), -7, "RAT", 1.5F},
+          Case{BarScan(), 0, "RAB", 0.5F}, Case{BarScan(), 5, "RAT", 1}}) {
+        TestScan tilted = scan;
+        tilted.orientation = orientation;
+        tilted.gantryTilt = tilt;
+        Model model(tilted);
+        model.settings.zResolution = zResolution;
+        ASSERT_TRUE(model.Calculate());
+        const Bytes file = ReadBytes(model.settings.outputs[0]);
+        std::vector<MStlFacet> facets{{}};
+        ASSERT_TRUE(CalculateMaskSurface(*model.masks, kMask, model.project, model.settings, facets));
+        ASSERT_EQ(file.size(), kStlHeaderSize + facets.size() * kStlFacetSize);
+        MMemoryStream stream;
+        ASSERT_TRUE(WriteStlHeader(stream, static_cast<uint32_t>(facets.size())));
+        for (const MStlFacet& facet : facets)
+            ASSERT_TRUE(WriteStlFacet(stream, facet));
+        EXPECT_TRUE(stream.CopyBytes() == file);
+    }
+}
+
 TEST(MaskSurface, IsReducedChunkByChunkWithoutTouchingOtherFiles)
 {
     Model model(BallScan());
@@ -212,6 +243,10 @@ TEST(MaskSurface, FailsWithOneMessageAndNoModel)
         EXPECT_THAT(TakeMessages(), ElementsAre(testing::HasSubstr(lost.GetFileName())));
     }
     EXPECT_FALSE(model.settings.outputs[0].Exists());
+    std::vector<MStlFacet> facets;
+    EXPECT_FALSE(CalculateMaskSurface(*model.masks, kMask, model.project, model.settings, facets));
+    EXPECT_TRUE(facets.empty());
+    EXPECT_THAT(TakeMessages(), ElementsAre(testing::HasSubstr(lost.GetFileName())));
 }
 
 TEST(ModelQuality, KeepsItsPresetsInTheConfigurationFile)

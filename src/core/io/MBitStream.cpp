@@ -61,6 +61,11 @@ bool MBitStream::WriteValue(uint32_t value, int count)
         byte = static_cast<uint8_t>(value);
         value >>= kByteBits;
     }
+    // Whole bytes at a byte boundary go out in one piece.
+    if (m_pendingCount == 0 && count % kByteBits == 0) {
+        const auto size = static_cast<size_t>(count / kByteBits);
+        return m_stream.Write(bytes, size) == size;
+    }
     return WriteBits(bytes, count) == count;
 }
 

@@ -1,6 +1,7 @@
 #include "meshes/editing/MMeshSmoother.h"
 
 #include "core/feedback/MProgressMonitor.h"
+#include "core/system/ParallelParts.h"
 #include "meshes/MTriangleMesh.h"
 #include "meshes/topology/MVertexFan.h"
 
@@ -110,20 +111,36 @@ RingsById FindRings(const MTriangleMesh& mesh, std::span<const VertexId> order)
     for (uint32_t place = 0; place < order.size(); ++place)
         places[order[place]] = place;
 
-    // In the order of the ids, in which neighbouring vertices and triangles lie close together.
+    // In the order of the ids, in which neighbouring vertices and triangles lie close together. Each part of
+    // the vertices finds its rings on its own, and the parts are then put together in order.
+    constexpr size_t kGrain = 1 << 14;
     RingsById rings;
-    rings.neighbours.reserve(3 * mesh.GetTriangleCount());
     rings.firsts.resize(order.size());
     rings.sizes.resize(order.size());
-    std::array<VertexId, kLargestRing> ring;
-    MVertexFan fan;
-    for (VertexId vertex = 0; vertex < order.size(); ++vertex) {
-        rings.firsts[vertex] = rings.neighbours.size();
-        const std::span<const VertexId> found = FindClosedRing(mesh, vertex, ring, fan);
-        rings.sizes[vertex] = static_cast<uint8_t>(found.size());
-        for (const VertexId neighbour : found)
-            rings.neighbours.push_back(places[neighbour]);
-    }
+    std::vector<std::vector<uint32_t>> parts((order.size() + kGrain - 1) / kGrain);
+    ParallelParts::ForEach(order.size(), kGrain, [&](size_t first, size_t last) {
+        std::vector<uint32_t>& neighbours = parts[first / kGrain];
+        std::array<VertexId, kLargestRing> ring;
+        MVertexFan fan;
+        for (size_t vertex = first; vertex < last; ++vertex) {
+            rings.firsts[vertex] = neighbours.size();
+            const std::span<const VertexId> found =
+                FindClosedRing(mesh, static_cast<VertexId>(vertex), ring, fan);
+            rings.sizes[vertex] = static_cast<uint8_t>(found.size());
+            for (const VertexId neighbour : found)
+                neighbours.push_back(places[neighbour]);
+        }
+    });
+    std::vector<size_t> partStarts(parts.size() + 1);
+    for (size_t part = 0; part < parts.size(); ++part)
+        partStarts[part + 1] = partStarts[part] + parts[part].size();
+    rings.neighbours.resize(partStarts.back());
+    ParallelParts::ForEach(parts.size(), 1, [&](size_t part, size_t) {
+        std::copy(parts[part].begin(), parts[part].end(), rings.neighbours.begin() + partStarts[part]);
+        const size_t last = std::min((part + 1) * kGrain, order.size());
+        for (size_t vertex = part * kGrain; vertex < last; ++vertex)
+            rings.firsts[vertex] += partStarts[part];
+    });
     return rings;
 }
 
@@ -401,7 +418,7 @@ bool MMeshSmoother::Smooth()
 
     for (size_t i = 0; i < positions.size(); ++i)
         m_mesh->MoveVertex(plan.order[i], positions[i]);
-    m_mesh->ResortVertices();
+    m_mesh->SeparateVertices();
     m_mesh->ComputeBounds();
     return true;
 }

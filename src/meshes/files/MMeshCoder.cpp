@@ -3,6 +3,7 @@
 #include "core/io/MBitStream.h"
 #include "core/io/MFileStream.h"
 #include "meshes/files/StoredWidth.h"
+#include "meshes/topology/MVertexCorners.h"
 
 namespace {
 
@@ -53,12 +54,15 @@ bool MMeshCoder::Run()
 bool MMeshCoder::Encode()
 {
     m_mesh.ClearAllMarks();
-    for (TriangleId id = 0; id < m_mesh.GetTriangles().size(); ++id) {
-        const MMeshTriangle& triangle = m_mesh.GetTriangle(id);
-        if (triangle.visitMark == 0 && !triangle.IsRemoved() && !EncodeComponent(id))
-            return false;
+    // Nothing but the marks changes while the mesh is written.
+    const MVertexCorners corners(m_mesh);
+    m_traversal.SetCorners(&corners);
+    bool isWritten = true;
+    for (TriangleId id = 0; isWritten && id < m_mesh.GetTriangles().size(); ++id) {
+        isWritten = m_traversal.IsTaken(id) || m_mesh.GetTriangle(id).IsRemoved() || EncodeComponent(id);
     }
-    return m_bits->WriteValue(kEndOfMesh, kByteBits) && m_bits->Finish();
+    m_traversal.SetCorners(nullptr);
+    return isWritten && m_bits->WriteValue(kEndOfMesh, kByteBits) && m_bits->Finish();
 }
 
 bool MMeshCoder::EncodeComponent(TriangleId start)
@@ -81,7 +85,7 @@ bool MMeshCoder::EncodeComponent(TriangleId start)
     // new.
     if (m_traversal.HasGate()) {
         for (const MMeshGate gate : m_traversal.GetAllGates())
-            m_mesh.GetVertex(gate.element->vertex).mark = 0;
+            m_traversal.ClearVisits(gate.element->vertex);
     }
     return true;
 }

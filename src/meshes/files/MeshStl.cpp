@@ -30,31 +30,6 @@ int64_t FacetsToRead(int64_t length, int32_t storedCount)
     return body % kStlFacetSize == 0 ? complete : std::clamp<int64_t>(storedCount, 0, complete);
 }
 
-bool FitsInUnits(Vec3f millimetres)
-{
-    const auto fits = [](float value) { return std::abs(value * kUnitsPerMillimetre) < INT32_MAX; };
-    return fits(millimetres.x) && fits(millimetres.y) && fits(millimetres.z);
-}
-
-/// Leaves the stream where it was.
-bool AreFacetsSound(MFileStream& stream, int64_t count)
-{
-    const int64_t start = stream.Tell();
-    MStlFacet facet;
-    for (int64_t i = 0; i < count; ++i) {
-        if (!ReadStlFacet(stream, facet)
-            || !std::all_of(facet.corners.begin(), facet.corners.end(), FitsInUnits))
-            return false;
-    }
-    return stream.Seek(start);
-}
-
-Vec3i ToUnits(Vec3f millimetres)
-{
-    const Vec3d units = millimetres.As<double>() * kUnitsPerMillimetre;
-    return {RoundTo(units.x), RoundTo(units.y), RoundTo(units.z)};
-}
-
 Vec3f ToMillimetres(Vec3i units)
 {
     return (units.As<double>() / kUnitsPerMillimetre).As<float>();
@@ -127,25 +102,14 @@ bool MTriangleMesh::ReadFacets(MFileStream& stream, int64_t count, bool keepComp
 {
     if (count == 0)
         return true;
-    if (!AreFacetsSound(stream, count))
-        return false;
-
-    const MProgressPass pass(0, static_cast<double>(count));
-    Reserve(count);
-    MStlFacet facet;
-    for (; count > 0 && ReadStlFacet(stream, facet); --count, pass.Step()) {
-        const auto& [a, b, c] = facet.corners;
-        const TriangleId triangle = AddTriangleAt(ToUnits(a), ToUnits(b), ToUnits(c));
-        if (triangle == kNoTriangle)
-            continue;
-        if (FindDuplicate(triangle) != kNoTriangle)
-            RemoveTriangle(triangle);
-        else if (!keepComputedNormals && IsFinite(facet.normal) && facet.normal != Vec3f{})
-            m_triangles[triangle].m_normal = facet.normal;
+    const MProgressPass pass(0, 2);
+    std::vector<MStlFacet> facets(count);
+    for (MStlFacet& facet : facets) {
+        if (!ReadStlFacet(stream, facet))
+            return false;
     }
-    DropRemovedTriangles();
-    ComputeBounds();
-    return count == 0;
+    pass.Step();
+    return AddFacets(facets, keepComputedNormals);
 }
 
 std::optional<uint32_t> MTriangleMesh::WriteBinarySTL(MFileStream& stream, bool withHeader) const

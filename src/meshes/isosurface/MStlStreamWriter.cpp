@@ -10,6 +10,12 @@ MStlStreamWriter::MStlStreamWriter(const MPathName& path, bool flip)
     m_failed = !Open(path, flip);
 }
 
+MStlStreamWriter::MStlStreamWriter(std::vector<MStlFacet>& facets, bool flip)
+    : m_facets(&facets)
+    , m_flip(flip)
+{
+}
+
 bool MStlStreamWriter::Open(const MPathName& path, bool flip)
 {
     Reset();
@@ -29,6 +35,7 @@ bool MStlStreamWriter::Open(const MPathName& path, bool flip)
 
 bool MStlStreamWriter::Close()
 {
+    m_facets = nullptr;
     if (IsOpen()
         && !(m_stream.Seek(kStlCountOffset) && m_stream.WriteValues(m_triangleCount) && m_stream.Close()))
         Fail();
@@ -44,6 +51,7 @@ bool MStlStreamWriter::Reset()
 
 void MStlStreamWriter::Abandon()
 {
+    m_facets = nullptr;
     m_stream.Abandon();
     m_failed = true;
 }
@@ -70,8 +78,12 @@ void MStlStreamWriter::WriteFacet(Vec3f first, Vec3f second, Vec3f third)
     facet.normal = normal / (m_flip ? -length : length);
     if (m_flip)
         std::swap(a, c);
-    if (WriteStlFacet(m_stream, facet))
+    if (m_facets) {
+        m_facets->push_back(facet);
         ++m_triangleCount;
-    else
+    } else if (WriteStlFacet(m_stream, facet)) {
+        ++m_triangleCount;
+    } else {
         Fail();
+    }
 }

@@ -1,6 +1,7 @@
 // The normals of MTriangleMesh, and the repair of triangles that have none.
 
 #include "core/feedback/MProgressMonitor.h"
+#include "core/system/ParallelParts.h"
 #include "meshes/MTriangleMesh.h"
 #include "meshes/topology/MeshEdges.h"
 
@@ -31,6 +32,11 @@ bool MTriangleMesh::IsZeroArea(TriangleId triangle) const
     return AreaNormal(GetPositions(m_triangles[triangle])) == Vec3d{};
 }
 
+Vec3f MTriangleMesh::UnitNormal(const std::array<Vec3i, 3>& corners)
+{
+    return Normalized(AreaNormal(corners)).As<float>();
+}
+
 bool MTriangleMesh::ComputeNormal(TriangleId triangle)
 {
     const Vec3d normal = AreaNormal(GetPositions(m_triangles[triangle]));
@@ -41,8 +47,12 @@ bool MTriangleMesh::ComputeNormal(TriangleId triangle)
 
 void MTriangleMesh::ComputeNormals()
 {
-    for (TriangleId triangle = 0; triangle < m_triangles.size(); ++triangle)
-        ComputeNormal(triangle);
+    constexpr size_t kGrain = 1 << 16;
+    ParallelParts::ForEach(m_triangles.size(), kGrain, [this](size_t first, size_t last) {
+        for (size_t triangle = first; triangle < last; ++triangle)
+            m_triangles[triangle].m_normal = UnitNormal(GetPositions(m_triangles[triangle]));
+    });
+    Touch();
 }
 
 bool MTriangleMesh::RepairZeroTriangle(TriangleId triangle)

@@ -1,5 +1,6 @@
 #include "meshes/traversal/MMeshTraversal.h"
 
+#include "meshes/topology/MVertexCorners.h"
 #include "meshes/topology/MeshEdges.h"
 #include "meshes/traversal/PlanarLoops.h"
 
@@ -10,6 +11,30 @@ void MMeshTraversal::Reset()
     m_collectedTriangles.clear();
     SetGate({});
     SetStep(StepType::None, kNoTriangle, kNoVertex);
+}
+
+void MMeshTraversal::SetCorners(const MVertexCorners* corners)
+{
+    if (m_corners) {
+        for (VertexId vertex = 0; vertex < m_visits.size(); ++vertex)
+            m_mesh->GetVertex(vertex).mark = m_visits[vertex];
+        for (TriangleId triangle = 0; triangle < m_taken.size(); ++triangle) {
+            if (MMeshTriangle& record = m_mesh->GetTriangle(triangle);
+                m_taken[triangle] != 0 && record.visitMark == 0)
+                record.visitMark = 1;
+        }
+    }
+    m_corners = corners;
+    m_taken.clear();
+    m_visits.clear();
+    if (!corners)
+        return;
+    m_taken.resize(m_mesh->GetTriangles().size());
+    for (size_t triangle = 0; triangle < m_taken.size(); ++triangle)
+        m_taken[triangle] = m_mesh->GetTriangle(static_cast<TriangleId>(triangle)).visitMark != 0 ? 1 : 0;
+    m_visits.resize(m_mesh->GetVertexCount());
+    for (VertexId vertex = 0; vertex < m_visits.size(); ++vertex)
+        m_visits[vertex] = m_mesh->GetVertex(vertex).mark;
 }
 
 void MMeshTraversal::Run(TriangleId start)
@@ -33,12 +58,12 @@ void MMeshTraversal::GrowAll()
     m_mesh->ClearAllMarks();
     std::vector<std::vector<VertexId>> borders;
     for (TriangleId triangle = 0; triangle < m_mesh->GetTriangles().size(); ++triangle) {
-        if (m_mesh->GetTriangle(triangle).visitMark != 0 || !AcceptTriangle(triangle))
+        if (IsTaken(triangle) || !AcceptTriangle(triangle))
             continue;
         Run(triangle);
         // Only the vertices on the loops are still marked; clearing them all each time would be quadratic.
         for (const MMeshGate gate : GetAllGates())
-            m_mesh->GetVertex(gate.element->vertex).mark = 0;
+            ClearVisits(gate.element->vertex);
         for (const MMeshLoop& loop : m_loops)
             RemoveSpikes(borders.emplace_back(loop.GetVertices()));
     }
@@ -76,8 +101,7 @@ bool MMeshTraversal::CanStep(GateSide side)
         m_gate.element->done = true;
         return false;
     }
-    if (m_mesh->GetTriangle(m_triangle).visitMark != 0 || !AcceptTriangle(m_triangle)
-        || ClassifyGate() == StepType::None)
+    if (IsTaken(m_triangle) || !AcceptTriangle(m_triangle) || ClassifyGate() == StepType::None)
         return false;
     if (m_options.checkMode == CheckMode::None || m_stepType == StepType::Close)
         return true;
@@ -91,6 +115,17 @@ bool MMeshTraversal::FindGateTriangle(GateSide side)
         return false;
     const VertexId from = m_gate.element->vertex;
     const VertexId to = m_gate.element->next->vertex;
+    if (m_corners) {
+        // Where the walk is likely to go next.
+        m_corners->Prefetch(to);
+        m_corners->PrefetchPlace(m_gate.element->next->next->vertex);
+        const auto [triangle, tip] = m_corners->FindEdgeTriangle(from, to, side == GateSide::Outer);
+        if (triangle == kNoTriangle)
+            return false;
+        m_triangle = triangle;
+        m_tip = tip;
+        return true;
+    }
     const MEdgeTriangles edge = MeshEdgeTriangles(*m_mesh, from, to);
     const MEdgeSide& found = side == GateSide::Inner ? edge.forward : edge.backward;
     if (found.count != 1)
@@ -103,7 +138,7 @@ bool MMeshTraversal::FindGateTriangle(GateSide side)
 StepType MMeshTraversal::ClassifyGate()
 {
     MMeshLoopElement* const secondNext = m_gate.element->next->next;
-    if (m_mesh->GetVertex(m_tip).mark == 0)
+    if (VisitsOf(m_tip) == 0)
         return m_stepType = StepType::NewVertex;
     // A loop of three closes only onto its own third vertex, which is the one that the decoder will take.
     if (m_tip == secondNext->vertex)
@@ -206,23 +241,26 @@ std::vector<MMeshGate> MMeshTraversal::GetAllGates() const
 
 void MMeshTraversal::CountVisit(VertexId vertex)
 {
-    if (m_mesh->GetVertex(vertex).mark++ == 0 && m_options.collectVertices)
+    if (VisitsOf(vertex)++ == 0 && m_options.collectVertices)
         m_collectedVertices.push_back(vertex);
 }
 
 void MMeshTraversal::ReleaseVisit(VertexId vertex)
 {
-    --m_mesh->GetVertex(vertex).mark;
+    --VisitsOf(vertex);
 }
 
 bool MMeshTraversal::MarkTriangle(TriangleId triangle)
 {
-    MMeshTriangle& record = m_mesh->GetTriangle(triangle);
-    if (m_options.collectTriangles && record.visitMark == 0)
+    if (m_options.collectTriangles && !IsTaken(triangle))
         m_collectedTriangles.push_back(triangle);
-    record.visitMark = 1;
+    // With the corners the mark goes into the mesh at the end, which spares a visit to the record.
+    if (m_corners)
+        m_taken[triangle] = 1;
+    else
+        m_mesh->GetTriangle(triangle).visitMark = 1;
     if (m_options.markRegion)
-        record.SetVisited();
+        m_mesh->GetTriangle(triangle).SetVisited();
     return m_options.markRegion;
 }
 
@@ -272,7 +310,7 @@ bool MMeshTraversal::KeepsCorners() const
     case StepType::ConnectBackward:
         return widensToward(gate->previous, next->vertex) && widensFrom(next, m_tip);
     default:
-        return m_mesh->GetVertex(m_tip).mark < 2 && widensToward(gate, m_tip) && widensFrom(next, m_tip)
+        return VisitsOf(m_tip) < 2 && widensToward(gate, m_tip) && widensFrom(next, m_tip)
                && widensToward(m_found.element, gate->vertex) && widensToward(m_found.element, next->vertex);
     }
 }

@@ -8,6 +8,7 @@
 #include "imaging/files/MPeloryProjectInfo.h"
 #include "layers/jobs/MLyfStlParams.h"
 #include "layers/labels/MLabelTable.h"
+#include "meshes/files/StlFormat.h"
 #include "platform/FileFailures.h"
 #include "project/CPeloryNTDoc.h"
 #include "project/ProjectMessages.h"
@@ -161,10 +162,26 @@ bool CPeloryNTDoc::AddSurfaceObject(int mask, const MLyfStlParams& settings, boo
     if (settings.outputs.empty() || !CheckMaskForSurface(mask))
         return false;
     const MWaitCursor waiting;
-    return CalculateSurface(mask, settings) && (!addObject || AddModel(mask, settings, quality));
+    if (addObject && !settings.reduction) {
+        // Written to a file and read back, the surface would be the same, facet for facet.
+        std::vector<MStlFacet> facets;
+        if (!CalculateSurface(mask, settings, &facets))
+            return false;
+        const auto model = MakeRef<IVSrf>();
+        return model->LoadFacets(facets) && AddModel(mask, *model, settings, quality);
+    }
+    if (!CalculateSurface(mask, settings))
+        return false;
+    if (!addObject)
+        return true;
+    const MPathName& path = settings.outputs.front();
+    const auto model = MakeRef<IVSrf>();
+    const bool isLoaded = model->LoadSTL(path);
+    path.Remove();
+    return isLoaded ? AddModel(mask, *model, settings, quality) : ReportUnreadableFile(path);
 }
 
-bool CPeloryNTDoc::CalculateSurface(int mask, const MLyfStlParams& settings)
+bool CPeloryNTDoc::CalculateSurface(int mask, const MLyfStlParams& settings, std::vector<MStlFacet>* facets)
 {
     MLyfStlParams inPlace = settings;
     inPlace.autoTranslate = false;
@@ -173,33 +190,28 @@ bool CPeloryNTDoc::CalculateSurface(int mask, const MLyfStlParams& settings)
     const bool unloads = g_Unload2D && !m_project.AreImagesUnloaded();
     if (unloads)
         m_project.UnloadImages();
-    const bool isCalculated = CalculateMaskSurface(GetMasks(), mask, Describe(m_project), inPlace);
+    const bool isCalculated =
+        facets ? CalculateMaskSurface(GetMasks(), mask, Describe(m_project), inPlace, *facets)
+               : CalculateMaskSurface(GetMasks(), mask, Describe(m_project), inPlace);
     if (unloads)
         m_project.EnsureImagesLoaded();
     return isCalculated;
 }
 
-bool CPeloryNTDoc::AddModel(int mask, const MLyfStlParams& settings, QualityPreset quality)
+bool CPeloryNTDoc::AddModel(int mask, IVSrf& model, const MLyfStlParams& settings, QualityPreset quality)
 {
-    const MPathName& path = settings.outputs.front();
-    const auto model = MakeRef<IVSrf>();
-    const bool isLoaded = model->LoadSTL(path);
-    path.Remove();
-    if (theProgressMonitor.IsAborted())
-        return false;
-    if (!isLoaded)
-        return ReportUnreadableFile(path);
-
-    const MMaskInfo& info = GetMasks().GetMask(mask);
-    model->SmoothMesh(settings.smoothingCount, kSmoothingFactor);
     // Until it joins, the model is in no file and no list.
     if (theProgressMonitor.IsAborted())
         return false;
-    model->SetName(info.name);
-    model->SetColour({info.color.red, info.color.green, info.color.blue, model->GetColour().kind});
-    model->SetMaskIndex(GetMasks().ResolveMask(mask));
-    model->SetQuality(static_cast<int>(quality));
-    AddNewObject(*model);
+    const MMaskInfo& info = GetMasks().GetMask(mask);
+    model.SmoothMesh(settings.smoothingCount, kSmoothingFactor);
+    if (theProgressMonitor.IsAborted())
+        return false;
+    model.SetName(info.name);
+    model.SetColour({info.color.red, info.color.green, info.color.blue, model.GetColour().kind});
+    model.SetMaskIndex(GetMasks().ResolveMask(mask));
+    model.SetQuality(static_cast<int>(quality));
+    AddNewObject(model);
     return true;
 }
 

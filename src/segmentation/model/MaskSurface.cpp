@@ -4,6 +4,7 @@
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
 #include "core/io/FileFailureNote.h"
+#include "core/system/ParallelParts.h"
 #include "imaging/files/MPeloryProjectInfo.h"
 #include "imaging/pixels/MImageBuffer.h"
 #include "layers/jobs/MLyfStlParams.h"
@@ -19,6 +20,8 @@ constexpr float kCapDistance = 1;
 constexpr int64_t kMegabyte = 1 << 20;
 /// The room that a chunk must have left to take another slab.
 constexpr int64_t kSlabReserve = 100000;
+/// How many slabs are prepared and extracted together when the facets go to memory.
+constexpr size_t kSlabsAtOnce = 32;
 
 /// Walks through the slices of one mask and writes the surface between each two of them.
 class SlabWalk {
@@ -68,11 +71,69 @@ public:
         return true;
     }
 
+    /// The facets that Run() writes, in the same order, worked out on all cores a few slabs at a time.
+    bool Collect(std::vector<MStlFacet>& facets)
+    {
+        const MProgressPass pass(0, 100, "Calculating Surface");
+        const size_t levelCount = m_slices.size();
+        if (levelCount < 2) {
+            Level only;
+            return Load(m_slices.front(), only);
+        }
+        std::vector<Level> levels(levelCount);
+        std::vector<uint8_t> isRead(levelCount);
+        for (size_t first = 0; first + 1 < levelCount; first += kSlabsAtOnce) {
+            if (pass.SetPosition(100.0 * static_cast<double>(first + 1) / static_cast<double>(levelCount))
+                || theProgressMonitor.IsAborted())
+                return false;
+            const size_t last = std::min(first + kSlabsAtOnce, levelCount - 1);
+            // The levels of these slabs, of which the first is the last one of the slabs before.
+            ParallelParts::ForEach(last + 1 - first, 1, [&](size_t index, size_t) {
+                const size_t level = first + index;
+                const bool isCap = m_slices[level] < 0 || m_slices[level] == m_masks.GetExtent().z;
+                if (!isCap && (level > first || first == 0))
+                    isRead[level] = ReadLevel(m_slices[level], levels[level]) ? 1 : 0;
+            });
+            for (size_t level = first; level <= last; ++level) {
+                if (m_slices[level] < 0) {
+                    if (!Accept(m_slices[level + 1], isRead[level + 1] != 0, levels[level + 1]))
+                        return false;
+                    levels[level] = MakeCap(levels[level + 1], m_slices[level]);
+                } else if (m_slices[level] == m_masks.GetExtent().z) {
+                    levels[level] = MakeCap(levels[level - 1], m_slices[level]);
+                } else if ((level > first || first == 0)
+                           && !Accept(m_slices[level], isRead[level] != 0, levels[level])) {
+                    return false;
+                }
+            }
+
+            std::vector<std::vector<MStlFacet>> slabs(last - first);
+            ParallelParts::ForEach(slabs.size(), 1, [&](size_t slab, size_t) {
+                const Level& lower = levels[first + slab];
+                const Level& upper = levels[first + slab + 1];
+                MStlStreamWriter writer(slabs[slab], NeedsFlip());
+                MIsoTransform transform = m_transform;
+                transform.SetScale(static_cast<float>(m_step) * m_project.geometry->pixelSize, lower.position,
+                                   upper.position);
+                ExtractIsoSurface(writer, lower.image, upper.image, kMaskLevel, m_step,
+                                  upper.slice - lower.slice - 1, transform);
+            });
+            for (const std::vector<MStlFacet>& slab : slabs)
+                facets.insert(facets.end(), slab.begin(), slab.end());
+            // Only the last level is still needed.
+            for (size_t level = first; level < last; ++level)
+                levels[level] = {};
+        }
+        return true;
+    }
+
 private:
     struct Level {
         MImageBuffer16 image;
         int slice = 0;
         float position = 0;
+        /// Before the padding.
+        Vec2i readSize;
     };
 
     /// From the empty slice before the mask to the empty one after it, whatever the stride. Where the mask
@@ -118,11 +179,30 @@ private:
     /// With a low threshold of 0 all values are raised by 1, so that something can lie below it.
     [[nodiscard]] int GetRaise() const { return m_thresholds.low == 0 ? 1 : 0; }
 
-    bool Load(int slice, Level& level)
+    bool Load(int slice, Level& level) { return Accept(slice, ReadLevel(slice, level), level); }
+
+    /// Reads and maps a slice; nothing else is touched, so that several may be read at once.
+    bool ReadLevel(int slice, Level& level) const
     {
         const std::optional<float> position = m_project.LoadSliceImage(slice, level.image);
-        const Vec2i size{level.image.GetColumns(), level.image.GetRows()};
-        if (!position || size != m_imageSize.value_or(size)) {
+        if (!position)
+            return false;
+        level.slice = slice;
+        level.position = *position;
+        level.readSize = {level.image.GetColumns(), level.image.GetRows()};
+        if (GetRaise() != 0)
+            AddToImage16(level.image, GetRaise());
+        MaskToLevelImage16Centered(level.image, m_masks, slice, m_thresholds.low + GetRaise(),
+                                   m_thresholds.high + GetRaise(), m_bit, LevelRows::Untilted);
+        ImaPadForFactor(level.image, m_step, 0);
+        return true;
+    }
+
+    /// Whether a slice that has been read fits with those before it, as the slices are taken in order.
+    bool Accept(int slice, bool isRead, const Level& level)
+    {
+        const Vec2i size = level.readSize;
+        if (!isRead || size != m_imageSize.value_or(size)) {
             const MPathName file =
                 slice < std::ssize(m_project.imageFiles) ? m_project.imageFiles[slice] : MPathName();
             Warnf("Cannot read image file %s%s", file.GetFullPath().c_str(),
@@ -130,13 +210,6 @@ private:
             return false;
         }
         m_imageSize = size;
-        level.slice = slice;
-        level.position = *position;
-        if (GetRaise() != 0)
-            AddToImage16(level.image, GetRaise());
-        MaskToLevelImage16Centered(level.image, m_masks, slice, m_thresholds.low + GetRaise(),
-                                   m_thresholds.high + GetRaise(), m_bit, LevelRows::Untilted);
-        ImaPadForFactor(level.image, m_step, 0);
         return true;
     }
 
@@ -195,4 +268,18 @@ bool CalculateMaskSurface(const MMaskVolume& masks, int maskIndex, const MPelory
     SlabWalk walk(masks, maskIndex, *bounds, project, settings);
     const MPathName& path = settings.outputs.front();
     return settings.reduction ? WriteReducedSurface(walk, path, settings) : WriteSurface(walk, path);
+}
+
+bool CalculateMaskSurface(const MMaskVolume& masks, int maskIndex, const MPeloryProjectInfo& project,
+                          const MLyfStlParams& settings, std::vector<MStlFacet>& facets)
+{
+    facets.clear();
+    const std::optional<MMaskBox> bounds = masks.GetMaskBounds(masks.GetMaskBit(maskIndex));
+    if (!bounds)
+        return false;
+    SlabWalk walk(masks, maskIndex, *bounds, project, settings);
+    const bool isComplete = walk.Collect(facets);
+    if (!isComplete)
+        facets.clear();
+    return isComplete;
 }

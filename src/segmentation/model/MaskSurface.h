@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
 class MMaskVolume;
 struct MLyfStlParams;
 struct MPeloryProjectInfo;
+struct MStlFacet;
 
 /// Writes the closed surface of a mask, facing outward, to the first output of the settings as binary STL.
 ///
@@ -15,3 +18,9 @@ struct MPeloryProjectInfo;
 /// empty, the output could not be created or the user aborted.
 [[nodiscard]] bool CalculateMaskSurface(const MMaskVolume& masks, int maskIndex,
                                         const MPeloryProjectInfo& project, const MLyfStlParams& settings);
+
+/// The same surface, facet for facet, into memory, for a model that is made at once. The settings' outputs
+/// and reduction are not used. After a failure the list is empty.
+[[nodiscard]] bool CalculateMaskSurface(const MMaskVolume& masks, int maskIndex,
+                                        const MPeloryProjectInfo& project, const MLyfStlParams& settings,
+                                        std::vector<MStlFacet>& facets);

@@ -131,7 +131,7 @@ TEST_F(ModelLifecycle, AbortLeavesTheProjectAsItWas)
     const std::vector<std::string> before = FilesBeside(project);
 
     // With two masks ticked, Abort also spares the second one.
-    AbortAt("Calculating Surface", 30, "abort-in-calculate-3d");
+    AbortAt("Calculating Surface", 1, "abort-in-calculate-3d");
     Calculate3D({0, 1});
     ASSERT_TRUE(AbortedAt().has_value());
     EXPECT_LT(*AbortedAt(), 100);

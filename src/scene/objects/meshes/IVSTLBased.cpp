@@ -146,6 +146,17 @@ bool IVSTLBased::LoadSTL(const MPathName& path)
     return true;
 }
 
+bool IVSTLBased::LoadFacets(std::span<const MStlFacet> facets)
+{
+    MTriangleMesh loaded;
+    if (!loaded.AddFacets(facets) || loaded.IsEmpty())
+        return false;
+    loaded.UpdateCorners();
+    loaded.TransferTo(GetMesh());
+    m_meshLoaded = true;
+    return true;
+}
+
 bool IVSTLBased::SaveSTL(const MPathName& path, bool withHeader) const
 {
     MFileStream file;

@@ -73,6 +73,8 @@ class IVSTLBased : public IVDependency {
 
     /// Replaces the mesh by that of a binary STL file. False, changing nothing, when it has no triangle.
     [[nodiscard]] bool LoadSTL(const MPathName& path);
+    /// The same for facets that are in memory, which give the mesh that LoadSTL() would read from their file.
+    [[nodiscard]] bool LoadFacets(std::span<const MStlFacet> facets);
     /// False for an empty mesh.
     [[nodiscard]] bool SaveSTL(const MPathName& path, bool withHeader = true) const;
     void SmoothMesh(int passCount, float factor);

@@ -1,0 +1,393 @@
+// MTriangleMesh::AddFacets, which turns a list of STL facets into the mesh that reading them one by one
+// gives, and the other searches for equal positions that run on all cores.
+
+#include "core/system/ParallelParts.h"
+#include "meshes/MTriangleMesh.h"
+#include "meshes/files/StlFormat.h"
+
+#include <bit>
+#include <numeric>
+#include <utility>
+
+namespace {
+
+/// Work is handed out in parts of this many corners, facets or vertices.
+constexpr size_t kGrain = size_t{1} << 16;
+/// Below this many facets, the parts would cost more than they save.
+constexpr size_t kFewFacets = 4096;
+
+bool FitsInUnits(Vec3f millimetres)
+{
+    const auto fits = [](float value) { return std::abs(value * kUnitsPerMillimetre) < INT32_MAX; };
+    return fits(millimetres.x) && fits(millimetres.y) && fits(millimetres.z);
+}
+
+Vec3i ToUnits(Vec3f millimetres)
+{
+    const Vec3d units = millimetres.As<double>() * kUnitsPerMillimetre;
+    return {RoundTo(units.x), RoundTo(units.y), RoundTo(units.z)};
+}
+
+uint32_t Mix(std::array<uint32_t, 3> words)
+{
+    // Surfaces from a scan have their vertices on a grid, so every bit has to be mixed in.
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+    uint64_t hash = 0;
+    for (const uint32_t word : words) {
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 32;
+    }
+    return static_cast<uint32_t>(hash);
+}
+
+bool AllPartsHold(size_t count, const std::function<bool(size_t first, size_t last)>& test)
+{
+    std::vector<uint8_t> holds((count + kGrain - 1) / kGrain);
+    ParallelParts::ForEach(
+        count, kGrain, [&](size_t first, size_t last) { holds[first / kGrain] = test(first, last) ? 1 : 0; });
+    return std::all_of(holds.begin(), holds.end(), [](uint8_t part) { return part != 0; });
+}
+
+/// The keys met so far in one shard, each with the index at which it came first.
+template <class Key>
+class ShardTable {
+public:
+    explicit ShardTable(size_t expected)
+        : m_slots(std::bit_ceil(std::max<size_t>(2 * expected, 16)))
+    {
+    }
+
+    uint32_t FindOrInsert(const Key& key, uint32_t hash, uint32_t index)
+    {
+        if (2 * m_count >= m_slots.size())
+            Grow();
+        Slot& slot = m_slots[FindSlot(key, hash)];
+        if (slot.index == kEmpty) {
+            slot = {key, hash, index};
+            ++m_count;
+        }
+        return slot.index;
+    }
+
+private:
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+    struct Slot {
+        Key key{};
+        uint32_t hash = 0;
+        uint32_t index = kEmpty;
+    };
+
+    [[nodiscard]] size_t FindSlot(const Key& key, uint32_t hash) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t place = hash & mask;; place = (place + 1) & mask) {
+            const Slot& slot = m_slots[place];
+            if (slot.index == kEmpty || (slot.hash == hash && slot.key == key))
+                return place;
+        }
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old(2 * m_slots.size());
+        old.swap(m_slots);
+        for (const Slot& slot : old) {
+            if (slot.index != kEmpty)
+                m_slots[FindSlot(slot.key, slot.hash)] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
+uint32_t HashOf(Vec3i position)
+{
+    return Mix({static_cast<uint32_t>(position.x), static_cast<uint32_t>(position.y),
+                static_cast<uint32_t>(position.z)});
+}
+
+/// For each of `count` items, the first item with an equal key. The keys are dealt out to shards by their
+/// hashes, each part of the items in order, and each shard is searched on its own in a table that stays in
+/// the cache, so the answer is the same however many threads share the work.
+template <class Key, class KeyOf>
+std::vector<uint32_t> FindFirstOccurrences(size_t count, const KeyOf& keyOf)
+{
+    constexpr int kShardBits = 8;
+    constexpr size_t kShardCount = size_t{1} << kShardBits;
+    const auto shardOf = [](uint32_t hash) { return hash >> (32 - kShardBits); };
+    struct Dealt {
+        Key key;
+        uint32_t hash;
+        uint32_t item;
+    };
+
+    // Each part counts its keys by shard, and those counts become the places to which it deals them.
+    std::vector<std::array<uint32_t, kShardCount>> places((count + kGrain - 1) / kGrain);
+    ParallelParts::ForEach(count, kGrain, [&](size_t first, size_t last) {
+        std::array<uint32_t, kShardCount>& counts = places[first / kGrain];
+        counts.fill(0);
+        for (size_t item = first; item < last; ++item)
+            ++counts[shardOf(HashOf(keyOf(item)))];
+    });
+    std::array<uint32_t, kShardCount + 1> shardStarts{};
+    uint32_t place = 0;
+    for (size_t shard = 0; shard < kShardCount; ++shard) {
+        shardStarts[shard] = place;
+        for (std::array<uint32_t, kShardCount>& part : places)
+            place += std::exchange(part[shard], place);
+    }
+    shardStarts[kShardCount] = place;
+    std::vector<Dealt> dealt(count);
+    ParallelParts::ForEach(count, kGrain, [&](size_t first, size_t last) {
+        std::array<uint32_t, kShardCount>& next = places[first / kGrain];
+        for (size_t item = first; item < last; ++item) {
+            const Key key = keyOf(item);
+            const uint32_t hash = HashOf(key);
+            dealt[next[shardOf(hash)]++] = {key, hash, static_cast<uint32_t>(item)};
+        }
+    });
+
+    std::vector<uint32_t> firsts(count);
+    ParallelParts::ForEach(kShardCount, 1, [&](size_t shard, size_t) {
+        const std::span<const Dealt> mine(dealt.data() + shardStarts[shard],
+                                          shardStarts[shard + 1] - shardStarts[shard]);
+        // Most vertices of a closed surface are met six times.
+        ShardTable<Key> table(mine.size() / 4);
+        for (const Dealt& entry : mine)
+            firsts[entry.item] = table.FindOrInsert(entry.key, entry.hash, entry.item);
+    });
+    return firsts;
+}
+
+/// Numbers the items that pass in order, from 0; the others get kNoVertex.
+template <class Passes>
+std::vector<uint32_t> NumberInOrder(size_t count, const Passes& passes, uint32_t& total)
+{
+    std::vector<uint32_t> numbers(count);
+    std::vector<uint32_t> partStarts((count + kGrain - 1) / kGrain + 1);
+    ParallelParts::ForEach(count, kGrain, [&](size_t first, size_t last) {
+        uint32_t passed = 0;
+        for (size_t i = first; i < last; ++i)
+            passed += passes(i) ? 1 : 0;
+        partStarts[first / kGrain + 1] = passed;
+    });
+    std::partial_sum(partStarts.begin(), partStarts.end(), partStarts.begin());
+    ParallelParts::ForEach(count, kGrain, [&](size_t first, size_t last) {
+        uint32_t next = partStarts[first / kGrain];
+        for (size_t i = first; i < last; ++i)
+            numbers[i] = passes(i) ? next++ : kNoVertex;
+    });
+    total = partStarts.back();
+    return numbers;
+}
+
+/// FindFirstOccurrences() for items whose equal keys mostly lie close together, as the corners of a surface
+/// do: each part first finds its own distinct keys in a small table, and only those are dealt out.
+template <class Key, class KeyOf>
+std::vector<uint32_t> FindFirstNearbyOccurrences(size_t count, const KeyOf& keyOf)
+{
+    const size_t partCount = (count + kGrain - 1) / kGrain;
+    std::vector<uint32_t> firsts(count);
+    std::vector<uint32_t> partItems(partCount + 1);
+    ParallelParts::ForEach(count, kGrain, [&](size_t first, size_t last) {
+        ShardTable<Key> table((last - first) / 4);
+        uint32_t distinct = 0;
+        for (size_t item = first; item < last; ++item) {
+            const Key key = keyOf(item);
+            firsts[item] = table.FindOrInsert(key, HashOf(key), static_cast<uint32_t>(item));
+            distinct += firsts[item] == item ? 1 : 0;
+        }
+        partItems[first / kGrain + 1] = distinct;
+    });
+    std::partial_sum(partItems.begin(), partItems.end(), partItems.begin());
+
+    // The distinct items of all parts in order, and for each its place among them.
+    std::vector<uint32_t> distinctItems(partItems.back());
+    std::vector<uint32_t> places(count);
+    ParallelParts::ForEach(count, kGrain, [&](size_t first, size_t last) {
+        uint32_t place = partItems[first / kGrain];
+        for (size_t item = first; item < last; ++item) {
+            if (firsts[item] == item) {
+                distinctItems[place] = static_cast<uint32_t>(item);
+                places[item] = place++;
+            }
+        }
+    });
+    const std::vector<uint32_t> firstPlaces = FindFirstOccurrences<Key>(
+        distinctItems.size(), [&](size_t place) { return keyOf(distinctItems[place]); });
+    ParallelParts::ForEach(count, kGrain, [&](size_t first, size_t last) {
+        for (size_t item = first; item < last; ++item)
+            firsts[item] = distinctItems[firstPlaces[places[firsts[item]]]];
+    });
+    return firsts;
+}
+
+} // namespace
+
+bool MTriangleMesh::AddFacets(std::span<const MStlFacet> facets, bool keepComputedNormals)
+{
+    const bool fit = AllPartsHold(facets.size(), [&](size_t first, size_t last) {
+        return std::all_of(facets.begin() + first, facets.begin() + last, [](const MStlFacet& facet) {
+            return std::all_of(facet.corners.begin(), facet.corners.end(), FitsInUnits);
+        });
+    });
+    if (!fit)
+        return false;
+    if (facets.empty())
+        return true;
+    // Ids and corners are counted in 32 bits.
+    if (facets.size() < kFewFacets || facets.size() >= UINT32_MAX / 3 || !m_vertices.empty()
+        || !m_triangles.empty())
+        AddFacetsOneByOne(facets, keepComputedNormals);
+    else
+        AddFacetsToEmptyMesh(facets, keepComputedNormals);
+    ComputeBounds();
+    return true;
+}
+
+void MTriangleMesh::AddFacetsOneByOne(std::span<const MStlFacet> facets, bool keepComputedNormals)
+{
+    Reserve(facets.size());
+    for (const MStlFacet& facet : facets) {
+        const auto& [a, b, c] = facet.corners;
+        const TriangleId triangle = AddTriangleAt(ToUnits(a), ToUnits(b), ToUnits(c));
+        if (triangle == kNoTriangle)
+            continue;
+        if (FindDuplicate(triangle) != kNoTriangle)
+            RemoveTriangle(triangle);
+        else if (!keepComputedNormals && IsFinite(facet.normal) && facet.normal != Vec3f{})
+            m_triangles[triangle].m_normal = facet.normal;
+    }
+    DropRemovedTriangles();
+}
+
+void MTriangleMesh::AddFacetsToEmptyMesh(std::span<const MStlFacet> facets, bool keepComputedNormals)
+{
+    // A vertex comes where its position is met first, and a triangle stays unless it has two equal corners
+    // or repeats an earlier one, as when the facets are added one by one.
+    const size_t cornerCount = 3 * facets.size();
+    const auto positionOf = [&](size_t corner) { return ToUnits(facets[corner / 3].corners[corner % 3]); };
+    const std::vector<uint32_t> firstCorners = FindFirstNearbyOccurrences<Vec3i>(cornerCount, positionOf);
+    uint32_t vertexCount = 0;
+    std::vector<uint32_t> vertexOfCorner = NumberInOrder(
+        cornerCount, [&](size_t corner) { return firstCorners[corner] == corner; }, vertexCount);
+    m_vertices.assign(vertexCount, CMeshVertex(Vec3i{}));
+    ParallelParts::ForEach(cornerCount, kGrain, [&](size_t first, size_t last) {
+        for (size_t corner = first; corner < last; ++corner) {
+            if (firstCorners[corner] == corner)
+                m_vertices[vertexOfCorner[corner]].m_position = positionOf(corner);
+            else
+                vertexOfCorner[corner] = vertexOfCorner[firstCorners[corner]];
+        }
+    });
+
+    const auto verticesOf = [&](size_t facet) {
+        return VertexTriple{vertexOfCorner[3 * facet], vertexOfCorner[3 * facet + 1],
+                            vertexOfCorner[3 * facet + 2]};
+    };
+    uint32_t triangleCount = 0;
+    const std::vector<uint32_t> triangleOfFacet = NumberInOrder(
+        facets.size(),
+        [&](size_t facet) {
+            const auto [a, b, c] = verticesOf(facet);
+            return a != b && b != c && c != a;
+        },
+        triangleCount);
+    m_triangles.assign(triangleCount, MMeshTriangle(VertexTriple{}));
+    ParallelParts::ForEach(facets.size(), kGrain, [&](size_t first, size_t last) {
+        for (size_t facet = first; facet < last; ++facet) {
+            if (triangleOfFacet[facet] == kNoTriangle)
+                continue;
+            const Vec3f normal = facets[facet].normal;
+            MMeshTriangle& triangle = m_triangles[triangleOfFacet[facet]];
+            triangle = MMeshTriangle(verticesOf(facet));
+            triangle.m_normal = !keepComputedNormals && IsFinite(normal) && normal != Vec3f{}
+                                    ? normal
+                                    : UnitNormal(GetPositions(triangle));
+        }
+    });
+    LinkTriangles();
+    DropRepeatedTriangles();
+    Touch();
+}
+
+void MTriangleMesh::DropRepeatedTriangles()
+{
+    std::vector<uint8_t> repeats(m_triangles.size());
+    const bool anyRepeat = !AllPartsHold(m_triangles.size(), [&](size_t first, size_t last) {
+        bool none = true;
+        for (size_t id = first; id < last; ++id) {
+            const auto [a, b, c] = m_triangles[id].m_vertices;
+            // The triangles at a vertex come in ascending order.
+            for (const TriangleId earlier : GetTrianglesAt(a)) {
+                if (earlier >= id)
+                    break;
+                const MMeshTriangle& other = m_triangles[earlier];
+                if (other.HasEdge(a, b) && other.GetThirdVertex(a, b) == c) {
+                    repeats[id] = 1;
+                    none = false;
+                    break;
+                }
+            }
+        }
+        return none;
+    });
+    if (!anyRepeat)
+        return;
+    TriangleId kept = 0;
+    for (size_t id = 0; id < m_triangles.size(); ++id) {
+        if (repeats[id] == 0)
+            m_triangles[kept++] = m_triangles[id];
+    }
+    m_triangles.erase(m_triangles.begin() + kept, m_triangles.end());
+    LinkTriangles();
+}
+
+bool MTriangleMesh::HasSharedPositions() const
+{
+    const std::vector<uint32_t> firsts = FindFirstNearbyOccurrences<Vec3i>(
+        m_vertices.size(), [&](size_t vertex) { return m_vertices[vertex].m_position; });
+    return !AllPartsHold(m_vertices.size(), [&](size_t first, size_t last) {
+        for (size_t vertex = first; vertex < last; ++vertex) {
+            if (firsts[vertex] != vertex)
+                return false;
+        }
+        return true;
+    });
+}
+
+void MTriangleMesh::SeparateVertices()
+{
+    if (m_vertices.size() < kFewFacets || HasSharedPositions())
+        ResortVertices();
+    else
+        m_indexStale = true;
+}
+
+void MTriangleMesh::LinkTriangles()
+{
+    // Each vertex gets a slice just large enough, with its triangles in ascending order.
+    for (CMeshVertex& vertex : m_vertices)
+        vertex.m_referenceCount = 0;
+    for (const MMeshTriangle& triangle : m_triangles) {
+        for (const VertexId vertex : triangle.m_vertices)
+            ++m_vertices[vertex].m_referenceCount;
+    }
+    uint32_t next = 0;
+    for (CMeshVertex& vertex : m_vertices) {
+        vertex.m_firstReference = next;
+        vertex.m_referenceCapacity = vertex.m_referenceCount;
+        next += vertex.m_referenceCount;
+        vertex.m_referenceCount = 0;
+    }
+    m_references.assign(next, kNoTriangle);
+    for (TriangleId id = 0; id < m_triangles.size(); ++id) {
+        for (const VertexId vertex : m_triangles[id].m_vertices) {
+            CMeshVertex& record = m_vertices[vertex];
+            m_references[record.m_firstReference + record.m_referenceCount++] = id;
+        }
+    }
+    // The index is built when it is first asked.
+    m_indexStale = true;
+}
