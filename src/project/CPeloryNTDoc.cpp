@@ -247,6 +247,8 @@ bool CPeloryNTDoc::SaveModified()
 
 void CPeloryNTDoc::OnCloseDocument()
 {
+    // The user has saved or declined to: either way no project will name them.
+    m_project.DiscardUnsavedFiles();
     // The notices come back to the document, which takes their objects out of these lists.
     for (const MPickList* list : {&m_cadDocument->GetPanoramicCurves(), &m_cadDocument->GetResliceSets()}) {
         while (!list->empty())

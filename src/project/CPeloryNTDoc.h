@@ -13,6 +13,7 @@
 
 class IVImageSeg3D;
 class IVParImageSeg3D;
+class IVSTLBased;
 class IVSrf;
 class MLabelTable;
 class MUpdateDeleteTreeItem;
@@ -107,6 +108,16 @@ public:
 
     /// Has the views draw it again, and marks the document modified.
     void SendObjectChanged(IVObject& object);
+
+    // A mask model is shown while its visible flag is set. Its triangles may wait in its file meanwhile, to
+    // save memory while no view is in 3D: these two move them, and change neither that choice nor the
+    // project.
+
+    /// Leaves the triangles of a model in its file. False when they are in no file and stay in memory.
+    bool FreeModelMesh(IVSTLBased& model);
+    /// Reads back the triangles of a shown model. False, with a message, when they cannot be read; the model
+    /// is then hidden.
+    bool RestoreModelMesh(IVSTLBased& model);
 
     /// False, with a message, when there is none.
     [[nodiscard]] bool CheckPanoramicCurve() const;

@@ -36,6 +36,7 @@ void MProject::Clear()
 {
     ClearContents();
     m_deletionQueue.clear();
+    m_unsavedFiles.clear();
 }
 
 void MProject::CopyImageSettingsFrom(const MProject& other, bool withImageList)

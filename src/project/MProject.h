@@ -81,6 +81,9 @@ public:
     [[nodiscard]] bool SaveAs(const MPathName& path);
     /// Writes the project under another name, and keeps its own. False, silently, for its own name.
     [[nodiscard]] bool SaveCopyAs(const MPathName& path);
+    /// For a project that closes without saving: removes the side files that were written ahead of a save
+    /// and that no saved project file names.
+    void DiscardUnsavedFiles();
     /// What the backup dialog proposes.
     [[nodiscard]] std::string GetDefaultBackupName() const;
     /// Saves a copy beside the project file, under a name that the user has typed.
@@ -162,6 +165,8 @@ private:
     [[nodiscard]] bool WritePolylineFiles();
     [[nodiscard]] bool WriteExternalFiles() const;
     [[nodiscard]] bool WriteObjectFiles();
+    /// Writes the file of an entry before the project is saved.
+    bool SaveAhead(MProjectObjectEntry& entry);
     void DeleteDroppedFiles();
 
     void TakeSettingsFrom(const MImageFile& firstImage);
@@ -207,4 +212,6 @@ private:
     MGreyTableRef m_greyTable;
     MImageVolumeRef m_images;
     MMaskVolumeRef m_masks;
+    /// Written ahead since the last save, such as the file of a new model.
+    std::vector<MPathName> m_unsavedFiles;
 };

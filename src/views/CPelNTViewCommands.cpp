@@ -378,6 +378,9 @@ void CPelNTView::Enter3DMode()
         const MProgressTask task("Unloading Images");
         m_document.GetProject().UnloadImages();
     }
+    // Leaving 3D, or opening the project, may have left the triangles of shown models in their files.
+    for (IVSrf* model : m_scene.GetObjectsOfClass<IVSrf>())
+        m_document.RestoreModelMesh(*model);
     Setup3DMode();
     m_engine3D->SetBackgroundColour(s_background3D);
     OnSize(m_canvas->GetClientSize());
@@ -407,15 +410,11 @@ void CPelNTView::Leave3DMode()
 
 void CPelNTView::UnloadModels()
 {
+    // Only to free memory: the models stay shown, and come back when a view enters 3D again.
     const std::vector<IVSrf*> models = m_scene.GetObjectsOfClass<IVSrf>();
     const MProgressPass pass(0, static_cast<double>(models.size()), "Unloading Surfaces");
     for (IVSrf* model : models) {
-        if (model->IsMeshLoaded()) {
-            MUpdateSTLBased notice(this, &m_document, MUpdateSTLBased::Kind::LoadOrUnload,
-                                   model->MakeHandle());
-            notice.load = false;
-            notice.Send();
-        }
+        m_document.FreeModelMesh(*model);
         pass.Step();
     }
 }

@@ -61,19 +61,32 @@ TEST_F(Progress, StatusBarShowsOnlyTheOutermostTaskAndPass)
 
 TEST_F(Progress, DialogHasTwoLevelsAndReportsAbort)
 {
+    // A command makes it before its first task.
+    const MAbortWatch watch;
     theProgressMonitor.Begin("Slicing");
     theProgressMonitor.ShowDialog({.reverseAtEnds = true});
     theProgressMonitor.BeginPass(0, 2, "outer");
     theProgressMonitor.BeginPass(0, 10, "inner");
     EXPECT_FALSE(theProgressMonitor.Step(11));
+    EXPECT_FALSE(watch.IsAborted());
     aborted = true;
     EXPECT_TRUE(theProgressMonitor.Step(3));
+    // A nested task of the same operation ends without closing the dialog or forgetting the Abort.
+    theProgressMonitor.Begin("Nested");
+    theProgressMonitor.End();
+    EXPECT_TRUE(theProgressMonitor.IsAborted());
     theProgressMonitor.End();
     EXPECT_THAT(shown, ElementsAre("Slicing", "0:outer:0", "1:inner:0", "1:inner:100", "1:inner:70", "closed",
                                    "Ready."));
+    // A command that runs several tasks learns it after the dialog has gone; a later command does not.
+    aborted = false;
+    EXPECT_FALSE(theProgressMonitor.IsAborted());
+    EXPECT_TRUE(watch.IsAborted());
+    const MAbortWatch nextCommand;
 
     // The passes that the aborted task left open do not silence the next one.
     const MProgressTask next("Next");
+    EXPECT_FALSE(nextCommand.IsAborted());
     const MProgressPass pass(0, 1, "pass");
     EXPECT_EQ(shown.back(), "Next (pass)");
 }

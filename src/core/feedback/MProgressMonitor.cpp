@@ -47,6 +47,8 @@ void MProgressMonitor::End()
 {
     if (m_depth == 0 || --m_depth > 0)
         return;
+    if (IsAborted())
+        ++m_abortedTasks;
     // An aborted operation may have left passes open.
     m_level = -1;
     m_passes = {};

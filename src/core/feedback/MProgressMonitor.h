@@ -68,8 +68,10 @@ public:
     void SetMessageLevels(int lower, int upper);
 
     [[nodiscard]] bool IsBusy() const { return m_depth > 0; }
-    /// Also answers inside a nested task.
+    /// Also answers inside a nested task. A flag test, cheap enough for every step of a loop.
     [[nodiscard]] bool IsAborted() const { return m_dialog && m_dialog->IsAborted(); }
+    /// The tasks that have ended after the user pressed Abort in them, since the program started.
+    [[nodiscard]] int GetAbortedTaskCount() const { return m_abortedTasks; }
 
 private:
     struct Pass {
@@ -98,9 +100,23 @@ private:
     int m_lastLiveLevel = -1;
     int m_passCount = 0;
     int m_messageLevel = 2;
+    int m_abortedTasks = 0;
 };
 
 extern MProgressMonitor theProgressMonitor;
+
+/// For a command that runs one task after another, each in a dialog of its own: tells whether the user has
+/// pressed Abort in any of them since the watch was made, so that the command does not start the next.
+class MAbortWatch {
+public:
+    [[nodiscard]] bool IsAborted() const
+    {
+        return theProgressMonitor.IsAborted() || theProgressMonitor.GetAbortedTaskCount() != m_abortedTasks;
+    }
+
+private:
+    int m_abortedTasks = theProgressMonitor.GetAbortedTaskCount();
+};
 
 /// A task of the one monitor that ends with its scope.
 class MProgressTask {

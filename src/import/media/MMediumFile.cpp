@@ -48,6 +48,8 @@ bool MMediumFile::WriteImageFile(MFileStream& source, const MPathName& path, Con
         file.Field(ImageField::OriginalIndex).SetUShort(GetStoredOriginalIndex());
         file.Field(ImageField::ImageName).SetString(m_label);
         m_reader->FillImageFileHeader(file);
+        if (m_sliceDistance > 0)
+            file.Field(ImageField::SliceDistance).SetFloat(m_sliceDistance);
         written = file.WriteHeader() && file.WriteImage(image) && file.Close();
     }
     m_reader->AttachStream(nullptr);

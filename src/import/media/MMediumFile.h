@@ -23,6 +23,8 @@ public:
     void SetOriginalIndex(int index) { m_originalIndex = index; }
     /// As stored in the converted image file.
     [[nodiscard]] uint16_t GetStoredOriginalIndex() const;
+    /// The distance of the slices of its set, in millimetres; the file names none while it is 0.
+    void SetSliceDistance(float distance) { m_sliceDistance = distance; }
 
 protected:
     /// Converts the reader's image, attached to `source`, into the file `path`; the mode is applied first.
@@ -33,4 +35,5 @@ protected:
 
     std::unique_ptr<MImageReader> m_reader;
     int m_originalIndex = -1;
+    float m_sliceDistance = 0;
 };

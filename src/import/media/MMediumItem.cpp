@@ -2,7 +2,10 @@
 
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "imaging/volume/MSliceIndex.h"
 #include "import/media/MImageSetList.h"
+#include "import/media/MMediumFile.h"
+#include "import/readers/MImageReader.h"
 #include "import/scsi/MScsiDevice.h"
 #include "platform/FileSystem.h"
 #include "platform/TextEncoding.h"
@@ -45,6 +48,25 @@ bool WriteInformationFile(const MPathName& folder, const std::string& label)
     const std::string text =
         Sprintf("%s\n\nKestrelvane image import\nFile created on %s\n", label.c_str(), std::ctime(&now));
     return WriteWholeFile(folder.WithFileName("ct_mod.inf").GetFullPath(), EncodeStoredText(text));
+}
+
+/// Readers of single images seldom know how far apart the slices lie, but the table positions of the set
+/// tell: the images then say the distance that the project finds when it opens them.
+void FillSliceDistance(MMediumItem& set)
+{
+    std::vector<MMediumFile*> files;
+    std::vector<float> positions;
+    for (int index = 0; index < set.GetChildCount(); ++index) {
+        auto* file = dynamic_cast<MMediumFile*>(&set.GetChild(index));
+        if (file && file->IsAnySelected() && file->GetReader()) {
+            files.push_back(file);
+            positions.push_back(file->GetReader()->GetImageInfo().slicePosition);
+        }
+    }
+    std::ranges::sort(positions);
+    const std::optional<MSliceIndex> index = MSliceIndex::FromPositions(positions);
+    for (MMediumFile* file : files)
+        file->SetSliceDistance(index ? index->GetSpacing() : 0);
 }
 
 } // namespace
@@ -112,6 +134,7 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
 
     MProject project;
     project.SetPath(projectPath);
+    FillSliceDistance(*this);
     {
         const MProgressPass pass(0, GetChildCount(), "%s", m_label.c_str());
         for (int index = 0; index < GetChildCount(); ++index) {

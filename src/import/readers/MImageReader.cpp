@@ -42,6 +42,19 @@ void ForEachText(auto& settings, auto visit)
     visit("Institute", settings.institute);
 }
 
+/// What the rows give when they are read back, counted as a project counts them when it opens.
+MGreyRange GetDecodedRange(MCompressedImage& image)
+{
+    MGreyRange range;
+    for (int row = 0; row < image.GetRows(); ++row) {
+        if (const std::optional<MRowSpan<uint16_t>> span = image.GetRow(row)) {
+            for (const uint16_t value : span->values)
+                range.Add(std::min<uint16_t>(value, kMaxGreyValue));
+        }
+    }
+    return range;
+}
+
 } // namespace
 
 void MImageReader::AttachStream(MFileStream* stream)
@@ -110,14 +123,15 @@ bool MImageReader::ConvertImage(MCompressedImage& image)
     if (!m_stream || int64_t{info.width} * info.height > int64_t{MCompressedImage::kMaxPixels}
         || !image.CreateCache(info.height, info.width) || !ReadImage(image.GetCache()))
         return false;
-    m_valueRange = kFullGreyRange;
-    if (m_settings.mode == ConversionMode::Plain)
+    // The header's range is what the rows decode to: the kept values alone leave out the low values between
+    // them, and a project that opens would count those and take itself for changed.
+    if (m_settings.mode == ConversionMode::Plain) {
+        m_valueRange = GetDecodedRange(image);
         return true;
-
+    }
     const int lowest = kLowestKeptValue[static_cast<int>(m_settings.mode)];
-    const std::optional<MGreyRange> kept = image.CompressGreyValues(lowest);
+    const bool isPacked = image.CompressGreyValues(lowest).has_value();
     image.DropCache();
-    if (kept)
-        m_valueRange = *kept;
-    return kept.has_value();
+    m_valueRange = isPacked ? GetDecodedRange(image) : kFullGreyRange;
+    return isPacked;
 }

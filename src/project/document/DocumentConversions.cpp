@@ -200,8 +200,13 @@ bool CPeloryNTDoc::CalculateSurface(int mask, const MLyfStlParams& settings, std
 
 bool CPeloryNTDoc::AddModel(int mask, IVSrf& model, const MLyfStlParams& settings, QualityPreset quality)
 {
+    // Until it joins, the model is in no file and no list.
+    if (theProgressMonitor.IsAborted())
+        return false;
     const MMaskInfo& info = GetMasks().GetMask(mask);
     model.SmoothMesh(settings.smoothingCount, kSmoothingFactor);
+    if (theProgressMonitor.IsAborted())
+        return false;
     model.SetName(info.name);
     model.SetColour({info.color.red, info.color.green, info.color.blue, model.GetColour().kind});
     model.SetMaskIndex(GetMasks().ResolveMask(mask));

@@ -220,15 +220,37 @@ void CPeloryNTDoc::OnObjectLoadNotice(const MUpdateSTLBased& notice)
     if (notice.GetTarget() != this)
         return;
     if (notice.kind == MUpdateSTLBased::Kind::LoadOrUnload && notice.object && IsModel(*notice.object)) {
+        auto& model = *notice.object.As<IVSTLBased>();
         if (notice.load) {
             const MProgressTask task("Loading Object");
             if (m_project.LoadObjectMesh(notice.object))
-                PlaceObject(*notice.object.As<IVObject>());
+                PlaceObject(model);
         } else {
             m_project.UnloadObjectMesh(notice.object);
         }
+        if (IsMaskModel(model))
+            model.SetVisible(notice.load && model.IsMeshLoaded());
     }
     SetModifiedFlag();
+}
+
+bool CPeloryNTDoc::FreeModelMesh(IVSTLBased& model)
+{
+    return !model.IsMeshLoaded() || m_project.UnloadObjectMesh(model.MakeHandle());
+}
+
+bool CPeloryNTDoc::RestoreModelMesh(IVSTLBased& model)
+{
+    if (!model.IsVisible() || model.IsMeshLoaded())
+        return true;
+    const MProgressTask task("Loading Object");
+    if (m_project.LoadObjectMesh(model.MakeHandle())) {
+        PlaceObject(model);
+        return true;
+    }
+    // Asking again at each view would not bring the file back.
+    model.SetVisible(false);
+    return false;
 }
 
 void CPeloryNTDoc::OnLoadStl()

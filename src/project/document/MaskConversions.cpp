@@ -34,7 +34,11 @@ void WriteMaskSurface(CPeloryNTDoc& document, const MLyfSelection::Entry& entry,
     settings.outputs = {surface.GetPath()};
     if (!document.AddSurfaceObject(*entry.mask, settings, false))
         return;
-    if (settings.smoothingCount > 0 && !SmoothStlFile(surface.GetPath(), settings.smoothingCount))
+    const bool isSmoothed =
+        settings.smoothingCount <= 0 || SmoothStlFile(surface.GetPath(), settings.smoothingCount);
+    if (theProgressMonitor.IsAborted())
+        return;
+    if (!isSmoothed)
         Warnf("The surface for %s could not be smoothed.", entry.output.GetFullPath().c_str());
     else if (settings.kind == SurfaceFormat::Vrml)
         static_cast<void>(ConvertStlToVrml(surface.GetPath(), entry.output));
@@ -49,11 +53,15 @@ void ConvertMasks(CPeloryNTDoc& document, MLyfConversion& conversion)
 {
     const std::vector<MLyfSelection::Entry> entries = std::exchange(conversion.selection.entries, {});
     const std::vector<uint8_t> colourFlags = std::exchange(conversion.layerParams.colourFlags, {});
+    // Abort ends the conversion, not only the surface of one mask; the masks after it lose only their
+    // placeholders.
+    const MAbortWatch abort;
     for (size_t i = 0; i < entries.size(); ++i) {
         const MLyfSelection::Entry& entry = entries[i];
         entry.input.Remove();
         if (IsSurfaceConversion(conversion.selection.format)) {
-            WriteMaskSurface(document, entry, conversion.surfaceParams);
+            if (!abort.IsAborted())
+                WriteMaskSurface(document, entry, conversion.surfaceParams);
         } else if (document.Export3dd(*entry.mask, entry.input, false)) {
             conversion.selection.entries.push_back(entry);
             conversion.layerParams.colourFlags.push_back(i < colourFlags.size() && colourFlags[i] != 0);

@@ -39,13 +39,17 @@ std::optional<int> MProject::AddImageFile(const MPathName& path, bool replace)
             return std::nullopt;
     }
 
-    const MGreyRange range = file.GetValueRange().IsEmpty() ? kFullGreyRange : file.GetValueRange();
+    // Without a range nothing is known of the values; an empty one belongs to an image without any.
+    const bool hasRange = file.Field(ImageField::ValueRange).GetULong().has_value();
+    const MGreyRange range = hasRange ? file.GetValueRange() : kFullGreyRange;
     if (m_imageFiles.empty()) {
         TakeSettingsFrom(file);
         m_foundRange = range;
     }
-    m_foundRange.Add(range.low);
-    m_foundRange.Add(range.high);
+    if (!range.IsEmpty()) {
+        m_foundRange.Add(range.low);
+        m_foundRange.Add(range.high);
+    }
 
     const float position = file.GetInfo().slicePosition;
     const int index = MakeRoomForImage(position, replace);

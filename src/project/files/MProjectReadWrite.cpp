@@ -121,6 +121,7 @@ bool MProject::Write()
         || !WriteBlocks(file) || !file.Close())
         return false;
     DeleteDroppedFiles();
+    m_unsavedFiles.clear();
     m_modified = false;
     return true;
 }
@@ -162,12 +163,24 @@ bool MProject::SaveCopyAs(const MPathName& path)
     // itself has not been saved.
     const MPathName ownPath = std::exchange(m_path, path);
     const MTextArray dropped = std::exchange(m_deletionQueue, {});
+    const std::vector<MPathName> unsaved = m_unsavedFiles;
     const bool wasModified = m_modified;
     const bool isWritten = Write();
+    // A copy beside the project names the files that it has not saved itself.
+    if (!isWritten || path.GetDirectory() != ownPath.GetDirectory())
+        m_unsavedFiles = unsaved;
     m_path = ownPath;
     m_deletionQueue = dropped;
     m_modified = wasModified;
     return isWritten;
+}
+
+void MProject::DiscardUnsavedFiles()
+{
+    for (const MPathName& path : std::exchange(m_unsavedFiles, {})) {
+        if (IsFile(path.GetFullPath()))
+            path.Remove();
+    }
 }
 
 std::string MProject::GetDefaultBackupName() const

@@ -239,7 +239,7 @@ void MProject::AddObjectEntry(const MDynHandle& object, std::string_view fileNam
         MProjectObjectEntry& entry = m_objects.emplace_back(object, path.GetFileName());
         // After a failure the model keeps its triangles, and the next save tries again.
         if (entry.GetModel())
-            std::ignore = entry.Save(m_path);
+            SaveAhead(entry);
     }
 }
 
@@ -285,6 +285,15 @@ bool MProject::LoadObjectMesh(const MDynHandle& object)
     return (file.IsOpen() && model->LoadStoredMesh(file)) || ReportUnreadableFile(path);
 }
 
+bool MProject::SaveAhead(MProjectObjectEntry& entry)
+{
+    // A file that this creates is named by no saved project yet; one that is there already may be.
+    const MPathName path = m_path.WithFileName(entry.fileName);
+    if (!IsFile(path.GetFullPath()) && std::ranges::find(m_unsavedFiles, path) == m_unsavedFiles.end())
+        m_unsavedFiles.push_back(path);
+    return entry.Save(m_path);
+}
+
 bool MProject::UnloadObjectMesh(const MDynHandle& object)
 {
     const int index = FindObjectEntry(object);
@@ -293,7 +302,7 @@ bool MProject::UnloadObjectMesh(const MDynHandle& object)
 
     // Triangles that are in no file must stay in memory.
     MProjectObjectEntry& entry = m_objects[index];
-    if (!entry.HasFile() && !(entry.Save(m_path) && entry.HasFile()))
+    if (!entry.HasFile() && !(SaveAhead(entry) && entry.HasFile()))
         return false;
     entry.GetModel()->FreeMesh();
     return true;

@@ -53,7 +53,9 @@ public:
         if (startsWithCap)
             upper = MakeCap(upper, m_slices.front());
         for (size_t next = 1; next < m_slices.size(); ++next) {
-            pass.SetPosition(100.0 * static_cast<double>(next) / static_cast<double>(m_slices.size()));
+            if (pass.SetPosition(100.0 * static_cast<double>(next) / static_cast<double>(m_slices.size()))
+                || theProgressMonitor.IsAborted())
+                return false;
             std::swap(lower, upper);
             if (m_slices[next] == m_masks.GetExtent().z)
                 upper = MakeCap(lower, m_slices[next]);
@@ -81,7 +83,9 @@ public:
         std::vector<Level> levels(levelCount);
         std::vector<uint8_t> isRead(levelCount);
         for (size_t first = 0; first + 1 < levelCount; first += kSlabsAtOnce) {
-            pass.SetPosition(100.0 * static_cast<double>(first + 1) / static_cast<double>(levelCount));
+            if (pass.SetPosition(100.0 * static_cast<double>(first + 1) / static_cast<double>(levelCount))
+                || theProgressMonitor.IsAborted())
+                return false;
             const size_t last = std::min(first + kSlabsAtOnce, levelCount - 1);
             // The levels of these slabs, of which the first is the last one of the slabs before.
             ParallelParts::ForEach(last + 1 - first, 1, [&](size_t index, size_t) {

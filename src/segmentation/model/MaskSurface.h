@@ -13,8 +13,9 @@ struct MStlFacet;
 /// tilt state. The surface lies in the millimetres of the tilt-corrected volume, with y reversed where the
 /// volume's rows make a left-handed frame.
 ///
+/// Stops at the next slab once the user has pressed Abort in the progress dialog, which is a failure.
 /// After a failure the output path holds what it held before. The user has been told, unless the mask is
-/// empty or the output could not be created.
+/// empty, the output could not be created or the user aborted.
 [[nodiscard]] bool CalculateMaskSurface(const MMaskVolume& masks, int maskIndex,
                                         const MPeloryProjectInfo& project, const MLyfStlParams& settings);
 

@@ -1,5 +1,6 @@
 #include "shell/models/CCalculate3DDlg.h"
 
+#include "core/feedback/MProgressMonitor.h"
 #include "project/CPeloryNTDoc.h"
 #include "shell/models/CModelQualityDlg.h"
 #include "shell/segmentation/MMaskCheckList.h"
@@ -38,8 +39,13 @@ CCalculate3DDlg::CCalculate3DDlg(CPeloryNTDoc& document)
 bool CCalculate3DDlg::OnOK()
 {
     const std::vector<int> masks = m_masks->RequireTickedMasks();
-    for (const int mask : masks)
+    // Abort ends the whole command, not only the model of one mask.
+    const MAbortWatch abort;
+    for (const int mask : masks) {
+        if (abort.IsAborted())
+            break;
         m_document.MaskToSurface(mask, m_quality.GetQuality());
+    }
     return !masks.empty();
 }
 

@@ -121,7 +121,7 @@ void CVisual3DBar::OnBackground()
 void CVisual3DBar::OnVisibleToggle(int slot)
 {
     if (const MRefHandle<IVSrf> model = m_slots[slot].model) {
-        RequestModelShown(this, m_document, *model, !model->IsMeshLoaded());
+        RequestModelShown(this, m_document, *model, !IsModelShown(*model));
         RefreshModels();
     }
 }
@@ -155,7 +155,7 @@ void CVisual3DBar::RefreshModel(const Slot& slot)
     const QString name = ToQString(model->GetName()).toHtmlEscaped();
     const MTransparencyLevel& level = kTransparencyLevels[GetTransparencyLevel(*model)];
     slot.visible->SetSwatchColour(ToQColor(model->GetColour()));
-    slot.visible->SetImages(model->IsMeshLoaded() ? "visible-on" : "visible-off");
+    slot.visible->SetImages(IsModelShown(*model) ? "visible-on" : "visible-off");
     slot.visible->setToolTip("Show or hide " + name);
     slot.transparency->SetImages(level.icon);
     slot.transparency->setToolTip("Transparency of " + name + ": " + level.name);

@@ -21,7 +21,7 @@ MMeshTab::MMeshTab(const QString& title, const char* helpPage, const Wording& wo
 
 bool MMeshTab::IsShown(const IVSTLBased& model)
 {
-    return IsModel(model) ? model.IsMeshLoaded() : model.IsVisible();
+    return IsModel(model) ? IsModelShown(model) : model.IsVisible();
 }
 
 void MMeshTab::SetShown(IVSTLBased& model, bool shown)

@@ -1,9 +1,17 @@
 #pragma once
 
+#include "project/ObjectKinds.h"
 #include "scene/notices/ObjectNotices.h"
 #include "scene/objects/meshes/IVSTLBased.h"
 
-/// A model is shown exactly while its mesh is loaded. The document does the loading, which may fail.
+/// What the user chose. A mask model may be shown while its triangles wait in its file for a 3D view; an
+/// imported mesh is shown exactly while it is loaded.
+[[nodiscard]] inline bool IsModelShown(const IVSTLBased& model)
+{
+    return IsMaskModel(model) ? model.IsVisible() : model.IsMeshLoaded();
+}
+
+/// The document loads or frees the mesh, which may fail, and records the choice.
 inline void RequestModelShown(NoticeSender sender, MNoticeTarget* document, IVSTLBased& model, bool shown)
 {
     MUpdateSTLBased notice(sender, document, MUpdateSTLBased::Kind::LoadOrUnload, model.MakeHandle());

@@ -2,12 +2,15 @@
 
 #include "controls/MCtrlDirTree.h"
 #include "controls/MTipWnd.h"
+#include "controls/dialogs/CProgressDlg.h"
 #include "controls/frame/MBitmapMenu.h"
 #include "platform/Folders.h"
 #include "shell/frame/MPropertyBar.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QTest>
 
 #include <filesystem>
@@ -35,6 +38,30 @@ void Workstation::Restart()
     Frame().show();
     Frame().activateWindow();
     Settle();
+}
+
+void Workstation::AbortAt(const QString& pass, int percent, const QString& screenshot)
+{
+    m_abortedAt.reset();
+    m_aborter = std::make_unique<QTimer>();
+    m_aborter->setInterval(0);
+    m_aborter->callOnTimeout([this, pass, percent, screenshot] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = dynamic_cast<CProgressDlg*>(window);
+            if (!dialog || !dialog->isVisible() || m_abortedAt)
+                continue;
+            for (const QProgressBar* gauge : dialog->findChildren<QProgressBar*>()) {
+                if (gauge->isVisible() && gauge->text().contains(pass) && gauge->value() >= percent) {
+                    m_abortedAt = gauge->value();
+                    SaveScreenshot(*dialog, screenshot);
+                    Click(*dialog, "Abort");
+                    m_aborter->stop();
+                    return;
+                }
+            }
+        }
+    });
+    m_aborter->start();
 }
 
 MPathName Workstation::Open(const TestScan& scan)

@@ -6,6 +6,8 @@
 #include "shell/frame/CChildFrame.h"
 #include "support/Sandbox.h"
 
+#include <QTimer>
+
 #include <gmock/gmock.h>
 
 /// The real program in a window of 1280 x 800, worked as a user does. Derive a fixture from it:
@@ -34,6 +36,11 @@ protected:
     void Calculate3D(const std::vector<int>& rows);
     /// Ends the program and starts it again, with the same settings.
     void Restart();
+    /// Presses Abort in the progress dialog once a gauge that shows the pass has reached that percentage, and
+    /// keeps a picture of the dialog under that name.
+    void AbortAt(const QString& pass, int percent, const QString& screenshot);
+    /// Where the gauge stood when AbortAt() pressed Abort.
+    [[nodiscard]] std::optional<int> AbortedAt() const { return m_abortedAt; }
 
     /// Chooses a menu item, such as "View > Zoom in 25%", which must be enabled.
     void Menu(const QString& path);
@@ -80,4 +87,6 @@ protected:
 
 private:
     std::unique_ptr<CPelNTApp> m_application;
+    std::unique_ptr<QTimer> m_aborter;
+    std::optional<int> m_abortedAt;
 };

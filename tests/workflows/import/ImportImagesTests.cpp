@@ -112,6 +112,43 @@ TEST_F(ImportImages, ADicomSeriesBecomesAProjectThatOpens)
     EXPECT_FLOAT_EQ(Doc().GetProject().GetScanGeometry()->pixelSize, 2);
 }
 
+TEST_F(ImportImages, AFreshImportOpensUnchangedWithHeadersThatAgreeWithItsRows)
+{
+    // Two blocks of bone with air between them in each row, and a first slice of air alone. The conversion
+    // for CT keeps a row from the first value of bone to the last, and the air between reads back as 0.
+    const ToolResult written = RunPython("tests/workflows/import/write_gap_series.py", {TempPath("gap")});
+    ASSERT_EQ(written.status, 0) << written.output;
+    constexpr float kSliceDistance = 1.25F;
+    constexpr MGreyRange kReadBack{0, kSphereGrey};
+    dialogs.Expect("Import Images", [](QDialog& dialog) {
+        SelectAllIn(dialog, "gap");
+        Click(dialog, "Add Auto");
+        Click(dialog, "CT");
+        Click(dialog, "Convert");
+        Click(dialog, "Close");
+    });
+    Menu("File > Import Images...");
+    Open(MPathName(TempPath("Gap Test.pat/Gap Test.vpj")));
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(Frame().windowTitle(), "Velonmark Dental");
+    SaveScreenshot(Frame(), "fresh-import");
+    EXPECT_FLOAT_EQ(Doc().GetProject().GetScanGeometry()->originalSliceDistance, kSliceDistance);
+
+    ASSERT_EQ(Doc().GetProject().GetImageFiles().GetCount(), 6);
+    for (int slice = 0; slice < 6; ++slice) {
+        MImageFile file;
+        ASSERT_TRUE(file.OpenAndReadHeader(Doc().GetProject().GetImagePath(slice)));
+        if (slice > 0) {
+            EXPECT_EQ(file.GetValueRange(), kReadBack) << slice;
+        }
+        EXPECT_FLOAT_EQ(file.Field(ImageField::SliceDistance).GetFloat().value_or(0), kSliceDistance)
+            << slice;
+    }
+
+    Menu("File > Close Project");
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+}
+
 TEST_F(ImportImages, TwoReconstructionsOfOneScanAreTwoSetsThatTheUserCanTellApart)
 {
     const PhantomScan scan({.columns = 40, .rows = 32, .slices = 4, .pixelSize = 2, .sliceDistance = 5});

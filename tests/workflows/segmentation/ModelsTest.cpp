@@ -63,7 +63,9 @@ TEST_F(Models, AModelThatWasHiddenWhileTheHandednessChangedStillLiesOnItsMask)
     const MRect leftLabel = Pane(Axial).GetShownSlice()->hotSpots[2].rect;
     dialogs.ExpectPopup("Right");
     ClickIn(Axial, {(leftLabel.left + leftLabel.right) / 2, (leftLabel.top + leftLabel.bottom) / 2});
-    ClickCell(List(BrowserPage::Models), 0, 1);
+    // Its triangles come out of the file where a pane enters 3D.
+    Activate(CrossSections);
+    Menu("View > 3D");
     ASSERT_TRUE(Solid().IsMeshLoaded());
     const Box3f box = Solid().GetBox3D();
     EXPECT_NEAR(box.max.x - box.min.x, 2 * BallScan::kRadius, 0.3);
