@@ -8,6 +8,7 @@
 #include "imaging/files/MPeloryProjectInfo.h"
 #include "imaging/pixels/MImageBuffer.h"
 #include "layers/jobs/MLyfStlParams.h"
+#include "meshes/MemoryOnAllCores.h"
 #include "meshes/files/StlFormat.h"
 #include "meshes/isosurface/IsoSurface.h"
 #include "meshes/isosurface/MReducedStlFile.h"
@@ -21,7 +22,20 @@ constexpr int64_t kMegabyte = 1 << 20;
 /// The room that a chunk must have left to take another slab.
 constexpr int64_t kSlabReserve = 100000;
 /// How many slabs are prepared and extracted together when the facets go to memory.
-constexpr size_t kSlabsAtOnce = 32;
+constexpr size_t kSlabsAtOnce = 64;
+
+/// Grown one slab at a time, the list would be copied again and again into fresh memory.
+void Concatenate(std::vector<std::vector<MStlFacet>>& slabs, std::vector<MStlFacet>& facets)
+{
+    size_t total = facets.size();
+    for (const std::vector<MStlFacet>& slab : slabs)
+        total += slab.size();
+    ReserveOnAllCores(facets, total);
+    for (std::vector<MStlFacet>& slab : slabs) {
+        facets.insert(facets.end(), slab.begin(), slab.end());
+        slab = {};
+    }
+}
 
 /// Walks through the slices of one mask and writes the surface between each two of them.
 class SlabWalk {
@@ -82,6 +96,7 @@ public:
         }
         std::vector<Level> levels(levelCount);
         std::vector<uint8_t> isRead(levelCount);
+        std::vector<std::vector<MStlFacet>> slabs(levelCount - 1);
         for (size_t first = 0; first + 1 < levelCount; first += kSlabsAtOnce) {
             if (pass.SetPosition(100.0 * static_cast<double>(first + 1) / static_cast<double>(levelCount))
                 || theProgressMonitor.IsAborted())
@@ -107,23 +122,25 @@ public:
                 }
             }
 
-            std::vector<std::vector<MStlFacet>> slabs(last - first);
-            ParallelParts::ForEach(slabs.size(), 1, [&](size_t slab, size_t) {
-                const Level& lower = levels[first + slab];
-                const Level& upper = levels[first + slab + 1];
-                MStlStreamWriter writer(slabs[slab], NeedsFlip());
+            ParallelParts::ForEach(last - first, 1, [&](size_t index, size_t) {
+                const Level& lower = levels[first + index];
+                const Level& upper = levels[first + index + 1];
+                // Kept apart from the others until the slab is done: neighbouring lists share cache lines.
+                std::vector<MStlFacet> slab;
+                MStlStreamWriter writer(slab, NeedsFlip());
                 MIsoTransform transform = m_transform;
                 transform.SetScale(static_cast<float>(m_step) * m_project.geometry->pixelSize, lower.position,
                                    upper.position);
                 ExtractIsoSurface(writer, lower.image, upper.image, kMaskLevel, m_step,
                                   upper.slice - lower.slice - 1, transform);
+                writer.Close();
+                slabs[first + index] = std::move(slab);
             });
-            for (const std::vector<MStlFacet>& slab : slabs)
-                facets.insert(facets.end(), slab.begin(), slab.end());
             // Only the last level is still needed.
             for (size_t level = first; level < last; ++level)
                 levels[level] = {};
         }
+        Concatenate(slabs, facets);
         return true;
     }
 

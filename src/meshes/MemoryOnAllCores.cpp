@@ -1,0 +1,33 @@
+#include "meshes/MemoryOnAllCores.h"
+
+#include "core/system/ParallelParts.h"
+
+#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+/// Each thread takes this much at a time.
+constexpr size_t kPieceBytes = size_t{4} << 20;
+/// Below this the threads would cost more than they save.
+constexpr size_t kLeastBytes = size_t{8} << 20;
+
+} // namespace
+
+void FaultInOnAllCores(void* memory, size_t bytes)
+{
+    if (bytes < kLeastBytes)
+        return;
+    // Only whole pages; the pages at either end are faulted in by the first write as before.
+    const auto pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<uintptr_t>(memory);
+    const uintptr_t first = (start + pageSize - 1) / pageSize * pageSize;
+    const uintptr_t end = (start + bytes) / pageSize * pageSize;
+    if (end <= first)
+        return;
+    // A kernel without this advice refuses it, and the pages come in at their first write instead.
+    ParallelParts::ForEach(end - first, kPieceBytes, [&](size_t from, size_t to) {
+        madvise(reinterpret_cast<void*>(first + from), to - from, MADV_POPULATE_WRITE);
+    });
+}
