@@ -3,9 +3,12 @@
 
 #include "core/system/ParallelParts.h"
 #include "meshes/MTriangleMesh.h"
+#include "meshes/MemoryOnAllCores.h"
 #include "meshes/files/StlFormat.h"
 
+#include <atomic>
 #include <bit>
+#include <cstring>
 #include <numeric>
 #include <utility>
 
@@ -107,17 +110,18 @@ uint32_t HashOf(Vec3i position)
                 static_cast<uint32_t>(position.z)});
 }
 
-/// For each of `count` items, the first item with an equal key. The keys are dealt out to shards by their
-/// hashes, each part of the items in order, and each shard is searched on its own in a table that stays in
-/// the cache, so the answer is the same however many threads share the work.
+/// For each of `count` items, the first item with an equal key, into `firsts`. The keys are dealt out to
+/// shards by their hashes, each part of the items in order, and each shard is searched on its own in a table
+/// that stays in the cache, so the answer is the same however many threads share the work.
 template <class Key, class KeyOf>
-std::vector<uint32_t> FindFirstOccurrences(size_t count, const KeyOf& keyOf)
+void FindFirstOccurrences(size_t count, const KeyOf& keyOf, std::span<uint32_t> firsts)
 {
     constexpr int kShardBits = 8;
     constexpr size_t kShardCount = size_t{1} << kShardBits;
     const auto shardOf = [](uint32_t hash) { return hash >> (32 - kShardBits); };
+    // The key as plain bytes, so that a large array of them is not cleared first.
     struct Dealt {
-        Key key;
+        std::array<std::byte, sizeof(Key)> key;
         uint32_t hash;
         uint32_t item;
     };
@@ -138,33 +142,37 @@ std::vector<uint32_t> FindFirstOccurrences(size_t count, const KeyOf& keyOf)
             place += std::exchange(part[shard], place);
     }
     shardStarts[kShardCount] = place;
-    std::vector<Dealt> dealt(count);
+    MScratchArray<Dealt> dealt(count);
     ParallelParts::ForEach(count, kGrain, [&](size_t first, size_t last) {
         std::array<uint32_t, kShardCount>& next = places[first / kGrain];
         for (size_t item = first; item < last; ++item) {
             const Key key = keyOf(item);
             const uint32_t hash = HashOf(key);
-            dealt[next[shardOf(hash)]++] = {key, hash, static_cast<uint32_t>(item)};
+            Dealt& entry = dealt[next[shardOf(hash)]++];
+            std::memcpy(entry.key.data(), &key, sizeof key);
+            entry.hash = hash;
+            entry.item = static_cast<uint32_t>(item);
         }
     });
 
-    std::vector<uint32_t> firsts(count);
     ParallelParts::ForEach(kShardCount, 1, [&](size_t shard, size_t) {
         const std::span<const Dealt> mine(dealt.data() + shardStarts[shard],
                                           shardStarts[shard + 1] - shardStarts[shard]);
         // Most vertices of a closed surface are met six times.
         ShardTable<Key> table(mine.size() / 4);
-        for (const Dealt& entry : mine)
-            firsts[entry.item] = table.FindOrInsert(entry.key, entry.hash, entry.item);
+        for (const Dealt& entry : mine) {
+            Key key;
+            std::memcpy(&key, entry.key.data(), sizeof key);
+            firsts[entry.item] = table.FindOrInsert(key, entry.hash, entry.item);
+        }
     });
-    return firsts;
 }
 
-/// Numbers the items that pass in order, from 0; the others get kNoVertex.
+/// Numbers the items that pass in order, from 0, into `numbers`; the others get kNoVertex. Returns the
+/// count of those that pass.
 template <class Passes>
-std::vector<uint32_t> NumberInOrder(size_t count, const Passes& passes, uint32_t& total)
+uint32_t NumberInOrder(size_t count, const Passes& passes, std::span<uint32_t> numbers)
 {
-    std::vector<uint32_t> numbers(count);
     std::vector<uint32_t> partStarts((count + kGrain - 1) / kGrain + 1);
     ParallelParts::ForEach(count, kGrain, [&](size_t first, size_t last) {
         uint32_t passed = 0;
@@ -178,17 +186,15 @@ std::vector<uint32_t> NumberInOrder(size_t count, const Passes& passes, uint32_t
         for (size_t i = first; i < last; ++i)
             numbers[i] = passes(i) ? next++ : kNoVertex;
     });
-    total = partStarts.back();
-    return numbers;
+    return partStarts.back();
 }
 
 /// FindFirstOccurrences() for items whose equal keys mostly lie close together, as the corners of a surface
 /// do: each part first finds its own distinct keys in a small table, and only those are dealt out.
 template <class Key, class KeyOf>
-std::vector<uint32_t> FindFirstNearbyOccurrences(size_t count, const KeyOf& keyOf)
+void FindFirstNearbyOccurrences(size_t count, const KeyOf& keyOf, std::span<uint32_t> firsts)
 {
     const size_t partCount = (count + kGrain - 1) / kGrain;
-    std::vector<uint32_t> firsts(count);
     std::vector<uint32_t> partItems(partCount + 1);
     ParallelParts::ForEach(count, kGrain, [&](size_t first, size_t last) {
         ShardTable<Key> table((last - first) / 4);
@@ -202,9 +208,10 @@ std::vector<uint32_t> FindFirstNearbyOccurrences(size_t count, const KeyOf& keyO
     });
     std::partial_sum(partItems.begin(), partItems.end(), partItems.begin());
 
-    // The distinct items of all parts in order, and for each its place among them.
-    std::vector<uint32_t> distinctItems(partItems.back());
-    std::vector<uint32_t> places(count);
+    // The distinct items of all parts in order, and for each its place among them; the places of the
+    // other items are never read.
+    MScratchArray<uint32_t> distinctItems(partItems.back());
+    MScratchArray<uint32_t> places(count);
     ParallelParts::ForEach(count, kGrain, [&](size_t first, size_t last) {
         uint32_t place = partItems[first / kGrain];
         for (size_t item = first; item < last; ++item) {
@@ -214,12 +221,20 @@ std::vector<uint32_t> FindFirstNearbyOccurrences(size_t count, const KeyOf& keyO
             }
         }
     });
-    const std::vector<uint32_t> firstPlaces = FindFirstOccurrences<Key>(
-        distinctItems.size(), [&](size_t place) { return keyOf(distinctItems[place]); });
+    MScratchArray<uint32_t> firstPlaces(distinctItems.size());
+    FindFirstOccurrences<Key>(
+        distinctItems.size(), [&](size_t place) { return keyOf(distinctItems[place]); }, firstPlaces);
     ParallelParts::ForEach(count, kGrain, [&](size_t first, size_t last) {
         for (size_t item = first; item < last; ++item)
             firsts[item] = distinctItems[firstPlaces[places[firsts[item]]]];
     });
+}
+
+template <class Key, class KeyOf>
+std::vector<uint32_t> FindFirstNearbyOccurrences(size_t count, const KeyOf& keyOf)
+{
+    std::vector<uint32_t> firsts(count);
+    FindFirstNearbyOccurrences<Key>(count, keyOf, std::span(firsts));
     return firsts;
 }
 
@@ -268,43 +283,52 @@ void MTriangleMesh::AddFacetsToEmptyMesh(std::span<const MStlFacet> facets, bool
     // or repeats an earlier one, as when the facets are added one by one.
     const size_t cornerCount = 3 * facets.size();
     const auto positionOf = [&](size_t corner) { return ToUnits(facets[corner / 3].corners[corner % 3]); };
-    const std::vector<uint32_t> firstCorners = FindFirstNearbyOccurrences<Vec3i>(cornerCount, positionOf);
-    uint32_t vertexCount = 0;
-    std::vector<uint32_t> vertexOfCorner = NumberInOrder(
-        cornerCount, [&](size_t corner) { return firstCorners[corner] == corner; }, vertexCount);
-    m_vertices.assign(vertexCount, CMeshVertex(Vec3i{}));
-    ParallelParts::ForEach(cornerCount, kGrain, [&](size_t first, size_t last) {
-        for (size_t corner = first; corner < last; ++corner) {
-            if (firstCorners[corner] == corner)
-                m_vertices[vertexOfCorner[corner]].m_position = positionOf(corner);
-            else
-                vertexOfCorner[corner] = vertexOfCorner[firstCorners[corner]];
-        }
-    });
+    MScratchArray<uint32_t> firstCorners(cornerCount);
+    FindFirstNearbyOccurrences<Vec3i>(cornerCount, positionOf, firstCorners);
+    const auto isFirst = [&](size_t corner) { return firstCorners[corner] == corner; };
+    // Numbered at first corners; the others take the vertex of their first corner below.
+    MScratchArray<uint32_t> vertexOfCorner(cornerCount);
+    const uint32_t vertexCount = NumberInOrder(cornerCount, isFirst, vertexOfCorner);
 
+    // Each part of the facets takes the vertices of the corners that repeat an earlier one, and never
+    // writes where another part reads.
     const auto verticesOf = [&](size_t facet) {
         return VertexTriple{vertexOfCorner[3 * facet], vertexOfCorner[3 * facet + 1],
                             vertexOfCorner[3 * facet + 2]};
     };
-    uint32_t triangleCount = 0;
-    const std::vector<uint32_t> triangleOfFacet = NumberInOrder(
+    MScratchArray<uint32_t> triangleOfFacet(facets.size());
+    const uint32_t triangleCount = NumberInOrder(
         facets.size(),
         [&](size_t facet) {
+            for (size_t corner = 3 * facet; corner < 3 * facet + 3; ++corner) {
+                if (!isFirst(corner))
+                    vertexOfCorner[corner] = vertexOfCorner[firstCorners[corner]];
+            }
             const auto [a, b, c] = verticesOf(facet);
             return a != b && b != c && c != a;
         },
-        triangleCount);
+        triangleOfFacet);
+
+    ReserveOnAllCores(m_vertices, vertexCount);
+    ReserveOnAllCores(m_triangles, triangleCount);
+    m_vertices.assign(vertexCount, CMeshVertex(Vec3i{}));
     m_triangles.assign(triangleCount, MMeshTriangle(VertexTriple{}));
     ParallelParts::ForEach(facets.size(), kGrain, [&](size_t first, size_t last) {
         for (size_t facet = first; facet < last; ++facet) {
+            for (size_t corner = 3 * facet; corner < 3 * facet + 3; ++corner) {
+                if (isFirst(corner))
+                    m_vertices[vertexOfCorner[corner]].m_position = positionOf(corner);
+            }
             if (triangleOfFacet[facet] == kNoTriangle)
                 continue;
             const Vec3f normal = facets[facet].normal;
             MMeshTriangle& triangle = m_triangles[triangleOfFacet[facet]];
             triangle = MMeshTriangle(verticesOf(facet));
+            // The corners are where their vertices are, which another part may not have placed yet.
             triangle.m_normal = !keepComputedNormals && IsFinite(normal) && normal != Vec3f{}
                                     ? normal
-                                    : UnitNormal(GetPositions(triangle));
+                                    : UnitNormal({positionOf(3 * facet), positionOf(3 * facet + 1),
+                                                  positionOf(3 * facet + 2)});
         }
     });
     LinkTriangles();
@@ -367,27 +391,63 @@ void MTriangleMesh::SeparateVertices()
 
 void MTriangleMesh::LinkTriangles()
 {
-    // Each vertex gets a slice just large enough, with its triangles in ascending order.
-    for (CMeshVertex& vertex : m_vertices)
-        vertex.m_referenceCount = 0;
-    for (const MMeshTriangle& triangle : m_triangles) {
-        for (const VertexId vertex : triangle.m_vertices)
-            ++m_vertices[vertex].m_referenceCount;
-    }
-    uint32_t next = 0;
-    for (CMeshVertex& vertex : m_vertices) {
-        vertex.m_firstReference = next;
-        vertex.m_referenceCapacity = vertex.m_referenceCount;
-        next += vertex.m_referenceCount;
-        vertex.m_referenceCount = 0;
-    }
-    m_references.assign(next, kNoTriangle);
-    for (TriangleId id = 0; id < m_triangles.size(); ++id) {
-        for (const VertexId vertex : m_triangles[id].m_vertices) {
-            CMeshVertex& record = m_vertices[vertex];
-            m_references[record.m_firstReference + record.m_referenceCount++] = id;
+    // Each vertex gets a slice just large enough, with its triangles in ascending order. The parts of the
+    // triangles count and place their references side by side, so each slice is sorted at the end.
+    const auto countAt = [&](VertexId vertex) {
+        return std::atomic_ref(m_vertices[vertex].m_referenceCount);
+    };
+    ParallelParts::ForEach(m_vertices.size(), kGrain, [&](size_t first, size_t last) {
+        for (size_t vertex = first; vertex < last; ++vertex)
+            m_vertices[vertex].m_referenceCount = 0;
+    });
+    ParallelParts::ForEach(m_triangles.size(), kGrain, [&](size_t first, size_t last) {
+        for (size_t id = first; id < last; ++id) {
+            for (const VertexId vertex : m_triangles[id].m_vertices)
+                countAt(vertex).fetch_add(1, std::memory_order_relaxed);
         }
-    }
+    });
+
+    std::vector<uint32_t> partStarts((m_vertices.size() + kGrain - 1) / kGrain + 1);
+    ParallelParts::ForEach(m_vertices.size(), kGrain, [&](size_t first, size_t last) {
+        uint32_t references = 0;
+        for (size_t vertex = first; vertex < last; ++vertex)
+            references += m_vertices[vertex].m_referenceCount;
+        partStarts[first / kGrain + 1] = references;
+    });
+    std::partial_sum(partStarts.begin(), partStarts.end(), partStarts.begin());
+    ParallelParts::ForEach(m_vertices.size(), kGrain, [&](size_t first, size_t last) {
+        uint32_t next = partStarts[first / kGrain];
+        for (size_t vertex = first; vertex < last; ++vertex) {
+            CMeshVertex& record = m_vertices[vertex];
+            record.m_firstReference = next;
+            record.m_referenceCapacity = record.m_referenceCount;
+            next += record.m_referenceCount;
+            record.m_referenceCount = 0;
+        }
+    });
+
+    m_references.clear();
+    ReserveOnAllCores(m_references, partStarts.back());
+    m_references.resize(partStarts.back());
+    ParallelParts::ForEach(m_triangles.size(), kGrain, [&](size_t first, size_t last) {
+        for (size_t id = first; id < last; ++id) {
+            for (const VertexId vertex : m_triangles[id].m_vertices) {
+                const uint32_t slot = countAt(vertex).fetch_add(1, std::memory_order_relaxed);
+                m_references[m_vertices[vertex].m_firstReference + slot] = static_cast<TriangleId>(id);
+            }
+        }
+    });
+    ParallelParts::ForEach(m_vertices.size(), kGrain, [&](size_t first, size_t last) {
+        for (size_t vertex = first; vertex < last; ++vertex) {
+            const CMeshVertex& record = m_vertices[vertex];
+            const auto slice = m_references.begin() + record.m_firstReference;
+            // Nearly always in order already.
+            for (auto place = slice + 1; place < slice + record.m_referenceCount; ++place) {
+                for (auto at = place; at > slice && *(at - 1) > *at; --at)
+                    std::iter_swap(at - 1, at);
+            }
+        }
+    });
     // The index is built when it is first asked.
     m_indexStale = true;
 }
