@@ -25,7 +25,8 @@ bool FitsInUnits(Vec3f millimetres)
     return fits(millimetres.x) && fits(millimetres.y) && fits(millimetres.z);
 }
 
-Vec3i ToUnits(Vec3f millimetres)
+// Inlined: it is called for every corner several times.
+[[gnu::always_inline]] inline Vec3i ToUnits(Vec3f millimetres)
 {
     const Vec3d units = millimetres.As<double>() * kUnitsPerMillimetre;
     return {RoundTo(units.x), RoundTo(units.y), RoundTo(units.z)};
@@ -60,7 +61,7 @@ public:
     {
     }
 
-    uint32_t FindOrInsert(const Key& key, uint32_t hash, uint32_t index)
+    [[gnu::always_inline]] uint32_t FindOrInsert(const Key& key, uint32_t hash, uint32_t index)
     {
         if (2 * m_count >= m_slots.size())
             Grow();
@@ -253,11 +254,12 @@ bool MTriangleMesh::AddFacets(std::span<const MStlFacet> facets, bool keepComput
         return true;
     // Ids and corners are counted in 32 bits.
     if (facets.size() < kFewFacets || facets.size() >= UINT32_MAX / 3 || !m_vertices.empty()
-        || !m_triangles.empty())
+        || !m_triangles.empty()) {
         AddFacetsOneByOne(facets, keepComputedNormals);
-    else
+        ComputeBounds();
+    } else {
         AddFacetsToEmptyMesh(facets, keepComputedNormals);
-    ComputeBounds();
+    }
     return true;
 }
 
@@ -311,13 +313,23 @@ void MTriangleMesh::AddFacetsToEmptyMesh(std::span<const MStlFacet> facets, bool
 
     ReserveOnAllCores(m_vertices, vertexCount);
     ReserveOnAllCores(m_triangles, triangleCount);
-    m_vertices.assign(vertexCount, CMeshVertex(Vec3i{}));
-    m_triangles.assign(triangleCount, MMeshTriangle(VertexTriple{}));
+    // Each on a thread of its own.
+    ParallelParts::ForEach(2, 1, [&](size_t array, size_t) {
+        if (array == 0)
+            m_vertices.assign(vertexCount, CMeshVertex(Vec3i{}));
+        else
+            m_triangles.assign(triangleCount, MMeshTriangle(VertexTriple{}));
+    });
+    std::vector<Box3i> partBounds((facets.size() + kGrain - 1) / kGrain);
     ParallelParts::ForEach(facets.size(), kGrain, [&](size_t first, size_t last) {
+        Box3i& bounds = partBounds[first / kGrain];
         for (size_t facet = first; facet < last; ++facet) {
             for (size_t corner = 3 * facet; corner < 3 * facet + 3; ++corner) {
-                if (isFirst(corner))
-                    m_vertices[vertexOfCorner[corner]].m_position = positionOf(corner);
+                if (isFirst(corner)) {
+                    const Vec3i position = positionOf(corner);
+                    m_vertices[vertexOfCorner[corner]].m_position = position;
+                    bounds.Add(position);
+                }
             }
             if (triangleOfFacet[facet] == kNoTriangle)
                 continue;
@@ -331,6 +343,9 @@ void MTriangleMesh::AddFacetsToEmptyMesh(std::span<const MStlFacet> facets, bool
                                                   positionOf(3 * facet + 2)});
         }
     });
+    m_bounds = {};
+    for (const Box3i& bounds : partBounds)
+        m_bounds.Add(bounds);
     LinkTriangles();
     DropRepeatedTriangles();
     Touch();
