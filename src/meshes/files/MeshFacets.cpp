@@ -159,8 +159,8 @@ void FindFirstOccurrences(size_t count, const KeyOf& keyOf, std::span<uint32_t> 
     ParallelParts::ForEach(kShardCount, 1, [&](size_t shard, size_t) {
         const std::span<const Dealt> mine(dealt.data() + shardStarts[shard],
                                           shardStarts[shard + 1] - shardStarts[shard]);
-        // Most vertices of a closed surface are met six times.
-        ShardTable<Key> table(mine.size() / 4);
+        // Those that reach this far are mostly distinct; a table that grows is slower than a large one.
+        ShardTable<Key> table(mine.size() * 2 / 3);
         for (const Dealt& entry : mine) {
             Key key;
             std::memcpy(&key, entry.key.data(), sizeof key);
@@ -198,7 +198,8 @@ void FindFirstNearbyOccurrences(size_t count, const KeyOf& keyOf, std::span<uint
     const size_t partCount = (count + kGrain - 1) / kGrain;
     std::vector<uint32_t> partItems(partCount + 1);
     ParallelParts::ForEach(count, kGrain, [&](size_t first, size_t last) {
-        ShardTable<Key> table((last - first) / 4);
+        // Most vertices of a closed surface are met six times, but a part sees many just once or twice.
+        ShardTable<Key> table((last - first) / 3);
         uint32_t distinct = 0;
         for (size_t item = first; item < last; ++item) {
             const Key key = keyOf(item);
