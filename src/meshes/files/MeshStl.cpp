@@ -3,6 +3,7 @@
 #include "core/feedback/MProgressMonitor.h"
 #include "core/io/MFileStream.h"
 #include "meshes/MTriangleMesh.h"
+#include "meshes/MemoryOnAllCores.h"
 #include "meshes/files/StlFormat.h"
 
 #include <strings.h>
@@ -45,9 +46,22 @@ MStlReading CountFacets(int64_t length, int32_t storedCount)
 
 bool ReadStlFacets(MFileStream& stream, int64_t count, std::vector<MStlFacet>& facets)
 {
-    facets.resize(static_cast<size_t>(count));
-    return std::all_of(facets.begin(), facets.end(),
-                       [&](MStlFacet& facet) { return ReadStlFacet(stream, facet); });
+    // Many facets at a time: a read for each one costs more than the copying.
+    constexpr size_t kBlockFacets = size_t{1} << 14;
+    const auto total = static_cast<size_t>(count);
+    facets.clear();
+    ReserveOnAllCores(facets, total);
+    facets.resize(total);
+    std::vector<char> block(std::min(total, kBlockFacets) * kStlFacetSize);
+    for (size_t done = 0; done < total;) {
+        const size_t blockFacets = std::min(total - done, kBlockFacets);
+        const size_t bytes = blockFacets * kStlFacetSize;
+        if (stream.Read(block.data(), bytes) != bytes)
+            return false;
+        for (size_t facet = 0; facet < blockFacets; ++facet)
+            UnpackStlFacet(std::span(block).subspan(facet * kStlFacetSize, kStlFacetSize), facets[done++]);
+    }
+    return true;
 }
 
 Vec3f ToMillimetres(Vec3i units)

@@ -26,8 +26,13 @@ bool ReadStlFacet(MFileStream& stream, MStlFacet& facet)
     char bytes[kStlFacetSize];
     if (stream.Read(bytes, sizeof bytes) != sizeof bytes)
         return false;
-    std::memcpy(&facet, bytes, sizeof facet);
+    UnpackStlFacet(bytes, facet);
     return true;
+}
+
+void UnpackStlFacet(std::span<const char> bytes, MStlFacet& facet)
+{
+    std::memcpy(&facet, bytes.data(), sizeof facet);
 }
 
 std::string DescribeStlFault(const MStlReading& reading, bool hasTriangles, const std::string& path)

@@ -3,6 +3,7 @@
 #include "core/geometry/Vec.h"
 
 #include <array>
+#include <span>
 #include <string>
 
 class MFileStream;
@@ -53,3 +54,5 @@ struct MStlReading {
 [[nodiscard]] bool WriteStlHeader(MFileStream& stream, uint32_t facetCount);
 [[nodiscard]] bool WriteStlFacet(MFileStream& stream, const MStlFacet& facet);
 [[nodiscard]] bool ReadStlFacet(MFileStream& stream, MStlFacet& facet);
+/// One facet from its stored bytes, of which there must be kStlFacetSize.
+void UnpackStlFacet(std::span<const char> bytes, MStlFacet& facet);
