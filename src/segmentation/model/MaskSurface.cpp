@@ -97,44 +97,29 @@ public:
         std::vector<Level> levels(levelCount);
         std::vector<uint8_t> isRead(levelCount);
         std::vector<std::vector<MStlFacet>> slabs(levelCount - 1);
+        const auto read = [&](size_t level) {
+            const bool isCap = m_slices[level] < 0 || m_slices[level] == m_masks.GetExtent().z;
+            if (!isCap)
+                isRead[level] = ReadLevel(m_slices[level], levels[level]) ? 1 : 0;
+        };
+        // The levels of the first slabs are read alone, those of the next ones while these are cut.
+        ParallelParts::ForEach(std::min(kSlabsAtOnce, levelCount - 1) + 1, 1,
+                               [&](size_t level, size_t) { read(level); });
         for (size_t first = 0; first + 1 < levelCount; first += kSlabsAtOnce) {
             if (pass.SetPosition(100.0 * static_cast<double>(first + 1) / static_cast<double>(levelCount))
                 || theProgressMonitor.IsAborted())
                 return false;
+            // The first level is the last one of the slabs before.
             const size_t last = std::min(first + kSlabsAtOnce, levelCount - 1);
-            // The levels of these slabs, of which the first is the last one of the slabs before.
-            ParallelParts::ForEach(last + 1 - first, 1, [&](size_t index, size_t) {
-                const size_t level = first + index;
-                const bool isCap = m_slices[level] < 0 || m_slices[level] == m_masks.GetExtent().z;
-                if (!isCap && (level > first || first == 0))
-                    isRead[level] = ReadLevel(m_slices[level], levels[level]) ? 1 : 0;
-            });
-            for (size_t level = first; level <= last; ++level) {
-                if (m_slices[level] < 0) {
-                    if (!Accept(m_slices[level + 1], isRead[level + 1] != 0, levels[level + 1]))
-                        return false;
-                    levels[level] = MakeCap(levels[level + 1], m_slices[level]);
-                } else if (m_slices[level] == m_masks.GetExtent().z) {
-                    levels[level] = MakeCap(levels[level - 1], m_slices[level]);
-                } else if ((level > first || first == 0)
-                           && !Accept(m_slices[level], isRead[level] != 0, levels[level])) {
-                    return false;
-                }
-            }
-
-            ParallelParts::ForEach(last - first, 1, [&](size_t index, size_t) {
-                const Level& lower = levels[first + index];
-                const Level& upper = levels[first + index + 1];
-                // Kept apart from the others until the slab is done: neighbouring lists share cache lines.
-                std::vector<MStlFacet> slab;
-                MStlStreamWriter writer(slab, NeedsFlip());
-                MIsoTransform transform = m_transform;
-                transform.SetScale(static_cast<float>(m_step) * m_project.geometry->pixelSize, lower.position,
-                                   upper.position);
-                ExtractIsoSurface(writer, lower.image, upper.image, kMaskLevel, m_step,
-                                  upper.slice - lower.slice - 1, transform);
-                writer.Close();
-                slabs[first + index] = std::move(slab);
+            if (!AcceptLevels(first, last, levels, isRead))
+                return false;
+            const size_t slabCount = last - first;
+            const size_t readCount = std::min(last + kSlabsAtOnce, levelCount - 1) - last;
+            ParallelParts::ForEach(slabCount + readCount, 1, [&](size_t index, size_t) {
+                if (index < slabCount)
+                    slabs[first + index] = Extract(levels[first + index], levels[first + index + 1]);
+                else
+                    read(last + 1 + index - slabCount);
             });
             // Only the last level is still needed.
             for (size_t level = first; level < last; ++level)
@@ -228,6 +213,41 @@ private:
         }
         m_imageSize = size;
         return true;
+    }
+
+    /// Checks the levels from `first` to `last` that have been read, as the slices are taken in order, and
+    /// makes the caps. The first level is checked only when it is the very first.
+    bool AcceptLevels(size_t first, size_t last, std::vector<Level>& levels,
+                      const std::vector<uint8_t>& isRead)
+    {
+        for (size_t level = first; level <= last; ++level) {
+            if (m_slices[level] < 0) {
+                if (!Accept(m_slices[level + 1], isRead[level + 1] != 0, levels[level + 1]))
+                    return false;
+                levels[level] = MakeCap(levels[level + 1], m_slices[level]);
+            } else if (m_slices[level] == m_masks.GetExtent().z) {
+                levels[level] = MakeCap(levels[level - 1], m_slices[level]);
+            } else if ((level > first || first == 0)
+                       && !Accept(m_slices[level], isRead[level] != 0, levels[level])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// The facets of one slab; touches nothing else, so that several may be cut at once.
+    [[nodiscard]] std::vector<MStlFacet> Extract(const Level& lower, const Level& upper) const
+    {
+        // Kept apart from the others until the slab is done: neighbouring lists share cache lines.
+        std::vector<MStlFacet> slab;
+        MStlStreamWriter writer(slab, NeedsFlip());
+        MIsoTransform transform = m_transform;
+        transform.SetScale(static_cast<float>(m_step) * m_project.geometry->pixelSize, lower.position,
+                           upper.position);
+        ExtractIsoSurface(writer, lower.image, upper.image, kMaskLevel, m_step, upper.slice - lower.slice - 1,
+                          transform);
+        writer.Close();
+        return slab;
     }
 
     [[nodiscard]] Level MakeCap(const Level& neighbour, int slice) const
