@@ -2,6 +2,11 @@
 
 #include "imaging/pixels/MImageBuffer.h"
 
+#include <array>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kWindowRadius = 2;
@@ -19,9 +24,61 @@ struct ValueRange {
     [[nodiscard]] bool IsFlat() const { return high <= low; }
 };
 
+#ifdef __SSE2__
+/// IsoWindowRange() for a window that lies inside the image with three pixels to spare on its right: each
+/// row is one load of eight values, of which the last three are left out, and each column keeps its own two
+/// lowest and highest values, which are then combined.
+ValueRange InnerWindowRange(const MImageBuffer16& image, Vec2i pixel)
+{
+    // Unsigned 16-bit minimum and maximum, which SSE2 lacks.
+    const auto lesser = [](__m128i a, __m128i b) { return _mm_sub_epi16(a, _mm_subs_epu16(a, b)); };
+    const auto greater = [](__m128i a, __m128i b) { return _mm_add_epi16(b, _mm_subs_epu16(a, b)); };
+    const __m128i outside = _mm_setr_epi16(0, 0, 0, 0, 0, -1, -1, -1);
+    __m128i lowest = _mm_set1_epi16(-1);
+    __m128i secondLowest = lowest;
+    __m128i highest = _mm_setzero_si128();
+    __m128i secondHighest = highest;
+    for (int y = pixel.y - kWindowRadius; y <= pixel.y + kWindowRadius; ++y) {
+        const uint16_t* start = image.GetRow(y).data() + pixel.x - kWindowRadius;
+        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+        const __m128i forLow = _mm_or_si128(row, outside);
+        const __m128i forHigh = _mm_andnot_si128(outside, row);
+        secondLowest = lesser(secondLowest, greater(lowest, forLow));
+        lowest = lesser(lowest, forLow);
+        secondHighest = greater(secondHighest, lesser(highest, forHigh));
+        highest = greater(highest, forHigh);
+    }
+    std::array<uint16_t, 8> lows;
+    std::array<uint16_t, 8> secondLows;
+    std::array<uint16_t, 8> highs;
+    std::array<uint16_t, 8> secondHighs;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lows.data()), lowest);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(secondLows.data()), secondLowest);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(highs.data()), highest);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(secondHighs.data()), secondHighest);
+    // The second lowest of all is the second lowest in the column of the lowest, or the lowest of another.
+    ValueRange extreme{UINT16_MAX, 0};
+    ValueRange second = extreme;
+    for (int column = 0; column <= 2 * kWindowRadius; ++column) {
+        const int low = lows[column];
+        const int high = highs[column];
+        second = {std::min({second.low, std::max(extreme.low, low), int{secondLows[column]}}),
+                  std::max({second.high, std::min(extreme.high, high), int{secondHighs[column]}})};
+        extreme = {std::min(extreme.low, low), std::max(extreme.high, high)};
+    }
+    return second;
+}
+#endif
+
 /// The second lowest and second highest value around a pixel, so that one stray value does not count.
 ValueRange IsoWindowRange(const MImageBuffer16& image, Vec2i pixel)
 {
+#ifdef __SSE2__
+    constexpr int kLoadWidth = 8;
+    if (pixel.x >= kWindowRadius && pixel.x - kWindowRadius + kLoadWidth <= image.GetColumns()
+        && pixel.y >= kWindowRadius && pixel.y + kWindowRadius < image.GetRows())
+        return InnerWindowRange(image, pixel);
+#endif
     const int left = std::max(pixel.x - kWindowRadius, 0);
     const int right = std::min(pixel.x + kWindowRadius, image.GetColumns() - 1);
     const int bottom = std::min(pixel.y + kWindowRadius, image.GetRows() - 1);
