@@ -18,6 +18,8 @@ namespace {
 constexpr size_t kGrain = size_t{1} << 16;
 /// Below this many facets, the parts would cost more than they save.
 constexpr size_t kFewFacets = 4096;
+/// How many items ahead the slots of a table are fetched.
+constexpr size_t kLookAhead = 8;
 
 bool FitsInUnits(Vec3f millimetres)
 {
@@ -72,6 +74,8 @@ public:
         }
         return slot.index;
     }
+    /// Asks the processor to fetch the slot where a search for the hash begins, for a later FindOrInsert().
+    void Prefetch(uint32_t hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
 
 private:
     static constexpr uint32_t kEmpty = UINT32_MAX;
@@ -161,7 +165,13 @@ void FindFirstOccurrences(size_t count, const KeyOf& keyOf, std::span<uint32_t> 
                                           shardStarts[shard + 1] - shardStarts[shard]);
         // Those that reach this far are mostly distinct; a table that grows is slower than a large one.
         ShardTable<Key> table(mine.size() * 2 / 3);
-        for (const Dealt& entry : mine) {
+        for (size_t place = 0; place < mine.size(); ++place) {
+            // The slots and the answers lie all over tables larger than the nearest caches.
+            if (place + kLookAhead < mine.size()) {
+                table.Prefetch(mine[place + kLookAhead].hash);
+                __builtin_prefetch(&firsts[mine[place + kLookAhead].item], 1);
+            }
+            const Dealt& entry = mine[place];
             Key key;
             std::memcpy(&key, entry.key.data(), sizeof key);
             firsts[entry.item] = table.FindOrInsert(key, entry.hash, entry.item);
@@ -201,9 +211,21 @@ void FindFirstNearbyOccurrences(size_t count, const KeyOf& keyOf, std::span<uint
         // Most vertices of a closed surface are met six times, but a part sees many just once or twice.
         ShardTable<Key> table((last - first) / 3);
         uint32_t distinct = 0;
-        for (size_t item = first; item < last; ++item) {
+        // The keys of the next few items, whose slots are being fetched meanwhile.
+        std::array<std::pair<Key, uint32_t>, kLookAhead> ahead;
+        const auto fetch = [&](size_t item) {
             const Key key = keyOf(item);
-            firsts[item] = table.FindOrInsert(key, HashOf(key), static_cast<uint32_t>(item));
+            const uint32_t hash = HashOf(key);
+            table.Prefetch(hash);
+            ahead[item % kLookAhead] = {key, hash};
+        };
+        for (size_t item = first; item < std::min(first + kLookAhead, last); ++item)
+            fetch(item);
+        for (size_t item = first; item < last; ++item) {
+            const auto [key, hash] = ahead[item % kLookAhead];
+            if (item + kLookAhead < last)
+                fetch(item + kLookAhead);
+            firsts[item] = table.FindOrInsert(key, hash, static_cast<uint32_t>(item));
             distinct += firsts[item] == item ? 1 : 0;
         }
         partItems[first / kGrain + 1] = distinct;
