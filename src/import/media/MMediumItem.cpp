@@ -2,6 +2,7 @@
 
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "core/system/ParallelParts.h"
 #include "imaging/volume/MSliceIndex.h"
 #include "import/media/MImageSetList.h"
 #include "import/media/MMediumFile.h"
@@ -16,6 +17,10 @@
 #include <set>
 
 namespace {
+
+/// Files of a set that are read and packed together, ahead of being written one after the other. Enough
+/// to keep every core busy, few enough to hold their packed images in memory at once.
+constexpr int kFilesConvertedTogether = 64;
 
 /// The folder and those above it that do not exist yet, the deepest first.
 std::vector<std::filesystem::path> MissingFolders(std::filesystem::path folder)
@@ -67,6 +72,22 @@ void FillSliceDistance(MMediumItem& set)
     const std::optional<MSliceIndex> index = MSliceIndex::FromPositions(positions);
     for (MMediumFile* file : files)
         file->SetSliceDistance(index ? index->GetSpacing() : 0);
+}
+
+/// Reads and packs the selected files among the children [first, last) of a set on all cores; their
+/// Convert() then writes them in order.
+void PrepareConversions(MMediumItem& set, int first, int last, ConversionMode mode)
+{
+    std::vector<MMediumFile*> files;
+    for (int index = first; index < last; ++index) {
+        auto* file = dynamic_cast<MMediumFile*>(&set.GetChild(index));
+        if (file && file->IsAnySelected())
+            files.push_back(file);
+    }
+    ParallelParts::ForEach(files.size(), 1, [&](size_t begin, size_t end) {
+        for (size_t index = begin; index < end; ++index)
+            files[index]->PrepareConversion(mode);
+    });
 }
 
 } // namespace
@@ -137,17 +158,21 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
     FillSliceDistance(*this);
     {
         const MProgressPass pass(0, GetChildCount(), "%s", m_label.c_str());
-        for (int index = 0; index < GetChildCount(); ++index) {
-            MMediumEntry& child = GetChild(index);
-            child.Expand();
-            auto* item = dynamic_cast<MMediumItem*>(&child);
-            if (item && item->Convert(folder, mode) && item->Is(MediumFlag::kFile)) {
-                const MPathName image = folder.WithFileName(item->GetTargetName());
-                if (!project.AddImageFileByName(image))
-                    StatusPrintf("Failed : \"%s\" could not be added to the project",
-                                 image.GetFullPath().c_str());
+        for (int first = 0; first < GetChildCount(); first += kFilesConvertedTogether) {
+            const int last = std::min(first + kFilesConvertedTogether, GetChildCount());
+            PrepareConversions(*this, first, last, mode);
+            for (int index = first; index < last; ++index) {
+                MMediumEntry& child = GetChild(index);
+                child.Expand();
+                auto* item = dynamic_cast<MMediumItem*>(&child);
+                if (item && item->Convert(folder, mode) && item->Is(MediumFlag::kFile)) {
+                    const MPathName image = folder.WithFileName(item->GetTargetName());
+                    if (!project.AddImageFileByName(image))
+                        StatusPrintf("Failed : \"%s\" could not be added to the project",
+                                     image.GetFullPath().c_str());
+                }
+                pass.Step();
             }
-            pass.Step();
         }
     }
 
