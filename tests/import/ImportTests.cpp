@@ -190,13 +190,14 @@ TEST_F(Import, TruncatedImagesFailAndLeaveNoFolder)
     EXPECT_THAT(ListFolder(TempPath("out")), IsEmpty());
 }
 
-/// A series of more files than are converted together, one of them JPEG coded, whose reader says so while
-/// it converts, and one cut short, converted with the "Minimal" profile on so many threads.
+/// A series of more images than are converted together, one of them JPEG coded, whose reader says so while
+/// it converts, and one cut short, converted with the "Minimal" profile on so many threads. Its images are
+/// large, so that the series takes two turns.
 class LongSeries : public Import {
 protected:
-    static constexpr int kSlices = 150;
-    static constexpr int kJpegSlice = 20;
-    static constexpr int kCutSlice = 70;
+    static constexpr int kSlices = 10;
+    static constexpr int kJpegSlice = 3;
+    static constexpr int kCutSlice = 8;
 
     LongSeries()
     {
@@ -222,7 +223,7 @@ protected:
     }
 
     const PhantomOptions options{
-        .columns = 61, .rows = 52, .slices = kSlices, .pixelSize = 2, .sliceDistance = 1};
+        .columns = 2048, .rows = 1024, .slices = kSlices, .pixelSize = 0.1, .sliceDistance = 1};
     const std::string series = TempPath("long-series");
 };
 

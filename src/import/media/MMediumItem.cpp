@@ -12,15 +12,16 @@
 #include "platform/TextEncoding.h"
 #include "project/MProject.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <set>
 
 namespace {
 
-/// Files of a set that are read and packed together, ahead of being written one after the other. Enough
-/// to keep every core busy, few enough to hold their packed images in memory at once.
-constexpr int kFilesConvertedTogether = 64;
+/// The pixels of the files of a set that are read and packed together, ahead of being written one after the
+/// other: 64 slices of 512 x 512, enough to keep every core busy and few enough to hold in memory at once.
+constexpr int64_t kPixelsConvertedTogether = int64_t{64} * 512 * 512;
 
 /// The folder and those above it that do not exist yet, the deepest first.
 std::vector<std::filesystem::path> MissingFolders(std::filesystem::path folder)
@@ -74,20 +75,29 @@ void FillSliceDistance(MMediumItem& set)
         file->SetSliceDistance(index ? index->GetSpacing() : 0);
 }
 
-/// Reads and packs the selected files among the children [first, last) of a set on all cores; their
-/// Convert() then writes them in order.
-void PrepareConversions(MMediumItem& set, int first, int last, ConversionMode mode)
+/// Reads and packs on all cores the selected files among the children of a set from `first` on, as many as
+/// kPixelsConvertedTogether hold but at least one, and returns the end of those children. Their Convert()
+/// then writes them in order.
+int PrepareConversions(MMediumItem& set, int first, ConversionMode mode)
 {
     std::vector<MMediumFile*> files;
-    for (int index = first; index < last; ++index) {
-        auto* file = dynamic_cast<MMediumFile*>(&set.GetChild(index));
-        if (file && file->IsAnySelected())
-            files.push_back(file);
+    int64_t pixels = 0;
+    int end = first;
+    for (; end < set.GetChildCount() && (end == first || pixels < kPixelsConvertedTogether); ++end) {
+        auto* file = dynamic_cast<MMediumFile*>(&set.GetChild(end));
+        if (!file || !file->IsAnySelected())
+            continue;
+        files.push_back(file);
+        if (const MImageReader* reader = file->GetReader()) {
+            const MImageInfo& info = reader->GetImageInfo();
+            pixels += std::clamp<int64_t>(int64_t{info.width} * info.height, 0, kPixelsConvertedTogether);
+        }
     }
-    ParallelParts::ForEach(files.size(), 1, [&](size_t begin, size_t end) {
-        for (size_t index = begin; index < end; ++index)
+    ParallelParts::ForEach(files.size(), 1, [&](size_t begin, size_t last) {
+        for (size_t index = begin; index < last; ++index)
             files[index]->PrepareConversion(mode);
     });
+    return end;
 }
 
 } // namespace
@@ -158,9 +168,8 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
     FillSliceDistance(*this);
     {
         const MProgressPass pass(0, GetChildCount(), "%s", m_label.c_str());
-        for (int first = 0; first < GetChildCount(); first += kFilesConvertedTogether) {
-            const int last = std::min(first + kFilesConvertedTogether, GetChildCount());
-            PrepareConversions(*this, first, last, mode);
+        for (int first = 0; first < GetChildCount();) {
+            const int last = PrepareConversions(*this, first, mode);
             for (int index = first; index < last; ++index) {
                 MMediumEntry& child = GetChild(index);
                 child.Expand();
@@ -173,6 +182,7 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
                 }
                 pass.Step();
             }
+            first = last;
         }
     }
 
