@@ -21,7 +21,7 @@ public:
     ~MHeldReaderLines();
 
     /// The lines kept so far, in the order in which they were written.
-    [[nodiscard]] std::vector<std::string> Take() { return std::move(m_lines); }
+    [[nodiscard]] std::vector<std::string> Take() { return std::exchange(m_lines, {}); }
 
 private:
     friend void ReaderStatusPrintf(const char* format, ...);
