@@ -1,9 +1,9 @@
 // MTriangleMesh::AddFacets, which turns a list of STL facets into the mesh that reading them one by one
 // gives, and the other searches for equal positions that run on all cores.
 
+#include "core/system/MemoryOnAllCores.h"
 #include "core/system/ParallelParts.h"
 #include "meshes/MTriangleMesh.h"
-#include "meshes/MemoryOnAllCores.h"
 #include "meshes/files/StlFormat.h"
 
 #include <atomic>

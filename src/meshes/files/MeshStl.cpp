@@ -2,8 +2,8 @@
 
 #include "core/feedback/MProgressMonitor.h"
 #include "core/io/MFileStream.h"
+#include "core/system/MemoryOnAllCores.h"
 #include "meshes/MTriangleMesh.h"
-#include "meshes/MemoryOnAllCores.h"
 #include "meshes/files/StlFormat.h"
 
 #include <strings.h>

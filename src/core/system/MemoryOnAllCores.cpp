@@ -1,4 +1,4 @@
-#include "meshes/MemoryOnAllCores.h"
+#include "core/system/MemoryOnAllCores.h"
 
 #include "core/system/ParallelParts.h"
 
