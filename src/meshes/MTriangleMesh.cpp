@@ -74,6 +74,79 @@ void SortPacked(std::vector<PackedVertex>& items, int keyBits)
     }
 }
 
+/// Below this many vertices, rebuilding the index after a move costs less than looking for shared positions.
+constexpr size_t kFewVertices = 4096;
+
+/// Whether two of the vertices share a position. The positions are dealt out to shards by their hashes, each
+/// part of the vertices on its own, and each shard is searched in a table small enough for the cache.
+bool AnyPositionShared(std::span<const CMeshVertex> vertices)
+{
+    constexpr int kShardBits = 8;
+    constexpr size_t kShardCount = size_t{1} << kShardBits;
+    using ShardCounts = std::array<uint32_t, kShardCount>;
+    struct Dealt {
+        Vec3i position;
+        uint32_t hash;
+    };
+    const auto hashOf = [](Vec3i position) {
+        // Surfaces from a scan have their vertices on a grid, so every bit has to be mixed in.
+        constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+        uint64_t hash = 0;
+        for (const int32_t coordinate : {position.x, position.y, position.z}) {
+            hash = (hash ^ static_cast<uint32_t>(coordinate)) * kMultiplier;
+            hash ^= hash >> 32;
+        }
+        return static_cast<uint32_t>(hash);
+    };
+    const auto shardOf = [](uint32_t hash) { return hash >> (32 - kShardBits); };
+
+    const size_t partCount = (vertices.size() + kVertexGrain - 1) / kVertexGrain;
+    std::vector<ShardCounts> places(partCount);
+    ParallelParts::ForEach(vertices.size(), kVertexGrain, [&](size_t first, size_t last) {
+        ShardCounts& counts = places[first / kVertexGrain];
+        counts.fill(0);
+        for (size_t i = first; i < last; ++i)
+            ++counts[shardOf(hashOf(vertices[i].GetPosition()))];
+    });
+    std::array<uint32_t, kShardCount + 1> shardStarts{};
+    uint32_t place = 0;
+    for (size_t shard = 0; shard < kShardCount; ++shard) {
+        shardStarts[shard] = place;
+        for (ShardCounts& part : places)
+            place += std::exchange(part[shard], place);
+    }
+    shardStarts[kShardCount] = place;
+    std::vector<Dealt> dealt(vertices.size());
+    ParallelParts::ForEach(vertices.size(), kVertexGrain, [&](size_t first, size_t last) {
+        ShardCounts& next = places[first / kVertexGrain];
+        for (size_t i = first; i < last; ++i) {
+            const Vec3i position = vertices[i].GetPosition();
+            const uint32_t hash = hashOf(position);
+            dealt[next[shardOf(hash)]++] = {position, hash};
+        }
+    });
+
+    std::array<uint8_t, kShardCount> shared{};
+    ParallelParts::ForEach(kShardCount, 1, [&](size_t shard, size_t) {
+        constexpr uint32_t kEmpty = UINT32_MAX;
+        const uint32_t first = shardStarts[shard], count = shardStarts[shard + 1] - first;
+        std::vector<uint32_t> table(std::bit_ceil(std::max<size_t>(2 * size_t{count}, 16)), kEmpty);
+        const size_t mask = table.size() - 1;
+        for (uint32_t i = first; i < first + count && shared[shard] == 0; ++i) {
+            // The shard took the top bits of the hash; the table starts from the others.
+            size_t slot = dealt[i].hash & mask;
+            for (; table[slot] != kEmpty; slot = (slot + 1) & mask) {
+                if (dealt[table[slot]].position == dealt[i].position) {
+                    shared[shard] = 1;
+                    break;
+                }
+            }
+            table[slot] = i;
+        }
+    });
+    return std::any_of(shared.begin(), shared.end(), [](uint8_t found) { return found != 0; });
+}
+
 template <class T>
 void ReserveMore(std::vector<T>& items, size_t count)
 {
@@ -276,8 +349,11 @@ void MTriangleMesh::MoveVertices(std::span<const VertexId> vertices, std::span<c
     });
     for (const Box3i& bounds : partBounds)
         m_bounds.Add(bounds);
-    m_indexStale = true;
     Touch();
+    if (m_vertices.size() < kFewVertices || AnyPositionShared(m_vertices))
+        ResortVertices();
+    else
+        m_indexStale = true;
 }
 
 void MTriangleMesh::ResortVertices()

@@ -124,6 +124,36 @@ void RaiseReach(Tile& tile, uint32_t reach)
         ;
 }
 
+/// Asks for what the ring walks a few places on will read. The vertices of nearby places lie all over the
+/// mesh, and each thing that a walk reads can be asked for only once the one that leads to it has come.
+void FetchAhead(const MTriangleMesh& mesh, std::span<const VertexId> order, std::span<const uint32_t> places,
+                size_t place, size_t last)
+{
+    constexpr size_t kRecordsAhead = 24;
+    constexpr size_t kListsAhead = 16;
+    constexpr size_t kTrianglesAhead = 8;
+    constexpr size_t kCornersAhead = 4;
+    constexpr size_t kLargestFetch = 8;
+    const auto trianglesAt = [&](size_t ahead) {
+        const std::span<const TriangleId> triangles = mesh.GetTrianglesAt(order[ahead]);
+        return triangles.first(std::min(triangles.size(), kLargestFetch));
+    };
+    if (place + kRecordsAhead < last)
+        __builtin_prefetch(&mesh.GetVertex(order[place + kRecordsAhead]));
+    if (place + kListsAhead < last)
+        __builtin_prefetch(mesh.GetTrianglesAt(order[place + kListsAhead]).data());
+    if (place + kTrianglesAhead < last) {
+        for (const TriangleId triangle : trianglesAt(place + kTrianglesAhead))
+            __builtin_prefetch(&mesh.GetTriangle(triangle));
+    }
+    if (place + kCornersAhead < last) {
+        for (const TriangleId triangle : trianglesAt(place + kCornersAhead)) {
+            for (int corner = 0; corner < 3; ++corner)
+                __builtin_prefetch(&places[mesh.GetTriangle(triangle)[corner]]);
+        }
+    }
+}
+
 /// Finds the rings of the tile's vertices, pairs each vertex that may move with the next one unless that one
 /// has it as a neighbour (so a vertex whose predecessor is its neighbour moves alone), and raises the reaches
 /// of the tiles that they tie together.
@@ -159,6 +189,7 @@ void BuildTile(const MTriangleMesh& mesh, MovePlan& plan, std::span<const uint32
     Ring* waiting = nullptr;
     auto reach = static_cast<uint32_t>(index);
     for (size_t place = first; place < last; ++place) {
+        FetchAhead(mesh, plan.order, places, place, last);
         const std::span<const VertexId> found = FindClosedRing(mesh, plan.order[place], ring, fan);
         if (found.empty())
             continue;
@@ -506,7 +537,6 @@ bool MMeshSmoother::Smooth()
         }
     }
     m_mesh->MoveVertices(plan.order, positions);
-    m_mesh->SeparateVertices();
     m_mesh->ComputeBounds();
     return true;
 }
