@@ -38,7 +38,7 @@ struct Tile {
     /// Pair k of a step holds the k-th neighbours of its two vertices.
     std::vector<uint32_t> neighbours;
     uint32_t vertexCount = 0;
-    /// The last tile that holds a neighbour of a vertex of this one, or a vertex that reads one of them.
+    /// No later tile holds a neighbour of a vertex of this one, nor a vertex that reads one of them.
     uint32_t lastReach = 0;
 };
 
@@ -159,9 +159,10 @@ void FetchAhead(const MTriangleMesh& mesh, std::span<const VertexId> order, std:
 /// of the tiles that they tie together.
 void BuildTile(const MTriangleMesh& mesh, MovePlan& plan, std::span<const uint32_t> places, size_t index)
 {
-    Tile& tile = plan.tiles[index];
+    // Built apart from the tile, whose record shares the cache with the reaches that other cores raise.
     const size_t first = index * kTilePlaces;
     const size_t last = std::min(first + kTilePlaces, plan.order.size());
+    Tile tile;
     tile.steps.reserve((last - first) / 2 + 1);
     tile.neighbours.reserve((last - first) * 7);
 
@@ -187,7 +188,9 @@ void BuildTile(const MTriangleMesh& mesh, MovePlan& plan, std::span<const uint32
     std::array<VertexId, kLargestRing> ring;
     MVertexFan fan;
     Ring* waiting = nullptr;
+    // The reach of this tile, and the first tile that it reads.
     auto reach = static_cast<uint32_t>(index);
+    auto firstRead = static_cast<uint32_t>(index);
     for (size_t place = first; place < last; ++place) {
         FetchAhead(mesh, plan.order, places, place, last);
         const std::span<const VertexId> found = FindClosedRing(mesh, plan.order[place], ring, fan);
@@ -202,10 +205,8 @@ void BuildTile(const MTriangleMesh& mesh, MovePlan& plan, std::span<const uint32
             current.places[k] = neighbour;
             readsWaiting = readsWaiting || (waiting && neighbour == waiting->centre);
             const auto other = static_cast<uint32_t>(neighbour / kTilePlaces);
-            if (other > reach)
-                reach = other;
-            else if (other < index)
-                RaiseReach(plan.tiles[other], static_cast<uint32_t>(index));
+            reach = std::max(reach, other);
+            firstRead = std::min(firstRead, other);
         }
         if (!waiting) {
             waiting = &current;
@@ -219,7 +220,14 @@ void BuildTile(const MTriangleMesh& mesh, MovePlan& plan, std::span<const uint32
     }
     if (waiting)
         addStep(*waiting, *waiting);
-    RaiseReach(tile, reach);
+    // The tiles that this one reads must wait for it; so may those between them, which costs little.
+    for (uint32_t earlier = firstRead; earlier < index; ++earlier)
+        RaiseReach(plan.tiles[earlier], static_cast<uint32_t>(index));
+    Tile& own = plan.tiles[index];
+    RaiseReach(own, reach);
+    own.steps = std::move(tile.steps);
+    own.neighbours = std::move(tile.neighbours);
+    own.vertexCount = tile.vertexCount;
 }
 
 MovePlan PlanMoves(const MTriangleMesh& mesh)
