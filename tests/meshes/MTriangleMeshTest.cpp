@@ -230,6 +230,15 @@ TEST(TriangleMesh, SeparatingMovedVerticesIsResortingThem)
         }
     }
 
+    // A few vertices moved onto one that stays.
+    MTriangleMesh few = sheet;
+    const std::vector<VertexId> movers{4000, 5001};
+    const std::vector<Vec3i> onto(2, sheet.GetPosition(17));
+    few.MoveVertices(movers, onto);
+    EXPECT_FALSE(few.HasSharedPositions());
+    EXPECT_EQ(few.GetPosition(17), sheet.GetPosition(17));
+    EXPECT_NE(few.GetPosition(4000), sheet.GetPosition(17));
+
     // Without a shared position nothing moves, and the vertices are still found.
     targets[4000] = {1, 2, 3};
     targets[5001] = {4, 5, 6};
