@@ -1,5 +1,7 @@
 #include "controls/MCtrlListBoxEx.h"
 
+#include <utility>
+
 MCtrlListBoxEx::MCtrlListBoxEx()
 {
     setTextElideMode(Qt::ElideNone);
@@ -14,5 +16,15 @@ void MCtrlListBoxEx::AddString(const QString& text)
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     item->setSizeHint(itemDelegate()->sizeHint(option, indexFromItem(item)));
-    scrollToBottom();
+    // Even so the layout takes every line, so the lines that come in a burst between two paints, such as the
+    // trace of a conversion, are brought into view together.
+    if (!std::exchange(m_scrollPending, true)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_scrollPending = false;
+                scrollToBottom();
+            },
+            Qt::QueuedConnection);
+    }
 }

@@ -7,6 +7,10 @@ class MCtrlListBoxEx : public QListWidget {
 public:
     MCtrlListBoxEx();
 
-    /// Adds the line at the end and brings it into view. Each line is measured once, when it is added.
+    /// Adds the line at the end and brings it into view once the list handles its events again, where it is
+    /// also painted. Each line is measured once, when it is added.
     void AddString(const QString& text);
+
+private:
+    bool m_scrollPending = false;
 };

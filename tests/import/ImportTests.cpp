@@ -1,4 +1,5 @@
 #include "core/notices/MUpdateInfo.h"
+#include "core/system/ParallelParts.h"
 #include "imaging/files/MImageFile.h"
 #include "imaging/pixels/MByteTable.h"
 #include "imaging/pixels/MCompressedImage.h"
@@ -187,6 +188,83 @@ TEST_F(Import, TruncatedImagesFailAndLeaveNoFolder)
                                       EndsWith(": its JPEG data end before the image is full."))));
     EXPECT_TRUE(IsFolder(TempPath("out")));
     EXPECT_THAT(ListFolder(TempPath("out")), IsEmpty());
+}
+
+/// A series of more images than are converted together, one of them JPEG coded, whose reader says so while
+/// it converts, and one cut short, converted with the "Minimal" profile on so many threads. Its images are
+/// large, so that the series takes two turns.
+class LongSeries : public Import {
+protected:
+    static constexpr int kSlices = 10;
+    static constexpr int kJpegSlice = 3;
+    static constexpr int kCutSlice = 8;
+
+    LongSeries()
+    {
+        EXPECT_TRUE(WriteDicomSeries(PhantomScan(options), series));
+        const std::string jpeg = Recode("dcmcjpeg", {}, SlicePath(kJpegSlice));
+        WriteBytes(SlicePath(kJpegSlice), ReadBytes(jpeg));
+        const Bytes whole = ReadBytes(SlicePath(kCutSlice));
+        WriteBytes(SlicePath(kCutSlice), ByteSpan(whole).first(whole.size() - 2));
+    }
+
+    std::string SlicePath(int slice) const { return Sprintf("%s/IM%04d.dcm", series.c_str(), slice + 1); }
+
+    /// The project's folder.
+    std::string Convert(int threads)
+    {
+        const std::string target = TempPath(Sprintf("threads%d", threads));
+        lines.clear();
+        ParallelParts::SetThreadCount(threads);
+        const auto projects = ImportFolder(series, target, ConversionMode::Minimal);
+        ParallelParts::SetThreadCount(0);
+        EXPECT_THAT(projects, SizeIs(1));
+        return target + "/Phantom Jaw.pat";
+    }
+
+    const PhantomOptions options{
+        .columns = 2048, .rows = 1024, .slices = kSlices, .pixelSize = 0.1, .sliceDistance = 1};
+    const std::string series = TempPath("long-series");
+};
+
+TEST_F(LongSeries, FilesConvertedOnSeveralCoresAreThoseOfOneCore)
+{
+    const std::string single = Convert(1);
+    const std::vector<std::string> singleLines = lines;
+    const std::string several = Convert(4);
+
+    const std::vector<std::string> names = ListFolder(single);
+    ASSERT_EQ(names.size(), kSlices - 1 + 2) << "the images but the cut one, the project and its information";
+    EXPECT_EQ(ListFolder(several), names);
+    for (const std::string& name : names) {
+        if (name != "ct_mod.inf") {
+            EXPECT_EQ(ReadBytes(several + "/" + name), ReadBytes(single + "/" + name)) << name;
+        }
+    }
+    ASSERT_EQ(lines.size(), singleLines.size());
+    for (size_t line = 0; line < lines.size(); ++line) {
+        std::string expected = singleLines[line];
+        if (const size_t at = expected.find(single); at != std::string::npos)
+            expected.replace(at, single.size(), several);
+        EXPECT_EQ(lines[line], expected) << line;
+    }
+}
+
+TEST_F(LongSeries, EachFileGivesItsLinesInTurn)
+{
+    const std::string folder = Convert(4);
+    std::vector<std::string> expected;
+    for (int slice = 0; slice < kSlices; ++slice) {
+        if (slice == kJpegSlice)
+            expected.emplace_back("JPEG Lossless Compression");
+        expected.push_back(Sprintf("%s : Conversion of image file to \"%s/Phantom Jaw.%03d\"%s",
+                                   slice == kCutSlice ? "Failed" : "Success", folder.c_str(), slice,
+                                   slice == kCutSlice ? ": its pixel data are cut short." : ""));
+    }
+    expected.push_back("Project file written to \"" + folder + "/Phantom Jaw.vpj\"");
+    // What the detection of each file said comes first.
+    std::erase_if(lines, [](const std::string& line) { return line.starts_with('"'); });
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(Import, SquarePixelsMayDifferByTheRoundingOfTheirTexts)

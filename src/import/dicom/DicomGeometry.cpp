@@ -1,10 +1,10 @@
 #include "import/dicom/DicomGeometry.h"
 
-#include "core/feedback/Messages.h"
 #include "core/geometry/Vec.h"
 #include "imaging/Orientation.h"
 #include "imaging/files/MImageInfo.h"
 #include "import/dicom/MDicomDataSet.h"
+#include "import/readers/ReaderLines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +78,7 @@ double TiltOfPlane(Vec3d down, int sliceAxis)
 void ReportTiltTag(const std::optional<double>& tag, double tilt)
 {
     if (tag && std::abs(std::abs(*tag) - std::abs(tilt)) > kTiltTagTolerance)
-        StatusPrintf(
+        ReaderStatusPrintf(
             "The gantry tilt tag gives %.2f degrees, but the image plane is tilted by %.2f degrees: the "
             "image plane is used.",
             *tag, tilt);

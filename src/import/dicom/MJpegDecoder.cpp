@@ -1,8 +1,8 @@
 #include "import/dicom/MJpegDecoder.h"
 
-#include "core/feedback/Messages.h"
 #include "core/text/Format.h"
 #include "imaging/pixels/MImageBuffer.h"
+#include "import/readers/ReaderLines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,7 +148,8 @@ bool MJpegDecoder::ReadFrame(Segment segment, uint8_t marker, const MImageBuffer
     const bool isDct = marker == kBaselineFrame || marker == kExtendedFrame;
     if (!isDct && marker != kLosslessFrame)
         return Fail("JPEG process is not supported");
-    StatusPrintf("%s", isDct ? "JPEG Extended Sequential DCT Compression" : "JPEG Lossless Compression");
+    ReaderStatusPrintf("%s",
+                       isDct ? "JPEG Extended Sequential DCT Compression" : "JPEG Lossless Compression");
     if (segment.size() < kOneComponentSize)
         return Fail("JPEG frame header is damaged");
     m_isDct = isDct;

@@ -36,22 +36,31 @@ std::string MMediumFile::DescribeFailure(bool failed) const
 
 bool MMediumFile::WriteImageFile(MFileStream& source, const MPathName& path, ConversionMode mode)
 {
+    MCompressedImage image;
+    return ConvertImage(source, mode, image) && WriteConvertedImage(image, path);
+}
+
+bool MMediumFile::ConvertImage(MFileStream& source, ConversionMode mode, MCompressedImage& image)
+{
     if (!m_reader)
         return false;
     m_reader->GetSettings().mode = mode;
     m_reader->AttachStream(&source);
-    MCompressedImage image;
-    MImageFile file;
-    bool written = m_reader->ConvertImage(image) && file.OpenWrite(path);
-    if (written) {
-        file.DeferSync();
-        file.Field(ImageField::OriginalIndex).SetUShort(GetStoredOriginalIndex());
-        file.Field(ImageField::ImageName).SetString(m_label);
-        m_reader->FillImageFileHeader(file);
-        if (m_sliceDistance > 0)
-            file.Field(ImageField::SliceDistance).SetFloat(m_sliceDistance);
-        written = file.WriteHeader() && file.WriteImage(image) && file.Close();
-    }
+    const bool converted = m_reader->ConvertImage(image);
     m_reader->AttachStream(nullptr);
-    return written;
+    return converted;
+}
+
+bool MMediumFile::WriteConvertedImage(const MCompressedImage& image, const MPathName& path)
+{
+    MImageFile file;
+    if (!m_reader || !file.OpenWrite(path))
+        return false;
+    file.DeferSync();
+    file.Field(ImageField::OriginalIndex).SetUShort(GetStoredOriginalIndex());
+    file.Field(ImageField::ImageName).SetString(m_label);
+    m_reader->FillImageFileHeader(file);
+    if (m_sliceDistance > 0)
+        file.Field(ImageField::SliceDistance).SetFloat(m_sliceDistance);
+    return file.WriteHeader() && file.WriteImage(image) && file.Close();
 }

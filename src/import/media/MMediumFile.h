@@ -2,6 +2,8 @@
 
 #include "import/media/MMediumItem.h"
 
+class MCompressedImage;
+
 /// One image on a medium, with the reader that recognises it. A file has no children.
 class MMediumFile : public MMediumItem {
 public:
@@ -15,6 +17,11 @@ public:
     virtual bool ReadPixels(uint16_t* buffer, size_t capacity);
     /// "CT (+12.50)": the modality and the table position; nothing without a reader.
     virtual void UpdateLabel();
+    /// Reads and packs the image for the next Convert() with this mode, which then only writes the file and
+    /// its status line. May run on any thread, on one file each, so that the files of a set are converted
+    /// side by side and still written and reported in order. Files that their medium gives one after the
+    /// other do nothing here.
+    virtual void PrepareConversion(ConversionMode /*mode*/) {}
 
     /// Null until the image has been recognised.
     [[nodiscard]] MImageReader* GetReader() const { return m_reader.get(); }
@@ -30,6 +37,9 @@ protected:
     /// Converts the reader's image, attached to `source`, into the file `path`; the mode is applied first.
     /// True when the conversion step succeeded and the file was written.
     [[nodiscard]] bool WriteImageFile(MFileStream& source, const MPathName& path, ConversionMode mode);
+    /// The two halves of WriteImageFile(): the conversion step into `image`, and the file of its result.
+    [[nodiscard]] bool ConvertImage(MFileStream& source, ConversionMode mode, MCompressedImage& image);
+    [[nodiscard]] bool WriteConvertedImage(const MCompressedImage& image, const MPathName& path);
     /// What follows a conversion's status line: the reader's reason when it knows why the image failed.
     [[nodiscard]] std::string DescribeFailure(bool failed) const;
 

@@ -2,6 +2,7 @@
 
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "core/system/ParallelParts.h"
 #include "imaging/volume/MSliceIndex.h"
 #include "import/media/MImageSetList.h"
 #include "import/media/MMediumFile.h"
@@ -11,11 +12,16 @@
 #include "platform/TextEncoding.h"
 #include "project/MProject.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <set>
 
 namespace {
+
+/// The pixels of the files of a set that are read and packed together, ahead of being written one after the
+/// other: 64 slices of 512 x 512, enough to keep every core busy and few enough to hold in memory at once.
+constexpr int64_t kPixelsConvertedTogether = int64_t{64} * 512 * 512;
 
 /// The folder and those above it that do not exist yet, the deepest first.
 std::vector<std::filesystem::path> MissingFolders(std::filesystem::path folder)
@@ -67,6 +73,31 @@ void FillSliceDistance(MMediumItem& set)
     const std::optional<MSliceIndex> index = MSliceIndex::FromPositions(positions);
     for (MMediumFile* file : files)
         file->SetSliceDistance(index ? index->GetSpacing() : 0);
+}
+
+/// Reads and packs on all cores the selected files among the children of a set from `first` on, as many as
+/// kPixelsConvertedTogether hold but at least one, and returns the end of those children. Their Convert()
+/// then writes them in order.
+int PrepareConversions(MMediumItem& set, int first, ConversionMode mode)
+{
+    std::vector<MMediumFile*> files;
+    int64_t pixels = 0;
+    int end = first;
+    for (; end < set.GetChildCount() && (end == first || pixels < kPixelsConvertedTogether); ++end) {
+        auto* file = dynamic_cast<MMediumFile*>(&set.GetChild(end));
+        if (!file || !file->IsAnySelected())
+            continue;
+        files.push_back(file);
+        if (const MImageReader* reader = file->GetReader()) {
+            const MImageInfo& info = reader->GetImageInfo();
+            pixels += std::clamp<int64_t>(int64_t{info.width} * info.height, 0, kPixelsConvertedTogether);
+        }
+    }
+    ParallelParts::ForEach(files.size(), 1, [&](size_t begin, size_t last) {
+        for (size_t index = begin; index < last; ++index)
+            files[index]->PrepareConversion(mode);
+    });
+    return end;
 }
 
 } // namespace
@@ -137,17 +168,21 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
     FillSliceDistance(*this);
     {
         const MProgressPass pass(0, GetChildCount(), "%s", m_label.c_str());
-        for (int index = 0; index < GetChildCount(); ++index) {
-            MMediumEntry& child = GetChild(index);
-            child.Expand();
-            auto* item = dynamic_cast<MMediumItem*>(&child);
-            if (item && item->Convert(folder, mode) && item->Is(MediumFlag::kFile)) {
-                const MPathName image = folder.WithFileName(item->GetTargetName());
-                if (!project.AddImageFileByName(image))
-                    StatusPrintf("Failed : \"%s\" could not be added to the project",
-                                 image.GetFullPath().c_str());
+        for (int first = 0; first < GetChildCount();) {
+            const int last = PrepareConversions(*this, first, mode);
+            for (int index = first; index < last; ++index) {
+                MMediumEntry& child = GetChild(index);
+                child.Expand();
+                auto* item = dynamic_cast<MMediumItem*>(&child);
+                if (item && item->Convert(folder, mode) && item->Is(MediumFlag::kFile)) {
+                    const MPathName image = folder.WithFileName(item->GetTargetName());
+                    if (!project.AddImageFileByName(image))
+                        StatusPrintf("Failed : \"%s\" could not be added to the project",
+                                     image.GetFullPath().c_str());
+                }
+                pass.Step();
             }
-            pass.Step();
+            first = last;
         }
     }
 

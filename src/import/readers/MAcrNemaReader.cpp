@@ -1,10 +1,10 @@
 #include "import/readers/MAcrNemaReader.h"
 
-#include "core/feedback/Messages.h"
 #include "core/text/Format.h"
 #include "imaging/Orientation.h"
 #include "imaging/pixels/MImageBuffer.h"
 #include "import/readers/HeaderFields.h"
+#include "import/readers/ReaderLines.h"
 #include "platform/TextEncoding.h"
 
 #include <cmath>
@@ -154,7 +154,7 @@ void MAcrNemaReader::ReadSeries()
 bool MAcrNemaReader::ReadImage(MImageBuffer16& image)
 {
     if (m_compressed) {
-        StatusPrintf("Compressed Siemens image - not supported !");
+        ReaderStatusPrintf("Compressed Siemens image - not supported !");
         return false;
     }
     if (!ReadStoredValues(image))
@@ -415,7 +415,7 @@ bool MAcrNemaReader::LocatePixelData()
         m_settings.dataOffset = m_stream->Tell();
         m_settings.headerSize = static_cast<int>(std::min<int64_t>(m_settings.dataOffset, INT32_MAX));
     } else if (!m_compressed) {
-        StatusPrintf("Not a supported Siemens image.");
+        ReaderStatusPrintf("Not a supported Siemens image.");
     }
     return m_hasPixelData;
 }

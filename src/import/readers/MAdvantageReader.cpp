@@ -1,9 +1,9 @@
 #include "import/readers/MAdvantageReader.h"
 
-#include "core/feedback/Messages.h"
 #include "imaging/Orientation.h"
 #include "imaging/pixels/MImageBuffer.h"
 #include "import/readers/HeaderFields.h"
+#include "import/readers/ReaderLines.h"
 
 #include <cmath>
 
@@ -155,7 +155,7 @@ bool MAdvantageReader::Identify()
     if (!ReadHeaders(offsets, false, m_settings.modality == Modality::Ct))
         return false;
     if (m_settings.image.pixelSize == 0) {
-        StatusPrintf("Cannot process image, pixel size equals 0.0 !");
+        ReaderStatusPrintf("Cannot process image, pixel size equals 0.0 !");
         return false;
     }
     return true;

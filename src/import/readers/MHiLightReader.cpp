@@ -1,7 +1,7 @@
 #include "import/readers/MHiLightReader.h"
 
-#include "core/feedback/Messages.h"
 #include "import/readers/HeaderFields.h"
+#include "import/readers/ReaderLines.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ bool MHiLightReader::Identify()
     if (!ReadHeaders({kBlockOffset, kExamHeader, kImageHeader}, true, true))
         return false;
     if (!(m_settings.image.pixelSize > 0)) {
-        StatusPrintf("Cannot convert image, pixel size equals 0.0f");
+        ReaderStatusPrintf("Cannot convert image, pixel size equals 0.0f");
         return false;
     }
     return true;

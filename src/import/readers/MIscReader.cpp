@@ -1,8 +1,8 @@
 #include "import/readers/MIscReader.h"
 
-#include "core/feedback/Messages.h"
 #include "imaging/pixels/MImageBuffer.h"
 #include "import/readers/HeaderFields.h"
+#include "import/readers/ReaderLines.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool MIscReader::Identify()
     uint16_t compression = 0;
     if (FindElement(kCompressionGroup, kCompressionElement, &length)
         && (length < 2 || !m_stream->ReadValues(compression) || compression != 0)) {
-        StatusPrintf("Cannot convert compressed IS&C images.");
+        ReaderStatusPrintf("Cannot convert compressed IS&C images.");
         return false;
     }
     return true;

@@ -1,10 +1,10 @@
 #include "import/readers/MPhilipsReader.h"
 
-#include "core/feedback/Messages.h"
 #include "core/text/Format.h"
 #include "imaging/Orientation.h"
 #include "imaging/pixels/MImageBuffer.h"
 #include "import/readers/HeaderFields.h"
+#include "import/readers/ReaderLines.h"
 
 #include <cmath>
 
@@ -187,7 +187,7 @@ bool MPhilipsReader::ReadImage(MImageBuffer16& image)
         return false;
     const std::string path = m_stream->GetPathName().GetFullPath();
     if (m_type == ImageType::Scanogram) {
-        StatusPrintf("Cannot read scanographic image %s.", path.c_str());
+        ReaderStatusPrintf("Cannot read scanographic image %s.", path.c_str());
         return false;
     }
     // Compressed rows take at most four bytes a value, with their record.
@@ -205,7 +205,7 @@ bool MPhilipsReader::ReadImage(MImageBuffer16& image)
     case ImageType::Scanogram:
         break;
     }
-    StatusPrintf("Image format unknown of %s.", path.c_str());
+    ReaderStatusPrintf("Image format unknown of %s.", path.c_str());
     return false;
 }
 

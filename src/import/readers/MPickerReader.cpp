@@ -1,10 +1,10 @@
 #include "import/readers/MPickerReader.h"
 
-#include "core/feedback/Messages.h"
 #include "core/text/Format.h"
 #include "imaging/Orientation.h"
 #include "imaging/pixels/MImageBuffer.h"
 #include "import/readers/HeaderFields.h"
+#include "import/readers/ReaderLines.h"
 #include "platform/TextEncoding.h"
 
 #include <cmath>
@@ -192,7 +192,7 @@ bool MPickerReader::Identify()
     const MKeywordHeader keywords(header);
 
     if (const auto compressed = keywords.Find("F_CMPRS", 1); compressed && *compressed == "1") {
-        StatusPrintf("Compressed Picker images are not (yet) supported.");
+        ReaderStatusPrintf("Compressed Picker images are not (yet) supported.");
         return false;
     }
     const auto matrix = keywords.Find("RCNMTRX", kMatrixSize);
