@@ -1,5 +1,6 @@
 #include "meshes/MTriangleMesh.h"
 
+#include "core/system/ParallelParts.h"
 #include "meshes/queries/MTriangleTree.h"
 
 #include <bit>
@@ -29,29 +30,121 @@ struct PackedVertex {
     VertexId vertex;
 };
 
-/// Sorts by key and keeps the order of equal keys: a radix sort, a digit at a time from the lowest.
+/// Work on all vertices is handed out to the cores in parts of this many.
+constexpr size_t kVertexGrain = size_t{1} << 16;
+
+/// Sorts by key and keeps the order of equal keys: a radix sort, a digit at a time from the lowest. Each part
+/// of the items counts its own digits, so that it can deal its items to their places on its own, in order.
 void SortPacked(std::vector<PackedVertex>& items, int keyBits)
 {
     constexpr int kDigitBits = 11;
     constexpr size_t kDigits = size_t{1} << kDigitBits;
+    using Counts = std::array<size_t, kDigits>;
     const int digitCount = (keyBits + kDigitBits - 1) / kDigitBits;
-    std::vector<std::array<size_t, kDigits>> counts(digitCount);
-    for (const PackedVertex& item : items) {
-        for (int digit = 0; digit < digitCount; ++digit)
-            ++counts[digit][item.key >> (digit * kDigitBits) & (kDigits - 1)];
-    }
+    const size_t partCount = (items.size() + kVertexGrain - 1) / kVertexGrain;
+    const auto digitOf = [](const PackedVertex& item, int digit) {
+        return item.key >> (digit * kDigitBits) & (kDigits - 1);
+    };
     std::vector<PackedVertex> sorted(items.size());
+    std::vector<Counts> counts(partCount);
     for (int digit = 0; digit < digitCount; ++digit) {
-        std::array<size_t, kDigits>& starts = counts[digit];
-        if (std::find(starts.begin(), starts.end(), items.size()) != starts.end())
-            continue;
+        ParallelParts::ForEach(items.size(), kVertexGrain, [&](size_t first, size_t last) {
+            Counts& mine = counts[first / kVertexGrain];
+            mine.fill(0);
+            for (size_t i = first; i < last; ++i)
+                ++mine[digitOf(items[i], digit)];
+        });
+        // Each part's count of a digit becomes the place where its first item of that digit goes.
         size_t start = 0;
-        for (size_t& count : starts)
-            start += std::exchange(count, start);
-        for (const PackedVertex& item : items)
-            sorted[starts[item.key >> (digit * kDigitBits) & (kDigits - 1)]++] = item;
+        bool oneDigit = false;
+        for (size_t value = 0; value < kDigits; ++value) {
+            const size_t before = start;
+            for (Counts& part : counts)
+                start += std::exchange(part[value], start);
+            oneDigit = oneDigit || start - before == items.size();
+        }
+        if (oneDigit)
+            continue;
+        ParallelParts::ForEach(items.size(), kVertexGrain, [&](size_t first, size_t last) {
+            Counts& next = counts[first / kVertexGrain];
+            for (size_t i = first; i < last; ++i)
+                sorted[next[digitOf(items[i], digit)]++] = items[i];
+        });
         items.swap(sorted);
     }
+}
+
+/// Below this many vertices, rebuilding the index after a move costs less than looking for shared positions.
+constexpr size_t kFewVertices = 4096;
+
+/// Whether two of the positions are equal. They are dealt out to shards by their hashes, each part of them
+/// on its own, and each shard is searched in a table small enough for the cache.
+bool AnyPositionShared(std::span<const Vec3i> positions)
+{
+    constexpr int kShardBits = 8;
+    constexpr size_t kShardCount = size_t{1} << kShardBits;
+    using ShardCounts = std::array<uint32_t, kShardCount>;
+    struct Dealt {
+        Vec3i position;
+        uint32_t hash;
+    };
+    const auto hashOf = [](Vec3i position) {
+        // Surfaces from a scan have their vertices on a grid, so every bit has to be mixed in.
+        constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+        uint64_t hash = 0;
+        for (const int32_t coordinate : {position.x, position.y, position.z}) {
+            hash = (hash ^ static_cast<uint32_t>(coordinate)) * kMultiplier;
+            hash ^= hash >> 32;
+        }
+        return static_cast<uint32_t>(hash);
+    };
+    const auto shardOf = [](uint32_t hash) { return hash >> (32 - kShardBits); };
+
+    const size_t partCount = (positions.size() + kVertexGrain - 1) / kVertexGrain;
+    std::vector<ShardCounts> places(partCount);
+    ParallelParts::ForEach(positions.size(), kVertexGrain, [&](size_t first, size_t last) {
+        ShardCounts& counts = places[first / kVertexGrain];
+        counts.fill(0);
+        for (size_t i = first; i < last; ++i)
+            ++counts[shardOf(hashOf(positions[i]))];
+    });
+    std::array<uint32_t, kShardCount + 1> shardStarts{};
+    uint32_t place = 0;
+    for (size_t shard = 0; shard < kShardCount; ++shard) {
+        shardStarts[shard] = place;
+        for (ShardCounts& part : places)
+            place += std::exchange(part[shard], place);
+    }
+    shardStarts[kShardCount] = place;
+    std::vector<Dealt> dealt(positions.size());
+    ParallelParts::ForEach(positions.size(), kVertexGrain, [&](size_t first, size_t last) {
+        ShardCounts& next = places[first / kVertexGrain];
+        for (size_t i = first; i < last; ++i) {
+            const Vec3i position = positions[i];
+            const uint32_t hash = hashOf(position);
+            dealt[next[shardOf(hash)]++] = {position, hash};
+        }
+    });
+
+    std::array<uint8_t, kShardCount> shared{};
+    ParallelParts::ForEach(kShardCount, 1, [&](size_t shard, size_t) {
+        constexpr uint32_t kEmpty = UINT32_MAX;
+        const uint32_t first = shardStarts[shard], count = shardStarts[shard + 1] - first;
+        std::vector<uint32_t> table(std::bit_ceil(std::max<size_t>(2 * size_t{count}, 16)), kEmpty);
+        const size_t mask = table.size() - 1;
+        for (uint32_t i = first; i < first + count && shared[shard] == 0; ++i) {
+            // The shard took the top bits of the hash; the table starts from the others.
+            size_t slot = dealt[i].hash & mask;
+            for (; table[slot] != kEmpty; slot = (slot + 1) & mask) {
+                if (dealt[table[slot]].position == dealt[i].position) {
+                    shared[shard] = 1;
+                    break;
+                }
+            }
+            table[slot] = i;
+        }
+    });
+    return std::any_of(shared.begin(), shared.end(), [](uint8_t found) { return found != 0; });
 }
 
 template <class T>
@@ -83,11 +176,18 @@ bool MTriangleMesh::SortVerticesInOneWord(std::vector<VertexId>& vertices) const
     // Equal positions keep the order in which they come, which must therefore be that of the ids.
     if (vertices.empty() || !std::is_sorted(vertices.begin(), vertices.end()))
         return false;
+    const size_t partCount = (vertices.size() + kVertexGrain - 1) / kVertexGrain;
+    std::vector<Box3i> partBoxes(partCount);
+    ParallelParts::ForEach(vertices.size(), kVertexGrain, [&](size_t first, size_t last) {
+        Box3i& box = partBoxes[first / kVertexGrain];
+        for (size_t i = first; i < last; ++i)
+            box.Add(GetPosition(vertices[i]));
+    });
     Box3i box;
-    for (const VertexId vertex : vertices)
-        box.Add(GetPosition(vertex));
-    const auto offset = [&](VertexId vertex, int axis) {
-        return static_cast<uint64_t>(int64_t{GetPosition(vertex)[axis]} - box.min[axis]);
+    for (const Box3i& part : partBoxes)
+        box.Add(part);
+    const auto offset = [&](Vec3i position, int axis) {
+        return static_cast<uint64_t>(int64_t{position[axis]} - box.min[axis]);
     };
     const auto widthOf = [&](int axis) {
         return std::bit_width(static_cast<uint64_t>(int64_t{box.max[axis]} - box.min[axis]));
@@ -97,18 +197,22 @@ bool MTriangleMesh::SortVerticesInOneWord(std::vector<VertexId>& vertices) const
         return false;
 
     // An axis without extent takes no bits, and a shift by the whole word would be undefined.
-    const auto field = [&](VertexId vertex, int axis, int shift) {
-        return shift < 64 ? offset(vertex, axis) << shift : 0;
+    const auto field = [&](Vec3i position, int axis, int shift) {
+        return shift < 64 ? offset(position, axis) << shift : 0;
     };
-    std::vector<PackedVertex> items;
-    items.reserve(vertices.size());
-    for (const VertexId vertex : vertices) {
-        const uint64_t key = field(vertex, 2, xBits + yBits) | field(vertex, 0, yBits) | offset(vertex, 1);
-        items.push_back({key, vertex});
-    }
+    std::vector<PackedVertex> items(vertices.size());
+    ParallelParts::ForEach(vertices.size(), kVertexGrain, [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            const Vec3i position = GetPosition(vertices[i]);
+            items[i] = {field(position, 2, xBits + yBits) | field(position, 0, yBits) | offset(position, 1),
+                        vertices[i]};
+        }
+    });
     SortPacked(items, xBits + yBits + zBits);
-    for (size_t i = 0; i < items.size(); ++i)
-        vertices[i] = items[i].vertex;
+    ParallelParts::ForEach(vertices.size(), kVertexGrain, [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i)
+            vertices[i] = items[i].vertex;
+    });
     return true;
 }
 
@@ -230,6 +334,39 @@ void MTriangleMesh::MoveVertex(VertexId vertex, Vec3i position)
     m_bounds.Add(position);
     m_indexStale = true;
     Touch();
+}
+
+void MTriangleMesh::MoveVertices(std::span<const VertexId> vertices, std::span<const Vec3i> positions)
+{
+    const size_t partCount = (vertices.size() + kVertexGrain - 1) / kVertexGrain;
+    std::vector<Box3i> partBounds(partCount);
+    ParallelParts::ForEach(vertices.size(), kVertexGrain, [&](size_t first, size_t last) {
+        Box3i& bounds = partBounds[first / kVertexGrain];
+        for (size_t i = first; i < last; ++i) {
+            m_vertices[vertices[i]].m_position = positions[i];
+            bounds.Add(positions[i]);
+        }
+    });
+    for (const Box3i& bounds : partBounds)
+        m_bounds.Add(bounds);
+    Touch();
+    if (m_vertices.size() < kFewVertices) {
+        ResortVertices();
+        return;
+    }
+    // When every vertex has moved, the new positions are all there are.
+    std::vector<Vec3i> all;
+    if (vertices.size() != m_vertices.size()) {
+        all.resize(m_vertices.size());
+        ParallelParts::ForEach(all.size(), kVertexGrain, [&](size_t first, size_t last) {
+            for (size_t i = first; i < last; ++i)
+                all[i] = m_vertices[i].m_position;
+        });
+    }
+    if (AnyPositionShared(all.empty() ? positions : std::span<const Vec3i>(all)))
+        ResortVertices();
+    else
+        m_indexStale = true;
 }
 
 void MTriangleMesh::ResortVertices()

@@ -106,6 +106,9 @@ public:
     VertexId FindOrAddUnusedVertexNear(Vec3i origin);
     /// Leaves the normals, and may put two vertices on one spot: follow the moves with ResortVertices().
     void MoveVertex(VertexId vertex, Vec3i position);
+    /// Moves each of these distinct vertices to the position at the same place, as MoveVertex() would one
+    /// by one, and then separates them as SeparateVertices() does.
+    void MoveVertices(std::span<const VertexId> vertices, std::span<const Vec3i> positions);
     /// Makes positions unique again by moving vertices aside in steps of 2 units; they never merge.
     void ResortVertices();
     /// The same, but when no vertices share a position, as after most moves, the index is left to be

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <numeric>
 #include <random>
 #include <tuple>
 
@@ -193,39 +194,60 @@ TEST(TriangleMesh, AFlatTriangleIsFlippedWithItsNeighbourOrRemoved)
 TEST(TriangleMesh, SeparatingMovedVerticesIsResortingThem)
 {
     // Large enough to be searched on all cores; two vertices moved onto a third, and the rest moved apart.
-    const auto make = [] {
-        MTriangleMesh mesh;
-        AddSheet(mesh, {-700, 300, 9}, {50, 0, 1}, {0, 60, -2}, 90, 70);
-        for (VertexId vertex = 0; vertex < mesh.GetVertexCount(); ++vertex)
-            mesh.MoveVertex(vertex,
-                            mesh.GetPosition(vertex) + Vec3i{7, -3, static_cast<int32_t>(vertex % 5)});
-        mesh.MoveVertex(4000, mesh.GetPosition(17));
-        mesh.MoveVertex(5001, mesh.GetPosition(17));
+    MTriangleMesh sheet;
+    AddSheet(sheet, {-700, 300, 9}, {50, 0, 1}, {0, 60, -2}, 90, 70);
+    std::vector<VertexId> ids(sheet.GetVertexCount());
+    std::iota(ids.begin(), ids.end(), 0);
+    std::vector<Vec3i> targets;
+    for (const VertexId vertex : ids)
+        targets.push_back(sheet.GetPosition(vertex) + Vec3i{7, -3, static_cast<int32_t>(vertex % 5)});
+    targets[4000] = targets[5001] = targets[17];
+    // Moved one by one and separated, or moved all at once.
+    const auto move = [&](bool oneByOne) {
+        MTriangleMesh mesh = sheet;
+        if (!oneByOne) {
+            mesh.MoveVertices(ids, targets);
+            return mesh;
+        }
+        for (const VertexId vertex : ids)
+            mesh.MoveVertex(vertex, targets[vertex]);
+        EXPECT_EQ(mesh.HasSharedPositions(), targets[4000] == targets[17]);
+        mesh.SeparateVertices();
         return mesh;
     };
-    MTriangleMesh separated = make();
-    const MTriangleMesh moved = separated;
-    ASSERT_TRUE(separated.HasSharedPositions());
-    separated.SeparateVertices();
-    EXPECT_FALSE(separated.HasSharedPositions());
-    // The later ones step aside by a few units, as ResortVertices() moves them.
-    for (VertexId vertex = 0; vertex < separated.GetVertexCount(); ++vertex) {
-        const Vec3i offset = separated.GetPosition(vertex) - moved.GetPosition(vertex);
-        if (vertex == 4000 || vertex == 5001)
-            EXPECT_TRUE(offset != Vec3i{}
-                        && std::max({std::abs(offset.x), std::abs(offset.y), std::abs(offset.z)}) <= 4);
-        else
-            ASSERT_EQ(offset, Vec3i{}) << vertex;
+
+    for (const bool oneByOne : {true, false}) {
+        const MTriangleMesh separated = move(oneByOne);
+        EXPECT_FALSE(separated.HasSharedPositions());
+        // The later ones step aside by a few units, as ResortVertices() moves them.
+        for (const VertexId vertex : ids) {
+            const Vec3i offset = separated.GetPosition(vertex) - targets[vertex];
+            if (vertex == 4000 || vertex == 5001)
+                EXPECT_TRUE(offset != Vec3i{}
+                            && std::max({std::abs(offset.x), std::abs(offset.y), std::abs(offset.z)}) <= 4);
+            else
+                ASSERT_EQ(offset, Vec3i{}) << vertex;
+        }
     }
 
+    // A few vertices moved onto one that stays.
+    MTriangleMesh few = sheet;
+    const std::vector<VertexId> movers{4000, 5001};
+    const std::vector<Vec3i> onto(2, sheet.GetPosition(17));
+    few.MoveVertices(movers, onto);
+    EXPECT_FALSE(few.HasSharedPositions());
+    EXPECT_EQ(few.GetPosition(17), sheet.GetPosition(17));
+    EXPECT_NE(few.GetPosition(4000), sheet.GetPosition(17));
+
     // Without a shared position nothing moves, and the vertices are still found.
-    MTriangleMesh apart = make();
-    apart.MoveVertex(4000, {1, 2, 3});
-    apart.MoveVertex(5001, {4, 5, 6});
-    const MTriangleMesh before = apart;
-    apart.SeparateVertices();
-    for (VertexId vertex = 0; vertex < apart.GetVertexCount(); ++vertex)
-        ASSERT_EQ(apart.GetPosition(vertex), before.GetPosition(vertex));
-    EXPECT_EQ(apart.FindOrAddVertexAt({4, 5, 6}), 5001u);
-    EXPECT_EQ(apart.FindOrAddVertexAt(before.GetPosition(123)), 123u);
+    targets[4000] = {1, 2, 3};
+    targets[5001] = {4, 5, 6};
+    for (const bool oneByOne : {true, false}) {
+        MTriangleMesh apart = move(oneByOne);
+        for (const VertexId vertex : ids)
+            ASSERT_EQ(apart.GetPosition(vertex), targets[vertex]);
+        EXPECT_EQ(apart.FindOrAddVertexAt({4, 5, 6}), 5001u);
+        EXPECT_EQ(apart.FindOrAddVertexAt(targets[123]), 123u);
+        EXPECT_EQ(apart.GetVertexCount(), ids.size());
+    }
 }

@@ -1,3 +1,4 @@
+#include "core/system/ParallelParts.h"
 #include "meshes/editing/MMeshSmoother.h"
 #include "meshes/editing/MTriangleReduction.h"
 #include "meshes/solids/MeshSolids.h"
@@ -129,6 +130,34 @@ TEST(MeshSmoother, MovesEveryVertexAsIfOneAtATime)
     ASSERT_TRUE(MMeshSmoother().Run(&mesh, 4, 0.5f));
     for (VertexId vertex = 0; vertex < expected.size(); ++vertex)
         ASSERT_EQ(mesh.GetPosition(vertex), expected[vertex]) << vertex;
+}
+
+TEST(MeshSmoother, MovesAlikeOnOneCoreAndOnSeveral)
+{
+    // Enough vertices for the passes to overlap on several cores: a noisy sphere whose poles are large fans,
+    // noisy cells that fold, and a sheet whose heights differ by a few units, so that its neighbours lie
+    // anywhere in the vertex order.
+    MTriangleMesh mesh, part;
+    MeshMakeSphere(part, 100000, 10);
+    AddJittered(mesh, part, {5000, -3000, 120000}, 400, 7);
+    AddRandomCells(part = MTriangleMesh(), 9, 8);
+    AddJittered(mesh, part, {-40000, 20000, -60000}, 0, 9);
+    AddSheet(part = MTriangleMesh(), {}, {1000, 0, 0}, {0, 1000, 0}, 150, 120);
+    AddJittered(mesh, part, {-300000, -60000, 0}, 3, 10);
+    ASSERT_GT(mesh.GetVertexCount(), 40000u);
+
+    constexpr int kPasses = 3;
+    int foldCount = 0;
+    const std::vector<Vec3i> expected = SmoothOneByOne(mesh, kPasses, 0.5, foldCount);
+    ASSERT_GT(foldCount, 0);
+    for (const int threads : {1, 2, 5}) {
+        ParallelParts::SetThreadCount(threads);
+        MTriangleMesh smoothed = mesh;
+        ASSERT_TRUE(MMeshSmoother().Run(&smoothed, kPasses, 0.5f));
+        for (VertexId vertex = 0; vertex < expected.size(); ++vertex)
+            ASSERT_EQ(smoothed.GetPosition(vertex), expected[vertex]) << vertex << " on " << threads;
+    }
+    ParallelParts::SetThreadCount(0);
 }
 
 TEST(MeshSmoother, LeavesAVertexWhoseFanWouldFold)

@@ -5,6 +5,10 @@
 #include "meshes/MTriangleMesh.h"
 #include "meshes/topology/MVertexFan.h"
 
+#include <atomic>
+#include <thread>
+#include <utility>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -28,15 +32,29 @@ struct VertexPair {
     uint8_t length;
 };
 
-/// The vertices that may move, in the order in which they do, with their rings. Vertices are named by their
-/// places in the mesh's vertex order, so that a pass reads its positions nearly in sequence instead of all
-/// over the mesh. Nothing of it changes from pass to pass.
-struct MovePlan {
-    /// The vertex at each place.
-    std::vector<VertexId> order;
+/// The vertices of a run of places in the order, which one core moves by one pass.
+struct Tile {
     std::vector<VertexPair> steps;
     /// Pair k of a step holds the k-th neighbours of its two vertices.
     std::vector<uint32_t> neighbours;
+    uint32_t vertexCount = 0;
+    /// No later tile holds a neighbour of a vertex of this one, nor a vertex that reads one of them.
+    uint32_t lastReach = 0;
+};
+
+/// The vertices that may move, in the order in which they do, with their rings. Vertices are named by their
+/// places in the mesh's vertex order, so that a pass reads its positions nearly in sequence instead of all
+/// over the mesh. Nothing of it changes from pass to pass.
+///
+/// The places are cut into tiles. A pass moves the vertices as if one after the other in the order, each
+/// seeing the moves before it, so each pass moves its tiles in order. The next pass may move a tile as soon
+/// as this one has moved every tile up to the tile's reach: by then all vertices that read the tile's
+/// vertices have done so, and all that it reads have moved. So the passes follow each other over the mesh
+/// on several cores, and every vertex sees what it would see on one.
+struct MovePlan {
+    /// The vertex at each place.
+    std::vector<VertexId> order;
+    std::vector<Tile> tiles;
     size_t vertexCount = 0;
 };
 
@@ -93,100 +111,141 @@ std::span<const VertexId> FindClosedRing(const MTriangleMesh& mesh, VertexId cen
     }
 }
 
-/// The rings of all vertices by id, their neighbours named by place.
-struct RingsById {
-    std::vector<uint32_t> neighbours;
-    std::vector<size_t> firsts;
-    std::vector<uint8_t> sizes;
+/// Places to a tile: enough that the reach of most tiles is a few tiles on, and few enough that the passes
+/// can follow each other closely.
+constexpr size_t kTilePlaces = 1 << 11;
 
-    [[nodiscard]] std::span<const uint32_t> Get(VertexId vertex) const
-    {
-        return std::span(neighbours).subspan(firsts[vertex], sizes[vertex]);
-    }
-};
-
-RingsById FindRings(const MTriangleMesh& mesh, std::span<const VertexId> order)
+/// Raises the reach of a tile that other cores may raise at the same time.
+void RaiseReach(Tile& tile, uint32_t reach)
 {
-    std::vector<uint32_t> places(order.size());
-    for (uint32_t place = 0; place < order.size(); ++place)
-        places[order[place]] = place;
+    std::atomic_ref<uint32_t> lastReach(tile.lastReach);
+    uint32_t seen = lastReach.load(std::memory_order_relaxed);
+    while (seen < reach && !lastReach.compare_exchange_weak(seen, reach, std::memory_order_relaxed))
+        ;
+}
 
-    // In the order of the ids, in which neighbouring vertices and triangles lie close together. Each part of
-    // the vertices finds its rings on its own, and the parts are then put together in order.
-    constexpr size_t kGrain = 1 << 14;
-    RingsById rings;
-    rings.firsts.resize(order.size());
-    rings.sizes.resize(order.size());
-    std::vector<std::vector<uint32_t>> parts((order.size() + kGrain - 1) / kGrain);
-    ParallelParts::ForEach(order.size(), kGrain, [&](size_t first, size_t last) {
-        std::vector<uint32_t>& neighbours = parts[first / kGrain];
-        std::array<VertexId, kLargestRing> ring;
-        MVertexFan fan;
-        for (size_t vertex = first; vertex < last; ++vertex) {
-            rings.firsts[vertex] = neighbours.size();
-            const std::span<const VertexId> found =
-                FindClosedRing(mesh, static_cast<VertexId>(vertex), ring, fan);
-            rings.sizes[vertex] = static_cast<uint8_t>(found.size());
-            for (const VertexId neighbour : found)
-                neighbours.push_back(places[neighbour]);
+/// Asks for what the ring walks a few places on will read. The vertices of nearby places lie all over the
+/// mesh, and each thing that a walk reads can be asked for only once the one that leads to it has come.
+void FetchAhead(const MTriangleMesh& mesh, std::span<const VertexId> order, std::span<const uint32_t> places,
+                size_t place, size_t last)
+{
+    constexpr size_t kRecordsAhead = 24;
+    constexpr size_t kListsAhead = 16;
+    constexpr size_t kTrianglesAhead = 8;
+    constexpr size_t kCornersAhead = 4;
+    constexpr size_t kLargestFetch = 8;
+    const auto trianglesAt = [&](size_t ahead) {
+        const std::span<const TriangleId> triangles = mesh.GetTrianglesAt(order[ahead]);
+        return triangles.first(std::min(triangles.size(), kLargestFetch));
+    };
+    if (place + kRecordsAhead < last)
+        __builtin_prefetch(&mesh.GetVertex(order[place + kRecordsAhead]));
+    if (place + kListsAhead < last)
+        __builtin_prefetch(mesh.GetTrianglesAt(order[place + kListsAhead]).data());
+    if (place + kTrianglesAhead < last) {
+        for (const TriangleId triangle : trianglesAt(place + kTrianglesAhead))
+            __builtin_prefetch(&mesh.GetTriangle(triangle));
+    }
+    if (place + kCornersAhead < last) {
+        for (const TriangleId triangle : trianglesAt(place + kCornersAhead)) {
+            for (int corner = 0; corner < 3; ++corner)
+                __builtin_prefetch(&places[mesh.GetTriangle(triangle)[corner]]);
         }
-    });
-    std::vector<size_t> partStarts(parts.size() + 1);
-    for (size_t part = 0; part < parts.size(); ++part)
-        partStarts[part + 1] = partStarts[part] + parts[part].size();
-    rings.neighbours.resize(partStarts.back());
-    ParallelParts::ForEach(parts.size(), 1, [&](size_t part, size_t) {
-        std::copy(parts[part].begin(), parts[part].end(), rings.neighbours.begin() + partStarts[part]);
-        const size_t last = std::min((part + 1) * kGrain, order.size());
-        for (size_t vertex = part * kGrain; vertex < last; ++vertex)
-            rings.firsts[vertex] += partStarts[part];
-    });
-    return rings;
+    }
+}
+
+/// Finds the rings of the tile's vertices, pairs each vertex that may move with the next one unless that one
+/// has it as a neighbour (so a vertex whose predecessor is its neighbour moves alone), and raises the reaches
+/// of the tiles that they tie together.
+void BuildTile(const MTriangleMesh& mesh, MovePlan& plan, std::span<const uint32_t> places, size_t index)
+{
+    // Built apart from the tile, whose record shares the cache with the reaches that other cores raise.
+    const size_t first = index * kTilePlaces;
+    const size_t last = std::min(first + kTilePlaces, plan.order.size());
+    Tile tile;
+    tile.steps.reserve((last - first) / 2 + 1);
+    tile.neighbours.reserve((last - first) * 7);
+
+    struct Ring {
+        uint32_t centre;
+        size_t size;
+        std::array<uint32_t, kLargestRing> places;
+    };
+    std::array<Ring, 2> rings;
+    const auto addStep = [&](const Ring& a, const Ring& b) {
+        const size_t length = std::max(a.size, b.size);
+        tile.steps.push_back({{a.centre, b.centre}, {uint8_t(a.size), uint8_t(b.size)}, uint8_t(length)});
+        const size_t start = tile.neighbours.size();
+        tile.neighbours.resize(start + 2 * length);
+        uint32_t* neighbours = tile.neighbours.data() + start;
+        for (size_t k = 0; k < length; ++k) {
+            neighbours[2 * k] = k < a.size ? a.places[k] : a.centre;
+            neighbours[2 * k + 1] = k < b.size ? b.places[k] : b.centre;
+        }
+        tile.vertexCount += &a == &b ? 1 : 2;
+    };
+
+    std::array<VertexId, kLargestRing> ring;
+    MVertexFan fan;
+    Ring* waiting = nullptr;
+    // The reach of this tile, and the first tile that it reads.
+    auto reach = static_cast<uint32_t>(index);
+    auto firstRead = static_cast<uint32_t>(index);
+    for (size_t place = first; place < last; ++place) {
+        FetchAhead(mesh, plan.order, places, place, last);
+        const std::span<const VertexId> found = FindClosedRing(mesh, plan.order[place], ring, fan);
+        if (found.empty())
+            continue;
+        Ring& current = waiting == &rings[0] ? rings[1] : rings[0];
+        current.centre = static_cast<uint32_t>(place);
+        current.size = found.size();
+        bool readsWaiting = false;
+        for (size_t k = 0; k < found.size(); ++k) {
+            const uint32_t neighbour = places[found[k]];
+            current.places[k] = neighbour;
+            readsWaiting = readsWaiting || (waiting && neighbour == waiting->centre);
+            const auto other = static_cast<uint32_t>(neighbour / kTilePlaces);
+            reach = std::max(reach, other);
+            firstRead = std::min(firstRead, other);
+        }
+        if (!waiting) {
+            waiting = &current;
+        } else if (!readsWaiting) {
+            addStep(*waiting, current);
+            waiting = nullptr;
+        } else {
+            addStep(*waiting, *waiting);
+            waiting = &current;
+        }
+    }
+    if (waiting)
+        addStep(*waiting, *waiting);
+    // The tiles that this one reads must wait for it; so may those between them, which costs little.
+    for (uint32_t earlier = firstRead; earlier < index; ++earlier)
+        RaiseReach(plan.tiles[earlier], static_cast<uint32_t>(index));
+    Tile& own = plan.tiles[index];
+    RaiseReach(own, reach);
+    own.steps = std::move(tile.steps);
+    own.neighbours = std::move(tile.neighbours);
+    own.vertexCount = tile.vertexCount;
 }
 
 MovePlan PlanMoves(const MTriangleMesh& mesh)
 {
     MovePlan plan;
     plan.order = mesh.GetVertexOrder();
-    const RingsById rings = FindRings(mesh, plan.order);
-
-    plan.neighbours.reserve(2 * rings.neighbours.size());
-    const auto addStep = [&](uint32_t first, uint32_t second) {
-        const std::array<uint32_t, 2> centres{first, second};
-        const std::array<std::span<const uint32_t>, 2> lanes{rings.Get(plan.order[first]),
-                                                             rings.Get(plan.order[second])};
-        const VertexPair& step =
-            plan.steps.emplace_back(VertexPair{centres,
-                                               {uint8_t(lanes[0].size()), uint8_t(lanes[1].size())},
-                                               uint8_t(std::max(lanes[0].size(), lanes[1].size()))});
-        const size_t start = plan.neighbours.size();
-        plan.neighbours.resize(start + 2 * size_t{step.length});
-        uint32_t* neighbours = plan.neighbours.data() + start;
-        for (size_t lane = 0; lane < 2; ++lane) {
-            for (size_t k = 0; k < lanes[lane].size(); ++k)
-                neighbours[2 * k + lane] = lanes[lane][k];
-            for (size_t k = lanes[lane].size(); k < step.length; ++k)
-                neighbours[2 * k + lane] = centres[lane];
-        }
-        plan.vertexCount += first == second ? 1 : 2;
-    };
-    std::optional<uint32_t> waiting;
-    for (uint32_t place = 0; place < plan.order.size(); ++place) {
-        const std::span<const uint32_t> ring = rings.Get(plan.order[place]);
-        if (ring.empty())
-            continue;
-        if (!waiting) {
-            waiting = place;
-        } else if (std::find(ring.begin(), ring.end(), *waiting) == ring.end()) {
-            addStep(*waiting, place);
-            waiting.reset();
-        } else {
-            addStep(*waiting, *waiting);
-            waiting = place;
-        }
-    }
-    if (waiting)
-        addStep(*waiting, *waiting);
+    std::vector<uint32_t> places(plan.order.size());
+    ParallelParts::ForEach(plan.order.size(), kTilePlaces, [&](size_t first, size_t last) {
+        for (size_t place = first; place < last; ++place)
+            places[plan.order[place]] = static_cast<uint32_t>(place);
+    });
+    plan.tiles.resize((plan.order.size() + kTilePlaces - 1) / kTilePlaces);
+    for (size_t index = 0; index < plan.tiles.size(); ++index)
+        plan.tiles[index].lastReach = static_cast<uint32_t>(index);
+    ParallelParts::ForEach(plan.tiles.size(), 1,
+                           [&](size_t index, size_t) { BuildTile(mesh, plan, places, index); });
+    for (const Tile& tile : plan.tiles)
+        plan.vertexCount += tile.vertexCount;
     return plan;
 }
 
@@ -227,6 +286,10 @@ int MaskBits(Pair mask)
 {
     return _mm_movemask_pd(mask);
 }
+void Pause()
+{
+    _mm_pause();
+}
 #else
 using PairBits = uint64_t __attribute__((vector_size(16)));
 Pair SquareRoot(Pair value)
@@ -254,6 +317,7 @@ int MaskBits(Pair mask)
     const PairBits bits = (PairBits)mask;
     return int(bits[0] >> 63) | int(bits[1] >> 63) << 1;
 }
+void Pause() {}
 #endif
 
 /// Three coordinates of both lanes.
@@ -374,6 +438,61 @@ void SmoothPair(const VertexPair& step, const uint32_t* neighbours, Vec3i* posit
     }
 }
 
+/// Waits until the tile has ended so many passes.
+void AwaitPasses(const std::atomic<uint32_t>& passesDone, uint32_t passes)
+{
+    // Mostly another core ends that tile a moment later; on a busy machine it may have to be given time.
+    constexpr int kSpinsBeforeYielding = 1 << 8;
+    for (int spins = 0; passesDone.load(std::memory_order_acquire) < passes; ++spins) {
+        if (spins < kSpinsBeforeYielding)
+            Pause();
+        else
+            std::this_thread::yield();
+    }
+}
+
+/// The passes of all tiles in an order in which each comes after all that it waits for: the next pass of a
+/// tile is one level above the pass of the tile before it and above the pass before of the tile's reach.
+std::vector<std::pair<uint32_t, uint32_t>> OrderTasks(const MovePlan& plan, int passCount)
+{
+    const size_t tileCount = plan.tiles.size();
+    std::vector<uint32_t> levels(tileCount * static_cast<size_t>(passCount));
+    for (size_t pass = 0; pass < static_cast<size_t>(passCount); ++pass) {
+        uint32_t* own = levels.data() + pass * tileCount;
+        const uint32_t* before = pass == 0 ? nullptr : own - tileCount;
+        for (size_t index = 0; index < tileCount; ++index) {
+            uint32_t level = index == 0 ? 0 : own[index - 1] + 1;
+            if (before)
+                level = std::max(level, before[plan.tiles[index].lastReach] + 1);
+            own[index] = level;
+        }
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> tasks;
+    tasks.reserve(levels.size());
+    for (size_t task = 0; task < levels.size(); ++task)
+        tasks.emplace_back(static_cast<uint32_t>(task / tileCount), static_cast<uint32_t>(task % tileCount));
+    std::stable_sort(tasks.begin(), tasks.end(), [&](const auto& a, const auto& b) {
+        return levels[a.first * tileCount + a.second] < levels[b.first * tileCount + b.second];
+    });
+    return tasks;
+}
+
+/// Moves the vertices of one tile by one pass, once the tiles that it waits for are where they must be.
+void SmoothTile(const MovePlan& plan, uint32_t pass, uint32_t index,
+                std::span<std::atomic<uint32_t>> passesDone, Vec3i* positions, double factor)
+{
+    if (index > 0)
+        AwaitPasses(passesDone[index - 1], pass + 1);
+    AwaitPasses(passesDone[plan.tiles[index].lastReach], pass);
+    const Tile& tile = plan.tiles[index];
+    const uint32_t* neighbours = tile.neighbours.data();
+    for (const VertexPair& step : tile.steps) {
+        SmoothPair(step, neighbours, positions, factor);
+        neighbours += 2 * size_t{step.length};
+    }
+    passesDone[index].store(pass + 1, std::memory_order_release);
+}
+
 } // namespace
 
 bool MMeshSmoother::Run(MTriangleMesh* mesh, int passCount, float factor)
@@ -392,33 +511,40 @@ bool MMeshSmoother::Smooth()
     if (m_passCount <= 0)
         return true;
     const MovePlan plan = PlanMoves(*m_mesh);
-    std::vector<Vec3i> positions;
-    positions.reserve(plan.order.size());
-    for (const VertexId vertex : plan.order)
-        positions.push_back(m_mesh->GetPosition(vertex));
+    std::vector<Vec3i> positions(plan.order.size());
+    ParallelParts::ForEach(positions.size(), kTilePlaces, [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i)
+            positions[i] = m_mesh->GetPosition(plan.order[i]);
+    });
 
-    constexpr size_t kProgressStep = 128;
+    // A few passes at a time run as one list of tiles, cut into pieces between which the progress is shown.
+    // Each pass moves one tile at a time, so more cores than passes would only wait.
+    constexpr int kPassesAtOnce = 8;
+    constexpr size_t kPiecesAtOnce = 4;
     const MProgressPass progress(0, static_cast<double>(plan.vertexCount) * m_passCount,
                                  "Smoothing Surface.");
-    for (int pass = 0; pass < m_passCount; ++pass) {
-        const uint32_t* neighbours = plan.neighbours.data();
-        size_t moved = 0;
-        for (size_t i = 0; i < plan.steps.size(); ++i) {
-            const VertexPair& step = plan.steps[i];
-            SmoothPair(step, neighbours, positions.data(), m_factor);
-            neighbours += 2 * step.length;
-            moved += step.centres[0] == step.centres[1] ? 1 : 2;
-            if ((i + 1) % kProgressStep == 0) {
-                progress.Step(static_cast<double>(moved));
-                moved = 0;
-            }
+    for (int passesDone = 0; passesDone < m_passCount; passesDone += kPassesAtOnce) {
+        const int passCount = std::min(kPassesAtOnce, m_passCount - passesDone);
+        const std::vector<std::pair<uint32_t, uint32_t>> tasks = OrderTasks(plan, passCount);
+        std::vector<std::atomic<uint32_t>> tilePasses(plan.tiles.size());
+        const size_t pieceSize = std::max<size_t>(tasks.size() / kPiecesAtOnce, 1);
+        const auto workerCount = static_cast<size_t>(std::min(ParallelParts::GetThreadCount(), passCount));
+        for (size_t start = 0; start < tasks.size(); start += pieceSize) {
+            const size_t end = std::min(start + pieceSize, tasks.size());
+            // Tasks are taken in order, so that a core only ever waits for a task that another has begun.
+            std::atomic<size_t> next{start};
+            ParallelParts::ForEach(workerCount, 1, [&](size_t, size_t) {
+                for (size_t task = next++; task < end; task = next++)
+                    SmoothTile(plan, tasks[task].first, tasks[task].second, tilePasses, positions.data(),
+                               m_factor);
+            });
+            size_t moved = 0;
+            for (size_t task = start; task < end; ++task)
+                moved += plan.tiles[tasks[task].second].vertexCount;
+            progress.Step(static_cast<double>(moved));
         }
-        progress.Step(static_cast<double>(moved));
     }
-
-    for (size_t i = 0; i < positions.size(); ++i)
-        m_mesh->MoveVertex(plan.order[i], positions[i]);
-    m_mesh->SeparateVertices();
+    m_mesh->MoveVertices(plan.order, positions);
     m_mesh->ComputeBounds();
     return true;
 }

@@ -3,7 +3,8 @@
 class MTriangleMesh;
 
 /// Moves each vertex toward a weighted mean of its neighbours, unless that would fold the surface. Vertices
-/// on a border stay. The normals are left to the caller (MTriangleMesh::ComputeNormals).
+/// on a border stay. The normals are left to the caller (MTriangleMesh::ComputeNormals). The work is shared
+/// among the cores, with the result of one.
 class MMeshSmoother {
 public:
     virtual ~MMeshSmoother() = default;
