@@ -10,6 +10,8 @@ public:
     VertexId vertex = kNoVertex;
     /// No triangle lies beyond the edge.
     bool done = false;
+    /// Left to the walk: the mesh coder keeps here which edge of which triangle the element's edge is.
+    uint32_t halfEdge = 0;
     MMeshLoopElement* next = nullptr;
     MMeshLoopElement* previous = nullptr;
 
