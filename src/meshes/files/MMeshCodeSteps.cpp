@@ -60,13 +60,17 @@ MMeshCodeTopology::MMeshCodeTopology(const MTriangleMesh& mesh)
         m_vertexCount = 0;
         return;
     }
-    m_triangles.resize(triangles.size());
-    m_removed.resize(triangles.size());
-    m_beyond.resize(3 * triangles.size());
+    m_triangleCount = triangles.size();
+    m_triangles = std::make_unique_for_overwrite<VertexTriple[]>(m_triangleCount);
+    m_removed = std::make_unique_for_overwrite<uint8_t[]>(m_triangleCount);
+    m_beyond = std::make_unique_for_overwrite<Beyond[]>(3 * m_triangleCount);
     ParallelParts::ForEach(triangles.size(), kTriangleGrain, [&](size_t first, size_t last) {
         for (size_t id = first; id < last; ++id) {
             m_triangles[id] = triangles[id].GetVertices();
             m_removed[id] = triangles[id].IsRemoved() ? 1 : 0;
+            // No vertex holds a removed triangle, so nothing else writes its edges.
+            if (m_removed[id] != 0)
+                std::fill_n(m_beyond.get() + 3 * id, 3, kNoBeyond);
         }
     });
     FindBeyondEdges(mesh);
@@ -102,7 +106,7 @@ void MMeshCodeTopology::FindBeyondEdges(const MTriangleMesh& mesh)
                         count += runs;
                         found = runs ? &other : found;
                     }
-                    m_beyond[corner.edge] = count == 1 ? beyondOf(*found) : Beyond{};
+                    m_beyond[corner.edge] = count == 1 ? beyondOf(*found) : kNoBeyond;
                 }
                 continue;
             }
@@ -113,7 +117,7 @@ void MMeshCodeTopology::FindBeyondEdges(const MTriangleMesh& mesh)
                 const auto [from, to] =
                     std::equal_range(byBehind.begin(), byBehind.end(), Corner{0, corner.ahead, 0},
                                      [](const Corner& a, const Corner& b) { return a.behind < b.behind; });
-                m_beyond[corner.edge] = to - from == 1 ? beyondOf(*from) : Beyond{};
+                m_beyond[corner.edge] = to - from == 1 ? beyondOf(*from) : kNoBeyond;
             }
         }
     });
@@ -122,7 +126,7 @@ void MMeshCodeTopology::FindBeyondEdges(const MTriangleMesh& mesh)
 bool MMeshCodeTopology::Describes(const MTriangleMesh& mesh) const
 {
     const std::span<const MMeshTriangle> triangles = mesh.GetTriangles();
-    if (!m_complete || mesh.GetVertexCount() != m_vertexCount || triangles.size() != m_triangles.size())
+    if (!m_complete || mesh.GetVertexCount() != m_vertexCount || triangles.size() != m_triangleCount)
         return false;
     std::atomic<bool> same = true;
     ParallelParts::ForEach(triangles.size(), kTriangleGrain, [&](size_t first, size_t last) {
@@ -147,6 +151,7 @@ public:
         , m_visits(topology.GetVertexCount())
     {
         m_steps.m_vertexCount = topology.GetVertexCount();
+        m_loops.ReserveVertices(topology.GetVertexCount());
     }
 
     MMeshCodeSteps Run()
@@ -172,6 +177,17 @@ private:
         m_stop = gate.element;
     }
     void Record(StepType type);
+    /// Asks the processor for what the gate at the edge will read.
+    void PrefetchBeyond(uint32_t edge) const
+    {
+        const MMeshCodeTopology::Beyond beyond = m_topology.GetBeyond(edge);
+        if (beyond.edge == MMeshCodeTopology::kNoEdge)
+            return;
+        m_topology.PrefetchBeyond(beyond.edge);
+        __builtin_prefetch(m_taken.data() + beyond.edge / 3);
+        __builtin_prefetch(m_visits.data() + beyond.tip);
+        m_loops.PrefetchVertex(beyond.tip);
+    }
 
     const MMeshCodeTopology& m_topology;
     MMeshCodeSteps m_steps;
@@ -245,6 +261,13 @@ StepType MMeshCodeWalk::ClassifyGate()
     m_edge = beyond.edge;
     m_triangle = beyond.edge / 3;
     m_tip = beyond.tip;
+    // The next gates are most likely the two new edges of this triangle, whose neighbours lie in the same
+    // line of memory as this edge's, and the elements further on.
+    const uint32_t corner = m_edge % 3;
+    PrefetchBeyond(m_edge - corner + PreviousCorner(corner));
+    PrefetchBeyond(m_edge - corner + NextCorner(corner));
+    PrefetchBeyond(gate->next->halfEdge);
+    m_topology.PrefetchBeyond(gate->next->next->halfEdge);
     if (m_taken[m_triangle] != 0)
         return StepType::None;
 

@@ -3,6 +3,7 @@
 #include "meshes/traversal/MMeshTraversal.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class MFileStream;
@@ -31,9 +32,10 @@ public:
     /// The edge beyond an edge from a to b: the edge from b to a of the only triangle that has one, and
     /// that triangle's third vertex.
     struct Beyond {
-        uint32_t edge = kNoEdge;
-        VertexId tip = kNoVertex;
+        uint32_t edge;
+        VertexId tip;
     };
+    static constexpr Beyond kNoBeyond{kNoEdge, kNoVertex};
 
     /// A mesh of more than a third of 2^32 triangles has no names for its edges: it gets an empty copy,
     /// and Describes() is false for it.
@@ -45,21 +47,23 @@ public:
     [[nodiscard]] bool Describes(const MTriangleMesh& mesh) const;
 
     [[nodiscard]] size_t GetVertexCount() const { return m_vertexCount; }
-    [[nodiscard]] size_t GetTriangleCount() const { return m_triangles.size(); }
+    [[nodiscard]] size_t GetTriangleCount() const { return m_triangleCount; }
     [[nodiscard]] const VertexTriple& GetTriangle(TriangleId triangle) const { return m_triangles[triangle]; }
     [[nodiscard]] bool IsRemoved(TriangleId triangle) const { return m_removed[triangle] != 0; }
     /// kNoEdge and kNoVertex unless exactly one triangle runs the edge the other way.
     [[nodiscard]] Beyond GetBeyond(uint32_t edge) const { return m_beyond[edge]; }
     /// Asks the processor to fetch what GetBeyond() reads.
-    void PrefetchBeyond(uint32_t edge) const { __builtin_prefetch(m_beyond.data() + edge); }
+    void PrefetchBeyond(uint32_t edge) const { __builtin_prefetch(m_beyond.get() + edge); }
 
 private:
     void FindBeyondEdges(const MTriangleMesh& mesh);
 
     size_t m_vertexCount = 0;
-    std::vector<VertexTriple> m_triangles;
-    std::vector<uint8_t> m_removed;
-    std::vector<Beyond> m_beyond;
+    size_t m_triangleCount = 0;
+    // Filled on all cores, and so not cleared before.
+    std::unique_ptr<VertexTriple[]> m_triangles;
+    std::unique_ptr<uint8_t[]> m_removed;
+    std::unique_ptr<Beyond[]> m_beyond;
     bool m_complete = true;
 };
 
