@@ -29,6 +29,8 @@ constexpr size_t kLargestOperation = 1 + 9 * 4;
 
 constexpr size_t kTriangleGrain = size_t{1} << 15;
 constexpr size_t kVertexGrain = size_t{1} << 14;
+/// How far along the loop the walk asks for the triangles beyond the gates.
+constexpr int kFarAhead = 6;
 /// Up to so many triangles at a vertex are compared pair by pair; more are sorted first.
 constexpr size_t kSmallFan = 24;
 
@@ -156,6 +158,9 @@ public:
 
     MMeshCodeSteps Run()
     {
+        // About what a closed surface needs: one and a half operations and one value for each triangle.
+        m_steps.m_operations.reserve(2 * m_topology.GetTriangleCount() + 1);
+        m_steps.m_values.reserve(m_topology.GetTriangleCount() + 3);
         for (TriangleId id = 0; id < m_topology.GetTriangleCount(); ++id) {
             if (m_taken[id] == 0 && !m_topology.IsRemoved(id))
                 EncodeComponent(id);
@@ -184,8 +189,8 @@ private:
         if (beyond.edge == MMeshCodeTopology::kNoEdge)
             return;
         m_topology.PrefetchBeyond(beyond.edge);
-        __builtin_prefetch(m_taken.data() + beyond.edge / 3);
-        __builtin_prefetch(m_visits.data() + beyond.tip);
+        FetchAhead(m_taken.data() + beyond.edge / 3);
+        FetchAhead(m_visits.data() + beyond.tip);
         m_loops.PrefetchVertex(beyond.tip);
     }
 
@@ -266,8 +271,16 @@ StepType MMeshCodeWalk::ClassifyGate()
     const uint32_t corner = m_edge % 3;
     PrefetchBeyond(m_edge - corner + PreviousCorner(corner));
     PrefetchBeyond(m_edge - corner + NextCorner(corner));
-    PrefetchBeyond(gate->next->halfEdge);
-    m_topology.PrefetchBeyond(gate->next->next->halfEdge);
+    MMeshLoopElement* ahead = gate->next;
+    PrefetchBeyond(ahead->halfEdge);
+    ahead = ahead->next;
+    PrefetchBeyond(ahead->halfEdge);
+    for (int step = 2; step < kFarAhead; ++step)
+        ahead = ahead->next;
+    PrefetchBeyond(ahead->halfEdge);
+    ahead = ahead->next;
+    m_topology.PrefetchBeyond(ahead->halfEdge);
+    FetchAhead(ahead->next);
     if (m_taken[m_triangle] != 0)
         return StepType::None;
 
@@ -392,11 +405,17 @@ public:
     {
     }
 
+    /// Room for the longest bytes of a part, and how much of it was used.
+    struct Part {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t size = 0;
+    };
+
     /// The parts of the stream in their order.
-    [[nodiscard]] std::vector<std::vector<uint8_t>> WriteParts() const
+    [[nodiscard]] std::vector<Part> WriteParts() const
     {
         const size_t partCount = m_steps.m_partValues.size();
-        std::vector<std::vector<uint8_t>> parts(partCount);
+        std::vector<Part> parts(partCount);
         ParallelParts::ForEach(partCount, 1, [&](size_t first, size_t last) {
             for (size_t part = first; part < last; ++part)
                 WritePart(part * kPart, m_steps.m_partValues[part], parts[part]);
@@ -406,11 +425,12 @@ public:
 
 private:
     /// The bytes of the operations from `first` on, whose values begin at `value`.
-    void WritePart(size_t first, size_t value, std::vector<uint8_t>& bytes) const
+    void WritePart(size_t first, size_t value, Part& part) const
     {
         const size_t last = std::min(first + kPart, m_steps.m_operations.size());
-        bytes.resize((last - first) * kLargestOperation);
-        uint8_t* out = bytes.data();
+        // Only the pages that are written are ever touched.
+        part.bytes = std::make_unique_for_overwrite<uint8_t[]>((last - first) * kLargestOperation);
+        uint8_t* out = part.bytes.get();
         const uint32_t* values = m_steps.m_values.data() + value;
         for (size_t operation = first; operation < last; ++operation) {
             const uint8_t code = m_steps.m_operations[operation];
@@ -428,7 +448,7 @@ private:
                 out = WriteLittleEndian(out, *values++, 4);
             }
         }
-        bytes.resize(static_cast<size_t>(out - bytes.data()));
+        part.size = static_cast<size_t>(out - part.bytes.get());
     }
 
     [[nodiscard]] Vec3i Position(VertexId vertex) const { return m_vertices[vertex].GetPosition(); }
@@ -475,8 +495,8 @@ bool WriteMeshCode(const MMeshCodeSteps& steps, const MTriangleMesh& mesh, MFile
 {
     if (mesh.GetVertexCount() < steps.GetVertexCount())
         return false;
-    for (const std::vector<uint8_t>& bytes : MMeshCodeWriter(steps, mesh).WriteParts()) {
-        if (stream.Write(bytes.data(), bytes.size()) != bytes.size())
+    for (const auto& [bytes, size] : MMeshCodeWriter(steps, mesh).WriteParts()) {
+        if (stream.Write(bytes.get(), size) != size)
             return false;
     }
     return stream.Flush();

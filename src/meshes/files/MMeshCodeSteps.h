@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meshes/traversal/FetchAhead.h"
 #include "meshes/traversal/MMeshTraversal.h"
 
 #include <array>
@@ -53,7 +54,7 @@ public:
     /// kNoEdge and kNoVertex unless exactly one triangle runs the edge the other way.
     [[nodiscard]] Beyond GetBeyond(uint32_t edge) const { return m_beyond[edge]; }
     /// Asks the processor to fetch what GetBeyond() reads.
-    void PrefetchBeyond(uint32_t edge) const { __builtin_prefetch(m_beyond.get() + edge); }
+    void PrefetchBeyond(uint32_t edge) const { FetchAhead(m_beyond.get() + edge); }
 
 private:
     void FindBeyondEdges(const MTriangleMesh& mesh);

@@ -115,10 +115,7 @@ void MLoopSequence::Erase(Element* element)
 {
     Segment* segment = element->m_segment;
     if (segment->m_count == 1) {
-        Flush();
-        Splay(segment);
-        m_root = Join(Detach(segment, kLeft), Detach(segment, kRight));
-        FreeSegment(segment);
+        Remove(segment);
         return;
     }
     if (segment->m_first == element)
@@ -150,8 +147,16 @@ void MLoopSequence::Flush()
         Segment* segment = m_changed.back();
         m_changed.pop_back();
         segment->m_dirty = false;
-        m_root = Splay(segment);
-        Recount(segment);
+        // Adding the change along the way up is cheaper than splaying the segment, which mostly lies near
+        // the root already.
+        if (const uint32_t change = segment->m_count - segment->m_summed; change != 0) {
+            uint32_t depth = 0;
+            for (Segment* node = segment; node; node = node->m_parent, ++depth)
+                node->m_size += change;
+            segment->m_summed = segment->m_count;
+            if (depth > kShortPath)
+                m_root = Splay(segment);
+        }
         if (segment->m_count > kLongestSegment)
             Divide(segment);
     }
@@ -170,6 +175,32 @@ void MLoopSequence::Divide(Segment* segment)
     uint32_t count = segment->m_count - static_cast<uint32_t>(m_starts.size()) * kPart;
     for (auto start = m_starts.rbegin(); start != m_starts.rend(); ++start, count = kPart)
         SplitOff(*start, count);
+}
+
+void MLoopSequence::Remove(Segment* segment)
+{
+    Flush();
+    Segment* const parent = segment->m_parent;
+    const auto [left, right] = segment->m_children;
+    if (left && right) {
+        Splay(segment);
+        m_root = Join(Detach(segment, kLeft), Detach(segment, kRight));
+    } else {
+        // Splice it out, and sum the sizes again on the way up.
+        Segment* child = left ? left : right;
+        if (child)
+            child->m_parent = parent;
+        if (!parent)
+            m_root = child;
+        else
+            parent->m_children[parent->m_children[kRight] == segment] = child;
+        uint32_t depth = 0;
+        for (Segment* node = parent; node; node = node->m_parent, ++depth)
+            Recount(node);
+        if (parent && depth > kShortPath)
+            m_root = Splay(parent);
+    }
+    FreeSegment(segment);
 }
 
 void MLoopSequence::MarkChanged(Segment* segment)
@@ -240,6 +271,7 @@ void MLoopSequence::Recount(Segment* node)
 {
     const auto [left, right] = node->m_children;
     node->m_size = SizeOf(left) + node->m_count + SizeOf(right);
+    node->m_summed = node->m_count;
     node->m_holdsHead = node->m_loop || HoldsHead(left) || HoldsHead(right);
 }
 

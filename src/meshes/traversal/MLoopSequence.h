@@ -41,10 +41,12 @@ private:
     MLoopSegment* m_parent = nullptr;
     std::array<MLoopSegment*, 2> m_children{};
     uint32_t m_count = 0;
+    /// The count that the sizes of the subtrees that hold it include.
+    uint32_t m_summed = 0;
     // Of the subtree.
     uint32_t m_size = 0;
     bool m_holdsHead = false;
-    /// Its count has changed since the sizes above it were last summed.
+    /// Its count may have changed since the sizes above it were last summed.
     bool m_dirty = false;
 };
 
@@ -99,6 +101,8 @@ private:
     /// Cuts a long segment into short ones.
     void Divide(Segment* segment);
     void MarkChanged(Segment* segment);
+    /// Takes an empty segment out of the tree.
+    void Remove(Segment* segment);
     /// Makes the element the first of a segment.
     void CutBefore(Element* element);
     /// Makes the element the last of its segment.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meshes/traversal/FetchAhead.h"
 #include "meshes/traversal/MLoopSequence.h"
 
 #include <cstddef>
@@ -56,7 +57,7 @@ public:
     void PrefetchVertex(VertexId vertex) const
     {
         if (vertex < m_elementOfVertex.size())
-            __builtin_prefetch(m_elementOfVertex.data() + vertex);
+            FetchAhead(m_elementOfVertex.data() + vertex);
     }
     /// A new last loop of one element.
     MMeshGate AddLoop(VertexId vertex);
