@@ -30,7 +30,7 @@ constexpr size_t kLargestOperation = 1 + 9 * 4;
 constexpr size_t kTriangleGrain = size_t{1} << 15;
 constexpr size_t kVertexGrain = size_t{1} << 14;
 /// How far along the loop the walk asks for the triangles beyond the gates.
-constexpr int kFarAhead = 6;
+constexpr int kFarAhead = 4;
 /// Up to so many triangles at a vertex are compared pair by pair; more are sorted first.
 constexpr size_t kSmallFan = 24;
 
@@ -186,12 +186,14 @@ private:
     void PrefetchBeyond(uint32_t edge) const
     {
         const MMeshCodeTopology::Beyond beyond = m_topology.GetBeyond(edge);
-        if (beyond.edge == MMeshCodeTopology::kNoEdge)
-            return;
-        m_topology.PrefetchBeyond(beyond.edge);
-        FetchAhead(m_taken.data() + beyond.edge / 3);
-        FetchAhead(m_visits.data() + beyond.tip);
-        m_loops.PrefetchVertex(beyond.tip);
+        // Without a branch on what may still be on its way: no edge asks for the first triangle.
+        const bool found = beyond.edge != MMeshCodeTopology::kNoEdge;
+        const uint32_t beyondEdge = found ? beyond.edge : 0;
+        const VertexId tip = found ? beyond.tip : 0;
+        m_topology.PrefetchBeyond(beyondEdge);
+        FetchAhead(m_taken.data() + beyondEdge / 3);
+        FetchAhead(m_visits.data() + tip);
+        m_loops.PrefetchVertex(tip);
     }
 
     const MMeshCodeTopology& m_topology;
@@ -275,10 +277,9 @@ StepType MMeshCodeWalk::ClassifyGate()
     PrefetchBeyond(ahead->halfEdge);
     ahead = ahead->next;
     PrefetchBeyond(ahead->halfEdge);
+    // Further on only the triangle, which the two steps above will find in the cache.
     for (int step = 2; step < kFarAhead; ++step)
         ahead = ahead->next;
-    PrefetchBeyond(ahead->halfEdge);
-    ahead = ahead->next;
     m_topology.PrefetchBeyond(ahead->halfEdge);
     FetchAhead(ahead->next);
     if (m_taken[m_triangle] != 0)

@@ -186,7 +186,7 @@ void MLoopSequence::Remove(Segment* segment)
         Splay(segment);
         m_root = Join(Detach(segment, kLeft), Detach(segment, kRight));
     } else {
-        // Splice it out, and sum the sizes again on the way up.
+        // Splice it out, and take its count off the sizes on the way up; only a head changes more.
         Segment* child = left ? left : right;
         if (child)
             child->m_parent = parent;
@@ -195,8 +195,12 @@ void MLoopSequence::Remove(Segment* segment)
         else
             parent->m_children[parent->m_children[kRight] == segment] = child;
         uint32_t depth = 0;
-        for (Segment* node = parent; node; node = node->m_parent, ++depth)
-            Recount(node);
+        for (Segment* node = parent; node; node = node->m_parent, ++depth) {
+            if (segment->m_loop)
+                Recount(node);
+            else
+                node->m_size -= segment->m_count;
+        }
         if (parent && depth > kShortPath)
             m_root = Splay(parent);
     }
