@@ -268,11 +268,8 @@ StepType MMeshCodeWalk::ClassifyGate()
     m_edge = beyond.edge;
     m_triangle = beyond.edge / 3;
     m_tip = beyond.tip;
-    // The next gates are most likely the two new edges of this triangle, whose neighbours lie in the same
-    // line of memory as this edge's, and the elements further on.
-    const uint32_t corner = m_edge % 3;
-    PrefetchBeyond(m_edge - corner + PreviousCorner(corner));
-    PrefetchBeyond(m_edge - corner + NextCorner(corner));
+    // The next gates are the elements further on, and after a step most likely the two new edges of the
+    // triangle, whose neighbours lie in the same line of memory as this edge's.
     MMeshLoopElement* ahead = gate->next;
     PrefetchBeyond(ahead->halfEdge);
     ahead = ahead->next;
@@ -284,6 +281,9 @@ StepType MMeshCodeWalk::ClassifyGate()
     FetchAhead(ahead->next);
     if (m_taken[m_triangle] != 0)
         return StepType::None;
+    const uint32_t corner = m_edge % 3;
+    PrefetchBeyond(m_edge - corner + PreviousCorner(corner));
+    PrefetchBeyond(m_edge - corner + NextCorner(corner));
 
     MMeshLoopElement* const secondNext = gate->next->next;
     if (m_visits[m_tip] == 0)
