@@ -39,8 +39,9 @@ public:
     static constexpr Beyond kNoBeyond{kNoEdge, kNoVertex};
 
     /// A mesh of more than a third of 2^32 triangles has no names for its edges: it gets an empty copy,
-    /// and Describes() is false for it.
+    /// which is not complete, and Describes() is false for it.
     explicit MMeshCodeTopology(const MTriangleMesh& mesh);
+    [[nodiscard]] bool IsComplete() const { return m_complete; }
 
     /// Whether the mesh still has the vertex count, the vertex ids of every triangle and the removed
     /// flags that this copy was taken from: then a walk over the copy gives the steps of the mesh as it is

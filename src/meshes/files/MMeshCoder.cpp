@@ -50,7 +50,10 @@ bool MMeshCoder::Run()
 
 bool MMeshCoder::Encode()
 {
-    const MMeshCodeSteps steps = WalkMeshCode(MMeshCodeTopology(m_mesh));
+    const MMeshCodeTopology topology(m_mesh);
+    if (!topology.IsComplete())
+        return false;
+    const MMeshCodeSteps steps = WalkMeshCode(topology);
     for (size_t type = 0; type < m_counts.size(); ++type)
         m_counts[type] += steps.GetOperationCount(static_cast<StepType>(type));
     // The bytes are made in one piece and then go through the bit stream, which need not be at a byte's
@@ -174,7 +177,7 @@ VertexId MMeshCoder::ReadNewVertex(uint32_t operation)
 bool EncodeMesh(MTriangleMesh& mesh, MFileStream& stream)
 {
     const MMeshCodeTopology topology(mesh);
-    return WriteMeshCode(WalkMeshCode(topology), mesh, stream);
+    return topology.IsComplete() && WriteMeshCode(WalkMeshCode(topology), mesh, stream);
 }
 
 bool DecodeMesh(MTriangleMesh& mesh, MFileStream& stream)
