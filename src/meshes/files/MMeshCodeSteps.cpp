@@ -496,9 +496,17 @@ bool WriteMeshCode(const MMeshCodeSteps& steps, const MTriangleMesh& mesh, MFile
 {
     if (mesh.GetVertexCount() < steps.GetVertexCount())
         return false;
-    for (const auto& [bytes, size] : MMeshCodeWriter(steps, mesh).WriteParts()) {
-        if (stream.Write(bytes.get(), size) != size)
-            return false;
-    }
-    return stream.Flush();
+    // The parts go into one piece, so that the stream takes the whole in one write.
+    std::vector<MMeshCodeWriter::Part> parts = MMeshCodeWriter(steps, mesh).WriteParts();
+    std::vector<size_t> starts(parts.size() + 1);
+    for (size_t part = 0; part < parts.size(); ++part)
+        starts[part + 1] = starts[part] + parts[part].size;
+    const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(starts.back());
+    ParallelParts::ForEach(parts.size(), 1, [&](size_t first, size_t last) {
+        for (size_t part = first; part < last; ++part) {
+            std::copy_n(parts[part].bytes.get(), parts[part].size, bytes.get() + starts[part]);
+            parts[part].bytes.reset();
+        }
+    });
+    return stream.Write(bytes.get(), starts.back()) == starts.back() && stream.Flush();
 }
