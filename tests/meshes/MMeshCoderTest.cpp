@@ -2,6 +2,7 @@
 
 #include "core/io/MBitStream.h"
 #include "meshes/editing/MMeshSmoother.h"
+#include "meshes/files/MMeshCodeSteps.h"
 #include "meshes/support/MeshShapes.h"
 #include "support/Sandbox.h"
 
@@ -132,6 +133,53 @@ TEST(MeshCoder, WritesTheStreamsThatItAlwaysHas)
         const Bytes bytes = Encode(mesh);
         EXPECT_EQ(bytes.size(), test.size) << test.name;
         EXPECT_EQ(Digest(bytes), test.digest) << test.name;
+    }
+}
+
+TEST(MeshCoder, StepsWalkedBeforeTheVerticesMovedWriteTheMovedMesh)
+{
+    MTriangleMesh mesh;
+    AddRandomCells(mesh, 9, 3);
+    mesh.BuildTopology();
+    mesh.RemoveTriangle(40);
+    const MMeshCodeTopology topology(mesh);
+    const MMeshCodeSteps steps = WalkMeshCode(topology);
+    const Bytes before = Encode(mesh);
+
+    // Moves of every width, out to where a tip is stored by its coordinates.
+    for (VertexId vertex = 0; vertex < mesh.GetVertexCount(); ++vertex) {
+        const int step = static_cast<int>(vertex % 5);
+        const Vec3i move{(step - 2) * 97, step * step * 40000, vertex % 97 == 0 ? 20000000 : -step};
+        mesh.MoveVertex(vertex, mesh.GetPosition(vertex) + move);
+    }
+    ASSERT_TRUE(topology.Describes(mesh));
+    MMemoryStream stream;
+    ASSERT_TRUE(WriteMeshCode(steps, mesh, stream));
+    const Bytes after = Encode(mesh);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(stream.CopyBytes(), after);
+
+    const std::pair<const char*, std::function<void(MTriangleMesh&)>> changes[] = {
+        {"removed", [](MTriangleMesh& changed) { changed.RemoveTriangle(7); }},
+        {"dropped", [](MTriangleMesh& changed) { changed.DropRemovedTriangles(); }},
+        {"added", [](MTriangleMesh& changed) { changed.AddTriangle(0, 1, 2); }},
+        {"turned",
+         [](MTriangleMesh& changed) {
+             const VertexTriple vertices = changed.GetTriangle(3).GetVertices();
+             changed.RemoveTriangle(3);
+             changed.DropRemovedTriangles();
+             changed.AddTriangle(vertices[1], vertices[0], vertices[2]);
+         }},
+        {"another vertex",
+         [](MTriangleMesh& changed) {
+             const VertexTriple vertices = changed.GetTriangle(5).GetVertices();
+             changed.ReplaceVertex(5, vertices[0], changed.FindOrAddVertex(-7, -7, -7));
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        MTriangleMesh changed = mesh;
+        change(changed);
+        EXPECT_FALSE(topology.Describes(changed)) << name;
     }
 }
 

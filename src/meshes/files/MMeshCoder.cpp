@@ -2,8 +2,9 @@
 
 #include "core/io/MBitStream.h"
 #include "core/io/MFileStream.h"
+#include "core/io/MMemoryStream.h"
+#include "meshes/files/MMeshCodeSteps.h"
 #include "meshes/files/StoredWidth.h"
-#include "meshes/topology/MVertexCorners.h"
 
 namespace {
 
@@ -18,10 +19,6 @@ constexpr uint32_t kWidthMask = 3;
 constexpr uint32_t kNegativeBits[] = {0x80, 0x40, 0x20};
 /// At this width a new vertex is stored by its coordinates, not by its distance from the gate.
 constexpr int kAbsoluteWidth = 4;
-
-// How many gates without a triangle a component may pass: a fixed number, and some for each triangle.
-constexpr int64_t kIdleGateAllowance = 4096;
-constexpr int64_t kIdleGatesPerTriangle = 4;
 
 /// A mesh that reaches this size is likely to fill the rest of its stream, at about so many bytes a triangle.
 constexpr size_t kLargeMesh = 65536;
@@ -53,83 +50,25 @@ bool MMeshCoder::Run()
 
 bool MMeshCoder::Encode()
 {
-    m_mesh.ClearAllMarks();
-    // Nothing but the marks changes while the mesh is written.
-    const MVertexCorners corners(m_mesh);
-    m_traversal.SetCorners(&corners);
-    bool isWritten = true;
-    for (TriangleId id = 0; isWritten && id < m_mesh.GetTriangles().size(); ++id) {
-        isWritten = m_traversal.IsTaken(id) || m_mesh.GetTriangle(id).IsRemoved() || EncodeComponent(id);
-    }
-    m_traversal.SetCorners(nullptr);
-    return isWritten && m_bits->WriteValue(kEndOfMesh, kByteBits) && m_bits->Finish();
-}
-
-bool MMeshCoder::EncodeComponent(TriangleId start)
-{
-    m_traversal.StartComponent(start);
-    if (!WriteOp(StepType::Start))
+    const MMeshCodeTopology topology(m_mesh);
+    if (!topology.IsComplete())
         return false;
-    for (int64_t allowance = kIdleGateAllowance; m_traversal.HasGate() && allowance > 0;) {
-        const bool canStep = m_traversal.CanStep(GateSide::Outer);
-        if (!WriteOp(canStep ? m_traversal.GetStepType() : StepType::None))
+    const MMeshCodeSteps steps = WalkMeshCode(topology);
+    for (size_t type = 0; type < m_counts.size(); ++type)
+        m_counts[type] += steps.GetOperationCount(static_cast<StepType>(type));
+    // The bytes are made in one piece and then go through the bit stream, which need not be at a byte's
+    // boundary.
+    MMemoryStream bytes;
+    if (!WriteMeshCode(steps, m_mesh, bytes))
+        return false;
+    constexpr size_t kChunk = size_t{1} << 24;
+    for (ByteSpan rest = bytes.GetBuffer(); !rest.empty();
+         rest = rest.subspan(std::min(rest.size(), kChunk))) {
+        const int bits = static_cast<int>(std::min(rest.size(), kChunk) * kByteBits);
+        if (m_bits->WriteBits(rest.data(), bits) != bits)
             return false;
-        if (canStep)
-            m_traversal.ApplyStep();
-        else
-            m_traversal.NextGate();
-        allowance += canStep ? kIdleGatesPerTriangle : -1;
     }
-    // Each loop that closes sends the gate along all the borders found so far, which on a large mesh with
-    // holes takes gigabytes. The rest is then left to new components, for which these vertices must count as
-    // new.
-    if (m_traversal.HasGate()) {
-        for (const MMeshGate gate : m_traversal.GetAllGates())
-            m_traversal.ClearVisits(gate.element->vertex);
-    }
-    return true;
-}
-
-bool MMeshCoder::WriteOp(StepType type)
-{
-    ++m_counts[static_cast<size_t>(type)];
-    if (type == StepType::NewVertex)
-        return WriteNewVertex();
-    if (!m_bits->WriteValue(static_cast<uint32_t>(type), kByteBits))
-        return false;
-    if (type == StepType::Start) {
-        const auto [a, b, c] = m_mesh.GetPositions(m_mesh.GetTriangle(m_traversal.GetTriangle()));
-        return WritePoint(a) && WritePoint(b) && WritePoint(c);
-    }
-    if (type == StepType::Split || type == StepType::Merge)
-        return m_bits->WriteValue(m_traversal.GetLoops().IndexOf(m_traversal.GetFound()), kLongBits);
-    return true;
-}
-
-bool MMeshCoder::WritePoint(Vec3i point)
-{
-    const Vec3<uint32_t> bits = point.As<uint32_t>();
-    return m_bits->WriteValue(bits.x, kLongBits) && m_bits->WriteValue(bits.y, kLongBits)
-           && m_bits->WriteValue(bits.z, kLongBits);
-}
-
-bool MMeshCoder::WriteNewVertex()
-{
-    const Vec3i tip = m_mesh.GetPosition(m_traversal.GetTip());
-    const Vec3i gate = m_mesh.GetPosition(m_traversal.GetGate().element->vertex);
-    const Vec3<int64_t> delta = tip.As<int64_t>() - gate.As<int64_t>();
-    const int width = StoredWidth(std::max({std::abs(delta.x), std::abs(delta.y), std::abs(delta.z)}));
-
-    uint32_t operation = static_cast<uint32_t>(StepType::NewVertex) | (width - 1) << kWidthShift;
-    if (width == kAbsoluteWidth)
-        return m_bits->WriteValue(operation, kByteBits) && WritePoint(tip);
-    for (int axis = 0; axis < 3; ++axis)
-        operation |= delta[axis] < 0 ? kNegativeBits[axis] : 0;
-    const auto writeMagnitude = [&](int64_t value) {
-        return m_bits->WriteValue(static_cast<uint32_t>(std::abs(value)), width * kByteBits);
-    };
-    return m_bits->WriteValue(operation, kByteBits) && writeMagnitude(delta.x) && writeMagnitude(delta.y)
-           && writeMagnitude(delta.z);
+    return m_bits->Finish();
 }
 
 bool MMeshCoder::Decode()
@@ -237,10 +176,8 @@ VertexId MMeshCoder::ReadNewVertex(uint32_t operation)
 
 bool EncodeMesh(MTriangleMesh& mesh, MFileStream& stream)
 {
-    MBitStream bits(stream);
-    MMeshCoder coder(mesh);
-    coder.SetStream(bits);
-    return coder.Encode();
+    const MMeshCodeTopology topology(mesh);
+    return topology.IsComplete() && WriteMeshCode(WalkMeshCode(topology), mesh, stream);
 }
 
 bool DecodeMesh(MTriangleMesh& mesh, MFileStream& stream)

@@ -5,7 +5,8 @@
 class MBitStream;
 
 /// Lossless mesh compression; see docs/formats/mesh-stream.md. It keeps positions and oriented triangles, but
-/// neither their order, nor the normals of a file, nor vertices without triangles.
+/// neither their order, nor the normals of a file, nor vertices without triangles. Encoding goes through the
+/// walk and the writer of meshes/files/MMeshCodeSteps.h.
 ///
 ///     MBitStream bits(stream);
 ///     MMeshCoder coder(mesh);
@@ -13,7 +14,7 @@ class MBitStream;
 ///     return coder.Run();
 class MMeshCoder {
 public:
-    /// Encoding changes nothing but the mesh's marks.
+    /// Encoding changes nothing in the mesh, not even its marks.
     explicit MMeshCoder(MTriangleMesh& mesh);
 
     /// Decodes when the stream below can be read, and otherwise encodes when it can be written.
@@ -34,11 +35,6 @@ public:
 private:
     enum class Direction { None, Encode, Decode };
 
-    [[nodiscard]] bool EncodeComponent(TriangleId start);
-    [[nodiscard]] bool WriteOp(StepType type);
-    [[nodiscard]] bool WritePoint(Vec3i point);
-    [[nodiscard]] bool WriteNewVertex();
-
     [[nodiscard]] bool ReadOps();
     [[nodiscard]] bool ReadOp(uint32_t operation);
     [[nodiscard]] bool ReadStart();
@@ -53,6 +49,7 @@ private:
     std::array<size_t, 8> m_counts{};
 };
 
-/// A coder and a bit stream in one call. This one encodes even into a stream that can be read too.
+/// A coder and a bit stream in one call. This one encodes even into a stream that can be read too; it takes
+/// a copy of the topology, walks it and writes the steps (MMeshCodeSteps.h), and flushes the stream.
 [[nodiscard]] bool EncodeMesh(MTriangleMesh& mesh, MFileStream& stream);
 [[nodiscard]] bool DecodeMesh(MTriangleMesh& mesh, MFileStream& stream);

@@ -107,22 +107,34 @@ MMeshGate MMeshLoopList::InsertAfter(MMeshGate gate, VertexId vertex)
 
 void MMeshLoopList::Remove(MMeshGate gate)
 {
-    if (gate.loop->head == gate.element)
-        SetHead(*gate.loop, gate.element->next);
-    Link(gate.element->previous, gate.element->next);
+    MMeshLoopElement* const next = gate.element->next;
+    const bool headLeaves = gate.loop->head == gate.element;
+    Link(gate.element->previous, next);
     --gate.loop->count;
+    // A head that leaves hands its place in the sequence to the next element.
     FreeElement(gate.element);
+    if (headLeaves) {
+        gate.loop->head = next;
+        m_sequence.SetHeadOf(next, gate.loop);
+    }
 }
 
 MMeshGate MMeshLoopList::Split(MMeshGate gate, MMeshLoopElement* end)
 {
-    const bool headLeaves = m_sequence.IndexOf(end) < m_sequence.IndexOf(gate.element);
+    MMeshLoop& loop = *gate.loop;
+    const uint32_t gateIndex = m_sequence.IndexOf(gate.element);
+    const uint32_t endIndex = m_sequence.IndexOf(end);
+    const bool headLeaves = endIndex < gateIndex;
+    // The elements after the gate and before the end, which leave; they pass the head unless one of them is
+    // the head or the end is.
+    const size_t moved = (endIndex + loop.count - gateIndex - 1) % loop.count;
+    const bool passesHead = headLeaves && gate.element->next != loop.head && end != loop.head;
     const MMeshGate head = AddLoop(end->vertex);
-    MoveRun(head.element, {gate.loop, gate.element->next}, end->previous);
+    MoveRun(head.element, {gate.loop, gate.element->next}, end->previous, passesHead);
     if (headLeaves)
-        SetHead(*gate.loop, end);
-    head.loop->count = m_sequence.GetSize() - m_sequence.IndexOf(head.element);
-    gate.loop->count -= head.loop->count - 1;
+        SetHead(loop, end);
+    head.loop->count = moved + 1;
+    loop.count -= moved;
 
     Link(head.element, gate.element->next);
     Link(end->previous, head.element);
@@ -133,7 +145,7 @@ MMeshGate MMeshLoopList::Split(MMeshGate gate, MMeshLoopElement* end)
 MMeshGate MMeshLoopList::Merge(MMeshGate gate, MMeshGate other)
 {
     MMeshLoopElement* last = other.element->previous;
-    MoveRun(gate.element, other, last);
+    MoveRun(gate.element, other, last, other.element != other.loop->head);
     m_sequence.SetHeadOf(other.loop->head, nullptr);
     Link(last, gate.element->next);
     Link(gate.element, other.element);
@@ -174,9 +186,10 @@ void MMeshLoopList::SetHead(MMeshLoop& loop, MMeshLoopElement* head)
     loop.head = head;
 }
 
-void MMeshLoopList::MoveRun(MMeshLoopElement* anchor, MMeshGate first, MMeshLoopElement* last)
+void MMeshLoopList::MoveRun(MMeshLoopElement* anchor, MMeshGate first, MMeshLoopElement* last,
+                            bool passesHead)
 {
-    if (m_sequence.IndexOf(first.element) > m_sequence.IndexOf(last)) {
+    if (passesHead) {
         m_sequence.MoveAfter(anchor, first.loop->head, last);
         last = first.loop->head->previous;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meshes/traversal/FetchAhead.h"
 #include "meshes/traversal/MLoopSequence.h"
 
 #include <cstddef>
@@ -46,6 +47,18 @@ public:
     [[nodiscard]] MMeshGate Find(VertexId vertex, MMeshGate start) const;
 
     void Clear();
+    /// Makes room for the elements of so many vertices.
+    void ReserveVertices(size_t count)
+    {
+        if (m_elementOfVertex.size() < count)
+            m_elementOfVertex.resize(count);
+    }
+    /// Asks the processor for what adding or finding an element of the vertex reads first.
+    void PrefetchVertex(VertexId vertex) const
+    {
+        if (vertex < m_elementOfVertex.size())
+            FetchAhead(m_elementOfVertex.data() + vertex);
+    }
     /// A new last loop of one element.
     MMeshGate AddLoop(VertexId vertex);
     void DeleteLoop(MMeshLoop& loop);
@@ -63,7 +76,7 @@ private:
     void FreeElement(MMeshLoopElement* element);
     void SetHead(MMeshLoop& loop, MMeshLoopElement* head);
     /// Moves a part of a loop, which may pass its head, within the sequence; the rings stay as they are.
-    void MoveRun(MMeshLoopElement* anchor, MMeshGate first, MMeshLoopElement* last);
+    void MoveRun(MMeshLoopElement* anchor, MMeshGate first, MMeshLoopElement* last, bool passesHead);
 
     std::list<MMeshLoop> m_loops;
     mutable MLoopSequence m_sequence;

@@ -1,6 +1,5 @@
 #include "meshes/traversal/MMeshTraversal.h"
 
-#include "meshes/topology/MVertexCorners.h"
 #include "meshes/topology/MeshEdges.h"
 #include "meshes/traversal/PlanarLoops.h"
 
@@ -11,30 +10,6 @@ void MMeshTraversal::Reset()
     m_collectedTriangles.clear();
     SetGate({});
     SetStep(StepType::None, kNoTriangle, kNoVertex);
-}
-
-void MMeshTraversal::SetCorners(const MVertexCorners* corners)
-{
-    if (m_corners) {
-        for (VertexId vertex = 0; vertex < m_visits.size(); ++vertex)
-            m_mesh->GetVertex(vertex).mark = m_visits[vertex];
-        for (TriangleId triangle = 0; triangle < m_taken.size(); ++triangle) {
-            if (MMeshTriangle& record = m_mesh->GetTriangle(triangle);
-                m_taken[triangle] != 0 && record.visitMark == 0)
-                record.visitMark = 1;
-        }
-    }
-    m_corners = corners;
-    m_taken.clear();
-    m_visits.clear();
-    if (!corners)
-        return;
-    m_taken.resize(m_mesh->GetTriangles().size());
-    for (size_t triangle = 0; triangle < m_taken.size(); ++triangle)
-        m_taken[triangle] = m_mesh->GetTriangle(static_cast<TriangleId>(triangle)).visitMark != 0 ? 1 : 0;
-    m_visits.resize(m_mesh->GetVertexCount());
-    for (VertexId vertex = 0; vertex < m_visits.size(); ++vertex)
-        m_visits[vertex] = m_mesh->GetVertex(vertex).mark;
 }
 
 void MMeshTraversal::Run(TriangleId start)
@@ -115,17 +90,6 @@ bool MMeshTraversal::FindGateTriangle(GateSide side)
         return false;
     const VertexId from = m_gate.element->vertex;
     const VertexId to = m_gate.element->next->vertex;
-    if (m_corners) {
-        // Where the walk is likely to go next.
-        m_corners->Prefetch(to);
-        m_corners->PrefetchPlace(m_gate.element->next->next->vertex);
-        const auto [triangle, tip] = m_corners->FindEdgeTriangle(from, to, side == GateSide::Outer);
-        if (triangle == kNoTriangle)
-            return false;
-        m_triangle = triangle;
-        m_tip = tip;
-        return true;
-    }
     const MEdgeTriangles edge = MeshEdgeTriangles(*m_mesh, from, to);
     const MEdgeSide& found = side == GateSide::Inner ? edge.forward : edge.backward;
     if (found.count != 1)
@@ -254,11 +218,7 @@ bool MMeshTraversal::MarkTriangle(TriangleId triangle)
 {
     if (m_options.collectTriangles && !IsTaken(triangle))
         m_collectedTriangles.push_back(triangle);
-    // With the corners the mark goes into the mesh at the end, which spares a visit to the record.
-    if (m_corners)
-        m_taken[triangle] = 1;
-    else
-        m_mesh->GetTriangle(triangle).visitMark = 1;
+    m_mesh->GetTriangle(triangle).visitMark = 1;
     if (m_options.markRegion)
         m_mesh->GetTriangle(triangle).SetVisited();
     return m_options.markRegion;

@@ -4,8 +4,6 @@
 #include "meshes/traversal/MAxisFrame.h"
 #include "meshes/traversal/MMeshLoopList.h"
 
-class MVertexCorners;
-
 /// Where the tip of the triangle beyond the gate lies. The values are the codes of the stored mesh format.
 enum class StepType : uint8_t {
     /// No triangle can be taken.
@@ -68,17 +66,12 @@ public:
 
     /// The mesh must outlive the walk.
     void SetMesh(MTriangleMesh* mesh) { m_mesh = mesh; }
-    /// A copy of the mesh's corners through which the walk finds the triangles at its gates, which is faster
-    /// on a large mesh; null to ask the mesh. It must describe the mesh as it is while the walk uses it. The
-    /// marks are then kept beside it, and go back into the mesh when the corners are taken away; meanwhile
-    /// they must change only through the walk.
-    void SetCorners(const MVertexCorners* corners);
     /// Sets the mark of a vertex to 0.
     void ClearVisits(VertexId vertex) { VisitsOf(vertex) = 0; }
     /// The triangle has its visit mark.
     [[nodiscard]] bool IsTaken(TriangleId triangle) const
     {
-        return m_corners ? m_taken[triangle] != 0 : m_mesh->GetTriangle(triangle).visitMark != 0;
+        return m_mesh->GetTriangle(triangle).visitMark != 0;
     }
     [[nodiscard]] MTriangleMesh* GetMesh() const { return m_mesh; }
     /// Forgets the loops, the gate and what was collected.
@@ -143,25 +136,14 @@ protected:
     [[nodiscard]] virtual bool AcceptTriangle(TriangleId triangle) const;
 
 private:
-    [[nodiscard]] uint16_t& VisitsOf(VertexId vertex)
-    {
-        return m_corners ? m_visits[vertex] : m_mesh->GetVertex(vertex).mark;
-    }
-    [[nodiscard]] uint16_t VisitsOf(VertexId vertex) const
-    {
-        return m_corners ? m_visits[vertex] : m_mesh->GetVertex(vertex).mark;
-    }
+    [[nodiscard]] uint16_t& VisitsOf(VertexId vertex) { return m_mesh->GetVertex(vertex).mark; }
+    [[nodiscard]] uint16_t VisitsOf(VertexId vertex) const { return m_mesh->GetVertex(vertex).mark; }
     [[nodiscard]] Vec2d Project(VertexId vertex) const;
     [[nodiscard]] bool KeepsCorners() const;
     [[nodiscard]] bool NewEdgesCross() const;
     [[nodiscard]] MMeshGate ChangeLoops();
 
     MTriangleMesh* m_mesh = nullptr;
-    const MVertexCorners* m_corners = nullptr;
-    /// With the corners, whether each triangle has its visit mark, and the marks of the vertices, where they
-    /// can be read quickly.
-    std::vector<uint8_t> m_taken;
-    std::vector<uint16_t> m_visits;
     Options m_options;
     MMeshLoopList m_loops;
     std::vector<VertexId> m_collectedVertices;
