@@ -177,6 +177,14 @@ TEST_F(DocumentObjects, AModelAndItsStoredFormAreWhatTheyHaveAlwaysBeen)
         EXPECT_EQ(geometry, expected.geometry);
         EXPECT_EQ(stream.GetLength(), expected.size);
         EXPECT_EQ(bytes.Get(), expected.stream);
+        // The file that the command wrote, whose walk went on while the model was smoothed, is the one that
+        // writing the model again gives.
+        IVSrf& model = *m_document->GetObjects().back().object.As<IVSrf>();
+        ASSERT_TRUE(model.SaveToFile(TempPath("again.srs")));
+        const std::string written =
+            ReadText(m_path.WithFileName(m_document->GetProject().GetObjectEntries().back().fileName));
+        EXPECT_GT(written.size(), expected.size);
+        EXPECT_TRUE(written == ReadText(TempPath("again.srs")));
     }
 }
 

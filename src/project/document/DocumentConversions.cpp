@@ -204,6 +204,9 @@ bool CPeloryNTDoc::AddModel(int mask, IVSrf& model, const MLyfStlParams& setting
     if (theProgressMonitor.IsAborted())
         return false;
     const MMaskInfo& info = GetMasks().GetMask(mask);
+    // The model's file follows a walk over its triangles, which smoothing leaves as they are: the two go on
+    // together, and the file is written as soon as the model joins.
+    model.GetMeshObject().PrepareWrite();
     model.SmoothMesh(settings.smoothingCount, kSmoothingFactor);
     if (theProgressMonitor.IsAborted())
         return false;

@@ -1,4 +1,6 @@
+#include "core/io/MMemoryStream.h"
 #include "core/support/ChunkBytes.h"
+#include "meshes/editing/MMeshSmoother.h"
 #include "scene/objects/IVCoordSystem.h"
 #include "scene/objects/IVTest.h"
 #include "scene/objects/curves/IVCircle.h"
@@ -40,6 +42,13 @@ MRefHandle<IVSTLLink> Reopen(const MPathName& path)
     const MIdScope apartFromLiveObjects;
     MDynHandle object;
     return LoadPersistentObject(object, path) ? object.As<IVSTLLink>() : nullptr;
+}
+
+std::string WrittenBytes(const MDynBase& object)
+{
+    MMemoryStream stream;
+    EXPECT_TRUE(object.Write(stream));
+    return {stream.GetBuffer().begin(), stream.GetBuffer().end()};
 }
 
 void ExpectBoxFromTo(const IVObject& object, float left, float right)
@@ -92,6 +101,28 @@ TEST(MeshObject, ACopyTakesTheFlagsButNoTriangles)
     EXPECT_TRUE(copy.GetMesh().IsEmpty());
     ASSERT_TRUE(LoadMesh(copy, TempPath("link.obj")));
     ExpectBoxFromTo(copy, 1, 5);
+}
+
+TEST(MeshObject, AWritePreparedBeforeTheMeshChangedHasTheBytesOfAPlainOne)
+{
+    // The vertices move, or the triangles change too, after the walk has begun; the second write encodes
+    // as always.
+    const std::function<void(MTriangleMesh&)> changes[] = {
+        [](MTriangleMesh& mesh) { MMeshSmoother().Run(&mesh, 2); },
+        [](MTriangleMesh& mesh) { AddTestBox(mesh, kBox); },
+        [](MTriangleMesh&) {},
+    };
+    for (const auto& change : changes) {
+        const auto ball = MakeTestBall({4, -3, 20}, 10);
+        IVSTLData& data = ball->GetMeshObject();
+        const std::string before = WrittenBytes(data);
+        data.PrepareWrite();
+        change(data.GetMesh());
+        const std::string prepared = WrittenBytes(data);
+        EXPECT_TRUE(prepared == WrittenBytes(data));
+        EXPECT_GT(prepared.size(), 1000U);
+        EXPECT_EQ(prepared == before, &change == &changes[2]);
+    }
 }
 
 TEST(MeshObject, ASliceShowsTheOutlineOfTheCutAndFollowsTheObject)

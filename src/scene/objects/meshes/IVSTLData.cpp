@@ -8,6 +8,9 @@
 #include "scene/base/IVScene.h"
 #include "scene/engine/IVEngine.h"
 
+#include <future>
+#include <thread>
+
 M_REGISTER_PERSISTENT(IVParSTLData, "PSTL", 2, 0, IVParTriangle, IVParBaseLine, IVParClip);
 M_REGISTER_PERSISTENT(IVSTLData, "IVSTL", 2, 0, IVDependency);
 
@@ -78,9 +81,54 @@ bool IVParSTLData::ReadData(MFileStream& stream, MChunkVersion)
                              borderColour);
 }
 
+/// Shared with the thread of the walk, so that an object which goes away meanwhile need not wait for it.
+struct IVSTLData::PreparedWrite {
+    explicit PreparedWrite(const MTriangleMesh& mesh)
+        : topology(mesh)
+    {
+    }
+
+    const MMeshCodeTopology topology;
+    std::promise<MMeshCodeSteps> walked;
+    std::future<MMeshCodeSteps> steps = walked.get_future();
+};
+
+void IVSTLData::PrepareWrite()
+{
+    auto prepared = std::make_shared<PreparedWrite>(m_mesh);
+    try {
+        std::thread([prepared] {
+            try {
+                prepared->walked.set_value(WalkMeshCode(prepared->topology));
+            } catch (const std::exception&) {
+                prepared->walked.set_exception(std::current_exception());
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread the write simply encodes.
+        return;
+    }
+    m_prepared = std::move(prepared);
+}
+
 bool IVSTLData::WriteData(MFileStream& stream) const
 {
+    if (std::optional<MMeshCodeSteps> steps = TakePreparedSteps())
+        return WriteMeshCode(*steps, m_mesh, stream);
     return EncodeMesh(m_mesh, stream);
+}
+
+std::optional<MMeshCodeSteps> IVSTLData::TakePreparedSteps() const
+{
+    const std::shared_ptr<PreparedWrite> prepared = std::exchange(m_prepared, nullptr);
+    if (!prepared || !prepared->topology.Describes(m_mesh))
+        return std::nullopt;
+    try {
+        return prepared->steps.get();
+    } catch (const std::exception&) {
+        // A walk that ran out of memory is done again, once the memory of this one is free.
+        return std::nullopt;
+    }
 }
 
 bool IVSTLData::Read(MFileStream& stream)

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "meshes/MTriangleMesh.h"
+#include "meshes/files/MMeshCodeSteps.h"
 #include "scene/base/IVDependency.h"
 #include "scene/parameters/IVParBaseLine.h"
 #include "scene/parameters/IVParClip.h"
 #include "scene/parameters/IVParTriangle.h"
+
+#include <memory>
+#include <optional>
 
 /// In which pass the borders of the holes in a mesh are drawn.
 enum class BorderMode : int32_t { None = 0, In2D = 1, In3D = 2 };
@@ -39,6 +43,11 @@ class IVSTLData : public IVDependency {
 
     [[nodiscard]] MTriangleMesh& GetMesh() { return m_mesh; }
     [[nodiscard]] const MTriangleMesh& GetMesh() const { return m_mesh; }
+    /// Starts the walk of the stored form over the triangles as they are now, on a thread of its own, for a
+    /// caller that is about to move the vertices and keep the triangles (smoothing). The next write takes
+    /// its steps, waiting for them if need be, when the mesh still has those triangles; otherwise, and after
+    /// that write, the mesh is encoded as always. The bytes are the same either way.
+    void PrepareWrite();
 
     [[nodiscard]] bool Read(MFileStream& stream) override;
     /// Reads a body of that version, and builds the topology.
@@ -69,7 +78,14 @@ private:
     double GetDistanceTo(Vec3f point);
     void RasterGroups(IVEngine& engine, const MEdgeGroupList& groups, IVColor colour) const;
 
-    /// Mutable because the encoder leaves marks in it.
+    struct PreparedWrite;
+
+    /// The steps of a walk that PrepareWrite() started, when they fit the mesh as it is now.
+    [[nodiscard]] std::optional<MMeshCodeSteps> TakePreparedSteps() const;
+
+    /// Mutable for the coder, which takes a mesh that it may change.
     mutable MTriangleMesh m_mesh;
+    /// Used up by the write that takes it.
+    mutable std::shared_ptr<PreparedWrite> m_prepared;
     LastDistance m_lastDistance;
 };
