@@ -88,16 +88,6 @@ bool AnyPositionShared(std::span<const Vec3i> positions)
         Vec3i position;
         uint32_t hash;
     };
-    const auto hashOf = [](Vec3i position) {
-        // Surfaces from a scan have their vertices on a grid, so every bit has to be mixed in.
-        constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15;
-        uint64_t hash = 0;
-        for (const int32_t coordinate : {position.x, position.y, position.z}) {
-            hash = (hash ^ static_cast<uint32_t>(coordinate)) * kMultiplier;
-            hash ^= hash >> 32;
-        }
-        return static_cast<uint32_t>(hash);
-    };
     const auto shardOf = [](uint32_t hash) { return hash >> (32 - kShardBits); };
 
     const size_t partCount = (positions.size() + kVertexGrain - 1) / kVertexGrain;
@@ -106,7 +96,7 @@ bool AnyPositionShared(std::span<const Vec3i> positions)
         ShardCounts& counts = places[first / kVertexGrain];
         counts.fill(0);
         for (size_t i = first; i < last; ++i)
-            ++counts[shardOf(hashOf(positions[i]))];
+            ++counts[shardOf(HashVertexPosition(positions[i]))];
     });
     std::array<uint32_t, kShardCount + 1> shardStarts{};
     uint32_t place = 0;
@@ -121,7 +111,7 @@ bool AnyPositionShared(std::span<const Vec3i> positions)
         ShardCounts& next = places[first / kVertexGrain];
         for (size_t i = first; i < last; ++i) {
             const Vec3i position = positions[i];
-            const uint32_t hash = hashOf(position);
+            const uint32_t hash = HashVertexPosition(position);
             dealt[next[shardOf(hash)]++] = {position, hash};
         }
     });

@@ -2,21 +2,13 @@
 
 #include "core/io/MFileStream.h"
 #include "core/system/ParallelParts.h"
+#include "meshes/files/MeshStreamCodes.h"
 #include "meshes/files/StoredWidth.h"
 
 #include <algorithm>
 #include <atomic>
 
 namespace {
-
-constexpr int kByteBits = 8;
-
-// The operation byte.
-constexpr uint8_t kEndOfMesh = 255;
-constexpr int kWidthShift = 3;
-constexpr uint8_t kNegativeBits[] = {0x80, 0x40, 0x20};
-/// At this width a new vertex is stored by its coordinates, not by its distance from the gate.
-constexpr int kAbsoluteWidth = 4;
 
 // How many gates without a triangle a component may pass: a fixed number, and some for each triangle.
 constexpr int64_t kIdleGateAllowance = 4096;
@@ -165,7 +157,7 @@ public:
             if (m_taken[id] == 0 && !m_topology.IsRemoved(id))
                 EncodeComponent(id);
         }
-        Record(static_cast<StepType>(kEndOfMesh));
+        Record(static_cast<StepType>(kMeshStreamEnd));
         return std::move(m_steps);
     }
 
@@ -456,7 +448,7 @@ private:
 
     static uint8_t* WriteLittleEndian(uint8_t* out, uint32_t value, int width)
     {
-        for (int byte = 0; byte < width; ++byte, value >>= kByteBits)
+        for (int byte = 0; byte < width; ++byte, value >>= kMeshStreamByteBits)
             *out++ = static_cast<uint8_t>(value);
         return out;
     }
@@ -474,14 +466,14 @@ private:
         const Vec3i tip = Position(tipVertex);
         const Vec3<int64_t> delta = tip.As<int64_t>() - Position(gateVertex).As<int64_t>();
         const int width = StoredWidth(std::max({std::abs(delta.x), std::abs(delta.y), std::abs(delta.z)}));
-        auto operation =
-            static_cast<uint8_t>(static_cast<int>(StepType::NewVertex) | (width - 1) << kWidthShift);
-        if (width == kAbsoluteWidth) {
+        auto operation = static_cast<uint8_t>(static_cast<int>(StepType::NewVertex)
+                                              | (width - 1) << kMeshStreamWidthShift);
+        if (width == kMeshStreamAbsoluteWidth) {
             *out++ = operation;
             return WritePoint(out, tip);
         }
         for (int axis = 0; axis < 3; ++axis)
-            operation |= delta[axis] < 0 ? kNegativeBits[axis] : 0;
+            operation |= delta[axis] < 0 ? static_cast<uint8_t>(kMeshStreamNegativeBits[axis]) : 0;
         *out++ = operation;
         for (int axis = 0; axis < 3; ++axis)
             out = WriteLittleEndian(out, static_cast<uint32_t>(std::abs(delta[axis])), width);

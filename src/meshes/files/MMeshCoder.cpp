@@ -4,21 +4,10 @@
 #include "core/io/MFileStream.h"
 #include "core/io/MMemoryStream.h"
 #include "meshes/files/MMeshCodeSteps.h"
+#include "meshes/files/MeshStreamCodes.h"
 #include "meshes/files/StoredWidth.h"
 
 namespace {
-
-constexpr int kByteBits = 8;
-constexpr int kLongBits = 32;
-
-// The operation byte.
-constexpr uint32_t kEndOfMesh = 255;
-constexpr uint32_t kCodeMask = 7;
-constexpr int kWidthShift = 3;
-constexpr uint32_t kWidthMask = 3;
-constexpr uint32_t kNegativeBits[] = {0x80, 0x40, 0x20};
-/// At this width a new vertex is stored by its coordinates, not by its distance from the gate.
-constexpr int kAbsoluteWidth = 4;
 
 /// A mesh that reaches this size is likely to fill the rest of its stream, at about so many bytes a triangle.
 constexpr size_t kLargeMesh = 65536;
@@ -64,7 +53,7 @@ bool MMeshCoder::Encode()
     constexpr size_t kChunk = size_t{1} << 24;
     for (ByteSpan rest = bytes.GetBuffer(); !rest.empty();
          rest = rest.subspan(std::min(rest.size(), kChunk))) {
-        const int bits = static_cast<int>(std::min(rest.size(), kChunk) * kByteBits);
+        const int bits = static_cast<int>(std::min(rest.size(), kChunk) * kMeshStreamByteBits);
         if (m_bits->WriteBits(rest.data(), bits) != bits)
             return false;
     }
@@ -84,8 +73,8 @@ bool MMeshCoder::Decode()
 
 bool MMeshCoder::ReadOps()
 {
-    for (uint32_t operation = 0; m_bits->ReadValue(operation, kByteBits);) {
-        if (operation == kEndOfMesh)
+    for (uint32_t operation = 0; m_bits->ReadValue(operation, kMeshStreamByteBits);) {
+        if (operation == kMeshStreamEnd)
             return true;
         if (!ReadOp(operation))
             break;
@@ -95,7 +84,7 @@ bool MMeshCoder::ReadOps()
 
 bool MMeshCoder::ReadOp(uint32_t operation)
 {
-    const auto type = static_cast<StepType>(operation & kCodeMask);
+    const auto type = static_cast<StepType>(operation & kMeshStreamCodeMask);
     ++m_counts[static_cast<size_t>(type)];
     if (type == StepType::Start)
         return ReadStart();
@@ -129,7 +118,7 @@ bool MMeshCoder::ReadStep(StepType type, uint32_t operation)
         tip = gate.element->previous->vertex;
     } else if (type == StepType::ConnectForward || type == StepType::Close) {
         tip = gate.element->next->next->vertex;
-    } else if (uint32_t index = 0; m_bits->ReadValue(index, kLongBits)) {
+    } else if (uint32_t index = 0; m_bits->ReadValue(index, kMeshStreamLongBits)) {
         found = m_traversal.GetLoops().At(index);
         if (found && (found.loop == gate.loop) == (type == StepType::Split))
             tip = found.element->vertex;
@@ -150,25 +139,26 @@ bool MMeshCoder::ReadStep(StepType type, uint32_t operation)
 bool MMeshCoder::ReadPoint(Vec3i& point)
 {
     Vec3<uint32_t> bits;
-    const bool complete = m_bits->ReadValue(bits.x, kLongBits) && m_bits->ReadValue(bits.y, kLongBits)
-                          && m_bits->ReadValue(bits.z, kLongBits);
+    const bool complete = m_bits->ReadValue(bits.x, kMeshStreamLongBits)
+                          && m_bits->ReadValue(bits.y, kMeshStreamLongBits)
+                          && m_bits->ReadValue(bits.z, kMeshStreamLongBits);
     point = bits.As<int32_t>();
     return complete;
 }
 
 VertexId MMeshCoder::ReadNewVertex(uint32_t operation)
 {
-    const int width = static_cast<int>(operation >> kWidthShift & kWidthMask) + 1;
+    const int width = static_cast<int>(operation >> kMeshStreamWidthShift & kMeshStreamWidthMask) + 1;
     Vec3i tip = m_mesh.GetPosition(m_traversal.GetGate().element->vertex);
-    if (width == kAbsoluteWidth)
+    if (width == kMeshStreamAbsoluteWidth)
         return ReadPoint(tip) ? m_mesh.FindOrAddVertexAt(tip) : kNoVertex;
 
     for (int axis = 0; axis < 3; ++axis) {
         uint32_t magnitude = 0;
-        if (!m_bits->ReadValue(magnitude, width * kByteBits))
+        if (!m_bits->ReadValue(magnitude, width * kMeshStreamByteBits))
             return kNoVertex;
         // Unsigned, so that damaged data wraps round instead of overflowing.
-        const uint32_t delta = operation & kNegativeBits[axis] ? -magnitude : magnitude;
+        const uint32_t delta = operation & kMeshStreamNegativeBits[axis] ? -magnitude : magnitude;
         tip[axis] = static_cast<int32_t>(static_cast<uint32_t>(tip[axis]) + delta);
     }
     return m_mesh.FindOrAddVertexAt(tip);

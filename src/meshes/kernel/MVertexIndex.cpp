@@ -6,25 +6,13 @@ namespace {
 
 constexpr size_t kLeastSlotCount = 16;
 
-uint32_t Hash(Vec3i position)
-{
-    // Surfaces from a scan have their vertices on a grid, so every bit has to be mixed in.
-    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15;
-    uint64_t hash = 0;
-    for (const int32_t coordinate : {position.x, position.y, position.z}) {
-        hash = (hash ^ static_cast<uint32_t>(coordinate)) * kMultiplier;
-        hash ^= hash >> 32;
-    }
-    return static_cast<uint32_t>(hash);
-}
-
 } // namespace
 
 VertexId MVertexIndex::Insert(VertexId vertex, Vec3i position, std::span<const CMeshVertex> vertices)
 {
     if (2 * m_count >= m_slots.size())
         Grow();
-    const uint32_t hash = Hash(position);
+    const uint32_t hash = HashVertexPosition(position);
     Slot& slot = m_slots[FindSlot(position, hash, vertices)];
     if (slot.vertex == kNoVertex) {
         slot = {vertex, hash};
@@ -36,7 +24,7 @@ VertexId MVertexIndex::Insert(VertexId vertex, Vec3i position, std::span<const C
 void MVertexIndex::Prefetch(Vec3i position) const
 {
     if (!m_slots.empty())
-        __builtin_prefetch(&m_slots[Hash(position) & (m_slots.size() - 1)]);
+        __builtin_prefetch(&m_slots[HashVertexPosition(position) & (m_slots.size() - 1)]);
 }
 
 void MVertexIndex::Reset(size_t expectedCount)

@@ -6,6 +6,19 @@
 #include <span>
 #include <vector>
 
+/// The hash of a position by which vertices are found; every bit of a coordinate counts.
+[[nodiscard]] inline uint32_t HashVertexPosition(Vec3i position)
+{
+    // Surfaces from a scan have their vertices on a grid, so every bit has to be mixed in.
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+    uint64_t hash = 0;
+    for (const int32_t coordinate : {position.x, position.y, position.z}) {
+        hash = (hash ^ static_cast<uint32_t>(coordinate)) * kMultiplier;
+        hash ^= hash >> 32;
+    }
+    return static_cast<uint32_t>(hash);
+}
+
 /// Finds the vertices of a mesh by position: a hash table of ids, whose keys stay in the vertex records.
 class MVertexIndex {
 public:
