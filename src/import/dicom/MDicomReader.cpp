@@ -16,6 +16,7 @@ constexpr int kGreyValueOfWater = 1024;
 bool MDicomReader::Identify()
 {
     m_refusal.clear();
+    m_isTransposed = false;
     MDicomDataSet data;
     switch (data.Read(*m_stream)) {
     case MDicomDataSet::Status::NotDicom:
@@ -35,8 +36,10 @@ bool MDicomReader::Identify()
                       "which are not supported");
     if (!TakeLayout(data))
         return false;
-    if (!ReadDicomPlacement(data, m_settings.image))
-        return Refuse("it has no valid position");
+    const DicomPlacement placement = ReadDicomPlacement(data, m_settings.image);
+    if (!placement.refusal.empty())
+        return Refuse("it " + placement.refusal);
+    m_isTransposed = placement.isTransposed;
     TakeSampleFormat(data);
     TakeNames(data);
     m_pixels = data.GetPixelData();
@@ -110,6 +113,20 @@ void MDicomReader::TakeNames(const MDicomDataSet& data)
 }
 
 bool MDicomReader::ReadImage(MImageBuffer16& image)
+{
+    if (!m_isTransposed)
+        return ReadStoredImage(image);
+    MImageBuffer16 stored(image.GetColumns(), image.GetRows());
+    if (!ReadStoredImage(stored))
+        return false;
+    for (int row = 0; row < image.GetRows(); ++row) {
+        for (int column = 0; column < image.GetColumns(); ++column)
+            image.At(column, row) = stored.At(row, column);
+    }
+    return true;
+}
+
+bool MDicomReader::ReadStoredImage(MImageBuffer16& image)
 {
     if (m_pixels.isJpeg)
         return ReadJpegImage(image);
