@@ -314,11 +314,17 @@ TEST_F(Import, DataSetsWithoutFileMetaInformationAreRead)
     }
     // Without file meta information, the implicit syntax is that of ACR-NEMA, which must keep to the same
     // rule.
-    Edit({"d.preamble=None; d.file_meta=pydicom.Dataset(); d.is_implicit_VR=True; d.is_little_endian=True; "
-          "d.PixelSpacing=[.5,.55]"});
+    const std::string implicit =
+        "d.preamble=None; d.file_meta=pydicom.Dataset(); d.is_implicit_VR=True; d.is_little_endian=True; ";
+    Edit({implicit + "d.PixelSpacing=[.5,.55]",
+          implicit + "d.ImageOrientationPatient=[.96,0,.28,-.0784,.96,.2688]"});
     EXPECT_THAT(DetectImageFileType(Edited(0)), IsEmpty());
     EXPECT_THAT(lines.back(),
                 EndsWith("is a ACR-Nema V2.0 file that cannot be imported: its pixels are not square."));
+    EXPECT_THAT(DetectImageFileType(Edited(1)), IsEmpty());
+    EXPECT_THAT(lines.back(), EndsWith("is a ACR-Nema V2.0 file that cannot be imported: its image plane "
+                                       "leans along its rows and its columns at once, which no gantry tilt "
+                                       "gives."));
 
     // Another writer's file, which holds a plan and no image.
     EXPECT_THAT(DetectImageFileType(SampleFile("ExplVR_LitEndNoMeta.dcm")), IsEmpty());
@@ -603,12 +609,11 @@ constexpr Ball kBalls[] = {
 /// The balls' series as pydicom writes it for a gantry that leant by `planeTilt` degrees, with a tilt tag
 /// of `tag` ("none" for none), imported and opened.
 std::unique_ptr<CPeloryNTDoc> OpenBallSeries(double planeTilt, const std::string& tag,
-                                             const std::string& name, bool turned = false)
+                                             const std::string& name, const std::vector<std::string>& options)
 {
     const std::string series = TempPath(name + "-series");
-    std::vector<std::string> arguments{series, Sprintf("%g", planeTilt), tag};
-    if (turned)
-        arguments.insert(arguments.begin(), "--turned");
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {series, Sprintf("%g", planeTilt), tag});
     for (const Ball& ball : kBalls)
         arguments.push_back(Sprintf("%g,%g,%g,%g", ball.centre.x, ball.centre.y, ball.centre.z, ball.radius));
     const ToolResult written = RunPython("tests/import/write_ball_series.py", arguments);
@@ -663,8 +668,9 @@ TEST_F(Import, ATiltedScanKeepsItsDistancesWhateverItsTagSays)
         double planeTilt;
         const char* tag;
         bool pressReverse = false;
-        // Images stored turned by 90 degrees, whose rows lean.
-        bool turned = false;
+        // "--turned" stores the images turned by 90 degrees, so that their rows lean; "--bare" as data sets
+        // alone, which the ACR-NEMA reader takes.
+        std::vector<std::string> options = {};
     };
     const Case cases[] = {
         {"consistent", 15, "15"},
@@ -674,10 +680,13 @@ TEST_F(Import, ATiltedScanKeepsItsDistancesWhateverItsTagSays)
         {"wrong-size", 15, "25"},
         {"leftover", 0, "15"},
         {"reversed", 15, "15", true},
-        {"turned", 15, "15", false, true},
-        {"turned-down", -15, "-15", false, true},
-        {"turned-untagged", 20, "none", false, true},
-        {"turned-untagged-down", -20, "none", false, true},
+        {"turned", 15, "15", false, {"--turned"}},
+        {"turned-down", -15, "-15", false, {"--turned"}},
+        {"turned-untagged", 20, "none", false, {"--turned"}},
+        {"turned-untagged-down", -20, "none", false, {"--turned"}},
+        {"bare-untagged", 15, "none", false, {"--bare"}},
+        {"bare-turned", -15, "-15", false, {"--bare", "--turned"}},
+        {"bare-turned-untagged", 20, "none", false, {"--bare", "--turned"}},
     };
     // The correction moves whole rows of 1 mm, which may move a ball by up to half a row, and turn what
     // joins two balls 30 mm apart by up to two degrees.
@@ -686,12 +695,15 @@ TEST_F(Import, ATiltedScanKeepsItsDistancesWhateverItsTagSays)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         lines.clear();
-        const auto document = OpenBallSeries(test.planeTilt, test.tag, test.name, test.turned);
+        const auto document = OpenBallSeries(test.planeTilt, test.tag, test.name, test.options);
         ASSERT_TRUE(document);
         EXPECT_NEAR(document->GetProject().GetScanGeometry()->gantryTilt, test.planeTilt, 1e-3);
         if (test.planeTilt != 0) {
             EXPECT_THAT(lines, Not(Contains(HasSubstr("tilted by 0.00"))));
         }
+        const bool isBare = std::ranges::count(test.options, "--bare") > 0;
+        EXPECT_THAT(lines,
+                    Contains(HasSubstr(isBare ? "is a ACR-Nema V2.0 file" : "is a DICOM file")).Times(40));
         if (test.pressReverse) {
             MUpdateInfo(nullptr, document.get(), NoticeCode::GantryTilt)
                 .SetSubCode(GantryTiltStep::Preview)

@@ -4,11 +4,9 @@
 #include "imaging/Orientation.h"
 #include "imaging/files/MImageInfo.h"
 #include "import/dicom/MDicomDataSet.h"
-#include "import/readers/ReaderLines.h"
+#include "import/readers/PlaneLean.h"
 
-#include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -57,39 +55,11 @@ std::string CodeFromDirections(Vec3d right, Vec3d down, int sliceAxis, bool isPl
             isPlaced ? kStartSides[sliceAxis] : MOrientationCode::kUnknown};
 }
 
-/// Sines below this are rounding in the cosines, not a tilt: 0.006 degrees.
-constexpr double kLeastTiltSine = 1e-4;
-/// Tags are often rounded to whole degrees; a larger difference is worth a line.
-constexpr double kTiltTagTolerance = 0.5;
-
-bool Leans(Vec3d direction, int sliceAxis)
-{
-    return std::abs(Normalized(direction)[sliceAxis]) >= kLeastTiltSine;
-}
-
-/// The angle between the image plane and the plane across the table, in degrees, positive when the lower rows
-/// lie further along the slice axis.
-double TiltOfPlane(Vec3d down, int sliceAxis)
-{
-    const double sine = Normalized(down)[sliceAxis];
-    return Leans(down, sliceAxis) ? std::asin(std::clamp(sine, -1.0, 1.0)) * 180 / std::numbers::pi : 0;
-}
-
-/// The tag and the plane use one sign: the tag's sign is what a series without a plane is corrected by.
-void ReportTiltTag(const std::optional<double>& tag, double tilt)
-{
-    if (tag && std::abs(*tag - tilt) > kTiltTagTolerance)
-        ReaderStatusPrintf(
-            "The gantry tilt tag gives %.2f degrees, but the image plane is tilted by %.2f degrees: the "
-            "image plane is used.",
-            *tag, tilt);
-}
-
 } // namespace
 
 DicomPlacement ReadDicomPlacement(const MDicomDataSet& data, MImageInfo& info)
 {
-    const DicomPlacement unplaced{.refusal = "has no valid position"};
+    const DicomPlacement unplaced{.refusal = "it has no valid position"};
     const std::vector<double> corner = data.GetNumbers(DicomTag::ImagePosition);
     const std::vector<double> cosines = data.GetNumbers(DicomTag::ImageOrientation);
     const bool hasCorner = corner.size() == 3;
@@ -121,18 +91,17 @@ DicomPlacement ReadDicomPlacement(const MDicomDataSet& data, MImageInfo& info)
     // The plane itself says how far and which way the gantry leant; the optional tag and its sign, on which
     // scanners disagree, only confirm it. A magnet has no gantry: its oblique slices follow their normal.
     const bool hasGantry = !data.GetText(DicomTag::Modality).starts_with("MR");
-    if (hasGantry && Leans(right, axis)) {
-        // The tilt correction moves rows, so a lean must run down the columns.
-        if (Leans(down, axis))
-            return {.refusal = "leans along its rows and its columns at once, which no gantry tilt gives"};
+    const PlaneLean lean = hasGantry ? LeanOfPlane(right, down, axis) : PlaneLean{};
+    if (!lean.refusal.empty())
+        return {.refusal = lean.refusal};
+    if (lean.isTransposed) {
         std::swap(right, down);
         std::swap(info.width, info.height);
         placement.isTransposed = true;
     }
     info.orientation = CodeFromDirections(right, down, axis, hasCorner);
-    const double tilt = hasGantry ? TiltOfPlane(down, axis) : 0;
-    ReportTiltTag(tiltTag, tilt);
-    info.gantryTilt = static_cast<float>(tilt);
+    ReportTiltTag(tiltTag, lean.tilt);
+    info.gantryTilt = static_cast<float>(lean.tilt);
     info.tiltFromGeometry = true;
     if (!hasCorner)
         return placement;

@@ -4,6 +4,7 @@
 #include "imaging/pixels/MImageBuffer.h"
 #include "import/dicom/DicomGeometry.h"
 #include "import/dicom/MJpegDecoder.h"
+#include "import/readers/PlaneLean.h"
 #include "platform/TextEncoding.h"
 
 namespace {
@@ -38,7 +39,7 @@ bool MDicomReader::Identify()
         return false;
     const DicomPlacement placement = ReadDicomPlacement(data, m_settings.image);
     if (!placement.refusal.empty())
-        return Refuse("it " + placement.refusal);
+        return Refuse(placement.refusal);
     m_isTransposed = placement.isTransposed;
     TakeSampleFormat(data);
     TakeNames(data);
@@ -116,14 +117,7 @@ bool MDicomReader::ReadImage(MImageBuffer16& image)
 {
     if (!m_isTransposed)
         return ReadStoredImage(image);
-    MImageBuffer16 stored(image.GetColumns(), image.GetRows());
-    if (!ReadStoredImage(stored))
-        return false;
-    for (int row = 0; row < image.GetRows(); ++row) {
-        for (int column = 0; column < image.GetColumns(); ++column)
-            image.At(column, row) = stored.At(row, column);
-    }
-    return true;
+    return ReadTransposed(image, [this](MImageBuffer16& stored) { return ReadStoredImage(stored); });
 }
 
 bool MDicomReader::ReadStoredImage(MImageBuffer16& image)
