@@ -535,6 +535,19 @@ TEST_F(Import, AnOrdinarySeriesNeedsNoAnswerAboutItsSides)
     }
 }
 
+TEST_F(Import, WithoutTheCornersOfItsImagesASeriesLeavesItsSliceSideToTheUser)
+{
+    // Sorted by Slice Location, which may run either way, the first slice may lie at the head or the feet.
+    const std::pair<std::vector<std::string>, const char*> series[] = {
+        {{"-ea", "(0020,0032)"}, "RAX"},
+        {{"-ea", "(0020,0032)", "-m", "(0020,0037)=-1\\0\\0\\0\\1\\0"}, "LAX"}};
+    for (const auto& [change, expected] : series) {
+        auto document = OpenEditedPhantom(PhantomOptions::Coarse(8), change, expected);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->GetProject().GetScanGeometry()->fileOrientation.GetText(), expected);
+    }
+}
+
 TEST_F(Import, CorrectingTheTiltLinesUpWhatLiesOnOneNormal)
 {
     struct Case {
