@@ -413,12 +413,16 @@ TEST_F(Import, ThePlaneAndTheCornerFixEverySideAndTheTilt)
         // Without the plane, only the tag says anything of a tilt, and the slice axis stays open.
         {named + "['L','P']; d.GantryDetectorTilt=15", "RAX", location, 15, false, false},
         // Without the corner, slices are sorted by a location that may run either way along their axis.
-        {"del d.ImagePositionPatient; d.ImageOrientationPatient=[1,0,0,0,1,0]", "RAX", location, 0, true,
+        {"del d.ImagePositionPatient; d.ImageOrientationPatient=[1,0,0,0,1,0]", "RAX", location, 0, false,
          false},
-        {"del d.ImagePositionPatient; d.ImageOrientationPatient=[-1,0,0,0,1,0]", "LAX", location, 0, true,
+        {"del d.ImagePositionPatient; d.ImageOrientationPatient=[-1,0,0,0,1,0]", "LAX", location, 0, false,
          false},
-        {"del d.ImagePositionPatient; d.ImageOrientationPatient=[1,0,0,0,0,-1]", "RTX", location, 0, true,
+        {"del d.ImagePositionPatient; d.ImageOrientationPatient=[1,0,0,0,0,-1]", "RTX", location, 0, false,
          false},
+        // And the plane's tilt keeps the sign of a location that rises along the axis, for the user to
+        // confirm.
+        {"del d.ImagePositionPatient; d.ImageOrientationPatient=[1,0,0,0,.96,.28]", "RAX", location, kTilt,
+         false, true},
     };
     std::vector<std::string> statements;
     for (const Case& test : cases)
@@ -711,10 +715,12 @@ TEST_F(Import, ATiltedScanKeepsItsDistancesWhateverItsTagSays)
         const auto document = OpenBallSeries(test.planeTilt, test.tag, test.name, test.options);
         ASSERT_TRUE(document);
         EXPECT_NEAR(document->GetProject().GetScanGeometry()->gantryTilt, test.planeTilt, 1e-3);
+        // Files without meta information are sorted by their Slice Location, which fixes no sign.
+        const bool isBare = std::ranges::count(test.options, "--bare") > 0;
+        EXPECT_EQ(document->GetProject().GetScanGeometry()->tiltFromGeometry, !isBare);
         if (test.planeTilt != 0) {
             EXPECT_THAT(lines, Not(Contains(HasSubstr("tilted by 0.00"))));
         }
-        const bool isBare = std::ranges::count(test.options, "--bare") > 0;
         EXPECT_THAT(lines,
                     Contains(HasSubstr(isBare ? "is a ACR-Nema V2.0 file" : "is a DICOM file")).Times(40));
         if (test.pressReverse) {

@@ -102,7 +102,9 @@ DicomPlacement ReadDicomPlacement(const MDicomDataSet& data, MImageInfo& info)
     info.orientation = CodeFromDirections(right, down, axis, hasCorner);
     ReportTiltTag(tiltTag, lean.tilt);
     info.gantryTilt = static_cast<float>(lean.tilt);
-    info.tiltFromGeometry = true;
+    // Without the corners, slices are sorted by a location that may run against the slice axis, and with it
+    // the sign of the tilt: the user confirms it, as for a tag.
+    info.tiltFromGeometry = hasCorner;
     if (!hasCorner)
         return placement;
 

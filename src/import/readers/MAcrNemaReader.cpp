@@ -109,6 +109,7 @@ bool MAcrNemaReader::Identify()
     m_planeCosines.reset();
     m_planeTilt.reset();
     m_isTransposed = false;
+    m_isPlacedByCorner = false;
     const bool hasPlane =
         ReadElementText(kImageOrientationPatient.group, kImageOrientationPatient.element, orientation);
     m_hasOrientation =
@@ -362,6 +363,7 @@ bool MAcrNemaReader::ReadTablePosition()
             && !ReadElementText(kImagePosition.group, kImagePosition.element, text))
             return false;
         const std::array<double, 3> coordinates = SplitNumbers<3>(text);
+        m_isPlacedByCorner = true;
         int sliceAxis = -1;
         for (int axis = 0; axis < 3; ++axis) {
             if (m_rowDirection[axis] == 0 && m_columnDirection[axis] == 0) {
@@ -430,7 +432,9 @@ bool MAcrNemaReader::ReadGantryTilt()
     if (m_planeTilt)
         ReportTiltTag(tag, *m_planeTilt);
     m_settings.image.gantryTilt = static_cast<float>(m_planeTilt.value_or(tag.value_or(0)));
-    m_settings.image.tiltFromGeometry = m_planeTilt.has_value();
+    // Slices sorted by a location rather than by their corners may run against the slice axis, and with them
+    // the sign of the tilt: the user confirms it, as for a tag.
+    m_settings.image.tiltFromGeometry = m_planeTilt && m_isPlacedByCorner;
     return true;
 }
 

@@ -110,6 +110,8 @@ private:
     std::optional<double> m_planeTilt;
     /// The stored rows are the columns of the image as it is read.
     bool m_isTransposed = false;
+    /// The table position is the corner's coordinate along the slice axis.
+    bool m_isPlacedByCorner = false;
 
     std::string m_scanIdentity;
     std::string m_seriesName;
