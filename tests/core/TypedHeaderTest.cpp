@@ -2,6 +2,12 @@
 #include "core/support/GermanLocale.h"
 #include "support/Sandbox.h"
 
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+
+using testing::HasSubstr;
+
 namespace {
 
 constexpr const char* kFields[] = {
@@ -41,6 +47,27 @@ TEST(TypedHeader, IsTheSameUnderADecimalCommaLocale)
     EXPECT_EQ(read.GetFields()["LEVEL"].GetShort(), 1);
     EXPECT_EQ(read.GetFields()["BITS"].GetULong(), 0xBEEFU);
     EXPECT_FALSE(read.GetFields()["NAME"].GetString());
+}
+
+TEST(TypedHeader, FloatsReadBackAsTheFloatsThatWereSet)
+{
+    // Three decimals at least, so that older files read alike, and as many more as the float needs.
+    const std::pair<float, const char*> cases[] = {
+        {0.48828125F, "0.48828125"}, {0.0763F, "  0.0763"}, {-12.5F, " -12.500"},
+        {16.2602F, " 16.2602"},      {1e-7F, "0.0000001"},  {-1234.5677F, "-1234.5677"},
+    };
+    for (const auto& [value, text] : cases) {
+        SampleFile written;
+        written.GetFields()["POSITION"].SetFloat(value);
+        EXPECT_EQ(written.GetFields()["POSITION"].ToText(), text);
+        ASSERT_TRUE(written.Save());
+        EXPECT_THAT(ReadText(TempPath("sample")), HasSubstr(std::string("\r\nPOSITION\t") + text + "\r\n"));
+        SampleFile read;
+        ASSERT_EQ(read.Load(), HeaderStatus::Good);
+        EXPECT_EQ(read.GetFields()["POSITION"].GetFloat(), value) << text;
+        // What a C library's scanner makes of the text.
+        EXPECT_EQ(std::strtof(text, nullptr), value) << text;
+    }
 }
 
 TEST(TypedHeader, GrowsAt240BytesOfText)

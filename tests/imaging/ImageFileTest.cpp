@@ -27,13 +27,13 @@ TEST(ImageFile, HasTheStoredLayout)
     MCompressedImage image;
     image.Attach({0x0102, 3}, 1, 2);
     MImageFile file;
-    file.SetInfo({2, 1, 0.488281F, "RAB", "Doe^John", -12.5F, 100.25F});
+    file.SetInfo({2, 1, 0.48828125F, "RAB", "Doe^John", -12.5F, 100.25F});
     file.SetValueRange({0, 4095});
     ASSERT_TRUE(file.Save(TempPath("a.img"), image));
 
     std::string expected = "FILE_TYPE\tKESTRELVANE_IMAGE_FILE\r\nVERSION\t   1.300\r\nHEADER_SIZE\t  512\r\n"
                            "PIXEL_TYPE\tUS\r\nX_SIZE\t    2\r\nY_SIZE\t    1\r\nCOMPRESSION_TYPE\t    0\r\n"
-                           "VALUE_RANGE\t268369920\r\nPIXEL_SIZE\t   0.488\r\nGANTRY_TILT\t -12.500\r\n"
+                           "VALUE_RANGE\t268369920\r\nPIXEL_SIZE\t0.48828125\r\nGANTRY_TILT\t -12.500\r\n"
                            "SLICE_POS\t 100.250\r\nPATIENT_NAME\tDoe^John\r\nPATIENT_ORIENTATION\tRAB\r\n"
                            "HEADER_END\r\n";
     expected.resize(512);
@@ -44,8 +44,8 @@ TEST(ImageFile, HasTheStoredLayout)
     ASSERT_TRUE(reader.Load(TempPath("a.img"), plain));
     EXPECT_EQ(plain.At(0, 0), 0x0102);
     EXPECT_EQ(reader.GetValueRange(), (MGreyRange{0, 4095}));
-    EXPECT_FALSE(reader.GetInfo().Differs({2, 1, 0.488F, "RAB", "Doe^John", -12.5F, 0}));
-    EXPECT_TRUE(reader.GetInfo().Differs({2, 1, 0.488F, "RAB", "DOE^JOHN", -12.5F, 0}));
+    EXPECT_FALSE(reader.GetInfo().Differs({2, 1, 0.48828125F, "RAB", "Doe^John", -12.5F, 0}));
+    EXPECT_TRUE(reader.GetInfo().Differs({2, 1, 0.48828125F, "RAB", "DOE^JOHN", -12.5F, 0}));
 }
 
 TEST(ImageFile, AnIndependentDecoderReturnsAPackedImageExactly)

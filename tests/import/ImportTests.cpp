@@ -14,6 +14,8 @@
 
 #include <gmock/gmock.h>
 
+#include <numbers>
+
 using namespace testing;
 
 namespace {
@@ -150,6 +152,7 @@ TEST_F(Import, WhatCannotBeReadRightlyIsRefusedWithALine)
         {"d.PixelSpacing=[.5,.501]", "not square"},
         {"d.Rows=0", "no image size"},
         {"d.ImagePositionPatient=[1,2]", "no valid position"},
+        {"d.ImageOrientationPatient=[.96,0,.28,-.0784,.96,.2688]", "leans along its rows and its columns"},
         {"d.SharedFunctionalGroupsSequence=[pydicom.Dataset()]", "functional groups"},
     };
     std::vector<std::string> statements;
@@ -163,10 +166,18 @@ TEST_F(Import, WhatCannotBeReadRightlyIsRefusedWithALine)
     const std::string directory = SampleFile("dicomdirtests/DICOMDIR");
     EXPECT_THAT(DetectImageFileType(directory), IsEmpty());
     EXPECT_THAT(lines.back(), AllOf(HasSubstr("cannot be imported"), HasSubstr("DICOMDIR")));
-    for (const std::string& path : {Recode("dcmcrle", {}, slice), Recode("dcmcjpls", {}, slice),
-                                    Recode("dcmconv", {"+td"}, slice), Recode("dcmcjpeg", {"+el"}, slice)}) {
+    // Lossless JPEG is read with the first predictor's syntax only, not with the general one, whatever
+    // predictor it selects.
+    const std::pair<std::string, const char*> syntaxes[] = {
+        {Recode("dcmcrle", {}, slice), "1.2.840.10008.1.2.5"},
+        {Recode("dcmcjpls", {}, slice), "1.2.840.10008.1.2.4.80"},
+        {Recode("dcmconv", {"+td"}, slice), "1.2.840.10008.1.2.1.99"},
+        {Recode("dcmcjpeg", {"+el"}, slice), "1.2.840.10008.1.2.4.57"},
+        {Recode("dcmcjpeg", {"+el", "+sv", "1"}, slice), "1.2.840.10008.1.2.4.57"},
+    };
+    for (const auto& [path, syntax] : syntaxes) {
         EXPECT_THAT(DetectImageFileType(path), IsEmpty());
-        EXPECT_THAT(lines.back(), HasSubstr("transfer syntax 1.2.840.10008.1.2."));
+        EXPECT_THAT(lines.back(), HasSubstr(std::string("transfer syntax ") + syntax + " is not supported"));
     }
 }
 
@@ -275,6 +286,21 @@ TEST_F(Import, SquarePixelsMayDifferByTheRoundingOfTheirTexts)
     EXPECT_FLOAT_EQ(images[0]->GetImageInfo().pixelSize, 0.48828125F);
 }
 
+TEST_F(Import, AProjectKeepsThePixelSizeOfItsFiles)
+{
+    // Three decimals would lose 0.14 mm over 512 pixels of the first and two voxels over the second's field.
+    const float sizes[] = {0.48828125F, 0.0763F};
+    Edit({"d.PixelSpacing=['0.48828125', '0.48828125']", "d.PixelSpacing=['0.0763', '0.0763']"},
+         TempPath("series"));
+    for (int number = 0; number < 2; ++number) {
+        const auto projects = ImportFolder(Edited(number), TempPath(Sprintf("out%d", number)));
+        ASSERT_THAT(projects, SizeIs(1));
+        const auto document = OpenTestProject(projects[0]);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->GetProject().GetScanGeometry()->pixelSize, sizes[number]);
+    }
+}
+
 TEST_F(Import, DataSetsWithoutFileMetaInformationAreRead)
 {
     const std::string bare = "d.preamble=None; d.file_meta=pydicom.Dataset(); d.is_implicit_VR=False; "
@@ -288,11 +314,17 @@ TEST_F(Import, DataSetsWithoutFileMetaInformationAreRead)
     }
     // Without file meta information, the implicit syntax is that of ACR-NEMA, which must keep to the same
     // rule.
-    Edit({"d.preamble=None; d.file_meta=pydicom.Dataset(); d.is_implicit_VR=True; d.is_little_endian=True; "
-          "d.PixelSpacing=[.5,.55]"});
+    const std::string implicit =
+        "d.preamble=None; d.file_meta=pydicom.Dataset(); d.is_implicit_VR=True; d.is_little_endian=True; ";
+    Edit({implicit + "d.PixelSpacing=[.5,.55]",
+          implicit + "d.ImageOrientationPatient=[.96,0,.28,-.0784,.96,.2688]"});
     EXPECT_THAT(DetectImageFileType(Edited(0)), IsEmpty());
     EXPECT_THAT(lines.back(),
                 EndsWith("is a ACR-Nema V2.0 file that cannot be imported: its pixels are not square."));
+    EXPECT_THAT(DetectImageFileType(Edited(1)), IsEmpty());
+    EXPECT_THAT(lines.back(), EndsWith("is a ACR-Nema V2.0 file that cannot be imported: its image plane "
+                                       "leans along its rows and its columns at once, which no gantry tilt "
+                                       "gives."));
 
     // Another writer's file, which holds a plan and no image.
     EXPECT_THAT(DetectImageFileType(SampleFile("ExplVR_LitEndNoMeta.dcm")), IsEmpty());
@@ -368,13 +400,29 @@ TEST_F(Import, ThePlaneAndTheCornerFixEverySideAndTheTilt)
         {at + "[1,0,0,0,0,-1]", "RTA", 10, 0, true, false},
         {at + "[0,1,0,0,0,-1]", "ATR", 7, 0, true, false},
         {at + "[1,0,0,0,.96,.28]", "RAB", 20, kTilt, true, true},
-        {at + "[1,0,0,0,.96,-.28]; d.GantryDetectorTilt=16", "RAB", 20, -kTilt, true, false},
+        // A tag of the other sign disagrees as much as one of another size.
+        {at + "[1,0,0,0,.96,-.28]; d.GantryDetectorTilt=16", "RAB", 20, -kTilt, true, true},
+        {at + "[1,0,0,0,.96,-.28]; d.GantryDetectorTilt=-16", "RAB", 20, -kTilt, true, false},
+        // Images of a tilted gantry stored turned by 90 degrees are read turned back.
+        {at + "[0,.96,.28,1,0,0]; d.GantryDetectorTilt=16", "RAB", 20, kTilt, true, false},
+        {at + "[0,.96,-.28,1,0,0]; del d.GantryDetectorTilt", "RAB", 20, -kTilt, true, false},
         {at + "[1,0,0,0,.96,.28]; del d.GantryDetectorTilt", "RAB", 20, kTilt, true, false},
         {at + "[1,0,0,0,1,0]; d.GantryDetectorTilt=15", "RAB", 20, 0, true, true},
         // An oblique stack of MR images lies along its normal: 0.96 x 20 - 0.28 x 10.
         {at + "[1,0,0,0,.96,.28]; d.Modality='MR'", "RAB", 16.4F, 0, true, false},
         // Without the plane, only the tag says anything of a tilt, and the slice axis stays open.
         {named + "['L','P']; d.GantryDetectorTilt=15", "RAX", location, 15, false, false},
+        // Without the corner, slices are sorted by a location that may run either way along their axis.
+        {"del d.ImagePositionPatient; d.ImageOrientationPatient=[1,0,0,0,1,0]", "RAX", location, 0, false,
+         false},
+        {"del d.ImagePositionPatient; d.ImageOrientationPatient=[-1,0,0,0,1,0]", "LAX", location, 0, false,
+         false},
+        {"del d.ImagePositionPatient; d.ImageOrientationPatient=[1,0,0,0,0,-1]", "RTX", location, 0, false,
+         false},
+        // And the plane's tilt keeps the sign of a location that rises along the axis, for the user to
+        // confirm.
+        {"del d.ImagePositionPatient; d.ImageOrientationPatient=[1,0,0,0,.96,.28]", "RAX", location, kTilt,
+         false, true},
     };
     std::vector<std::string> statements;
     for (const Case& test : cases)
@@ -386,6 +434,9 @@ TEST_F(Import, ThePlaneAndTheCornerFixEverySideAndTheTilt)
         const auto readers = DetectImageFileType(Edited(static_cast<int>(number)));
         ASSERT_THAT(readers, SizeIs(1)) << test.statement;
         const MImageInfo info = readers[0]->GetImageInfo();
+        const bool isTurned = test.statement.find("[0,.96") != std::string::npos;
+        EXPECT_EQ(info.width, isTurned ? scan.GetOptions().rows : scan.GetOptions().columns)
+            << test.statement;
         EXPECT_EQ(info.orientation, test.orientation) << test.statement;
         EXPECT_NEAR(info.slicePosition, test.position, 1e-4) << test.statement;
         EXPECT_NEAR(info.gantryTilt, test.tilt, 1e-3) << test.statement;
@@ -488,29 +539,50 @@ TEST_F(Import, AnOrdinarySeriesNeedsNoAnswerAboutItsSides)
     }
 }
 
+TEST_F(Import, WithoutTheCornersOfItsImagesASeriesLeavesItsSliceSideToTheUser)
+{
+    // Sorted by Slice Location, which may run either way, the first slice may lie at the head or the feet.
+    const std::pair<std::vector<std::string>, const char*> series[] = {
+        {{"-ea", "(0020,0032)"}, "RAX"},
+        {{"-ea", "(0020,0032)", "-m", "(0020,0037)=-1\\0\\0\\0\\1\\0"}, "LAX"}};
+    for (const auto& [change, expected] : series) {
+        auto document = OpenEditedPhantom(PhantomOptions::Coarse(8), change, expected);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->GetProject().GetScanGeometry()->fileOrientation.GetText(), expected);
+    }
+}
+
 TEST_F(Import, CorrectingTheTiltLinesUpWhatLiesOnOneNormal)
 {
     struct Case {
         const char* name;
-        std::vector<std::string> change;
+        /// The tag to write in place of the phantom's, as a multiple of the plane's tilt; none when 0.
+        double tagPerTilt;
         bool reported;
     };
+    // The phantom's rows run down and towards the feet for a positive tilt, so the plane gives the tilt's
+    // opposite, and its own tag, the tilt, disagrees in sign.
     const Case cases[] = {
-        {"tagged", {}, false},
-        {"untagged", {"-ea", "(0018,1120)"}, false},
-        {"reversed-tag", {"-m", "(0018,1120)=-15"}, false},
-        {"wrong-tag", {"-m", "(0018,1120)=25"}, true},
+        {"phantom's-tag", -1, true},
+        {"agreeing-tag", 1, false},
+        {"untagged", 0, false},
+        {"wrong-tag", 25.0 / 15, true},
     };
     for (const double tilt : {15.0, -15.0}) {
         PhantomOptions options = PhantomOptions::Coarse(8);
         options.gantryTilt = tilt;
         for (const Case& test : cases) {
+            const double planeTilt = -tilt;
+            const std::vector<std::string> change =
+                test.tagPerTilt == 0
+                    ? std::vector<std::string>{"-ea", "(0018,1120)"}
+                    : std::vector<std::string>{"-m", Sprintf("(0018,1120)=%g", test.tagPerTilt * planeTilt)};
             SCOPED_TRACE(Sprintf("%s %g", test.name, tilt));
             lines.clear();
-            auto document = OpenEditedPhantom(options, test.change, Sprintf("%s%g", test.name, tilt));
+            auto document = OpenEditedPhantom(options, change, Sprintf("%s%g", test.name, tilt));
             ASSERT_TRUE(document);
             const MScanGeometry& geometry = *document->GetProject().GetScanGeometry();
-            EXPECT_NEAR(std::abs(geometry.gantryTilt), 15, 1e-3);
+            EXPECT_NEAR(geometry.gantryTilt, planeTilt, 1e-3);
             EXPECT_TRUE(geometry.tiltFromGeometry);
             EXPECT_NEAR(ShearLeft(*document, options), 0, 1);
             EXPECT_EQ(std::ranges::count_if(lines,
@@ -554,10 +626,11 @@ constexpr Ball kBalls[] = {
 /// The balls' series as pydicom writes it for a gantry that leant by `planeTilt` degrees, with a tilt tag
 /// of `tag` ("none" for none), imported and opened.
 std::unique_ptr<CPeloryNTDoc> OpenBallSeries(double planeTilt, const std::string& tag,
-                                             const std::string& name)
+                                             const std::string& name, const std::vector<std::string>& options)
 {
     const std::string series = TempPath(name + "-series");
-    std::vector<std::string> arguments{series, Sprintf("%g", planeTilt), tag};
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {series, Sprintf("%g", planeTilt), tag});
     for (const Ball& ball : kBalls)
         arguments.push_back(Sprintf("%g,%g,%g,%g", ball.centre.x, ball.centre.y, ball.centre.z, ball.radius));
     const ToolResult written = RunPython("tests/import/write_ball_series.py", arguments);
@@ -612,18 +685,44 @@ TEST_F(Import, ATiltedScanKeepsItsDistancesWhateverItsTagSays)
         double planeTilt;
         const char* tag;
         bool pressReverse = false;
+        // "--turned" stores the images turned by 90 degrees, so that their rows lean; "--bare" as data sets
+        // alone, which the ACR-NEMA reader takes.
+        std::vector<std::string> options = {};
     };
     const Case cases[] = {
-        {"consistent", 15, "15"},     {"consistent-down", -15, "-15"}, {"other-sign", 15, "-15"},
-        {"untagged", 15, "none"},     {"wrong-size", 15, "25"},        {"leftover", 0, "15"},
+        {"consistent", 15, "15"},
+        {"consistent-down", -15, "-15"},
+        {"other-sign", 15, "-15"},
+        {"untagged", 15, "none"},
+        {"wrong-size", 15, "25"},
+        {"leftover", 0, "15"},
         {"reversed", 15, "15", true},
+        {"turned", 15, "15", false, {"--turned"}},
+        {"turned-down", -15, "-15", false, {"--turned"}},
+        {"turned-untagged", 20, "none", false, {"--turned"}},
+        {"turned-untagged-down", -20, "none", false, {"--turned"}},
+        {"bare-untagged", 15, "none", false, {"--bare"}},
+        {"bare-turned", -15, "-15", false, {"--bare", "--turned"}},
+        {"bare-turned-untagged", 20, "none", false, {"--bare", "--turned"}},
     };
-    // The correction moves whole rows of 1 mm, which may move a ball by up to half a row.
+    // The correction moves whole rows of 1 mm, which may move a ball by up to half a row, and turn what
+    // joins two balls 30 mm apart by up to two degrees.
     constexpr double kOneRow = 1;
+    constexpr double kTwoDegrees = 2;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        const auto document = OpenBallSeries(test.planeTilt, test.tag, test.name);
+        lines.clear();
+        const auto document = OpenBallSeries(test.planeTilt, test.tag, test.name, test.options);
         ASSERT_TRUE(document);
+        EXPECT_NEAR(document->GetProject().GetScanGeometry()->gantryTilt, test.planeTilt, 1e-3);
+        // Files without meta information are sorted by their Slice Location, which fixes no sign.
+        const bool isBare = std::ranges::count(test.options, "--bare") > 0;
+        EXPECT_EQ(document->GetProject().GetScanGeometry()->tiltFromGeometry, !isBare);
+        if (test.planeTilt != 0) {
+            EXPECT_THAT(lines, Not(Contains(HasSubstr("tilted by 0.00"))));
+        }
+        EXPECT_THAT(lines,
+                    Contains(HasSubstr(isBare ? "is a ACR-Nema V2.0 file" : "is a DICOM file")).Times(40));
         if (test.pressReverse) {
             MUpdateInfo(nullptr, document.get(), NoticeCode::GantryTilt)
                 .SetSubCode(GantryTiltStep::Preview)
@@ -638,6 +737,18 @@ TEST_F(Import, ATiltedScanKeepsItsDistancesWhateverItsTagSays)
                 EXPECT_NEAR(Length(centres[one] - centres[other]), truth, kOneRow / 2) << one << "-" << other;
             }
         }
+        // The plate that the first three balls span and the rod from the first to the last keep their angle,
+        // which the volume's mirrored frame turns to its supplement if the plate's normal is taken as it
+        // comes.
+        const auto angle = [](Vec3d normal, Vec3d rod) {
+            const double cosine = std::abs(Dot(Normalized(normal), Normalized(rod)));
+            return std::acos(std::min(cosine, 1.0)) * 180 / std::numbers::pi;
+        };
+        const auto plateAndRod = [&](const auto& at) {
+            return angle(Cross(at(1) - at(0), at(2) - at(0)), at(3) - at(0));
+        };
+        EXPECT_NEAR(plateAndRod([&](size_t index) { return centres[index]; }),
+                    plateAndRod([](size_t index) { return kBalls[index].centre; }), kTwoDegrees);
     }
 }
 

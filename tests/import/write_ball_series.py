@@ -1,8 +1,10 @@
-"""usage: write_ball_series.py FOLDER PLANE_TILT TAG BALL...
+"""usage: write_ball_series.py [--turned] [--bare] FOLDER PLANE_TILT TAG BALL...
 Writes an axial CT series of dense balls in air, one file per slice, as a scanner whose gantry leant by
 PLANE_TILT degrees writes it: the image rows run down and towards the head, each image plane starts one table
-step higher than the last, and Image Position and Orientation say so. TAG is the Gantry/Detector Tilt to
-write, or "none". Each BALL is "x,y,z,radius" in patient millimetres."""
+step higher than the last, and Image Position and Orientation say so. With --turned the images are stored
+turned by 90 degrees, so that the rows run to the patient's left and the columns lean towards the head.
+With --bare the files hold the data set alone, in the implicit syntax, as ACR-NEMA 2.0 files do. TAG is
+the Gantry/Detector Tilt to write, or "none". Each BALL is "x,y,z,radius" in patient millimetres."""
 import hashlib
 import math
 import os
@@ -45,15 +47,22 @@ def render(corner, right, down, balls):
 
 
 def main():
-    folder, tilt, tag = sys.argv[1], float(sys.argv[2]), sys.argv[3]
-    balls = [tuple(float(value) for value in ball.split(",")) for ball in sys.argv[4:]]
+    arguments = sys.argv[1:]
+    options = [option for option in ("--turned", "--bare") if option in arguments]
+    arguments = [argument for argument in arguments if argument not in options]
+    turned, bare = "--turned" in options, "--bare" in options
+    folder, tilt, tag = arguments[0], float(arguments[1]), arguments[2]
+    balls = [tuple(float(value) for value in ball.split(",")) for ball in arguments[3:]]
     sine, cosine = decimal(math.sin(math.radians(tilt))), decimal(math.cos(math.radians(tilt)))
     right, down = (1.0, 0.0, 0.0), (0.0, cosine, sine)
-    study, series = uid("study", *sys.argv[2:]), uid("series", *sys.argv[2:])
+    if turned:
+        right, down = down, right
+    key = options + arguments[1:]
+    study, series = uid("study", *key), uid("series", *key)
     os.makedirs(folder, exist_ok=True)
     for index in range(SLICES):
         corner = (CORNER[0], CORNER[1], CORNER[2] + index * TABLE_STEP)
-        instance = uid("image", str(index), *sys.argv[2:])
+        instance = uid("image", str(index), *key)
         meta = FileMetaDataset()
         meta.MediaStorageSOPClassUID = CT_IMAGE
         meta.MediaStorageSOPInstanceUID = instance
@@ -77,8 +86,14 @@ def main():
         d.BitsAllocated, d.BitsStored, d.HighBit, d.PixelRepresentation = 16, 16, 15, 0
         d.RescaleIntercept, d.RescaleSlope = -1024, 1
         d.PixelData = (render(corner, right, down, balls) + 1024).astype("<u2").tobytes()
-        d.is_little_endian, d.is_implicit_VR = True, False
-        pydicom.dcmwrite(os.path.join(folder, "IM%04d.dcm" % (index + 1)), d, write_like_original=False)
+        path = os.path.join(folder, "IM%04d.dcm" % (index + 1))
+        if bare:
+            d.preamble, d.file_meta = None, pydicom.Dataset()
+            d.is_little_endian, d.is_implicit_VR = True, True
+            d.save_as(path)
+        else:
+            d.is_little_endian, d.is_implicit_VR = True, False
+            pydicom.dcmwrite(path, d, write_like_original=False)
 
 
 main()

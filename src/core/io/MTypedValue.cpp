@@ -2,6 +2,7 @@
 
 #include "core/feedback/Messages.h"
 #include "core/geometry/Vec.h"
+#include "core/text/Format.h"
 
 namespace {
 
@@ -33,6 +34,22 @@ std::string WithoutControlCharacters(std::string text)
 {
     std::replace_if(
         text.begin(), text.end(), [](unsigned char c) { return c < ' ' || c == 0x7F; }, ' ');
+    return text;
+}
+
+/// A float with three decimals, or with as many more as it takes to read back as the same float, so that
+/// no size or position loses what its source gave.
+std::string FloatText(double value)
+{
+    constexpr int kLeastDecimals = 3;
+    // Beyond this the float is below a billionth of a millimetre.
+    constexpr int kMostDecimals = 12;
+    std::string text;
+    for (int decimals = kLeastDecimals; decimals <= kMostDecimals; ++decimals) {
+        text = Sprintf("%8.*f", decimals, value);
+        if (static_cast<float>(LeadingDouble(text)) == static_cast<float>(value))
+            break;
+    }
     return text;
 }
 
@@ -125,7 +142,7 @@ std::string MTypedValue::ToText() const
     case FieldType::Short:
         return Sprintf("%5ld", whole);
     case FieldType::Float:
-        return Sprintf("%8.3f", m_number);
+        return FloatText(m_number);
     case FieldType::String:
         return EncodeStoredText(WithoutControlCharacters(m_text));
     case FieldType::OptionList:

@@ -4,11 +4,9 @@
 #include "imaging/Orientation.h"
 #include "imaging/files/MImageInfo.h"
 #include "import/dicom/MDicomDataSet.h"
-#include "import/readers/ReaderLines.h"
+#include "import/readers/PlaneLean.h"
 
-#include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -49,45 +47,19 @@ std::string CodeFromPatientOrientation(std::string_view text)
 }
 
 /// With the corner of each image known, slices are sorted from the start side of the slice axis, so all three
-/// letters are fixed. Without it the third letter stays open unless a right-handed completion would mirror
-/// the patient.
+/// letters are fixed. Without it they are sorted by a location whose direction no rule fixes, so the slice
+/// letter stays open for the user.
 std::string CodeFromDirections(Vec3d right, Vec3d down, int sliceAxis, bool isPlaced)
 {
-    std::string code{StartSideOf(right), StartSideOf(down), MOrientationCode::kUnknown};
-    MOrientationCode completed(code);
-    CompleteOrientation(completed);
-    if (isPlaced || completed[2] != kStartSides[sliceAxis])
-        code[2] = kStartSides[sliceAxis];
-    return code;
-}
-
-/// Sines below this are rounding in the cosines, not a tilt: 0.006 degrees.
-constexpr double kLeastTiltSine = 1e-4;
-/// Tags are often rounded to whole degrees; a larger difference is worth a line.
-constexpr double kTiltTagTolerance = 0.5;
-
-/// The angle between the image plane and the plane across the table, in degrees, positive when the lower rows
-/// lie further along the slice axis.
-double TiltOfPlane(Vec3d down, int sliceAxis)
-{
-    const double sine = Normalized(down)[sliceAxis];
-    return std::abs(sine) < kLeastTiltSine ? 0
-                                           : std::asin(std::clamp(sine, -1.0, 1.0)) * 180 / std::numbers::pi;
-}
-
-void ReportTiltTag(const std::optional<double>& tag, double tilt)
-{
-    if (tag && std::abs(std::abs(*tag) - std::abs(tilt)) > kTiltTagTolerance)
-        ReaderStatusPrintf(
-            "The gantry tilt tag gives %.2f degrees, but the image plane is tilted by %.2f degrees: the "
-            "image plane is used.",
-            *tag, tilt);
+    return {StartSideOf(right), StartSideOf(down),
+            isPlaced ? kStartSides[sliceAxis] : MOrientationCode::kUnknown};
 }
 
 } // namespace
 
-bool ReadDicomPlacement(const MDicomDataSet& data, MImageInfo& info)
+DicomPlacement ReadDicomPlacement(const MDicomDataSet& data, MImageInfo& info)
 {
+    const DicomPlacement unplaced{.refusal = "it has no valid position"};
     const std::vector<double> corner = data.GetNumbers(DicomTag::ImagePosition);
     const std::vector<double> cosines = data.GetNumbers(DicomTag::ImageOrientation);
     const bool hasCorner = corner.size() == 3;
@@ -95,7 +67,7 @@ bool ReadDicomPlacement(const MDicomDataSet& data, MImageInfo& info)
     const bool isMalformed = (data.Has(DicomTag::ImagePosition) && !hasCorner)
                              || (data.Has(DicomTag::ImageOrientation) && !hasCosines);
     if (isMalformed && !data.IsImplicit())
-        return false;
+        return unplaced;
 
     const std::optional<double> location = data.GetNumber(DicomTag::SliceLocation);
     const std::optional<double> tiltTag = data.GetNumber(DicomTag::GantryTilt);
@@ -103,30 +75,42 @@ bool ReadDicomPlacement(const MDicomDataSet& data, MImageInfo& info)
     info.gantryTilt = static_cast<float>(tiltTag.value_or(0));
     info.tiltFromGeometry = false;
     info.orientation = CodeFromPatientOrientation(data.GetText(DicomTag::PatientOrientation));
+    DicomPlacement placement;
+    if (!location)
+        placement = unplaced;
     if (!hasCosines)
-        return location.has_value();
+        return placement;
 
-    const Vec3d right{cosines[0], cosines[1], cosines[2]};
-    const Vec3d down{cosines[3], cosines[4], cosines[5]};
+    Vec3d right{cosines[0], cosines[1], cosines[2]};
+    Vec3d down{cosines[3], cosines[4], cosines[5]};
     const Vec3d normal = Cross(right, down);
     const int axis = MainAxis(normal);
     if (normal[axis] == 0)
-        return location.has_value();
-    info.orientation = CodeFromDirections(right, down, axis, hasCorner);
+        return placement;
 
     // The plane itself says how far and which way the gantry leant; the optional tag and its sign, on which
     // scanners disagree, only confirm it. A magnet has no gantry: its oblique slices follow their normal.
     const bool hasGantry = !data.GetText(DicomTag::Modality).starts_with("MR");
-    const double tilt = hasGantry ? TiltOfPlane(down, axis) : 0;
-    ReportTiltTag(tiltTag, tilt);
-    info.gantryTilt = static_cast<float>(tilt);
-    info.tiltFromGeometry = true;
+    const PlaneLean lean = hasGantry ? LeanOfPlane(right, down, axis) : PlaneLean{};
+    if (!lean.refusal.empty())
+        return {.refusal = lean.refusal};
+    if (lean.isTransposed) {
+        std::swap(right, down);
+        std::swap(info.width, info.height);
+        placement.isTransposed = true;
+    }
+    info.orientation = CodeFromDirections(right, down, axis, hasCorner);
+    ReportTiltTag(tiltTag, lean.tilt);
+    info.gantryTilt = static_cast<float>(lean.tilt);
+    // Without the corners, slices are sorted by a location that may run against the slice axis, and with it
+    // the sign of the tilt: the user confirms it, as for a tag.
+    info.tiltFromGeometry = hasCorner;
     if (!hasCorner)
-        return location.has_value();
+        return placement;
 
     // Tilted slices are placed along the table; any others along their own normal.
     const double alongNormal = Dot(Vec3d{corner[0], corner[1], corner[2]}, Normalized(normal));
     const double rising = normal[axis] > 0 ? alongNormal : -alongNormal;
     info.slicePosition = static_cast<float>(info.gantryTilt != 0 ? corner[axis] : rising);
-    return true;
+    return {.isTransposed = placement.isTransposed};
 }

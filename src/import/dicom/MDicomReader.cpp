@@ -4,6 +4,7 @@
 #include "imaging/pixels/MImageBuffer.h"
 #include "import/dicom/DicomGeometry.h"
 #include "import/dicom/MJpegDecoder.h"
+#include "import/readers/PlaneLean.h"
 #include "platform/TextEncoding.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr int kGreyValueOfWater = 1024;
 bool MDicomReader::Identify()
 {
     m_refusal.clear();
+    m_isTransposed = false;
     MDicomDataSet data;
     switch (data.Read(*m_stream)) {
     case MDicomDataSet::Status::NotDicom:
@@ -35,8 +37,10 @@ bool MDicomReader::Identify()
                       "which are not supported");
     if (!TakeLayout(data))
         return false;
-    if (!ReadDicomPlacement(data, m_settings.image))
-        return Refuse("it has no valid position");
+    const DicomPlacement placement = ReadDicomPlacement(data, m_settings.image);
+    if (!placement.refusal.empty())
+        return Refuse(placement.refusal);
+    m_isTransposed = placement.isTransposed;
     TakeSampleFormat(data);
     TakeNames(data);
     m_pixels = data.GetPixelData();
@@ -110,6 +114,13 @@ void MDicomReader::TakeNames(const MDicomDataSet& data)
 }
 
 bool MDicomReader::ReadImage(MImageBuffer16& image)
+{
+    if (!m_isTransposed)
+        return ReadStoredImage(image);
+    return ReadTransposed(image, [this](MImageBuffer16& stored) { return ReadStoredImage(stored); });
+}
+
+bool MDicomReader::ReadStoredImage(MImageBuffer16& image)
 {
     if (m_pixels.isJpeg)
         return ReadJpegImage(image);

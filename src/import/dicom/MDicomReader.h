@@ -29,6 +29,8 @@ private:
     [[nodiscard]] bool TakeLayout(const MDicomDataSet& data);
     void TakeSampleFormat(const MDicomDataSet& data);
     void TakeNames(const MDicomDataSet& data);
+    /// The image as the file stores it, before any turning.
+    [[nodiscard]] bool ReadStoredImage(MImageBuffer16& image);
     [[nodiscard]] bool ReadJpegImage(MImageBuffer16& image);
 
     MDicomPixelData m_pixels;
@@ -36,4 +38,6 @@ private:
     std::string m_scanIdentity;
     std::string m_seriesName;
     std::string m_refusal;
+    /// The stored rows are the columns of the image as it is read (`DicomPlacement`).
+    bool m_isTransposed = false;
 };

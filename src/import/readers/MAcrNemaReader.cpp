@@ -4,6 +4,7 @@
 #include "imaging/Orientation.h"
 #include "imaging/pixels/MImageBuffer.h"
 #include "import/readers/HeaderFields.h"
+#include "import/readers/PlaneLean.h"
 #include "import/readers/ReaderLines.h"
 #include "platform/TextEncoding.h"
 
@@ -105,19 +106,27 @@ bool MAcrNemaReader::Identify()
         return false;
 
     std::string orientation;
+    m_planeCosines.reset();
+    m_planeTilt.reset();
+    m_isTransposed = false;
+    m_isPlacedByCorner = false;
+    const bool hasPlane =
+        ReadElementText(kImageOrientationPatient.group, kImageOrientationPatient.element, orientation);
     m_hasOrientation =
-        ReadElementText(kImageOrientationPatient.group, kImageOrientationPatient.element, orientation)
-        || ReadElementText(kImageOrientation.group, kImageOrientation.element, orientation);
+        hasPlane || ReadElementText(kImageOrientation.group, kImageOrientation.element, orientation);
     if (m_hasOrientation) {
         const std::array<double, 6> cosines = SplitNumbers<6>(orientation);
         for (int axis = 0; axis < 3; ++axis) {
             m_rowDirection[axis] = static_cast<int>(std::lround(cosines[axis]));
             m_columnDirection[axis] = static_cast<int>(std::lround(cosines[axis + 3]));
         }
+        if (hasPlane && Split(orientation, '\\').size() == cosines.size())
+            m_planeCosines = cosines;
     }
 
     if (!ReadExtraHeader() || !ReadWidth() || !ReadHeight() || !ReadModality() || !ReadOrientation()
-        || !ReadTablePosition() || !ReadPixelSize() || !SetPixelType() || !ReadPatientName())
+        || !ReadTablePosition() || !ReadPixelSize() || !SetPixelType() || !ReadPatientName()
+        || !TakePlaneLean())
         return false;
 
     std::string compression;
@@ -128,7 +137,44 @@ bool MAcrNemaReader::Identify()
     ReadInstitute();
     ReadSeries();
     LocatePixelData();
+    if (m_isTransposed)
+        TurnImage();
     return true;
+}
+
+bool MAcrNemaReader::TakePlaneLean()
+{
+    if (!m_planeCosines || m_settings.modality == Modality::Mr)
+        return true;
+    // The slices follow each other along the axis that neither direction runs along.
+    int sliceAxis = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (m_rowDirection[axis] == 0 && m_columnDirection[axis] == 0)
+            sliceAxis = axis;
+    }
+    if (sliceAxis < 0)
+        return true;
+    const std::array<double, 6>& cosines = *m_planeCosines;
+    const PlaneLean lean =
+        LeanOfPlane({cosines[0], cosines[1], cosines[2]}, {cosines[3], cosines[4], cosines[5]}, sliceAxis);
+    if (!lean.refusal.empty()) {
+        m_refusal = lean.refusal;
+        return false;
+    }
+    m_isTransposed = lean.isTransposed;
+    // A plane across the table leaves the tilt to the tag, which the user confirms.
+    if (lean.tilt != 0)
+        m_planeTilt = lean.tilt;
+    return true;
+}
+
+void MAcrNemaReader::TurnImage()
+{
+    MImageInfo& image = m_settings.image;
+    std::swap(image.width, image.height);
+    if (image.orientation.size() >= 2)
+        std::swap(image.orientation[0], image.orientation[1]);
+    std::swap(m_rowDirection, m_columnDirection);
 }
 
 std::string MAcrNemaReader::ReadTrimmedText(uint16_t group, uint16_t element)
@@ -317,6 +363,7 @@ bool MAcrNemaReader::ReadTablePosition()
             && !ReadElementText(kImagePosition.group, kImagePosition.element, text))
             return false;
         const std::array<double, 3> coordinates = SplitNumbers<3>(text);
+        m_isPlacedByCorner = true;
         int sliceAxis = -1;
         for (int axis = 0; axis < 3; ++axis) {
             if (m_rowDirection[axis] == 0 && m_columnDirection[axis] == 0) {
@@ -378,9 +425,16 @@ bool MAcrNemaReader::ReadPixelSize()
 bool MAcrNemaReader::ReadGantryTilt()
 {
     double tilt = 0;
-    if (!ReadElementNumber(kGantryTilt.group, kGantryTilt.element, tilt))
-        tilt = 0;
-    m_settings.image.gantryTilt = static_cast<float>(tilt);
+    std::optional<double> tag;
+    if (ReadElementNumber(kGantryTilt.group, kGantryTilt.element, tilt))
+        tag = tilt;
+    // As in DICOM, a leaning plane says how far and which way the gantry leant; the tag only confirms it.
+    if (m_planeTilt)
+        ReportTiltTag(tag, *m_planeTilt);
+    m_settings.image.gantryTilt = static_cast<float>(m_planeTilt.value_or(tag.value_or(0)));
+    // Slices sorted by a location rather than by their corners may run against the slice axis, and with them
+    // the sign of the tilt: the user confirms it, as for a tag.
+    m_settings.image.tiltFromGeometry = m_planeTilt && m_isPlacedByCorner;
     return true;
 }
 
@@ -422,9 +476,18 @@ bool MAcrNemaReader::LocatePixelData()
 
 bool MAcrNemaReader::ReadStoredValues(MImageBuffer16& image)
 {
+    if (!m_isTransposed)
+        return ReadValuesAsStored(image);
+    return ReadTransposed(image, [this](MImageBuffer16& stored) { return ReadValuesAsStored(stored); });
+}
+
+bool MAcrNemaReader::ReadValuesAsStored(MImageBuffer16& image)
+{
     const MImageInfo& info = m_settings.image;
+    const int columns = m_isTransposed ? info.height : info.width;
+    const int rows = m_isTransposed ? info.width : info.height;
     // Without a pixel data element nothing says where the pixels are.
-    if (!m_stream || !m_hasPixelData || image.GetColumns() != info.width || image.GetRows() != info.height
+    if (!m_stream || !m_hasPixelData || image.GetColumns() != columns || image.GetRows() != rows
         || !m_stream->Seek(m_settings.dataOffset) || !m_stream->HasRoomFor(std::ssize(image.GetData()), 2))
         return false;
     return m_stream->ReadArray(image.GetData());

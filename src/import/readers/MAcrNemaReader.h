@@ -4,6 +4,7 @@
 #include "import/readers/MImageReader.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 /// Reads images made of ACR-NEMA data elements: group, element, a 32-bit length and the value, with no value
@@ -73,7 +74,8 @@ protected:
     [[nodiscard]] bool ReadPatientOrientation();
     /// Reads the index of elements from the start offset on, as ACR-NEMA stores them.
     [[nodiscard]] bool ReadSequentialIndex();
-    /// Width x height 16-bit values from the data offset, in the stream's byte order.
+    /// Width x height 16-bit values from the data offset, in the stream's byte order, turned where the plane
+    /// leans along its rows.
     [[nodiscard]] bool ReadStoredValues(MImageBuffer16& image);
     /// With the image position, the slices are sorted along `sliceAxis` (-1 for none), which gives the third
     /// letter of a code whose other letters the image orientation gave.
@@ -95,6 +97,21 @@ protected:
 private:
     /// Patient ID, study, frame of reference and series: the DICOM elements that an archive may have kept.
     void ReadSeries();
+    /// From the plane of the image orientation (patient), as the DICOM reader takes it: false, with the
+    /// refusal, for a plane that no tilt correction can take out.
+    [[nodiscard]] bool TakePlaneLean();
+    /// The image as read is the stored one turned: its size and its first two orientation letters change.
+    void TurnImage();
+    [[nodiscard]] bool ReadValuesAsStored(MImageBuffer16& image);
+
+    /// The cosines of (0020,0037), when it has six.
+    std::optional<std::array<double, 6>> m_planeCosines;
+    /// The tilt of a leaning plane, which replaces a tilt tag.
+    std::optional<double> m_planeTilt;
+    /// The stored rows are the columns of the image as it is read.
+    bool m_isTransposed = false;
+    /// The table position is the corner's coordinate along the slice axis.
+    bool m_isPlacedByCorner = false;
 
     std::string m_scanIdentity;
     std::string m_seriesName;
