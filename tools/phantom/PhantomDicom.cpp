@@ -96,7 +96,9 @@ void AddGeometry(DataSet& data, const PhantomScan& scan, int slice)
     const Vec3d down = Normalized(scan.GetPosition(0, 1, slice) - corner);
     data.AddText(0x0018'0050, "DS", Sprintf("%.6g", options.sliceDistance));
     data.AddText(0x0018'0060, "DS", "120");
-    data.AddText(0x0018'1120, "DS", Sprintf("%.6g", options.gantryTilt));
+    // The tag gives the tilt with the sign that the planes give it: positive when lower rows lie further
+    // along the table, which this phantom's tilt turns the other way.
+    data.AddText(0x0018'1120, "DS", Sprintf("%.6g", -options.gantryTilt));
     data.AddText(0x0018'5100, "CS", "HFS");
     data.AddText(0x0020'000D, "UI", SeriesUid(options) + ".1");
     data.AddText(0x0020'000E, "UI", SeriesUid(options));
