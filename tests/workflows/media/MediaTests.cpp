@@ -52,8 +52,9 @@ TEST_F(Media, ScsiSettingsKeepTheUsersTicks)
     });
     Menu("Options > Advanced SCSI...");
 
-    const MProfileFile user(ProgramFolder() + "/userscsi.ini");
+    const MProfileFile user(ProgramFilePath("userscsi.ini", FileAccess::Read));
     EXPECT_THAT(user.GetEntries("SCSI-Access"), ElementsAre(Pair("sg0", "No"), Pair("sg1", "No")));
+    EXPECT_EQ(ReadText(ProgramFolder() + "/userscsi.ini"), "[SCSI-Access]\nsg0=yes\nsg1=Yes\ngone=Yes\n");
     ASSERT_EQ(theScsiDeviceNames.size(), 2U);
     EXPECT_FALSE(theScsiDeviceNames[0].HasAccess());
 }
