@@ -127,6 +127,19 @@ std::string ReadText(const MPathName& path)
     return ReadWholeFile(path.GetFullPath()).value_or("");
 }
 
+std::map<std::string, std::string> ReadFolder(const std::string& folder)
+{
+    std::map<std::string, std::string> contents;
+    std::error_code error;
+    for (const auto& entry :
+         fs::recursive_directory_iterator(folder, fs::directory_options::follow_directory_symlink, error)) {
+        if (entry.is_regular_file() && !entry.is_symlink())
+            contents[fs::relative(entry.path(), folder).string()] =
+                ReadText(MPathName(entry.path().string()));
+    }
+    return contents;
+}
+
 Bytes ReadBytes(const MPathName& path)
 {
     const std::string text = ReadText(path);

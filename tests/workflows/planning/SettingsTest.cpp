@@ -17,29 +17,11 @@
 #include <QRegularExpression>
 
 #include <filesystem>
-#include <map>
 
 using namespace testing;
 namespace fs = std::filesystem;
 
 namespace {
-
-using FolderContents = std::map<std::string, std::string>;
-
-/// The bytes of every file below the folder, by relative name. Linked folders are followed, linked
-/// programs left out.
-FolderContents ContentsOf(const std::string& folder)
-{
-    FolderContents contents;
-    std::error_code error;
-    for (const auto& entry :
-         fs::recursive_directory_iterator(folder, fs::directory_options::follow_directory_symlink, error)) {
-        if (entry.is_regular_file() && !entry.is_symlink())
-            contents[fs::relative(entry.path(), folder).string()] =
-                ReadText(MPathName(entry.path().string()));
-    }
-    return contents;
-}
 
 std::string UserFolder()
 {
@@ -50,7 +32,6 @@ class Settings : public Planning {
 protected:
     Settings()
     {
-        installed = ContentsOf(ProgramFolder());
         dialogs.onUnexpected = [](QDialog& dialog) { dialog.reject(); };
     }
 
@@ -103,15 +84,14 @@ protected:
         });
         Menu("File > Import Images...");
     }
-
-    FolderContents installed;
 };
 
 TEST_F(Settings, StartFromTheInstalledFiles)
 {
     for (const char* file :
          {"settings/kestrelv.ini", "library/dental.dim", "documents/template order form.doc"})
-        EXPECT_EQ(installed.at(fs::path(file).filename()), ReadText(SourcePath("data/" + std::string(file))));
+        EXPECT_EQ(Installed().at(fs::path(file).filename()),
+                  ReadText(SourcePath("data/" + std::string(file))));
 }
 
 TEST_F(Settings, OfOneUserLeaveTheProgramFolderAsInstalledAndAnotherUserSeesNone)
@@ -136,7 +116,7 @@ TEST_F(Settings, OfOneUserLeaveTheProgramFolderAsInstalledAndAnotherUserSeesNone
     qputenv("PATH", searchPath);
     EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("Cannot open de template order document")));
     const std::string form = ProgramFilePath("template order form.doc", FileAccess::Read);
-    EXPECT_EQ(ReadText(form), installed.at("template order form.doc"));
+    EXPECT_EQ(ReadText(form), Installed().at("template order form.doc"));
     WriteText(form, "edited");
 
     OpenPlainScan();
@@ -186,8 +166,8 @@ TEST_F(Settings, OfOneUserLeaveTheProgramFolderAsInstalledAndAnotherUserSeesNone
         EXPECT_FLOAT_EQ(MPrinterSettings::Load().margins.left, mine ? 22 : 1.5f);
         EXPECT_EQ(ListRawTemplates() == std::vector<std::string>{"Two by two"}, mine);
         EXPECT_EQ(ReadText(ProgramFilePath("template order form.doc", FileAccess::Read)),
-                  mine ? "edited" : installed.at("template order form.doc"));
-        EXPECT_EQ(ContentsOf(ProgramFolder()), installed);
+                  mine ? "edited" : Installed().at("template order form.doc"));
+        EXPECT_EQ(ReadFolder(ProgramFolder()), Installed());
     };
     Restart();
     {
@@ -222,7 +202,7 @@ TEST_F(Settings, OfOneUserLeaveTheProgramFolderAsInstalledAndAnotherUserSeesNone
         Click(dialog, "OK");
     });
     Menu("Options > Reformat Preferences...");
-    EXPECT_EQ(ContentsOf(ProgramFolder()), installed);
+    EXPECT_EQ(ReadFolder(ProgramFolder()), Installed());
     EXPECT_EQ(OpenConfiguration().GetString("Reformat", "ResliceWidth").substr(0, 2), "50");
 }
 
@@ -231,7 +211,7 @@ TEST_F(Settings, AreNotWrittenByOpeningADialog)
     OpenPlainScan();
     AddNarrowCurve();
     const std::string user = UserFolder();
-    const FolderContents before = ContentsOf(user);
+    const auto before = ReadFolder(user);
 
     // What ends the project, the program or opens a page in another program is left out, and so is the
     // command that gives the user a copy of the order form to edit.
@@ -246,12 +226,12 @@ TEST_F(Settings, AreNotWrittenByOpeningADialog)
         SCOPED_TRACE(qPrintable(path));
         if (MenuItem(path).isEnabled() && !path.contains(leftOut)) {
             Menu(path);
-            ASSERT_EQ(ContentsOf(user), before);
+            ASSERT_EQ(ReadFolder(user), before);
         }
     }
     EXPECT_THAT(opened, IsSupersetOf({"Calculate 3D", "Preferences", "Reformat Preferences",
                                       "Advanced SCSI Settings", "Print", "Import Images"}));
-    EXPECT_EQ(ContentsOf(ProgramFolder()), installed);
+    EXPECT_EQ(ReadFolder(ProgramFolder()), Installed());
 }
 
 } // namespace
