@@ -213,6 +213,12 @@ TEST_F(Settings, AreNotWrittenByOpeningADialog)
     const std::string user = UserFolder();
     const auto before = ReadFolder(user);
 
+    Menu("Planning > Draw Implant");
+    ClickIn(ViewKind::Axial, At(ViewKind::Axial, {40, 70, 10}));
+    dialogs.Expect("Implant Properties", "Cancel");
+    ClickIn(ViewKind::Axial, At(ViewKind::Axial, {50, 70, 10}));
+    EXPECT_EQ(ReadFolder(user), before);
+
     // What ends the project, the program or opens a page in another program is left out, and so is the
     // command that gives the user a copy of the order form to edit.
     const QRegularExpression leftOut("^Help > (General|Tutorial|Context)|Open Project|Close Project|Exit|"
@@ -222,6 +228,18 @@ TEST_F(Settings, AreNotWrittenByOpeningADialog)
         opened << dialog.windowTitle();
         dialog.reject();
     };
+    // The dialogs behind their buttons are cancelled too.
+    dialogs.Expect("Print", [&](QDialog& dialog) {
+        opened << dialog.windowTitle();
+        Click(dialog, "Page Setup...");
+        Click(dialog, "Print Setup...");
+        dialog.reject();
+    });
+    dialogs.Expect("Calculate 3D", [&](QDialog& dialog) {
+        opened << dialog.windowTitle();
+        Click(dialog, "Options...");
+        dialog.reject();
+    });
     for (const QString& path : MenuPaths()) {
         SCOPED_TRACE(qPrintable(path));
         if (MenuItem(path).isEnabled() && !path.contains(leftOut)) {
@@ -229,8 +247,10 @@ TEST_F(Settings, AreNotWrittenByOpeningADialog)
             ASSERT_EQ(ReadFolder(user), before);
         }
     }
-    EXPECT_THAT(opened, IsSupersetOf({"Calculate 3D", "Preferences", "Reformat Preferences",
-                                      "Advanced SCSI Settings", "Print", "Import Images"}));
+    EXPECT_THAT(opened, IsSupersetOf({"Calculate 3D", "3D Generation Parameters", "Preferences",
+                                      "Reformat Preferences", "Advanced SCSI Settings", "Print",
+                                      "Page Settings", "Print Setup", "Import Images", "LYF Wizard",
+                                      "Tarn - Support Generator Wizard"}));
     EXPECT_EQ(ReadFolder(ProgramFolder()), Installed());
 }
 
