@@ -30,7 +30,7 @@ enum class FileAccess {
 /// Decides where a file that belongs beside the program is read and written. The files beside the program
 /// are the installed defaults, the same for every user; each user's changes go to that user's copy under
 /// $XDG_CONFIG_HOME, whatever the permissions of the program folder. Reading takes the user's copy when
-/// /// there is one, else the installed default. Asking to write gives the copy, and for FileAccess::Write
+/// there is one, else the installed default. Asking to write gives the copy, and for FileAccess::Write
 /// makes it; the installed default is never the answer.
 [[nodiscard]] std::string ProgramFilePath(const std::string& name, FileAccess access);
 /// The sorted names of the files beside the program, per-user ones included.
