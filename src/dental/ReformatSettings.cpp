@@ -50,7 +50,7 @@ void ReformatSettings::Load()
 
 bool ReformatSettings::Save() const
 {
-    MProfileFile file = OpenConfiguration(FileAccess::Write);
+    MProfileFile file = OpenConfiguration();
     VisitSettings(*this,
                   [&](const char* key, auto value, auto) { WriteProfileValue(file, kSection, key, value); });
     return file.Save();

@@ -102,22 +102,23 @@ std::string CreatePrivateTemporaryFile()
     return path;
 }
 
-std::string ProgramFilePath(const std::string& name, FileAccess wanted)
+std::string InstalledFilePath(const std::string& name)
 {
-    const std::string shipped = ProgramFolder() + "/" + name;
+    return ProgramFolder() + "/" + name;
+}
+
+std::string ProgramFilePath(const std::string& name, FileAccess access)
+{
     const std::string copy = UserCopyFolder() + "/" + name;
-    if (IsFile(copy))
-        return copy;
+    if (access == FileAccess::Read)
+        return IsFile(copy) ? copy : InstalledFilePath(name);
 
-    const bool writable =
-        IsWritableFolder(ProgramFolder()) && (!IsFile(shipped) || access(shipped.c_str(), W_OK) == 0);
-    if (wanted == FileAccess::Read || writable)
-        return shipped;
-
-    // An empty copy would hide the shipped file, so when copying fails the write is left to fail too.
-    const auto bytes = ReadWholeFile(shipped);
-    const bool ready = CreateFolders(UserCopyFolder()) && (!bytes || WriteWholeFile(copy, *bytes));
-    return ready ? copy : shipped;
+    // When the copy cannot be made, the write that follows fails on it and says so.
+    if (access == FileAccess::Write && !IsFile(copy) && CreateFolders(UserCopyFolder())) {
+        if (const auto bytes = ReadWholeFile(InstalledFilePath(name)))
+            (void)WriteWholeFile(copy, *bytes);
+    }
+    return copy;
 }
 
 std::vector<std::string> ListProgramFiles()

@@ -16,10 +16,22 @@
 /// Makes an empty file that only this user can read, and that stays at exit. Empty when that fails.
 [[nodiscard]] std::string CreatePrivateTemporaryFile();
 
-enum class FileAccess { Read, Write };
+enum class FileAccess {
+    Read,
+    /// The user's copy of a whole file, which starts as a copy of the installed default.
+    Write,
+    /// The user's copy that holds only what the user changed, over the installed default. Nothing is made
+    /// before the writer saves it.
+    Change,
+};
 
-/// The path of a file that belongs beside the program. When the program folder cannot be written, changes
-/// go to a per-user copy, which is then also the one that is read. Asking for write access makes that copy.
+/// The installed default of a file that belongs beside the program. The program reads it and never writes it.
+[[nodiscard]] std::string InstalledFilePath(const std::string& name);
+/// Decides where a file that belongs beside the program is read and written. The files beside the program
+/// are the installed defaults, the same for every user; each user's changes go to that user's copy under
+/// $XDG_CONFIG_HOME, whatever the permissions of the program folder. Reading takes the user's copy when
+/// there is one, else the installed default. Asking to write gives the copy, and for FileAccess::Write
+/// makes it; the installed default is never the answer.
 [[nodiscard]] std::string ProgramFilePath(const std::string& name, FileAccess access);
 /// The sorted names of the files beside the program, per-user ones included.
 [[nodiscard]] std::vector<std::string> ListProgramFiles();

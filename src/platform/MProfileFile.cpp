@@ -1,6 +1,7 @@
 #include "platform/MProfileFile.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "platform/TextEncoding.h"
 
 #include <algorithm>
@@ -68,6 +69,19 @@ MProfileFile MProfileFile::FromText(std::string_view storedBytes)
     return profile;
 }
 
+MProfileFile MProfileFile::Over(MProfileFile defaults, std::string path)
+{
+    MProfileFile profile(std::move(path));
+    profile.m_defaults = std::make_shared<const MProfileFile>(std::move(defaults));
+    return profile;
+}
+
+MProfileFile OpenProgramProfile(const std::string& name)
+{
+    return MProfileFile::Over(MProfileFile(InstalledFilePath(name)),
+                              ProgramFilePath(name, FileAccess::Change));
+}
+
 void MProfileFile::Parse(std::string_view storedBytes)
 {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -109,12 +123,19 @@ std::optional<size_t> MProfileFile::FindLine(std::string_view section, std::stri
     return std::nullopt;
 }
 
+std::optional<std::string> MProfileFile::FindStored(std::string_view section, std::string_view key) const
+{
+    if (const auto line = FindLine(section, key))
+        return SplitEntry(m_lines[*line]).second;
+    return m_defaults ? m_defaults->FindStored(section, key) : std::nullopt;
+}
+
 std::optional<std::string> MProfileFile::Find(std::string_view section, std::string_view key) const
 {
-    const auto line = FindLine(section, key);
-    if (!line)
+    const auto stored = FindStored(section, key);
+    if (!stored)
         return std::nullopt;
-    const std::string value = SplitEntry(m_lines[*line]).second;
+    const std::string& value = *stored;
     const bool quoted = value.size() >= 2 && value.front() == '"' && value.find('"', 1) == value.size() - 1;
     return quoted ? value.substr(1, value.size() - 2) : value;
 }
@@ -144,15 +165,33 @@ std::vector<std::string> MProfileFile::GetSections() const
         if (const auto heading = HeadingOf(line))
             sections.emplace_back(*heading);
     }
+    if (m_defaults) {
+        for (std::string& section : m_defaults->GetSections()) {
+            if (!FindSection(section))
+                sections.push_back(std::move(section));
+        }
+    }
     return sections;
 }
 
 bool MProfileFile::HasSection(std::string_view section) const
 {
-    return FindSection(section).has_value();
+    return FindSection(section).has_value() || (m_defaults && m_defaults->HasSection(section));
 }
 
 std::vector<std::string> MProfileFile::GetLines(std::string_view section) const
+{
+    std::vector<std::string> lines = GetOwnLines(section);
+    if (m_defaults) {
+        for (std::string& line : m_defaults->GetLines(section)) {
+            if (!FindLine(section, SplitEntry(line).first))
+                lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> MProfileFile::GetOwnLines(std::string_view section) const
 {
     std::vector<std::string> lines;
     const Range range = FindSection(section).value_or(Range{});
@@ -175,12 +214,15 @@ void MProfileFile::Set(std::string_view section, std::string_view key, std::stri
 {
     const std::string heading = OnOneLine(section);
     const std::string name = OnOneLine(key);
+    if (m_defaults && FindStored(heading, name) == Trimmed(OnOneLine(value)))
+        return;
+    m_changed = true;
     if (const auto line = FindLine(heading, name)) {
         m_lines[*line] = SplitEntry(m_lines[*line]).first + "=" + OnOneLine(value);
         return;
     }
 
-    if (!HasSection(heading)) {
+    if (!FindSection(heading)) {
         if (!m_lines.empty() && !Trimmed(m_lines.back()).empty())
             m_lines.emplace_back();
         m_lines.push_back("[" + heading + "]");
@@ -199,8 +241,10 @@ void MProfileFile::SetInt(std::string_view section, std::string_view key, long l
 
 void MProfileFile::RemoveKey(std::string_view section, std::string_view key)
 {
-    while (const auto line = FindLine(section, key))
+    while (const auto line = FindLine(section, key)) {
         m_lines.erase(m_lines.begin() + static_cast<ptrdiff_t>(*line));
+        m_changed = true;
+    }
 }
 
 void MProfileFile::RemoveSection(std::string_view section)
@@ -208,12 +252,20 @@ void MProfileFile::RemoveSection(std::string_view section)
     while (const auto range = FindSection(section)) {
         m_lines.erase(m_lines.begin() + static_cast<ptrdiff_t>(range->first - 1),
                       m_lines.begin() + static_cast<ptrdiff_t>(range->end));
+        m_changed = true;
     }
 }
 
 bool MProfileFile::Save() const
 {
-    return !m_unreadable && SaveAs(m_path);
+    if (m_unreadable)
+        return false;
+    if (!m_defaults)
+        return SaveAs(m_path);
+    // Changes over defaults go to a copy that may not have been made yet.
+    const size_t slash = m_path.rfind('/');
+    return !m_changed
+           || ((slash == std::string::npos || CreateFolders(m_path.substr(0, slash))) && SaveAs(m_path));
 }
 
 bool MProfileFile::SaveAs(const std::string& path) const

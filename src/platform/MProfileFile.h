@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@ public:
     /// A missing file is an empty profile.
     explicit MProfileFile(std::string path);
     [[nodiscard]] static MProfileFile FromText(std::string_view storedBytes);
+    /// The file at `path` holds changes over `defaults`: a key that it holds wins, and every other one is
+    /// read from `defaults`. Only the changes are saved, so the defaults keep showing where nothing changed:
+    /// setting a key to the value that it has already changes nothing, and Save() without a change writes
+    /// nothing.
+    [[nodiscard]] static MProfileFile Over(MProfileFile defaults, std::string path);
 
     /// The value without surrounding blanks and without one pair of enclosing quotes.
     [[nodiscard]] std::optional<std::string> Find(std::string_view section, std::string_view key) const;
@@ -28,6 +34,7 @@ public:
     [[nodiscard]] std::vector<std::string> GetSections() const;
     [[nodiscard]] bool HasSection(std::string_view section) const;
     /// Keys and values in file order, with quotes kept. A line without "=" is a key with an empty value.
+    /// Over defaults, the changed ones come first.
     [[nodiscard]] std::vector<Entry> GetEntries(std::string_view section) const;
     /// The lines of a section as they stand, without comments and empty lines.
     [[nodiscard]] std::vector<std::string> GetLines(std::string_view section) const;
@@ -35,6 +42,7 @@ public:
     /// Line breaks in any argument become blanks.
     void Set(std::string_view section, std::string_view key, std::string_view value);
     void SetInt(std::string_view section, std::string_view key, long long value);
+    /// Over defaults, these remove changes, so that the defaults show again.
     void RemoveKey(std::string_view section, std::string_view key);
     void RemoveSection(std::string_view section);
 
@@ -52,9 +60,18 @@ private:
     void Parse(std::string_view storedBytes);
     [[nodiscard]] std::optional<Range> FindSection(std::string_view section) const;
     [[nodiscard]] std::optional<size_t> FindLine(std::string_view section, std::string_view key) const;
+    [[nodiscard]] std::vector<std::string> GetOwnLines(std::string_view section) const;
+    /// As stored, quotes and all.
+    [[nodiscard]] std::optional<std::string> FindStored(std::string_view section, std::string_view key) const;
 
     std::string m_path;
     std::vector<std::string> m_lines;
     std::string m_lineEnd = "\n";
     bool m_unreadable = false;
+    std::shared_ptr<const MProfileFile> m_defaults;
+    bool m_changed = false;
 };
+
+/// The profile of that name beside the program: the user's changes over the installed defaults
+/// (`ProgramFilePath`). Saving it writes only the user's copy.
+[[nodiscard]] MProfileFile OpenProgramProfile(const std::string& name);

@@ -119,7 +119,7 @@ TEST(Iges, ContoursAreClosedAlsoUnderALongPath)
 TEST(Iges, TheAuthorComesFromTheConfigurationAndMayRunAcrossLines)
 {
     const std::string author = "Dr. " + std::string(90, 'a');
-    MProfileFile configuration = OpenConfiguration(FileAccess::Write);
+    MProfileFile configuration = OpenConfiguration();
     configuration.Set("IGES", "Author", author);
     ASSERT_TRUE(configuration.Save());
 

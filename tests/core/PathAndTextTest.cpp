@@ -139,7 +139,7 @@ TEST(Text, ParsesOnlyFiniteNumbers)
 TEST(Directories, WorkingDirectoryFallsBackStepByStep)
 {
     EXPECT_EQ(GetWorkingDirectory().GetDirectory(), TempPath());
-    MProfileFile configuration = OpenConfiguration(FileAccess::Write);
+    MProfileFile configuration = OpenConfiguration();
     configuration.Set("Pelory", "WorkingDirectory", "/patients");
     ASSERT_TRUE(configuration.Save());
     SetWorkingDirectory("/patients/smith.j");

@@ -1,6 +1,8 @@
 #include "core/io/MMemoryStream.h"
 #include "imaging/pixels/MImageBuffer.h"
 #include "import/readers/RawLayout.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "platform/MProfileFile.h"
 
 #include <gmock/gmock.h>
@@ -101,6 +103,26 @@ TEST(RawReader, TemplatesKeepTheirKeysInOrder)
     loaded.LoadSettings(profile);
     EXPECT_EQ(loaded.GetSettings().pixelType, PixelType::Float);
     EXPECT_EQ(loaded.GetMapping().add, 1024);
+}
+
+TEST(RawLayout, AUsersTemplatesAreTheUsersAndAnInstalledOneStays)
+{
+    MRawReader layout;
+    layout.GetSettings().image.width = 2;
+    ASSERT_TRUE(WriteWholeFile(InstalledFilePath("Scanner.tpl"), "[Settings]\nImageWidth=4\n"));
+    ASSERT_TRUE(SaveRawTemplate("Scanner", layout));
+    ASSERT_TRUE(SaveRawTemplate("Mine", layout));
+    EXPECT_THAT(ListRawTemplates(), ElementsAre("Mine", "Scanner"));
+    EXPECT_EQ(LoadRawTemplate("Scanner").GetSettings().image.width, 2);
+    EXPECT_EQ(ReadWholeFile(InstalledFilePath("Scanner.tpl")), "[Settings]\nImageWidth=4\n");
+    EXPECT_FALSE(IsFile(InstalledFilePath("Mine.tpl")));
+
+    // Deleting takes the user's copy away, which shows the installed one again; that one cannot go.
+    EXPECT_TRUE(DeleteRawTemplate("Scanner"));
+    EXPECT_EQ(LoadRawTemplate("Scanner").GetSettings().image.width, 4);
+    EXPECT_FALSE(DeleteRawTemplate("Scanner"));
+    EXPECT_TRUE(DeleteRawTemplate("Mine"));
+    EXPECT_THAT(ListRawTemplates(), ElementsAre("Scanner"));
 }
 
 TEST(RawReader, TemplatesWithoutARangeGetOneFromTheAddAndScaleValues)

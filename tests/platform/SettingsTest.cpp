@@ -56,18 +56,62 @@ TEST(Registry, KeepsAnyTextUnderCaseBlindKeys)
     EXPECT_THAT(registry.GetSubKeys("Software"), ElementsAre("Maker2"));
 }
 
-TEST(ProgramFiles, GoToAUserCopyWhenTheProgramFolderCannotBeWritten)
+TEST(ProgramFiles, AreChangedOnlyInTheUsersCopyWhateverTheFolderAllows)
 {
-    EXPECT_EQ(ProgramFilePath("a.ini", FileAccess::Write), ProgramFolder() + "/a.ini");
+    const std::string installed = InstalledFilePath("a.tpl");
+    WriteText(installed, "installed");
+    EXPECT_EQ(ProgramFilePath("a.tpl", FileAccess::Read), installed);
+    EXPECT_EQ(ProgramFilePath("none.tpl", FileAccess::Read), InstalledFilePath("none.tpl"));
 
-    // Not even root can write there.
+    // The program folder of a build can be written, and is still left alone.
+    const std::string copy = ProgramFilePath("a.tpl", FileAccess::Write);
+    EXPECT_TRUE(copy.starts_with(ConfigHome() + "/"));
+    EXPECT_EQ(ReadText(copy), "installed");
+    ASSERT_TRUE(WriteWholeFile(copy, "mine"));
+    EXPECT_EQ(ProgramFilePath("a.tpl", FileAccess::Read), copy);
+    EXPECT_EQ(ReadText(installed), "installed");
+    EXPECT_THAT(ListProgramFiles(), testing::Contains("a.tpl").Times(1));
+
+    // Nor does a folder that nobody can write change the answer.
     setenv("VELONMARK_PROGRAM_DIR", "/proc/self", 1);
-    EXPECT_EQ(ProgramFilePath("a.ini", FileAccess::Read), "/proc/self/a.ini");
-    const std::string copy = ProgramFilePath("a.ini", FileAccess::Write);
-    EXPECT_TRUE(copy.starts_with(ConfigHome()));
-    ASSERT_TRUE(WriteWholeFile(copy, "x"));
-    EXPECT_EQ(ProgramFilePath("a.ini", FileAccess::Read), copy);
-    EXPECT_THAT(ListProgramFiles(), testing::Contains("a.ini"));
+    EXPECT_EQ(ProgramFilePath("b.ini", FileAccess::Read), "/proc/self/b.ini");
+    EXPECT_TRUE(ProgramFilePath("b.ini", FileAccess::Write).starts_with(ConfigHome() + "/"));
+    EXPECT_FALSE(IsFile(ProgramFilePath("c.ini", FileAccess::Change)));
+}
+
+TEST(ProgramFiles, KeepOnlyTheUsersChangesOfAProfileAndShowWhatANewerInstallAdds)
+{
+    WriteText(InstalledFilePath("a.ini"), "; shipped\n[One]\nx=1\ny=\"2\"\n[Two]\nz=3\n");
+    MProfileFile profile = OpenProgramProfile("a.ini");
+    EXPECT_EQ(profile.GetString("one", "Y"), "2");
+    profile.Set("One", "x", "1");
+    profile.Set("Two", "z", "3");
+    ASSERT_TRUE(profile.Save());
+    const std::string copy = ProgramFilePath("a.ini", FileAccess::Read);
+    EXPECT_EQ(copy, InstalledFilePath("a.ini")) << "Saving what stands changes nothing";
+
+    profile.Set("One", "x", "5");
+    profile.Set("New", "w", "6");
+    ASSERT_TRUE(profile.Save());
+    const std::string user = ProgramFilePath("a.ini", FileAccess::Read);
+    ASSERT_NE(user, InstalledFilePath("a.ini"));
+    EXPECT_EQ(ReadText(user), "[One]\nx=5\n\n[New]\nw=6\n");
+
+    // A newer install adds a key to a section that the user changed and a section of its own.
+    WriteText(InstalledFilePath("a.ini"), "[One]\nx=1\ny=2\nadded=7\n[Three]\nv=8\n");
+    const MProfileFile later = OpenProgramProfile("a.ini");
+    EXPECT_EQ(later.GetInt("One", "x", 0), 5);
+    EXPECT_EQ(later.GetInt("One", "added", 0), 7);
+    EXPECT_EQ(later.GetInt("Three", "v", 0), 8);
+    EXPECT_THAT(later.GetSections(), ElementsAre("One", "New", "Three"));
+    EXPECT_THAT(later.GetEntries("One"),
+                ElementsAre(testing::Pair("x", "5"), testing::Pair("y", "2"), testing::Pair("added", "7")));
+
+    // Taking a change back shows the installed value again.
+    MProfileFile reset = OpenProgramProfile("a.ini");
+    reset.RemoveKey("One", "x");
+    ASSERT_TRUE(reset.Save());
+    EXPECT_EQ(OpenProgramProfile("a.ini").GetInt("One", "x", 0), 1);
 }
 
 TEST(Process, PassesArgumentsUntouched)

@@ -1,4 +1,5 @@
 #include "core/io/MMemoryStream.h"
+#include "core/system/Directories.h"
 #include "framework/MFileChooser.h"
 #include "layers/volume/M3ddFile.h"
 #include "meshes/files/MMeshCoder.h"
@@ -152,6 +153,11 @@ TEST_F(DocumentObjects, AModelAndItsStoredFormAreWhatTheyHaveAlwaysBeen)
         const double tunnel = std::hypot(p.x - 15, p.z - 8) - 1.5;
         return std::min(std::max(5 * (1 - Length(egg)), bar), tunnel);
     });
+    // Models are made with all their triangles, whatever the configuration says.
+    MProfileFile configuration = OpenConfiguration();
+    for (const char* preset : {"LowQuality", "MediumQuality", "HighQuality"})
+        configuration.Set(preset, "UseReduction", "TRUE");
+    ASSERT_TRUE(configuration.Save());
     Open(scan);
     struct Expected {
         QualityPreset quality;

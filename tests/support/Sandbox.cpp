@@ -29,7 +29,8 @@ Answer FirstButton(MessageButtons buttons)
     }
 }
 
-/// Data files are copied, since tests change them; folders are only linked, and programs left out.
+/// Data files are copied, since tests change them; folders are only linked, and programs left out. The
+/// installed defaults come from the source tree, as an install takes them.
 void FillProgramFolder(const fs::path& folder)
 {
     std::error_code error;
@@ -39,6 +40,11 @@ void FillProgramFolder(const fs::path& folder)
             fs::create_directory_symlink(entry.path(), target);
         else if ((entry.status().permissions() & fs::perms::owner_exec) == fs::perms::none)
             fs::copy_file(entry.path(), target);
+    }
+    for (const char* defaults : {"documents", "library", "settings"}) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(SourcePath("data/") + defaults, error))
+            fs::copy_file(entry.path(), folder / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
     }
 }
 
@@ -119,6 +125,19 @@ std::vector<std::string> TakeMessages()
 std::string ReadText(const MPathName& path)
 {
     return ReadWholeFile(path.GetFullPath()).value_or("");
+}
+
+std::map<std::string, std::string> ReadFolder(const std::string& folder)
+{
+    std::map<std::string, std::string> contents;
+    std::error_code error;
+    for (const auto& entry :
+         fs::recursive_directory_iterator(folder, fs::directory_options::follow_directory_symlink, error)) {
+        if (entry.is_regular_file() && !entry.is_symlink())
+            contents[fs::relative(entry.path(), folder).string()] =
+                ReadText(MPathName(entry.path().string()));
+    }
+    return contents;
 }
 
 Bytes ReadBytes(const MPathName& path)

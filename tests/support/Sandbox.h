@@ -4,6 +4,7 @@
 #include "core/io/MMemoryStream.h"
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ std::vector<std::string> TakeMessages();
 
 /// Empty when the file cannot be read.
 [[nodiscard]] Bytes ReadBytes(const MPathName& path);
+/// The bytes of every file below the folder, by relative name. Linked folders are followed; linked files,
+/// such as programs, are left out.
+[[nodiscard]] std::map<std::string, std::string> ReadFolder(const std::string& folder);
 [[nodiscard]] std::string ReadText(const MPathName& path);
 void WriteBytes(const MPathName& path, ByteSpan bytes);
 void WriteText(const MPathName& path, std::string_view text);

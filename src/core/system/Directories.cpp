@@ -7,9 +7,9 @@ MPathName g_WorkingDirectory;
 
 } // namespace
 
-MProfileFile OpenConfiguration(FileAccess access)
+MProfileFile OpenConfiguration()
 {
-    return MProfileFile(ProgramFilePath(kConfigurationFileName, access));
+    return OpenProgramProfile(kConfigurationFileName);
 }
 
 MPathName GetProgramDirectory()

@@ -4,11 +4,12 @@
 #include "platform/Folders.h"
 #include "platform/MProfileFile.h"
 
-/// The program's configuration file; it lies beside the program.
+/// The program's configuration file; its installed defaults lie beside the program.
 inline constexpr char kConfigurationFileName[] = "kestrelv.ini";
 
-/// The configuration file as it is now. Ask for write access to change and Save() it.
-[[nodiscard]] MProfileFile OpenConfiguration(FileAccess access = FileAccess::Read);
+/// The configuration as it is now: the user's settings over the installed defaults. What is changed and
+/// saved goes to the user's copy (`OpenProgramProfile`).
+[[nodiscard]] MProfileFile OpenConfiguration();
 
 [[nodiscard]] MPathName GetProgramDirectory();
 /// The configured working directory, or else the start-up directory.

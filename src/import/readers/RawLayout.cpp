@@ -112,7 +112,10 @@ bool SaveRawTemplate(std::string_view name, const MRawReader& layout)
 
 bool DeleteRawTemplate(std::string_view name)
 {
-    return MPathName(TemplatePath(name, FileAccess::Read)).Remove();
+    // Only the user's own copy goes; an installed template stays for every user.
+    const std::string path = TemplatePath(name, FileAccess::Read);
+    return path != InstalledFilePath(CleanTemplateName(name).append(kTemplateExtension))
+           && MPathName(path).Remove();
 }
 
 std::string GetCurrentRawTemplate()
@@ -123,7 +126,7 @@ std::string GetCurrentRawTemplate()
 
 bool SetCurrentRawTemplate(std::string_view name)
 {
-    MProfileFile configuration = OpenConfiguration(FileAccess::Write);
+    MProfileFile configuration = OpenConfiguration();
     configuration.Set(kConfigurationSection, kCurrentTemplateKey, name);
     return configuration.Save();
 }

@@ -198,7 +198,7 @@ bool MLyfConversion::CheckVolumeFiles()
 void MLyfConversion::SaveFormatParameters() const
 {
     FileFailures::Forget();
-    MProfileFile profile = OpenConfiguration(FileAccess::Write);
+    MProfileFile profile = OpenConfiguration();
     profile.SetInt(kWizardSection, kFormatKey, static_cast<int>(selection.format));
     const char* section = GetConversionFormat(selection.format).section;
     if (IsLayerConversion(selection.format))

@@ -58,8 +58,10 @@ bool CPrintPagesDlg::AddPage(std::unique_ptr<CPrintPage> page)
 
 void CPrintPagesDlg::OnPageSetup()
 {
-    if (CPageSettingsDlg dialog(m_settings); dialog.DoModal())
-        m_settings = dialog.GetSettings();
+    CPageSettingsDlg dialog(m_settings);
+    if (!dialog.DoModal())
+        return;
+    m_settings = dialog.GetSettings();
     for (CPrintPage* page : m_pages)
         page->ApplySettings(m_settings);
     m_settings.Save();

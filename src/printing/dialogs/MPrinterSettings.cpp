@@ -37,7 +37,7 @@ MPrinterSettings MPrinterSettings::Load()
 
 bool MPrinterSettings::Save() const
 {
-    MProfileFile profile = OpenConfiguration(FileAccess::Write);
+    MProfileFile profile = OpenConfiguration();
     profile.Set(kSection, "margin_units", GetUnitsText(margins.units));
     for (const auto& [key, side] : kMarginKeys)
         profile.Set(kSection, key, Sprintf("%f", margins.*side));

@@ -149,6 +149,8 @@ bool CPeloryNTDoc::MaskToSurface(int mask, QualityPreset quality)
 
     const MProgressTask task("Converting Mask to Surface.");
     theProgressMonitor.ShowDialog({}, 1);
+    // Models made here keep all their triangles, whatever the configuration says.
+    preset.useReduction = false;
     const MScanGeometry& scan = *m_project.GetScanGeometry();
     MLyfStlParams settings = preset.MakeSettings(scan.pixelSize, scan.originalSliceDistance);
     // The file is deleted again, so it must not be one that the user keeps under the mask's name.

@@ -73,7 +73,7 @@ bool MModelQuality::Save() const
     const Preset* stored = FindPreset(preset);
     if (!stored)
         return false;
-    MProfileFile profile = OpenConfiguration(FileAccess::Write);
+    MProfileFile profile = OpenConfiguration();
     WriteSection(profile, stored->section);
     return profile.Save();
 }

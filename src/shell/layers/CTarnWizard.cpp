@@ -266,10 +266,14 @@ bool RunTarnWizard(MTarnParams& params)
     params.inputFormat = before.GetInt(kTypesSection, "InputType", params.inputFormat);
     params.outputFormat =
         static_cast<uint8_t>(before.GetInt(kTypesSection, "OutputType", params.outputFormat));
+    const std::pair shown{params.inputFormat, params.outputFormat};
     const bool finished = CTarnWizard(params).DoModal();
+    // A wizard that was only looked at leaves the settings alone.
+    if (!finished && std::pair{params.inputFormat, params.outputFormat} == shown)
+        return false;
 
     FileFailures::Forget();
-    MProfileFile configuration = OpenConfiguration(FileAccess::Write);
+    MProfileFile configuration = OpenConfiguration();
     if (const MSupportFormat* format = FindSupportFormat(params.outputFormat); format && finished)
         params.WriteProfile(configuration, format->section);
     configuration.SetInt(kTypesSection, "InputType", params.inputFormat);

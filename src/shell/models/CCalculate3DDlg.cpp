@@ -5,28 +5,11 @@
 #include "shell/models/CModelQualityDlg.h"
 #include "shell/segmentation/MMaskCheckList.h"
 
-namespace {
-
-/// Models that are made here keep all their triangles, whatever the configuration file said.
-void SwitchReductionOff()
-{
-    for (const QualityPreset quality : kQualityPresets) {
-        MModelQuality preset(quality);
-        preset.Load();
-        preset.useReduction = false;
-        if (!preset.Save())
-            return;
-    }
-}
-
-} // namespace
-
 CCalculate3DDlg::CCalculate3DDlg(CPeloryNTDoc& document)
     : MDialog("Calculate 3D", "dlg_build_3d.htm")
     , m_document(document)
     , m_masks(new MMaskCheckList(document.GetMasks()))
 {
-    SwitchReductionOff();
     auto* prompt =
         new QLabel("Please select the masks for which you want to calculate a 3D, from the list below.");
     prompt->setWordWrap(true);

@@ -36,7 +36,7 @@ void CPreferencesDlg::Browse()
 bool CPreferencesDlg::OnOK()
 {
     FileFailures::Forget();
-    MProfileFile configuration = OpenConfiguration(FileAccess::Write);
+    MProfileFile configuration = OpenConfiguration();
     configuration.Set("Pelory", "WorkingDirectory", m_directory->text().toStdString());
     configuration.Set("Pelory", "Unload2D", GetUnload2D() ? "Yes" : "No");
     if (!configuration.Save())

@@ -25,10 +25,28 @@ Workstation::Workstation()
 {
     // For batch jobs.
     std::filesystem::create_symlink(BinPath("velonmark-dental"), ProgramFolder() + "/velonmark-dental");
+    m_installed = ReadFolder(ProgramFolder());
     Restart();
 }
 
 Workstation::~Workstation() = default;
+
+void Workstation::Install(const std::string& name, std::string_view text)
+{
+    WriteText(MPathName(InstalledFilePath(name)), text);
+    m_installed[name] = text;
+}
+
+void Workstation::Uninstall(const std::string& name)
+{
+    ASSERT_TRUE(MPathName(InstalledFilePath(name)).Remove());
+    m_installed.erase(name);
+}
+
+void Workstation::TearDown()
+{
+    EXPECT_EQ(ReadFolder(ProgramFolder()), m_installed) << "The program changed its own folder";
+}
 
 void Workstation::Restart()
 {

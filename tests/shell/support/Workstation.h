@@ -36,6 +36,13 @@ protected:
     void Calculate3D(const std::vector<int>& rows);
     /// Ends the program and starts it again, with the same settings.
     void Restart();
+    /// Puts a file beside the program, or takes one away, as an install does. The program itself never
+    /// changes that folder, which every test checks at its end.
+    void Install(const std::string& name, std::string_view text);
+    void Uninstall(const std::string& name);
+    void TearDown() override;
+    /// What lies beside the program, as installed.
+    [[nodiscard]] const std::map<std::string, std::string>& Installed() const { return m_installed; }
     /// Presses Abort in the progress dialog once a gauge that shows the pass has reached that percentage, and
     /// keeps a picture of the dialog under that name.
     void AbortAt(const QString& pass, int percent, const QString& screenshot);
@@ -89,4 +96,5 @@ private:
     std::unique_ptr<CPelNTApp> m_application;
     std::unique_ptr<QTimer> m_aborter;
     std::optional<int> m_abortedAt;
+    std::map<std::string, std::string> m_installed;
 };

@@ -285,7 +285,7 @@ TEST_F(Cad, AFixtureIsBuiltSavedAndSurvivesAFailingProgram)
     ASSERT_TRUE(MakeTestBall({10, 10, 40}, 3)->SaveSTL(TempPath("made.stl")));
     installProgram("cp made.stl fxst4.stl; cp \"$1\" stl.rpt; touch FRAME.3DA");
     WriteText(TempPath("script.txt"), "BUILD");
-    MProfileFile configuration = OpenConfiguration(FileAccess::Write);
+    MProfileFile configuration = OpenConfiguration();
     configuration.Set("QVD Settings", "script_file", TempPath("script.txt"));
     ASSERT_TRUE(configuration.Save());
 

@@ -85,6 +85,9 @@ TEST_F(ConversionWizard, SlicesAMaskInASecondProcess)
     }
     EXPECT_EQ(OpenConfiguration().GetInt("LYF-CLI", "SliceResolution", 0), 300);
     EXPECT_THAT(TakeMessages(), IsEmpty());
+    // Another user of the computer starts from the installed settings.
+    setenv("XDG_CONFIG_HOME", TempPath("other").c_str(), 1);
+    EXPECT_EQ(OpenConfiguration().GetInt("LYF-CLI", "SliceResolution", 0), 0);
 }
 
 TEST_F(ConversionWizard, BuildsWhatTheSurfaceOfTheMaskShowsAndNeverItsMirrorImage)

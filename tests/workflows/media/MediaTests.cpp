@@ -22,8 +22,8 @@ TEST_F(Media, ScsiSettingsKeepTheUsersTicks)
 {
     bus.AddTape({.host = 0});
     bus.AddTape({.host = 1});
-    WriteText(ProgramFolder() + "/kvtscsi.ini", "[SCSI-Access]\nsg0=No\n[SCSI-Enable]\nsg1=No\n");
-    WriteText(ProgramFolder() + "/userscsi.ini", "[SCSI-Access]\nsg0=yes\nsg1=Yes\ngone=Yes\n");
+    Install("kvtscsi.ini", "[SCSI-Access]\nsg0=No\n[SCSI-Enable]\nsg1=No\n");
+    Install("userscsi.ini", "[SCSI-Access]\nsg0=yes\nsg1=Yes\ngone=Yes\n");
     ReadScsiNames();
 
     dialogs.Expect("Advanced SCSI Settings", [](QDialog& dialog) {
@@ -52,7 +52,7 @@ TEST_F(Media, ScsiSettingsKeepTheUsersTicks)
     });
     Menu("Options > Advanced SCSI...");
 
-    const MProfileFile user(ProgramFolder() + "/userscsi.ini");
+    const MProfileFile user(ProgramFilePath("userscsi.ini", FileAccess::Read));
     EXPECT_THAT(user.GetEntries("SCSI-Access"), ElementsAre(Pair("sg0", "No"), Pair("sg1", "No")));
     ASSERT_EQ(theScsiDeviceNames.size(), 2U);
     EXPECT_FALSE(theScsiDeviceNames[0].HasAccess());

@@ -167,6 +167,7 @@ TEST_F(Planning, EachProjectGetsTheOrderFormOnce)
     const MPathName form = ProgramFilePath(kTemplateOrderName, FileAccess::Write);
     const MPathName copy = Doc().GetPathName().WithFileName(kTemplateOrderName);
     form.Remove();
+    Uninstall(kTemplateOrderName);
     Menu("Planning > Print Template Order");
     EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("Cannot open the ")));
     EXPECT_FALSE(copy.Exists());
