@@ -4,7 +4,6 @@
 #include "platform/TextEncoding.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 namespace {
@@ -129,7 +128,7 @@ std::string_view WithoutPadding(std::string_view bytes)
 }
 
 /// Collects the bytes of one code set at a time and decodes them when the set changes.
-class Decoded {
+class Runs {
 public:
     /// `set` is an index into the code sets, or -1 for bytes that no set of the value holds.
     void Add(int set, std::string_view bytes, std::string_view converted)
@@ -238,7 +237,7 @@ std::string MDicomCharacterSet::Decode(std::string_view bytes, std::string_view 
 
     int g0 = m_initialG0;
     int g1 = m_initialG1;
-    Decoded decoded;
+    Runs decoded;
     for (size_t at = 0; at < bytes.size();) {
         const std::string_view rest = bytes.substr(at);
         const auto byte = static_cast<unsigned char>(rest[0]);
@@ -252,7 +251,8 @@ std::string MDicomCharacterSet::Decode(std::string_view bytes, std::string_view 
         const int set = byte < kUpperHalf ? g0 : g1;
         const int width = set < 0 ? 1 : kCodeSets[set].width;
         if (byte < kUpperHalf && (width == 1 || !IsGraphic(byte))) {
-            // A delimiter, a control or a space: the value goes on in the sets it started in.
+            // A character of a single-byte G0, or a space or a control among two-byte ones. A delimiter
+            // returns to the sets that the value started in.
             if (delimiters.find(rest[0]) != std::string_view::npos) {
                 g0 = m_initialG0;
                 g1 = m_initialG1;

@@ -11,7 +11,7 @@
 /// escape sequences may switch to another one of the terms while a value is read. The first term is the set
 /// that every value starts in; an empty first term is ASCII. Without the element, or when the first term
 /// names no known set, texts are read as other outside text: UTF-8 when valid, otherwise Windows-1252.
-/// Bytes that the named set cannot decode are read in the same way, so a text never comes out empty.
+/// Bytes that the named set cannot decode are read in the same way, so that no byte is lost.
 class MDicomCharacterSet {
 public:
     /// `terms` is the value of the element as stored, the terms separated by "\".

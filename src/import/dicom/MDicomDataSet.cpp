@@ -1,5 +1,7 @@
 #include "import/dicom/MDicomDataSet.h"
 
+#include "import/dicom/MDicomCharacterSet.h"
+
 #include <algorithm>
 #include <array>
 
@@ -208,11 +210,6 @@ std::string_view MDicomDataSet::GetBytes(DicomTag tag) const
     return found == m_values.end() ? std::string_view() : std::string_view(found->second);
 }
 
-MDicomCharacterSet MDicomDataSet::GetCharacterSet() const
-{
-    return MDicomCharacterSet(GetText(DicomTag::SpecificCharacterSet));
-}
-
 std::string MDicomDataSet::GetText(DicomTag tag) const
 {
     const std::string_view bytes = GetBytes(tag);
@@ -222,12 +219,12 @@ std::string MDicomDataSet::GetText(DicomTag tag) const
 
 std::string MDicomDataSet::GetPersonName(DicomTag tag) const
 {
-    return GetCharacterSet().DecodePersonName(GetBytes(tag));
+    return MDicomCharacterSet(GetText(DicomTag::SpecificCharacterSet)).DecodePersonName(GetBytes(tag));
 }
 
 std::string MDicomDataSet::GetDecodedText(DicomTag tag) const
 {
-    return GetCharacterSet().DecodeText(GetBytes(tag));
+    return MDicomCharacterSet(GetText(DicomTag::SpecificCharacterSet)).DecodeText(GetBytes(tag));
 }
 
 std::vector<double> MDicomDataSet::GetNumbers(DicomTag tag) const

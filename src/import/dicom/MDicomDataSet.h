@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/io/MMemoryStream.h"
-#include "import/dicom/MDicomCharacterSet.h"
 
 #include <map>
 #include <set>
@@ -105,7 +104,6 @@ private:
     [[nodiscard]] bool StartBareDataSet(MFileStream& stream);
     [[nodiscard]] bool ApplyTransferSyntax();
     [[nodiscard]] std::string_view GetBytes(DicomTag tag) const;
-    [[nodiscard]] MDicomCharacterSet GetCharacterSet() const;
 
     std::map<DicomTag, std::string> m_values;
     std::set<DicomTag> m_tags;
