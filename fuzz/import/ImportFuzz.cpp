@@ -1,5 +1,6 @@
 #include "fuzz/FuzzTarget.h"
 #include "imaging/pixels/MCompressedImage.h"
+#include "import/dicom/MDicomCharacterSet.h"
 #include "import/dicom/MDicomReader.h"
 #include "import/dicom/MJpegDecoder.h"
 #include "import/readers/MRawReader.h"
@@ -33,6 +34,28 @@ std::vector<Bytes> MakeDicomSeeds()
     std::ignore =
         WriteDicomSeries(PhantomScan({.columns = kSide, .rows = kSide, .slices = 1}), TempPath("seed"));
     return {ReadBytes(TempPath("seed/IM0001.dcm"))};
+}
+
+/// The terms of a Specific Character Set, a line feed, and the bytes of a text.
+void DecodeDicomText(ByteSpan input)
+{
+    const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
+    const size_t end = std::min(text.find('\n'), text.size());
+    const MDicomCharacterSet set(text.substr(0, end));
+    const std::string_view bytes = text.substr(std::min(end + 1, text.size()));
+    std::ignore = set.DecodeText(bytes);
+    std::ignore = set.DecodePersonName(bytes);
+}
+
+std::vector<Bytes> MakeDicomTextSeeds()
+{
+    std::vector<Bytes> seeds;
+    for (const std::string_view seed :
+         {"\\ISO 2022 IR 87\nYamada^Tarou=\x1B$B;3ED\x1B(B^\x1B$BB@O:\x1B(B",
+          "ISO 2022 IR 13\\ISO 2022 IR 159\n\xB1\x1B$(D0!\x1B(J^\\", "\\ISO 2022 IR 149\n\x1B$)C\xC8\xAB",
+          "GB18030\n\x81\x5C=", "ISO_IR 100\nM\xFCller"})
+        seeds.emplace_back(seed.begin(), seed.end());
+    return seeds;
 }
 
 void ReadJpeg(ByteSpan input)
@@ -134,6 +157,7 @@ std::vector<Bytes> MakeScannerSeeds()
 const FuzzTarget g_dicom("dicom", ReadDicom, MakeDicomSeeds);
 const FuzzTarget g_scanner("scanner-files", DetectScannerFile, MakeScannerSeeds);
 const FuzzTarget g_jpeg("jpeg", ReadJpeg, MakeJpegSeeds);
+const FuzzTarget g_dicomText("dicom-text", DecodeDicomText, MakeDicomTextSeeds);
 const FuzzTarget g_raw("raw", ReadRaw, MakeRawSeeds);
 
 } // namespace

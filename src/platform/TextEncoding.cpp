@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
+#include <iconv.h>
+#include <memory>
 
 namespace {
 
@@ -119,6 +120,28 @@ std::string EncodeStoredText(std::string_view text)
     }
     // Bytes that happen to be valid UTF-8 would be read back as another text.
     return IsValidUtf8(bytes) ? std::string(text) : bytes;
+}
+
+std::optional<std::string> ConvertToUtf8(std::string_view bytes, const std::string& encoding)
+{
+    const iconv_t descriptor = iconv_open("UTF-8", encoding.c_str());
+    if (descriptor == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    const std::unique_ptr<void, int (*)(iconv_t)> closer(descriptor, iconv_close);
+
+    // No character of these encodings takes more than four bytes of UTF-8 for each byte that it is made of.
+    constexpr size_t kGrowth = 4;
+    std::string text(bytes.size() * kGrowth, '\0');
+    auto* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char* out = text.data();
+    size_t outLeft = text.size();
+    // Stateful encodings end in their initial state only when the converter is flushed.
+    if (iconv(descriptor, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)
+        || iconv(descriptor, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1))
+        return std::nullopt;
+    text.resize(text.size() - outLeft);
+    return text;
 }
 
 std::string_view FirstCharacters(std::string_view text, size_t count)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,10 @@
 [[nodiscard]] bool IsValidUtf8(std::string_view bytes);
 [[nodiscard]] std::string DecodeStoredText(std::string_view bytes);
 [[nodiscard]] std::string EncodeStoredText(std::string_view text);
+
+/// Bytes in an encoding that the system's converter knows by `encoding`, such as "ISO-8859-7", "EUC-JP" or
+/// "GB18030", as UTF-8. Nothing when it does not know the encoding, or when the bytes are no text in it.
+[[nodiscard]] std::optional<std::string> ConvertToUtf8(std::string_view bytes, const std::string& encoding);
 
 /// The first `count` characters; never splits one.
 [[nodiscard]] std::string_view FirstCharacters(std::string_view text, size_t count);

@@ -4,6 +4,7 @@
 #include "imaging/pixels/MByteTable.h"
 #include "imaging/pixels/MCompressedImage.h"
 #include "import/ImportFolder.h"
+#include "import/media/MImageSetList.h"
 #include "import/readers/MRawReader.h"
 #include "import/readers/ReaderTable.h"
 #include "import/support/ImportedPhantom.h"
@@ -461,6 +462,87 @@ TEST_F(Import, HostileAndEqualNamesStayApartInsideTheTarget)
     Sandbox::Current().answers.assign(7, Answer::No);
     EXPECT_THAT(ImportFolder(TempPath("edited"), TempPath("out")), IsEmpty());
     EXPECT_THAT(TakeMessages(), AllOf(SizeIs(7), Contains(HasSubstr("x.000 already exists"))));
+}
+
+/// The patient name, institution name and series description of each file, as another reader decodes them.
+std::vector<std::vector<std::string>> DecodedTexts(const std::vector<std::string>& files)
+{
+    const ToolResult decoded = RunPython("tests/import/decoded_texts.py", files);
+    EXPECT_EQ(decoded.status, 0) << decoded.output;
+    std::vector<std::vector<std::string>> texts;
+    for (const std::string_view line : Split(decoded.output, '\n')) {
+        const std::vector<std::string_view> fields = Split(line, '\t');
+        if (!line.empty())
+            texts.emplace_back(fields.begin(), fields.end());
+    }
+    EXPECT_EQ(texts.size(), files.size()) << decoded.output;
+    return texts;
+}
+
+TEST_F(Import, NamesAndTextsAreDecodedByTheirCharacterSet)
+{
+    // The files of names in other character sets that the DICOM library brings along, and texts that it
+    // encodes itself: components and values that start in the first set again, two single-byte sets at
+    // once, and a yen sign that separates two values.
+    std::vector<std::string> statements;
+    for (const char* name :
+         {"chrArab.dcm", "chrFren.dcm", "chrGerm.dcm", "chrGreek.dcm", "chrH31.dcm", "chrH32.dcm",
+          "chrHbrw.dcm", "chrI2.dcm", "chrJapMulti.dcm", "chrJapMultiExplicitIR6.dcm", "chrKoreanMulti.dcm",
+          "chrRuss.dcm", "chrX1.dcm", "chrX2.dcm"})
+        statements.push_back(Sprintf("charset(d, '%s')", name));
+    statements.push_back("d.SpecificCharacterSet=['ISO 2022 IR 100', 'ISO 2022 IR 126']; "
+                         "d.PatientName='\u0394\u03b7\u03bc\u03bf\u03c2^M\u00fcller=M\u00fcller^\u0394'; "
+                         "d.InstitutionName='Klinik \u0391\u03b8\u03ae\u03bd\u03b1 M\u00fcnchen'");
+    statements.push_back(
+        "d.SpecificCharacterSet=['ISO 2022 IR 13', 'ISO 2022 IR 87']; "
+        "d.PatientName=['\uff94\uff8f\uff80\uff9e^\uff80\uff9b\uff73', '\u5c71\u7530^Tarou'];"
+        "d.InstitutionName='\u5c71\u7530\uff78\uff98\uff86\uff6f\uff78'; "
+        "d.SeriesDescription='\u982d\u90e8 axial'");
+    statements.push_back("d.SpecificCharacterSet='GB18030'; d.InstitutionName='\u5317\u4eac\u533b\u9662'; "
+                         "d.SeriesDescription='\u4e58\u5750'");
+    Edit(statements);
+    std::vector<std::string> files;
+    for (size_t number = 0; number < statements.size(); ++number)
+        files.push_back(Edited(static_cast<int>(number)));
+    const auto expected = DecodedTexts(files);
+    ASSERT_EQ(expected.size(), files.size());
+
+    // Both readers: data sets without file meta information in the implicit syntax are the older one's.
+    std::vector<std::pair<std::string, std::string>> names;
+    for (size_t number = 0; number < files.size(); ++number) {
+        const std::string& name = expected[number][0];
+        ASSERT_THAT(name, Not(IsEmpty())) << statements[number];
+        names.emplace_back(name, expected[number][1].empty() ? "Unknown" : expected[number][1]);
+        for (const std::string& file : {files[number], Recode("dcmconv", {"+ti", "-F"}, files[number])}) {
+            lines.clear();
+            const auto readers = DetectImageFileType(file);
+            ASSERT_THAT(readers, SizeIs(1)) << file;
+            EXPECT_EQ(readers[0]->GetImageInfo().patientName, name) << statements[number];
+            EXPECT_EQ(readers[0]->GetSettings().institute, names.back().second) << statements[number];
+            EXPECT_THAT(readers[0]->GetSeriesName(), EndsWith(expected[number][2])) << statements[number];
+        }
+        EXPECT_THAT(lines, Contains(HasSubstr("ACR-Nema")));
+    }
+
+    // What the import stores and where: the project, the image headers and the folder.
+    const auto projects = ImportFolder(TempPath("edited"), TempPath("out"));
+    ASSERT_EQ(projects.size(), files.size());
+    std::vector<std::pair<std::string, std::string>> stored;
+    for (const MPathName& project : projects) {
+        const auto document = OpenTestProject(project);
+        ASSERT_TRUE(document) << project.GetFullPath();
+        const std::string name = document->GetProject().GetPatientName();
+        const std::string fileName = MImageSetList::CleanFileName(name);
+        EXPECT_EQ(project.GetFileName(), fileName + ".vpj");
+        EXPECT_THAT(MPathName(project.GetDirectory(false)).GetFileName(),
+                    StartsWith(MImageSetList::CleanFolderName(name)));
+        MImageFile image;
+        ASSERT_TRUE(image.OpenAndReadHeader(project.WithFileName(fileName + ".000")));
+        EXPECT_EQ(image.GetInfo().patientName, name);
+        stored.emplace_back(name, image.Field(ImageField::Institute).GetString().value_or(""));
+        EXPECT_EQ(std::string(document->GetProject().GetInstituteName()), stored.back().second);
+    }
+    EXPECT_THAT(stored, UnorderedElementsAreArray(names));
 }
 
 TEST_F(Import, EveryModeWritesImagesThatReadBack)

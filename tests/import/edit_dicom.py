@@ -5,6 +5,7 @@ import sys
 
 import numpy as np
 import pydicom
+import pydicom.data
 
 
 def nest(d):
@@ -14,6 +15,15 @@ def nest(d):
     icon.is_undefined_length_sequence_item = True
     d.IconImageSequence = [icon]
     d["IconImageSequence"].is_undefined_length = True
+
+
+def charset(d, name):
+    """Takes the character set and the patient name, byte for byte, from one of the files of names in other
+    character sets that the DICOM library brings along; the file's name becomes the patient ID."""
+    source = pydicom.dcmread(os.path.join(os.path.dirname(pydicom.data.__file__), "charset_files", name))
+    d.SpecificCharacterSet = source.SpecificCharacterSet
+    d.add(pydicom.DataElement(0x00100010, "PN", source.get_item(0x00100010).value))
+    d.PatientID = name
 
 
 def pixels(d, values):

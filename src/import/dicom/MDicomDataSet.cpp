@@ -1,5 +1,7 @@
 #include "import/dicom/MDicomDataSet.h"
 
+#include "import/dicom/MDicomCharacterSet.h"
+
 #include <algorithm>
 #include <array>
 
@@ -202,13 +204,27 @@ bool MDicomDataSet::ApplyTransferSyntax()
     return true;
 }
 
-std::string MDicomDataSet::GetText(DicomTag tag) const
+std::string_view MDicomDataSet::GetBytes(DicomTag tag) const
 {
     const auto found = m_values.find(tag);
-    if (found == m_values.end())
-        return {};
-    const std::string text = found->second.substr(0, found->second.find('\0'));
+    return found == m_values.end() ? std::string_view() : std::string_view(found->second);
+}
+
+std::string MDicomDataSet::GetText(DicomTag tag) const
+{
+    const std::string_view bytes = GetBytes(tag);
+    const std::string_view text = bytes.substr(0, bytes.find('\0'));
     return DecodeStoredText(text.substr(0, text.find_last_not_of(kWhiteSpace) + 1));
+}
+
+std::string MDicomDataSet::GetPersonName(DicomTag tag) const
+{
+    return MDicomCharacterSet(GetText(DicomTag::SpecificCharacterSet)).DecodePersonName(GetBytes(tag));
+}
+
+std::string MDicomDataSet::GetDecodedText(DicomTag tag) const
+{
+    return MDicomCharacterSet(GetText(DicomTag::SpecificCharacterSet)).DecodeText(GetBytes(tag));
 }
 
 std::vector<double> MDicomDataSet::GetNumbers(DicomTag tag) const

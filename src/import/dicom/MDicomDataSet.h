@@ -9,6 +9,7 @@
 enum class DicomTag : uint32_t {
     MediaStorageClass = 0x0002'0002,
     TransferSyntax = 0x0002'0010,
+    SpecificCharacterSet = 0x0008'0005,
     Modality = 0x0008'0060,
     SeriesDescription = 0x0008'103E,
     InstitutionName = 0x0008'0080,
@@ -59,8 +60,13 @@ public:
 
     [[nodiscard]] Status Read(MFileStream& stream);
 
-    /// Without the padding at its end. Empty when the element is missing.
+    /// A value of the default repertoire (a code string, number or UID), without the padding at its end.
+    /// Empty when the element is missing.
     [[nodiscard]] std::string GetText(DicomTag tag) const;
+    /// A person name (PN), decoded by the data set's Specific Character Set; empty when it is missing.
+    [[nodiscard]] std::string GetPersonName(DicomTag tag) const;
+    /// A text of the value representations LO, SH, ST, LT, UT or UC, decoded likewise.
+    [[nodiscard]] std::string GetDecodedText(DicomTag tag) const;
     [[nodiscard]] bool Contains(DicomTag tag) const { return m_values.contains(tag); }
     /// The element came before the pixel data, whether its value was kept or passed over.
     [[nodiscard]] bool Appears(DicomTag tag) const { return m_tags.contains(tag); }
@@ -97,6 +103,7 @@ private:
     [[nodiscard]] bool ReadMetaGroup(MFileStream& stream);
     [[nodiscard]] bool StartBareDataSet(MFileStream& stream);
     [[nodiscard]] bool ApplyTransferSyntax();
+    [[nodiscard]] std::string_view GetBytes(DicomTag tag) const;
 
     std::map<DicomTag, std::string> m_values;
     std::set<DicomTag> m_tags;

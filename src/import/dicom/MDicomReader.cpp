@@ -100,14 +100,14 @@ void MDicomReader::TakeNames(const MDicomDataSet& data)
         m_settings.modality =
             data.GetText(DicomTag::Modality).starts_with("MR") ? Modality::Mr : Modality::Ct;
     if (data.Contains(DicomTag::PatientName))
-        m_settings.image.patientName = data.GetText(DicomTag::PatientName);
+        m_settings.image.patientName = data.GetPersonName(DicomTag::PatientName);
     if (data.Contains(DicomTag::InstitutionName))
-        m_settings.institute = data.GetText(DicomTag::InstitutionName);
+        m_settings.institute = data.GetDecodedText(DicomTag::InstitutionName);
     // Reconstructions of one scan share its frame of reference; only the series tells them apart.
-    m_scanIdentity = data.GetText(DicomTag::PatientId) + '\\' + data.GetText(DicomTag::StudyUid) + '\\'
+    m_scanIdentity = data.GetDecodedText(DicomTag::PatientId) + '\\' + data.GetText(DicomTag::StudyUid) + '\\'
                      + data.GetText(DicomTag::FrameOfReferenceUid) + '\\' + data.GetText(DicomTag::SeriesUid);
     const std::string number(Trimmed(data.GetText(DicomTag::SeriesNumber)));
-    const std::string description(Trimmed(data.GetText(DicomTag::SeriesDescription)));
+    const std::string description(Trimmed(data.GetDecodedText(DicomTag::SeriesDescription)));
     m_seriesName = number.empty() ? description : "series " + number;
     if (!number.empty() && !description.empty())
         m_seriesName += " " + description;

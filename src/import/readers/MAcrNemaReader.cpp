@@ -17,6 +17,7 @@ struct Tag {
     uint16_t element;
 };
 
+constexpr Tag kCharacterSet{0x0008, 0x0005};
 constexpr Tag kModalityTag{0x0008, 0x0060};
 constexpr Tag kRecognitionCode{0x0008, 0x0010};
 constexpr Tag kManufacturer{0x0008, 0x0070};
@@ -104,6 +105,9 @@ bool MAcrNemaReader::Identify()
     m_refusal.clear();
     if (!m_stream || !BuildElementIndex())
         return false;
+    std::string terms;
+    m_characterSet = MDicomCharacterSet(
+        ReadElementText(kCharacterSet.group, kCharacterSet.element, terms) ? terms : std::string());
 
     std::string orientation;
     m_planeCosines.reset();
@@ -182,7 +186,7 @@ std::string MAcrNemaReader::ReadTrimmedText(uint16_t group, uint16_t element)
     std::string text;
     if (!ReadElementText(group, element, text))
         return {};
-    return std::string(Trimmed(text.substr(0, text.find('\0'))));
+    return std::string(Trimmed(m_characterSet.DecodeText(text)));
 }
 
 void MAcrNemaReader::ReadSeries()
@@ -449,7 +453,7 @@ bool MAcrNemaReader::ReadPatientName()
     std::string name;
     if (!ReadElementText(kPatientName.group, kPatientName.element, name))
         return false;
-    m_settings.image.patientName = HeaderText(name);
+    m_settings.image.patientName = m_characterSet.DecodePersonName(name);
     return true;
 }
 
@@ -458,7 +462,7 @@ bool MAcrNemaReader::ReadInstitute()
     std::string institute;
     if (!ReadElementText(kInstitution.group, kInstitution.element, institute))
         return false;
-    m_settings.institute = HeaderText(institute);
+    m_settings.institute = m_characterSet.DecodeText(institute);
     return true;
 }
 

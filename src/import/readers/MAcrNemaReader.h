@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/io/MByteOrder.h"
+#include "import/dicom/MDicomCharacterSet.h"
 #include "import/readers/MImageReader.h"
 
 #include <array>
@@ -68,7 +69,7 @@ protected:
     /// The first of the two spacings of a Pixel Spacing element. False when the element is absent, and, with
     /// the refusal, when its pixels are not square.
     [[nodiscard]] bool ReadPixelSpacing(uint16_t group, uint16_t element, double& size);
-    /// Without the padding at its end; empty when the element is absent.
+    /// Decoded by the Specific Character Set, without blanks at either end; empty when the element is absent.
     [[nodiscard]] std::string ReadTrimmedText(uint16_t group, uint16_t element);
     /// The code of (0020,0020) Patient Orientation; false when it is absent.
     [[nodiscard]] bool ReadPatientOrientation();
@@ -84,6 +85,8 @@ protected:
     static void AddHounsfieldOffset(std::span<uint16_t> values);
 
     std::vector<Element> m_elements;
+    /// Of the names and texts; files that DICOM readers left to this one may carry it.
+    MDicomCharacterSet m_characterSet;
     bool m_hasOrientation = false;
     /// The image orientation, each cosine rounded to the nearest whole number.
     std::array<int, 3> m_rowDirection{};

@@ -189,6 +189,57 @@ TEST_F(ImportImages, TwoReconstructionsOfOneScanAreTwoSetsThatTheUserCanTellApar
     }
 }
 
+TEST_F(ImportImages, NamesInOtherCharacterSetsAreShownAsTheirCharacters)
+{
+    const PhantomScan scan({.columns = 40, .rows = 32, .slices = 2, .pixelSize = 2, .sliceDistance = 5});
+    ASSERT_TRUE(WriteDicomSeries(scan, TempPath("plain")));
+    const std::vector<std::string> sources = {"chrRuss.dcm", "chrGreek.dcm", "chrHbrw.dcm", "chrH31.dcm"};
+    std::vector<std::string> arguments = {TempPath("plain"), TempPath("named")};
+    for (const std::string& source : sources)
+        arguments.push_back("charset(d, '" + source + "')");
+    const ToolResult edited = RunPython("tests/import/edit_dicom.py", arguments);
+    ASSERT_EQ(edited.status, 0) << edited.output;
+    ASSERT_TRUE(CreateFolders(TempPath("all")));
+    for (size_t number = 0; number < sources.size(); ++number) {
+        for (const std::string& name : ListFolder(TempPath("plain")))
+            WriteBytes(TempPath(Sprintf("all/%zu-%s", number, name.c_str())),
+                       ReadBytes(TempPath(Sprintf("named/%zu/%s", number, name.c_str()))));
+    }
+    // As the DICOM library of the system's Python decodes them.
+    const std::vector<std::string> names = {
+        "\u041b\u044e\u043a"
+        "ce\u043c\u0431yp\u0433",
+        "\u0394\u03b9\u03bf\u03bd\u03c5\u03c3\u03b9\u03bf\u03c2",
+        "\u05e9\u05e8\u05d5\u05df^\u05d3\u05d1\u05d5\u05e8\u05d4",
+        "Yamada^Tarou=\u5c71\u7530^\u592a\u90ce=\u3084\u307e\u3060^\u305f\u308d\u3046",
+    };
+    dialogs.Expect("Import Images", [&](QDialog& dialog) {
+        SelectAllIn(dialog, "all");
+        Click(dialog, "Add Auto");
+        auto& sets = Find<QTreeWidget>(dialog, "Target Project");
+        Settle();
+        SaveScreenshot(dialog, "import/character-sets");
+        std::vector<QString> shown;
+        for (const std::string& name : names)
+            shown.push_back(QString::fromStdString(name));
+        EXPECT_THAT(ColumnTexts(sets, 0), UnorderedElementsAreArray(shown));
+        Click(dialog, "Convert");
+        Click(dialog, "Close");
+    });
+    Menu("File > Import Images...");
+
+    // The name's characters also stand in the names of its folder and files.
+    const std::string cleaned =
+        "Yamada Tarou \u5c71\u7530 \u592a\u90ce \u3084\u307e\u3060 \u305f\u308d\u3046";
+    const std::vector<std::string> folders = ListFolder(TempPath());
+    const auto folder = std::find_if(folders.begin(), folders.end(),
+                                     [&](const std::string& name) { return name.starts_with(cleaned); });
+    ASSERT_NE(folder, folders.end()) << PrintToString(folders);
+    Open(MPathName(TempPath(*folder + "/" + cleaned + ".vpj")));
+    EXPECT_EQ(std::string(Doc().GetProject().GetPatientName()), names[3]);
+    EXPECT_EQ(Doc().GetProject().GetImageFiles().GetCount(), 2);
+}
+
 TEST_F(ImportImages, TheTargetDirectoryShowsAUsualPathWhole)
 {
     const std::string target = TempPath("patients/dr-ruiz/2026/implant planning");

@@ -1,5 +1,6 @@
 #include "import/media/discs/DicomDirRecords.h"
 
+#include "import/dicom/MDicomCharacterSet.h"
 #include "import/dicom/MDicomDataSet.h"
 
 using namespace DiscBytes;
@@ -16,6 +17,7 @@ constexpr uint32_t kRecordSequence = 0x0004'1220;
 constexpr uint32_t kRecordType = 0x0004'1430;
 constexpr uint32_t kFileId = 0x0004'1500;
 constexpr uint32_t kPatientName = 0x0010'0010;
+constexpr uint32_t kCharacterSet = 0x0008'0005;
 constexpr int kDeepestNesting = 64;
 
 /// Where the walker stands: what an element met there means.
@@ -70,6 +72,19 @@ public:
         return m_position == *end ? Outcome::Closed : Outcome::Broken;
     }
 
+    /// Decodes the names by the character set of their record, or else by that of the file, which only
+    /// comes after the records.
+    void DecodeNames() const
+    {
+        for (size_t index = 0; index < m_content.records.size(); ++index) {
+            std::optional<std::string>& name = m_content.records[index].patientName;
+            if (name) {
+                const std::optional<std::string>& own = m_recordCharacterSets[index];
+                name = MDicomCharacterSet(own ? *own : m_characterSet).DecodePersonName(*name);
+            }
+        }
+    }
+
 private:
     static bool IsDelimiter(uint32_t tag) { return tag == kItemEnd || tag == kSequenceEnd; }
 
@@ -107,8 +122,10 @@ private:
                 return Outcome::Delimiter;
             if (element.tag != kItem)
                 return Outcome::Next;
-            if (level == Level::RecordSequence)
+            if (level == Level::RecordSequence) {
                 m_content.records.emplace_back();
+                m_recordCharacterSets.emplace_back();
+            }
             return Enter(element, level == Level::RecordSequence ? Level::Record : Level::Nested, implicit,
                          depth);
         }
@@ -116,9 +133,10 @@ private:
             return Enter(element, Level::RecordSequence, implicit, depth);
         if (element.length == kUndefinedLength)
             return Enter(element, Level::Nested, implicit || element.type == "UN", depth);
-        if (level == Level::Record
-            && (element.tag == kRecordType || element.tag == kFileId || element.tag == kPatientName))
-            return TakeValue(element);
+        if ((level == Level::Record
+             && (element.tag == kRecordType || element.tag == kFileId || element.tag == kPatientName))
+            || (element.tag == kCharacterSet && (level == Level::Record || level == Level::DataSet)))
+            return TakeValue(element, level);
         return Skip(element.length);
     }
 
@@ -131,14 +149,20 @@ private:
         return outcome == Outcome::Closed ? Outcome::Next : outcome;
     }
 
-    Outcome TakeValue(const Element& element)
+    Outcome TakeValue(const Element& element, Level level)
     {
         if (!Has(element.length))
             return Outcome::Broken;
         std::string value = TrimRight(Text(m_bytes, m_position, element.length));
         m_position += element.length;
+        if (level == Level::DataSet) {
+            m_characterSet = std::move(value);
+            return Outcome::Next;
+        }
         MDicomDirRecord& record = m_content.records.back();
-        if (element.tag == kRecordType)
+        if (element.tag == kCharacterSet)
+            m_recordCharacterSets.back() = std::move(value);
+        else if (element.tag == kRecordType)
             record.type = std::move(value);
         else if (element.tag == kFileId)
             record.fileId = std::move(value);
@@ -161,6 +185,9 @@ private:
     const std::function<void()>& m_onElement;
     MDicomDirContent& m_content;
     size_t m_position = kPreambleSize + 4;
+    std::string m_characterSet;
+    /// One for each record, when it has one of its own.
+    std::vector<std::optional<std::string>> m_recordCharacterSets;
 };
 
 } // namespace
@@ -172,5 +199,6 @@ MDicomDirContent ReadDicomDirRecords(Span bytes, const std::function<void()>& on
         return content;
     Walker walker(bytes, onElement, content);
     content.complete = walker.Walk(std::nullopt, Level::DataSet, false, 0) != Outcome::Broken;
+    walker.DecodeNames();
     return content;
 }

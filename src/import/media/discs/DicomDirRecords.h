@@ -8,7 +8,8 @@ struct MDicomDirRecord {
     std::string type;
     /// Referenced File ID without its padding: components separated by backslashes.
     std::string fileId;
-    /// Only PATIENT records normally carry one.
+    /// Only PATIENT records normally carry one. Decoded by the Specific Character Set of the record, or else
+    /// of the file.
     std::optional<std::string> patientName;
 };
 
