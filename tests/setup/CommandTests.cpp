@@ -348,6 +348,7 @@ TEST_F(Commands, WhatWasMadeForTheProductGoesAndWhatStaysIsListedWithItsReason)
         uninstaller.GetKept(),
         ElementsAre(MKeptItem{ChangedSetting, "1, Data, P, " + settings + "changed.ini"},
                     MKeptItem{SharedSetting, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrelvane\\Quillet\\UserName"},
+                    MKeptItem{Settings, context.windowsDirectory.GetDirectory(false)},
                     MKeptItem{Backup, copy}, MKeptItem{HoldsOtherFiles, TempPath("data")}));
 
     EXPECT_FALSE(fs::exists(TempPath("main")));

@@ -339,7 +339,8 @@ void MUninstaller::RemoveRegistryValues()
             RemoveFile(hive.GetFilePath());
         rmdir(MPathName(hive.GetFilePath()).GetDirectory(false).c_str());
     }
-    rmdir(SharedSettingsFolder().c_str());
+    if (rmdir(SharedSettingsFolder().c_str()) != 0 && IsFolder(SharedSettingsFolder()))
+        Keep(MKeptItem::Reason::Settings, SharedSettingsFolder());
 }
 
 void MUninstaller::ListBackups()

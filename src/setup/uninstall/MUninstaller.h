@@ -20,6 +20,8 @@ struct MKeptItem {
         ChangedSetting,
         /// The copy of a shared file that the installation replaced.
         Backup,
+        /// The folder of the settings that the user made and that other programs keep.
+        Settings,
         /// The log itself, after a failure, so that the removal can be tried again.
         Log,
     };

@@ -59,6 +59,7 @@ void CRemovePage::ShowResult(const std::vector<std::string>& failures, const std
         {ChangedSetting, "These settings have been changed since the installation, and have been kept:"},
         {Backup, "The installation replaced shared files, which stay in use; the copies of their earlier "
                  "versions have been kept:"},
+        {Settings, "Your own settings, and those of other programs, stay in this folder:"},
         {Log, "The uninstall log has been kept, so that UnInstall can finish the removal when it is run "
               "again:"},
     };
