@@ -1,5 +1,8 @@
+#include "printing/support/PrintedReport.h"
 #include "scene/image/IVParImageSeg3D.h"
 #include "workflows/planning/Planning.h"
+
+#include <climits>
 
 using enum ViewKind;
 
@@ -95,6 +98,31 @@ protected:
     }
 };
 
+/// Where the strongly coloured pixels of that hue lie, in the columns given or in all.
+struct HueSpot {
+    double meanY = 0;
+    int left = INT_MAX;
+    int right = -1;
+};
+HueSpot FindHue(const QImage& picture, int hue, int fromColumn = 0, int toColumn = INT_MAX)
+{
+    HueSpot spot;
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = std::max(fromColumn, 0); x <= std::min(toColumn, picture.width() - 1); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (pixel.saturation() > 100 && pixel.value() > 60 && std::abs(pixel.hue() - hue) < 15) {
+                spot.meanY += y;
+                spot.left = std::min(spot.left, x);
+                spot.right = std::max(spot.right, x);
+                ++count;
+            }
+        }
+    }
+    spot.meanY /= std::max(count, 1);
+    return spot;
+}
+
 constexpr int kYellow = 60;
 constexpr int kGreen = 120;
 
@@ -169,9 +197,22 @@ TEST_P(JawSides, TheFixtureGoesIntoTheJawAndTheAbutmentTowardsTheTeeth)
         const QPoint at = At(Axial, handle);
         EXPECT_EQ(picture.pixelColor(at), QColor(Qt::white)) << at.x() << ", " << at.y();
     }
-    SaveScreenshot(
-        Frame(),
-        QString("planning/implant-%1-%2").arg(given.orientation, given.upperJaw ? "upper" : "lower"));
+    const QString name = QString("implant-%1-%2").arg(given.orientation, given.upperJaw ? "upper" : "lower");
+    SaveScreenshot(Frame(), "planning/" + name);
+
+    // Page 1 of the report shows the pane as the screen does.
+    const PdfPrinter printer;
+    const PdfFile pdf{TempPath("plan.pdf")};
+    dialogs.ChooseFile(MPathName(pdf.path));
+    dialogs.Expect("Print", "OK");
+    Menu("File > Print...");
+    const QImage page = pdf.Render(1, name.toStdString(), 100);
+    // Only the implant's columns count: the yellow of the fixture, not that of the axes in the corner.
+    const HueSpot crownOnPage = FindHue(page, kGreen);
+    ASSERT_GE(crownOnPage.right, crownOnPage.left);
+    const HueSpot fixtureOnPage = FindHue(page, kYellow, crownOnPage.left, crownOnPage.right);
+    ASSERT_GE(fixtureOnPage.right, fixtureOnPage.left);
+    EXPECT_EQ(fixtureOnPage.meanY < crownOnPage.meanY, given.upperJaw);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScansAndJaws, JawSides,
