@@ -126,6 +126,7 @@ TEST_F(ImportImages, ASetThatTheUserWillNotOverwriteIsNamedInTheMessages)
             Click(dialog, "Convert");
             const auto& lines = Find<MCtrlListBoxEx>(dialog);
             lastLine = lines.count() > 0 ? lines.item(lines.count() - 1)->text().toStdString() : "";
+            SaveScreenshot(dialog, "import-messages");
             Click(dialog, "Close");
         });
         Menu("File > Import Images...");
