@@ -151,9 +151,10 @@ void CPelNTView::OnInfoNotice(const MUpdateInfo& notice)
     case NoticeCode::StandardView:
         if (m_active) {
             m_scene.SetStandardView(static_cast<StandardView>(notice.GetParam(0)));
-            // The view may have been fitted to other objects, or to none, and turning it about that centre
-            // could leave the shown ones outside.
-            if (m_mode3D)
+            // The view turns about its centre and keeps the user's zoom. Only a view that was fitted to
+            // other objects, or to none, is fitted again: turning it about that centre could leave the shown
+            // ones outside.
+            if (m_mode3D && !m_scene.IsCentredOnShownObjects())
                 m_scene.FitViewToObjects();
             Redraw();
         }

@@ -9,6 +9,11 @@
 #include "setup/uninstall/MUninstaller.h"
 #include "support/Sandbox.h"
 
+void PrintTo(const MKeptItem& item, std::ostream* out)
+{
+    *out << static_cast<int>(item.reason) << ": " << item.what;
+}
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace testing;
@@ -151,7 +156,7 @@ TEST_F(Commands, ATreeKeepsModesTimesLinksAndOddNames)
     EXPECT_EQ(fs::read_symlink(TempPath("main/t/up")), "..");
     EXPECT_EQ(Log().GetString("Components", "File0"), TempPath("main/t/run"));
     EXPECT_THAT(Uninstall(), IsEmpty());
-    EXPECT_THAT(ListFolder(TempPath("main")), ElementsAre("UnInstall.ini"));
+    EXPECT_FALSE(fs::exists(TempPath("main")));
 }
 
 TEST_F(Commands, RefuseWhatWouldDamageOrStray)
@@ -301,9 +306,63 @@ TEST_F(Commands, TheUninstallerStaysUntilAllHasGone)
 
     fs::remove(file);
     EXPECT_THAT(Uninstall(), IsEmpty());
-    EXPECT_THAT(ListFolder(TempPath("main")), ElementsAre("UnInstall.ini"));
+    EXPECT_FALSE(fs::exists(TempPath("main")));
     EXPECT_FALSE(MRegistry().HasKey(UninstallKeyOf("P")));
     EXPECT_TRUE(fs::is_empty(DataHome()));
+}
+
+TEST_F(Commands, WhatWasMadeForTheProductGoesAndWhatStaysIsListedWithItsReason)
+{
+    context.profile.Set("General", "UnInstall", "yes");
+    context.commonScope = false;
+    WriteText(TempPath("cd/UnInstall"), "u");
+    WriteText(TempPath("cd/UnInstall.bmp"), "b");
+    context.dataDirectory = MPathName::Directory(TempPath("data"));
+    const std::string settings = context.windowsDirectory.GetDirectory();
+    constexpr char kProductKey[] = "SOFTWARE\\Kestrelvane\\LumbraV\\UserInfo";
+    // What other programs keep beside the installation's own.
+    WriteText(settings + "shared.ini", "[Other]\nkey=theirs\n");
+    ASSERT_TRUE(WriteRegistry(RegistryHive::CurrentUser, "SOFTWARE\\Other", "v", "theirs"));
+    for (const char* key : {kProductKey, kWebComponentKey})
+        commands.registryValues.emplace_back(RegistryHive::LocalMachine, key, "UserName", "Dr. Ruiz");
+    AppendCommands(commands.profileEntries,
+                   {"shared.ini,P,Data,1", "own.ini,P,Data,1", "changed.ini,P,Data,1"});
+    ASSERT_TRUE(RunFile("a.txt,,,,," + TempPath("data/a.txt")));
+    ASSERT_EQ(ReadRegistry(RegistryHive::LocalMachine, kProductKey, "UserName"), "Dr. Ruiz");
+
+    // The user saves a project and changes a setting; a shared file was replaced and its copy kept.
+    WriteText(TempPath("data/patient.vpj"), "plan");
+    ASSERT_TRUE(MText("mine").WriteProfile(settings + "changed.ini", "P", "Data"));
+    const std::string copy = settings + "Zodede 1/sleep";
+    ASSERT_TRUE(
+        MText(settings + "sleep, " + copy).WriteProfile(TempPath("main/UnInstall.ini"), "Backup", "Item0"));
+
+    MUninstaller uninstaller(MPathName::Directory(TempPath("main")), Log(), [](int, int) {});
+    uninstaller.RemoveFiles();
+    uninstaller.RemoveShortcuts();
+    uninstaller.RemoveUninstaller();
+    uninstaller.RemoveDirectories();
+    EXPECT_THAT(uninstaller.GetFailures(), IsEmpty());
+    using enum MKeptItem::Reason;
+    EXPECT_THAT(
+        uninstaller.GetKept(),
+        ElementsAre(MKeptItem{ChangedSetting, "1, Data, P, " + settings + "changed.ini"},
+                    MKeptItem{SharedSetting, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrelvane\\Quillet\\UserName"},
+                    MKeptItem{Settings, context.windowsDirectory.GetDirectory(false)},
+                    MKeptItem{Backup, copy}, MKeptItem{HoldsOtherFiles, TempPath("data")}));
+
+    EXPECT_FALSE(fs::exists(TempPath("main")));
+    EXPECT_THAT(ListFolder(TempPath("data")), ElementsAre("patient.vpj"));
+    const MProfileFile shared(settings + "shared.ini");
+    EXPECT_THAT(shared.GetSections(), ElementsAre("Other"));
+    EXPECT_EQ(shared.Find("Other", "key"), "theirs");
+    EXPECT_EQ(ReadText(settings + "changed.ini"), "[P]\nData=mine\n");
+    EXPECT_FALSE(fs::exists(settings + "own.ini"));
+    const MRegistry machine(RegistryHive::LocalMachine);
+    EXPECT_THAT(machine.GetSubKeys("SOFTWARE\\Kestrelvane"), ElementsAre("Quillet"));
+    EXPECT_EQ(ReadRegistry(RegistryHive::LocalMachine, kWebComponentKey, "UserName"), "Dr. Ruiz");
+    EXPECT_EQ(ReadRegistry(RegistryHive::CurrentUser, "SOFTWARE\\Other", "v"), "theirs");
+    EXPECT_THAT(MRegistry().GetSubKeys(kUninstallKey), IsEmpty());
 }
 
 TEST_F(Commands, ATamperedLogRemovesNothingOutsideTheInstallation)
@@ -337,10 +396,10 @@ TEST_F(Commands, ATamperedLogRemovesNothingOutsideTheInstallation)
     uninstaller.RemoveUninstaller();
     uninstaller.RemoveDirectories();
     EXPECT_THAT(uninstaller.GetFailures(), IsEmpty());
-    std::vector<std::string> left;
+    std::vector<MKeptItem> kept = {{MKeptItem::Reason::HoldsOtherFiles, TempPath("main")}};
     for (const auto& [key, path] : added)
-        left.push_back(path);
-    EXPECT_THAT(uninstaller.GetLeft(), UnorderedElementsAreArray(left));
+        kept.push_back({MKeptItem::Reason::Outside, path});
+    EXPECT_THAT(uninstaller.GetKept(), UnorderedElementsAreArray(kept));
     for (const std::string& path :
          {TempPath("other/file"), TempPath("other/keep/kept"), TempPath("other/empty"), desktopEntry})
         EXPECT_TRUE(fs::exists(path)) << path;

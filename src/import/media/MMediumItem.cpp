@@ -155,8 +155,11 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
 {
     const MPathName projectPath = MakeProjectPath(target);
     const MPathName folder = projectPath.GetFolder();
-    if (!ConfirmOverwrite(projectPath))
+    if (const auto existing = ExistingTarget(projectPath); existing && !ConfirmOverwrite(*existing)) {
+        StatusPrintf("Not converted : \"%s\", because \"%s\" already exists and was to be kept",
+                     m_label.c_str(), existing->GetFullPath().c_str());
         return false;
+    }
     const auto newFolders = MissingFolders(folder.GetDirectory(false));
     if (!folder.CreateDirectories()) {
         StatusPrintf("Failed : The folder \"%s\" could not be created", folder.GetDirectory(false).c_str());
@@ -201,7 +204,7 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
     return true;
 }
 
-bool MMediumItem::ConfirmOverwrite(const MPathName& projectPath) const
+std::optional<MPathName> MMediumItem::ExistingTarget(const MPathName& projectPath) const
 {
     std::set<std::string> present;
     for (const std::string& name : ListFolder(projectPath.GetDirectory()))
@@ -214,14 +217,18 @@ bool MMediumItem::ConfirmOverwrite(const MPathName& projectPath) const
             targets.push_back(item->GetTargetName());
     }
     for (const std::string& name : targets) {
-        if (present.contains(ToLower(name))) {
-            return MessageBoxf({MessageIcon::Question, MessageButtons::YesNo, 1},
-                               "The file %s already exists.\nDo you want to overwrite it ?",
-                               projectPath.WithFileName(name).GetFullPath().c_str())
-                   == Answer::Yes;
-        }
+        if (present.contains(ToLower(name)))
+            return projectPath.WithFileName(name);
     }
-    return true;
+    return std::nullopt;
+}
+
+bool MMediumItem::ConfirmOverwrite(const MPathName& existing)
+{
+    return MessageBoxf({MessageIcon::Question, MessageButtons::YesNo, 1},
+                       "The file %s already exists.\nDo you want to overwrite it ?",
+                       existing.GetFullPath().c_str())
+           == Answer::Yes;
 }
 
 void LabelImageSets(std::span<MMediumEntry* const> sets, const MImageSetList& list)

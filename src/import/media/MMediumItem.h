@@ -4,6 +4,7 @@
 #include "import/media/MMediumEntry.h"
 #include "import/readers/MImageReader.h"
 
+#include <optional>
 #include <span>
 
 class MImageSetList;
@@ -61,6 +62,8 @@ private:
     /// Empty when it is the label.
     std::string m_namedAfter;
 
-    [[nodiscard]] bool ConfirmOverwrite(const MPathName& projectPath) const;
+    /// The first of the set's files (its project file, then its images) that is in the folder already.
+    [[nodiscard]] std::optional<MPathName> ExistingTarget(const MPathName& projectPath) const;
+    [[nodiscard]] static bool ConfirmOverwrite(const MPathName& existing);
     bool WriteSet(const MPathName& target, ConversionMode mode);
 };

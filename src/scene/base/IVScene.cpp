@@ -182,6 +182,18 @@ void IVScene::SetStandardView(StandardView view)
 
 void IVScene::FitViewToObjects(IVViewPoint* viewPoint)
 {
+    FitView(viewPoint ? *viewPoint : *this);
+}
+
+bool IVScene::IsCentredOnShownObjects() const
+{
+    IVViewPoint fitted;
+    FitView(fitted);
+    return fitted.GetCenter() == GetCenter();
+}
+
+void IVScene::FitView(IVViewPoint& view) const
+{
     Box3f solids;
     Box2f flats;
     for (const Entry& entry : m_entries) {
@@ -203,7 +215,6 @@ void IVScene::FitViewToObjects(IVViewPoint* viewPoint)
     if (window.IsEmpty())
         window = m_entries.empty() ? kDefaultWindow : WithMargin(kDefaultWindow);
 
-    IVViewPoint& view = viewPoint ? *viewPoint : *this;
     view.SetCenter(centre);
     view.SetWindow(window);
 }

@@ -78,6 +78,9 @@ class IVScene : public IVViewPoint, public IVAxisOrient {
     // These two act on the scene's own view point when given none.
     /// Centres on what is shown, with a window that holds all of it however it is turned.
     void FitViewToObjects(IVViewPoint* viewPoint = nullptr);
+    /// Whether the centre is the one that `FitViewToObjects` would give for what is shown now. Zooming and
+    /// moving change only the window, so they keep it.
+    [[nodiscard]] bool IsCentredOnShownObjects() const;
     /// A factor above 1 zooms out.
     void ZoomWindow(float factor, IVViewPoint* viewPoint = nullptr);
 
@@ -93,6 +96,7 @@ class IVScene : public IVViewPoint, public IVAxisOrient {
     void CopyFrom(const MDynBase& source) override;
 
 private:
+    void FitView(IVViewPoint& view) const;
     void UpdateEntryMatrix(Entry& entry);
     void CommitProxies();
     void RemoveProxies();

@@ -32,7 +32,7 @@ MInstallContext::MInstallContext(const MPathName& source, MProfileFile installat
 
 void MInstallContext::ReadSystemDirectories()
 {
-    windowsDirectory = MPathName::Directory(ConfigHome() + "/kestrelvane");
+    windowsDirectory = MPathName::Directory(SharedSettingsFolder());
     systemDirectory = MPathName::Directory(DataHome() + "/kestrelvane/system");
     programFilesDirectory = MPathName::Directory(NativePath(
         ReadRegistry(RegistryHive::LocalMachine, kCurrentVersionKey, kProgramFilesValue).value_or("")));

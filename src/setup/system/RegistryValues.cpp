@@ -43,6 +43,17 @@ bool WriteRegistry(RegistryHive root, std::string_view key, std::string_view nam
     return registry.OpenOrCreatePath(key, root) && registry.SetString(name, text);
 }
 
+void DeleteEmptyKeys(RegistryHive root, std::string_view key)
+{
+    MRegistry hive(root);
+    std::string path(key);
+    while (!path.empty() && hive.HasKey(path) && hive.GetValueNames(path).empty()
+           && hive.GetSubKeys(path).empty() && hive.DeleteKey(path)) {
+        const size_t parent = path.find_last_of('\\');
+        path.resize(parent == std::string::npos ? 0 : parent);
+    }
+}
+
 std::optional<RegistryHive> FindRegistryRoot(std::string_view text)
 {
     for (int root = 0; root < std::ssize(kRoots); ++root) {
@@ -55,4 +66,13 @@ std::optional<RegistryHive> FindRegistryRoot(std::string_view text)
 const char* GetRootKeyName(RegistryHive root)
 {
     return kRoots[static_cast<int>(root)].longName;
+}
+
+std::optional<RegistryHive> FindRootKeyName(std::string_view name)
+{
+    for (int root = 0; root < std::ssize(kRoots); ++root) {
+        if (EqualsIgnoringCase(name, kRoots[root].longName))
+            return static_cast<RegistryHive>(root);
+    }
+    return std::nullopt;
 }

@@ -3,10 +3,16 @@
 #include "core/feedback/Messages.h"
 #include "core/system/Directories.h"
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 
 #include <filesystem>
 
 namespace fs = std::filesystem;
+
+std::string SharedSettingsFolder()
+{
+    return ConfigHome() + "/kestrelvane";
+}
 
 std::string NativePath(std::string_view profilePath)
 {

@@ -8,6 +8,10 @@ inline constexpr char kUninstallLogName[] = "UnInstall.ini";
 inline constexpr char kUninstallerName[] = "UnInstall";
 inline constexpr char kUninstallerPictureName[] = "UnInstall.bmp";
 
+/// The settings of every program of the maker: the registry's files, and the profiles that the installer
+/// names without a folder.
+[[nodiscard]] std::string SharedSettingsFolder();
+
 /// A path as profiles write it, with either separator and "~" for the home folder, in its native form.
 [[nodiscard]] std::string NativePath(std::string_view profilePath);
 [[nodiscard]] bool IsAbsolute(const MPathName& path);

@@ -9,6 +9,7 @@
 #include "setup/system/ShellFolders.h"
 
 #include <cerrno>
+#include <span>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -55,6 +56,74 @@ std::vector<std::string> EntryPaths(std::string_view text)
         paths.push_back(word);
     }
     return paths;
+}
+
+/// The fields of a log entry, which ", " joins.
+std::vector<std::string_view> CutAtCommas(std::string_view text)
+{
+    constexpr std::string_view kSeparator = ", ";
+    std::vector<std::string_view> fields;
+    for (size_t end; (end = text.find(kSeparator)) != std::string_view::npos;) {
+        fields.push_back(text.substr(0, end));
+        text.remove_prefix(end + kSeparator.size());
+    }
+    fields.push_back(text);
+    return fields;
+}
+
+std::string JoinFields(std::span<const std::string_view> fields)
+{
+    std::string text;
+    for (size_t index = 0; index < fields.size(); ++index)
+        text += (index == 0 ? "" : ", ") + std::string(fields[index]);
+    return text;
+}
+
+struct RegistryItem {
+    RegistryHive root;
+    std::string key;
+    std::string name;
+};
+
+/// "root, key, name, flag", where only the key may hold ", ".
+std::optional<RegistryItem> ParseRegistryItem(std::string_view text)
+{
+    constexpr size_t kLeastFields = 4;
+    const std::vector<std::string_view> fields = CutAtCommas(text);
+    const auto root = FindRootKeyName(fields.front());
+    if (fields.size() < kLeastFields || !root)
+        return std::nullopt;
+    return RegistryItem{*root, JoinFields(std::span(fields).subspan(1, fields.size() - 3)),
+                        std::string(fields[fields.size() - 2])};
+}
+
+/// Without blanks and backslashes at either end.
+std::string_view TrimmedKey(std::string_view key)
+{
+    key = Trimmed(key);
+    while (key.starts_with('\\'))
+        key.remove_prefix(1);
+    while (key.ends_with('\\'))
+        key.remove_suffix(1);
+    return key;
+}
+
+/// Values that other programs read too: those of the shared web component, and the list of all products,
+/// which a log without a product name would give.
+bool IsSharedKey(std::string_view key)
+{
+    const std::string_view path = TrimmedKey(key);
+    const std::string_view component = kWebComponentKey;
+    const bool isComponents = EqualsIgnoringCase(path.substr(0, component.size()), component)
+                              && (path.size() == component.size() || path[component.size()] == '\\');
+    return isComponents || EqualsIgnoringCase(path, kUninstallKey);
+}
+
+bool HoldsNothing(const MProfileFile& profile)
+{
+    const std::vector<std::string> sections = profile.GetSections();
+    return std::ranges::all_of(
+        sections, [&](const std::string& section) { return profile.GetEntries(section).empty(); });
 }
 
 } // namespace
@@ -120,7 +189,7 @@ void MUninstaller::RemoveSeries(const char* series, const std::function<void(con
         if (IsInPlace(resolved) || (isLink && IsOwnDesktopEntry(resolved)))
             remove(resolved.string());
         else
-            m_left.push_back(path);
+            Keep(MKeptItem::Reason::Outside, path);
         m_progress(++done, total);
     }
 }
@@ -133,9 +202,58 @@ void MUninstaller::RemoveFile(const std::string& path)
 
 void MUninstaller::RemoveDirectory(const std::string& path)
 {
-    if (!IsStandardFolder(path) && rmdir(path.c_str()) != 0 && errno != ENOTDIR && errno != ENOTEMPTY
-        && IsFolder(path) && ListFolder(path).empty())
+    if (IsStandardFolder(path) || rmdir(path.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR
+        || !IsFolder(path))
+        return;
+    if (!ListFolder(path).empty()) {
+        // The program directory holds the log that was kept, which is listed already.
+        if (!m_logKept || !IsSameFile(path, m_programDirectory.GetDirectory()))
+            Keep(MKeptItem::Reason::HoldsOtherFiles, path);
+    } else {
         m_failures.push_back(path);
+    }
+}
+
+void MUninstaller::Keep(MKeptItem::Reason reason, const std::string& what)
+{
+    const MKeptItem item{reason, what};
+    if (std::ranges::find(m_kept, item) == m_kept.end())
+        m_kept.push_back(item);
+}
+
+void MUninstaller::RemoveProfileEntry(const std::string& entry)
+{
+    // "value, key, section, file", where the value and the file may hold ", " too: each cut is tried.
+    const std::vector<std::string_view> fields = CutAtCommas(entry);
+    const fs::path settings = ResolveFolder(SharedSettingsFolder());
+    std::optional<MKeptItem::Reason> reason;
+    for (size_t key = 1; key + 2 < fields.size(); ++key) {
+        const std::string value = JoinFields(std::span(fields).first(key));
+        const std::string section(fields[key + 1]);
+        const fs::path file = Resolve(JoinFields(std::span(fields).subspan(key + 2)));
+        if (!IsFile(file.string()))
+            continue;
+        if (!IsInPlace(file) && !IsWithin(file, settings)) {
+            reason = MKeptItem::Reason::Outside;
+            continue;
+        }
+        MProfileFile profile(file.string());
+        const auto stored = profile.Find(section, fields[key]);
+        if (stored && *stored != Trimmed(value))
+            reason = MKeptItem::Reason::ChangedSetting;
+        if (!stored || *stored != Trimmed(value))
+            continue;
+        profile.RemoveKey(section, fields[key]);
+        if (profile.GetEntries(section).empty())
+            profile.RemoveSection(section);
+        if (HoldsNothing(profile))
+            RemoveFile(file.string());
+        else if (!profile.Save())
+            m_failures.push_back(file.string());
+        return;
+    }
+    if (reason)
+        Keep(*reason, entry);
 }
 
 bool MUninstaller::IsOwnFile(const MPathName& file) const
@@ -152,6 +270,8 @@ void MUninstaller::RemoveFiles()
         else
             RemoveFile(path);
     });
+    for (const std::string& entry : ReadSeries(m_log, "Components", "INIAdd", 0))
+        RemoveProfileEntry(entry);
 }
 
 void MUninstaller::RemoveShortcuts()
@@ -170,8 +290,10 @@ void MUninstaller::RemoveUninstaller()
             RemoveFile(path);
     }
     m_progress(1, kSteps);
-    if (m_failures.empty())
+    if (m_failures.empty()) {
         RemoveRegistration();
+        RemoveRegistryValues();
+    }
 }
 
 void MUninstaller::RemoveRegistration() const
@@ -194,11 +316,61 @@ void MUninstaller::RemoveRegistration() const
     }
 }
 
+void MUninstaller::RemoveRegistryValues()
+{
+    for (const std::string& entry : ReadSeries(m_log, "Registry", "Item", 0)) {
+        const auto item = ParseRegistryItem(entry);
+        if (!item)
+            continue;
+        if (IsSharedKey(item->key)) {
+            Keep(MKeptItem::Reason::SharedSetting,
+                 Sprintf("%s\\%s\\%s", GetRootKeyName(item->root), std::string(TrimmedKey(item->key)).c_str(),
+                         item->name.c_str()));
+        } else if (MRegistry hive(item->root); hive.DeleteValue(item->key, item->name)) {
+            DeleteEmptyKeys(item->root, item->key);
+        } else {
+            m_failures.push_back(hive.GetFilePath());
+        }
+    }
+    // A hive that holds nothing is no setting, and its folder is the maker's settings folder.
+    for (const RegistryHive root : {RegistryHive::LocalMachine, RegistryHive::CurrentUser}) {
+        const MRegistry hive(root);
+        if (IsFile(hive.GetFilePath()) && HoldsNothing(MProfileFile(hive.GetFilePath())))
+            RemoveFile(hive.GetFilePath());
+        rmdir(MPathName(hive.GetFilePath()).GetDirectory(false).c_str());
+    }
+    if (rmdir(SharedSettingsFolder().c_str()) != 0 && IsFolder(SharedSettingsFolder()))
+        Keep(MKeptItem::Reason::Settings, SharedSettingsFolder());
+}
+
+void MUninstaller::ListBackups()
+{
+    // "file, copy": the copy is an absolute path.
+    for (const std::string& entry : ReadSeries(m_log, "Backup", "Item", 0)) {
+        const size_t copy = entry.rfind(", /");
+        Keep(MKeptItem::Reason::Backup, copy == std::string::npos ? entry : entry.substr(copy + 2));
+    }
+}
+
+void MUninstaller::RemoveLog()
+{
+    const std::string log = m_programDirectory.WithFileName(kUninstallLogName).GetFullPath();
+    if (m_failures.empty())
+        RemoveFile(log);
+    m_logKept = IsFile(log);
+    if (m_logKept)
+        Keep(MKeptItem::Reason::Log, log);
+}
+
 void MUninstaller::RemoveDirectories()
 {
     // A parent is removed when the log names it too, and only then: so the children go first.
     std::vector<std::string> directories;
     RemoveSeries("Dir", [&](const std::string& path) { directories.push_back(path); });
+    ListBackups();
+    RemoveLog();
+    if (const fs::path program = ResolveFolder(m_programDirectory.GetDirectory(false)); CanBePlace(program))
+        directories.push_back(program.string());
     std::ranges::stable_sort(directories, std::greater{},
                              [](const std::string& path) { return std::ranges::count(path, '/'); });
     for (const std::string& path : directories)
@@ -213,5 +385,6 @@ bool HasUninstallRights()
         return false;
     if (CRegistryKey key; key.OpenOrCreatePath(path, RegistryHive::LocalMachine))
         key.DeleteValue(kProbeValue);
+    DeleteEmptyKeys(RegistryHive::LocalMachine, path);
     return true;
 }

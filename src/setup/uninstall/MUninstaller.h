@@ -6,35 +6,69 @@
 #include <filesystem>
 #include <functional>
 
+/// Something of the installation that the uninstaller leaves where it is, and why.
+struct MKeptItem {
+    /// In the order in which the last page lists them.
+    enum class Reason {
+        /// An entry of the log that lies outside the places of the installation.
+        Outside,
+        /// A directory that still holds what the installation did not put there.
+        HoldsOtherFiles,
+        /// A setting of a component or a list that other programs use too.
+        SharedSetting,
+        /// A setting that has another value than the installation gave it.
+        ChangedSetting,
+        /// The copy of a shared file that the installation replaced.
+        Backup,
+        /// The folder of the settings that the user made and that other programs keep.
+        Settings,
+        /// The log itself, after a failure, so that the removal can be tried again.
+        Log,
+    };
+    Reason reason;
+    /// A path, or a registry value as root, key and name.
+    std::string what;
+
+    bool operator==(const MKeptItem&) const = default;
+};
+
 /// Removes what an uninstall log lists, in four steps that are taken in order. It removes single files and
 /// empty directories, by absolute path, and only inside the places of the installation: the program
 /// directory that holds the log, and the data directory and program folder that the log records. Outside
-/// them it removes only the desktop entries that start something of the installation. Paths are taken after
-/// their links and ".." have been resolved; whatever lies elsewhere is left, and listed.
+/// them it removes only the desktop entries that start something of the installation, the profile entries
+/// that still hold what the installation wrote, and the registry values of this product. Paths are taken
+/// after their links and ".." have been resolved; whatever lies elsewhere is left, and listed. The log and
+/// the program directory go last, and only when nothing failed.
 class MUninstaller {
 public:
     using Progress = std::function<void(int done, int total)>;
 
     MUninstaller(const MPathName& programDirectory, MProfileFile log, Progress progress);
 
-    /// Leaves the uninstaller's own files to RemoveUninstaller().
+    /// With the profile entries. Leaves the uninstaller's own files to RemoveUninstaller().
     void RemoveFiles();
     void RemoveShortcuts();
-    /// With its registration. After any failure both stay, so that the user can try again.
+    /// With its registration and the product's registry values. After any failure they all stay, so that
+    /// the user can try again.
     void RemoveUninstaller();
-    /// Those of them that have become empty, the deepest first.
+    /// Those of them that have become empty, the deepest first, and then the log and its directory.
     void RemoveDirectories();
 
     /// What is still there although it should have gone. A directory that holds other files is no failure.
     [[nodiscard]] const std::vector<std::string>& GetFailures() const { return m_failures; }
-    /// The entries of the log that lie outside the places of the installation, as the log gives them.
-    [[nodiscard]] const std::vector<std::string>& GetLeft() const { return m_left; }
+    /// What stays on purpose, in the order found; the paths of the log as it gives them.
+    [[nodiscard]] const std::vector<MKeptItem>& GetKept() const { return m_kept; }
 
 private:
     void RemoveSeries(const char* series, const std::function<void(const std::string&)>& remove);
     void RemoveFile(const std::string& path);
     void RemoveDirectory(const std::string& path);
+    void Keep(MKeptItem::Reason reason, const std::string& what);
+    void RemoveProfileEntry(const std::string& entry);
     void RemoveRegistration() const;
+    void RemoveRegistryValues();
+    void ListBackups();
+    void RemoveLog();
     [[nodiscard]] bool IsOwnFile(const MPathName& file) const;
     /// Where the entry lies, its own name not followed when it is a link.
     [[nodiscard]] static std::filesystem::path Resolve(const std::string& path);
@@ -47,7 +81,8 @@ private:
     std::vector<std::filesystem::path> m_places;
     std::vector<std::string> m_ownFiles;
     std::vector<std::string> m_failures;
-    std::vector<std::string> m_left;
+    std::vector<MKeptItem> m_kept;
+    bool m_logKept = false;
 };
 
 /// Whether the list of installed programs can be changed.

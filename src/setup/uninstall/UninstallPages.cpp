@@ -44,27 +44,47 @@ void CRemovePage::RemoveAll(const MPathName& programDirectory, const MProfileFil
             m_tasks->MarkDone(task);
         ++task;
     }
-    ShowResult(uninstaller.GetFailures(), uninstaller.GetLeft());
+    ShowResult(uninstaller.GetFailures(), uninstaller.GetKept());
 }
 
-void CRemovePage::ShowResult(const std::vector<std::string>& failures, const std::vector<std::string>& left)
+void CRemovePage::ShowResult(const std::vector<std::string>& failures, const std::vector<MKeptItem>& kept)
 {
+    using enum MKeptItem::Reason;
+    constexpr std::pair<MKeptItem::Reason, const char*> kWhyKept[] = {
+        {Outside, "These entries of the uninstall log lie outside the folders of the installation, and have "
+                  "been left where they are:"},
+        {HoldsOtherFiles, "These folders hold files that were not installed, such as your projects, and have "
+                          "been kept:"},
+        {SharedSetting, "These settings are shared with other programs, and have been kept:"},
+        {ChangedSetting, "These settings have been changed since the installation, and have been kept:"},
+        {Backup, "The installation replaced shared files, which stay in use; the copies of their earlier "
+                 "versions have been kept:"},
+        {Settings, "Your own settings, and those of other programs, stay in this folder:"},
+        {Log, "The uninstall log has been kept, so that UnInstall can finish the removal when it is run "
+              "again:"},
+    };
     m_progress->hide();
     const char* result =
         failures.empty()
             ? "The %s application has been succesfully removed from your computer !"
             : "The %s application has not been removed completely. These files could not be removed:";
     m_result->addWidget(Paragraph(Sprintf(result, m_productName.c_str())));
-    const auto showList = [this](const std::vector<std::string>& paths) {
+    const auto showList = [this](const std::vector<std::string>& lines) {
         std::string list;
-        for (const std::string& path : paths)
-            list += path + "\n";
+        for (const std::string& line : lines)
+            list += line + "\n";
         if (!list.empty())
             m_result->addWidget(TextBox(list));
     };
     showList(failures);
-    if (!left.empty())
-        m_result->addWidget(Paragraph("These entries of the uninstall log lie outside the folders of the "
-                                      "installation, and have been left where they are:"));
-    showList(left);
+    for (const auto& [reason, heading] : kWhyKept) {
+        std::vector<std::string> lines;
+        for (const MKeptItem& item : kept) {
+            if (item.reason == reason)
+                lines.push_back(item.what);
+        }
+        if (!lines.empty())
+            m_result->addWidget(Paragraph(heading));
+        showList(lines);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "core/io/MPathName.h"
 #include "platform/MProfileFile.h"
+#include "setup/uninstall/MUninstaller.h"
 #include "setup/wizard/CSetupPage.h"
 #include "setup/wizard/MTaskList.h"
 
@@ -27,8 +28,7 @@ public:
     void RemoveAll(const MPathName& programDirectory, const MProfileFile& log);
 
 private:
-    /// `left`: what the log names outside the installation.
-    void ShowResult(const std::vector<std::string>& failures, const std::vector<std::string>& left);
+    void ShowResult(const std::vector<std::string>& failures, const std::vector<MKeptItem>& kept);
 
     std::string m_productName;
     MTaskList* m_tasks = new MTaskList(

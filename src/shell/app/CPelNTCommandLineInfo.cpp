@@ -34,6 +34,13 @@ bool CPelNTCommandLineInfo::AsksForJob(const std::vector<std::string>& parameter
     });
 }
 
+bool CPelNTCommandLineInfo::AsksForHelp(const std::vector<std::string>& parameters)
+{
+    return std::any_of(parameters.begin(), parameters.end(), [](const std::string& parameter) {
+        return parameter == "--help" || parameter == "-h";
+    });
+}
+
 void CPelNTCommandLineInfo::ParseParam(const std::string& text, bool isLast)
 {
     if (const auto mode = ModeOfFlag(text)) {

@@ -13,6 +13,16 @@ public:
     explicit CPelNTCommandLineInfo(const std::vector<std::string>& parameters);
     /// Whether a job's flag is among them, with its file or not. It needs no application and shows nothing.
     [[nodiscard]] static bool AsksForJob(const std::vector<std::string>& parameters);
+    /// Whether "--help" or "-h" is among them: then the program only prints `kUsage`, with no display.
+    [[nodiscard]] static bool AsksForHelp(const std::vector<std::string>& parameters);
+
+    static constexpr char kUsage[] = "usage: velonmark-dental [/dde PROJECT] | /lyf JOB | /tarn JOB\n"
+                                     "Opens the workstation, with a project (*.vpj, *.ppj, *.pel) if one is "
+                                     "given.\n"
+                                     "  /dde PROJECT  opens the project in the window\n"
+                                     "  /lyf JOB      runs a conversion job and ends\n"
+                                     "  /tarn JOB     runs a support job and ends\n"
+                                     "Each flag may also start with \"-\".\n";
 
     [[nodiscard]] Mode GetMode() const { return m_mode; }
     [[nodiscard]] bool IsJob() const { return m_mode == Mode::ConversionJob || m_mode == Mode::SupportJob; }

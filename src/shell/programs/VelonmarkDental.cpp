@@ -9,8 +9,15 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
+    if (CPelNTCommandLineInfo::AsksForHelp({argv + 1, argv + argc})) {
+        std::fputs(CPelNTCommandLineInfo::kUsage, stdout);
+        return EXIT_SUCCESS;
+    }
     const bool asksForJob = CPelNTCommandLineInfo::AsksForJob({argv + 1, argv + argc});
     if (asksForJob)
         MJobProcess::AllowMissingDisplay();

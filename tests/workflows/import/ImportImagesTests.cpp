@@ -1,4 +1,5 @@
 #include "controls/MCtrlDirTree.h"
+#include "controls/MCtrlListBoxEx.h"
 #include "controls/MCtrlPathStatic.h"
 #include "core/system/Directories.h"
 #include "imaging/files/MImageFile.h"
@@ -110,6 +111,36 @@ TEST_F(ImportImages, ADicomSeriesBecomesAProjectThatOpens)
     Open(MPathName(TempPath("Smith.pat/Smith.vpj")));
     EXPECT_EQ(Doc().GetProject().GetImageFiles().GetCount(), 49);
     EXPECT_FLOAT_EQ(Doc().GetProject().GetScanGeometry()->pixelSize, 2);
+}
+
+TEST_F(ImportImages, ASetThatTheUserWillNotOverwriteIsNamedInTheMessages)
+{
+    ASSERT_TRUE(WriteDicomSeries(PhantomScan(PhantomOptions::Coarse(8)), TempPath("series")));
+    const std::string project = TempPath("Phantom Jaw.pat/Phantom Jaw.vpj");
+    std::string lastLine;
+    const auto importOnce = [&](const std::deque<Answer>& answers) {
+        dialogs.Expect("Import Images", [&](QDialog& dialog) {
+            SelectAllIn(dialog, "series");
+            Click(dialog, "Add Auto");
+            Sandbox::Current().answers = answers;
+            Click(dialog, "Convert");
+            const auto& lines = Find<MCtrlListBoxEx>(dialog);
+            lastLine = lines.count() > 0 ? lines.item(lines.count() - 1)->text().toStdString() : "";
+            SaveScreenshot(dialog, "import-messages");
+            Click(dialog, "Close");
+        });
+        Menu("File > Import Images...");
+    };
+    importOnce({});
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    const auto written = std::filesystem::last_write_time(project);
+
+    importOnce({Answer::No});
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre("The file " + project + " already exists.\nDo you want to overwrite it ?"));
+    EXPECT_EQ(lastLine, "Not converted : \"Phantom^Jaw\", because \"" + project
+                            + "\" already exists and was to be kept");
+    EXPECT_EQ(std::filesystem::last_write_time(project), written);
 }
 
 TEST_F(ImportImages, AFreshImportOpensUnchangedWithHeadersThatAgreeWithItsRows)

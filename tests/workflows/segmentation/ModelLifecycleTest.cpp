@@ -91,6 +91,28 @@ TEST_F(ModelLifecycle, TheDirectionButtonsShowTheModelsFittedWhateverTheViewWasF
     SaveScreenshot(Frame(), "model-from-below");
 }
 
+TEST_F(ModelLifecycle, TheDirectionButtonsKeepTheZoomOfAViewFittedToTheShownModels)
+{
+    Open(BallScan());
+    Calculate3D({0});
+    Activate(Axial);
+    Menu("View > 3D");
+    const QRect fitted = ModelArea(0);
+    Menu("View > Zoom in 25%");
+    const QRect zoomed = ModelArea(0);
+    ASSERT_GT(zoomed.width(), fitted.width() * 6 / 5);
+
+    // The ball looks the same from every side, so only the zoom and the centre can change its picture.
+    for (const char* side : {"Back", "Right", "Bottom"}) {
+        Click(Bar(PropertyBar::Visual3D), side);
+        const QRect shown = ModelArea(0);
+        EXPECT_NEAR(shown.width(), zoomed.width(), zoomed.width() / 20) << side;
+        EXPECT_NEAR(shown.center().x(), zoomed.center().x(), zoomed.width() / 20) << side;
+        EXPECT_NEAR(shown.center().y(), zoomed.center().y(), zoomed.width() / 20) << side;
+    }
+    SaveScreenshot(Frame(), "zoomed-model-from-below");
+}
+
 TEST_F(ModelLifecycle, AModelStaysAsTheUserLeftItWhenItsTrianglesAreFreed)
 {
     Open(TwoBlockScan());

@@ -208,7 +208,7 @@ TEST_F(Installer, AMissingFileShowsTheErrorPageAndCanBeUninstalled)
         Click(uninstaller, "Exit");
     });
     EXPECT_TRUE(CUninstallApp::InitInstance(main));
-    EXPECT_THAT(ListFolder(main), ElementsAre("UnInstall.ini"));
+    EXPECT_FALSE(fs::exists(main));
     EXPECT_EQ(ReadText(TempPath("cd/one")), "one");
 }
 
@@ -431,6 +431,9 @@ TEST(ShippedMedium, GivesAnOrdinaryUserAWorkingProgramAndTakesItAway)
     command.insert(command.end(), {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -noreset", "timeout",
                                    "120", "bash", "as-user.sh", TempPath("medium")});
     const ToolResult result = RunTool("env", command);
+    std::error_code noPicture;
+    fs::copy_file(TempPath("uninstalled.png"), ArtifactPath("setup/uninstalled.png"),
+                  fs::copy_options::overwrite_existing, noPicture);
     ASSERT_EQ(result.status, 0) << result.output;
 
     std::vector<std::string> left;
@@ -438,11 +441,13 @@ TEST(ShippedMedium, GivesAnOrdinaryUserAWorkingProgramAndTakesItAway)
         if (!entry.is_directory() || fs::is_empty(entry))
             left.push_back(fs::relative(entry, home));
     }
-    EXPECT_THAT(left,
-                UnorderedElementsAre("Velonmark Dental/patient.vpj",
-                                     ".local/opt/Velonmark Dental/UnInstall.ini", ".local/share/applications",
-                                     "Desktop", ".config/kestrelvane/registry/current-user.ini",
-                                     ".config/kestrelvane/registry/local-machine.ini"));
+    // The user's project, the folders that all programs share, and the other program's registry value.
+    EXPECT_THAT(left, UnorderedElementsAre("Velonmark Dental/patient.vpj", ".local/opt",
+                                           ".local/share/applications", "Desktop",
+                                           ".config/kestrelvane/registry/current-user.ini"));
+    EXPECT_EQ(
+        ReadRegistry(RegistryHive::CurrentUser, "SOFTWARE\\Microsoft\\MS Setup (ACME)\\User Info", "DefName"),
+        "Smith");
 }
 
 } // namespace

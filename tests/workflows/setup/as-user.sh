@@ -34,5 +34,7 @@ echo plan >"$HOME/Velonmark Dental/patient.vpj"
 uninstaller=$!
 frame=$(window '^UnInstall - Velonmark Dental$')
 while [ -e "$main/UnInstall" ]; do press "$frame" Return; done
+sleep 1
+import -silent -window "$frame" uninstalled.png
 while running $uninstaller; do press "$frame" Escape; done
 wait $uninstaller

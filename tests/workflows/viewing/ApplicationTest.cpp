@@ -44,6 +44,18 @@ TEST(CommandLine, TellsFlagsFromPaths)
     }
 }
 
+// The usage needs no display: without one the program would otherwise stop at the toolkit's error.
+TEST(CommandLine, HelpGivesTheUsageWithoutADisplay)
+{
+    for (const char* help : {"--help", "-h"}) {
+        const ToolResult result =
+            RunTool("/usr/bin/env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
+                                     BinPath("velonmark-dental"), help});
+        EXPECT_EQ(result.status, 0) << help;
+        EXPECT_EQ(result.output, CPelNTCommandLineInfo::kUsage) << help;
+    }
+}
+
 TEST_F(Application, PreferencesOutlastARestart)
 {
     dialogs.Expect("Preferences", [](QDialog& dialog) {

@@ -293,6 +293,24 @@ TEST_P(WalkThrough, FromTheScannerToTheSupportsKeepsLengthsAndSides)
     EXPECT_FALSE(implant.GetAbutment().GetSpec().GetBrand().empty());
     Shoot("planned");
 
+    // As the README says: right after drawing, and with Planning > Select Implant, a right click on the
+    // implant opens its own menu; with the default tool, the pane's.
+    const auto menuOnImplant = [&] {
+        (void)Picture(CrossSections);
+        dialogs.ExpectPopup({});
+        ClickIn(CrossSections, At(CrossSections, top - Vec3f{0, 0, 4}), Qt::RightButton);
+        return dialogs.popupItems;
+    };
+    const auto implantMenu =
+        testing::IsSupersetOf({"Delete", "Properties", "Placement", "Active", "Visible"});
+    EXPECT_THAT(menuOnImplant(), implantMenu);
+    Menu("Tools > Selection");
+    EXPECT_THAT(menuOnImplant(),
+                testing::AllOf(testing::Contains("Unzoom"), testing::Not(testing::Contains("Placement"))));
+    Menu("Planning > Select Implant");
+    EXPECT_THAT(menuOnImplant(), implantMenu);
+    Menu("Tools > Selection");
+
     SaveAndReopen();
     ASSERT_THAT(All<IVCylImplant>(), SizeIs(1));
     EXPECT_EQ(Get<IVNerve>().GetPath().size(), canal.size());

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr char kWebComponentKey[] = "SOFTWARE\\Kestrelvane\\Quillet";
 constexpr char kProductKey[] = "SOFTWARE\\Kestrelvane\\LumbraV\\UserInfo";
 
 QString ReadKnownDetail(const char* ownerValue, const char* webComponentValue)
