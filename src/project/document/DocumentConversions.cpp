@@ -163,12 +163,16 @@ bool CPeloryNTDoc::AddSurfaceObject(int mask, const MLyfStlParams& settings, boo
         return false;
     const MWaitCursor waiting;
     if (addObject && !settings.reduction) {
-        // Written to a file and read back, the surface would be the same, facet for facet.
-        std::vector<MStlFacet> facets;
-        if (!CalculateSurface(mask, settings, &facets))
-            return false;
         const auto model = MakeRef<IVSrf>();
-        return model->LoadFacets(facets) && AddModel(mask, *model, settings, quality);
+        {
+            // Written to a file and read back, the surface would be the same, facet for facet. The facets are
+            // done with once the model holds them, before the smoothing and the walk of its file need
+            // memory of their own.
+            std::vector<MStlFacet> facets;
+            if (!CalculateSurface(mask, settings, &facets) || !model->LoadFacets(facets))
+                return false;
+        }
+        return AddModel(mask, *model, settings, quality);
     }
     if (!CalculateSurface(mask, settings))
         return false;
