@@ -4,6 +4,7 @@
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
 #include "core/notices/MUpdateInfo.h"
+#include "core/system/MemoryOnAllCores.h"
 #include "framework/MFileChooser.h"
 #include "imaging/files/MPeloryProjectInfo.h"
 #include "layers/jobs/MLyfStlParams.h"
@@ -189,6 +190,8 @@ bool CPeloryNTDoc::CalculateSurface(int mask, const MLyfStlParams& settings, std
 {
     MLyfStlParams inPlace = settings;
     inPlace.autoTranslate = false;
+    // What the commands before freed would otherwise add to the peak of the surface and its model.
+    GiveBackFreedMemory();
 
     // Images that a 3D view has unloaded stay so.
     const bool unloads = g_Unload2D && !m_project.AreImagesUnloaded();
