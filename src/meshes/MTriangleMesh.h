@@ -229,6 +229,8 @@ private:
     void AddFacetsOneByOne(std::span<const MStlFacet> facets, bool keepComputedNormals);
     /// The same result, computed on all cores.
     void AddFacetsToEmptyMesh(std::span<const MStlFacet> facets, bool keepComputedNormals);
+    /// Its first step: the vertices and the triangles, not yet linked.
+    void PlaceFacets(std::span<const MStlFacet> facets, bool keepComputedNormals);
     /// Gives the vertices the references of all triangles, as adding them one by one does.
     void LinkTriangles();
     /// Those with the vertices of an earlier one in the same cyclic order.

@@ -5,6 +5,7 @@
 #include "core/feedback/MProgressMonitor.h"
 #include "core/notices/MUpdateInfo.h"
 #include "core/system/Directories.h"
+#include "core/system/MemoryOnAllCores.h"
 #include "project/ProjectMessages.h"
 #include "project/files/OldProject.h"
 #include "render/MWaitCursor.h"
@@ -120,8 +121,14 @@ bool CPeloryNTDoc::OnOpenDocument(const MPathName& path, ProjectFormat format)
         return ReportUnreadableFile(path);
     {
         const MProgressTask task("Opening Pelory project.");
+        // The memory that earlier work freed, an import on all cores above all, would otherwise add to the
+        // peak of reading the images, and what the reading frees to that of the next command.
+        GiveBackFreedMemory();
         const MPathName absolute = MakeAbsolute(path);
-        if (!(format == ProjectFormat::Old ? ConvertOldProject(absolute) : ReadProjectFiles(absolute)))
+        const bool isRead =
+            format == ProjectFormat::Old ? ConvertOldProject(absolute) : ReadProjectFiles(absolute);
+        GiveBackFreedMemory();
+        if (!isRead)
             return false;
     }
     m_curveQuery.emplace(this);

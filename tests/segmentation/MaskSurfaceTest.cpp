@@ -60,6 +60,15 @@ TestScan BarScan()
                 [](Vec3d p) { return std::min(4 - std::abs(p.x - 9), 3 - std::abs(p.y - 7)); })};
 }
 
+/// More slices than the surface in memory takes together, so that its facets are joined in several groups.
+TestScan TallBarScan()
+{
+    constexpr int kSlices = 150;
+    TestScan scan = BarScan();
+    scan.positions = TestScan::EvenPositions(kSlices, 0.5F);
+    return scan;
+}
+
 struct BallCase {
     const char* name;
     float tilt = 0;
@@ -186,7 +195,8 @@ TEST(MaskSurface, InMemoryIsTheFileFacetForFacet)
     };
     for (const auto& [scan, tilt, orientation, zResolution] :
          {Case{BallScan(), 12, "RAB", 0.5F}, Case{BallScan(), -7, "RAT", 1.5F},
-          Case{BarScan(), 0, "RAB", 0.5F}, Case{BarScan(), 5, "RAT", 1}}) {
+          Case{BarScan(), 0, "RAB", 0.5F}, Case{BarScan(), 5, "RAT", 1},
+          Case{TallBarScan(), 3, "RAB", 0.5F}}) {
         TestScan tilted = scan;
         tilted.orientation = orientation;
         tilted.gantryTilt = tilt;

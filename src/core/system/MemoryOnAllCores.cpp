@@ -3,6 +3,7 @@
 #include "core/system/ParallelParts.h"
 
 #include <cstdint>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -30,4 +31,9 @@ void FaultInOnAllCores(void* memory, size_t bytes)
     ParallelParts::ForEach(end - first, kPieceBytes, [&](size_t from, size_t to) {
         madvise(reinterpret_cast<void*>(first + from), to - from, MADV_POPULATE_WRITE);
     });
+}
+
+void GiveBackFreedMemory()
+{
+    malloc_trim(0);
 }

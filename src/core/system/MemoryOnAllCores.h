@@ -12,6 +12,11 @@
 /// Has the pool's threads bring the pages of this memory in, without changing what it holds.
 void FaultInOnAllCores(void* memory, size_t bytes);
 
+/// Gives the pages of freed memory that the heaps keep back to the system. Freed blocks mostly stay in the
+/// heap of the thread that made them, where they still count against the process; after a large step the
+/// next one would add its peak to theirs.
+void GiveBackFreedMemory();
+
 /// Makes room for `count` elements in all, with the memory brought in, so that growing the vector up to
 /// there costs only the writing.
 template <class T>

@@ -304,6 +304,15 @@ void MTriangleMesh::AddFacetsOneByOne(std::span<const MStlFacet> facets, bool ke
 
 void MTriangleMesh::AddFacetsToEmptyMesh(std::span<const MStlFacet> facets, bool keepComputedNormals)
 {
+    // The tables of the corners are given up before the triangles are linked, which needs memory of its own.
+    PlaceFacets(facets, keepComputedNormals);
+    LinkTriangles();
+    DropRepeatedTriangles();
+    Touch();
+}
+
+void MTriangleMesh::PlaceFacets(std::span<const MStlFacet> facets, bool keepComputedNormals)
+{
     // A vertex comes where its position is met first, and a triangle stays unless it has two equal corners
     // or repeats an earlier one, as when the facets are added one by one.
     const size_t cornerCount = 3 * facets.size();
@@ -369,9 +378,6 @@ void MTriangleMesh::AddFacetsToEmptyMesh(std::span<const MStlFacet> facets, bool
     m_bounds = {};
     for (const Box3i& bounds : partBounds)
         m_bounds.Add(bounds);
-    LinkTriangles();
-    DropRepeatedTriangles();
-    Touch();
 }
 
 void MTriangleMesh::DropRepeatedTriangles()

@@ -4,6 +4,7 @@
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
 #include "core/notices/MUpdateInfo.h"
+#include "core/system/MemoryOnAllCores.h"
 #include "framework/MFileChooser.h"
 #include "imaging/files/MPeloryProjectInfo.h"
 #include "layers/jobs/MLyfStlParams.h"
@@ -165,12 +166,16 @@ bool CPeloryNTDoc::AddSurfaceObject(int mask, const MLyfStlParams& settings, boo
         return false;
     const MWaitCursor waiting;
     if (addObject && !settings.reduction) {
-        // Written to a file and read back, the surface would be the same, facet for facet.
-        std::vector<MStlFacet> facets;
-        if (!CalculateSurface(mask, settings, &facets))
-            return false;
         const auto model = MakeRef<IVSrf>();
-        return model->LoadFacets(facets) && AddModel(mask, *model, settings, quality);
+        {
+            // Written to a file and read back, the surface would be the same, facet for facet. The facets are
+            // done with once the model holds them, before the smoothing and the walk of its file need
+            // memory of their own.
+            std::vector<MStlFacet> facets;
+            if (!CalculateSurface(mask, settings, &facets) || !model->LoadFacets(facets))
+                return false;
+        }
+        return AddModel(mask, *model, settings, quality);
     }
     if (!CalculateSurface(mask, settings))
         return false;
@@ -187,6 +192,8 @@ bool CPeloryNTDoc::CalculateSurface(int mask, const MLyfStlParams& settings, std
 {
     MLyfStlParams inPlace = settings;
     inPlace.autoTranslate = false;
+    // What the commands before freed would otherwise add to the peak of the surface and its model.
+    GiveBackFreedMemory();
 
     // Images that a 3D view has unloaded stay so.
     const bool unloads = g_Unload2D && !m_project.AreImagesUnloaded();

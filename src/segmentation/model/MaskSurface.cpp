@@ -24,16 +24,27 @@ constexpr int64_t kSlabReserve = 100000;
 /// How many slabs are prepared and extracted together when the facets go to memory.
 constexpr size_t kSlabsAtOnce = 64;
 
-/// Grown one slab at a time, the list would be copied again and again into fresh memory.
+/// Grown one slab at a time, the list would be copied again and again into fresh memory. Each slab gives its
+/// memory back as soon as it has been copied, so the facets are held about once, not twice; the memory is
+/// brought in on all cores a few slabs ahead of the copying.
 void Concatenate(std::vector<std::vector<MStlFacet>>& slabs, std::vector<MStlFacet>& facets)
 {
     size_t total = facets.size();
     for (const std::vector<MStlFacet>& slab : slabs)
         total += slab.size();
-    ReserveOnAllCores(facets, total);
-    for (std::vector<MStlFacet>& slab : slabs) {
-        facets.insert(facets.end(), slab.begin(), slab.end());
-        slab = {};
+    facets.reserve(total);
+    for (size_t first = 0; first < slabs.size(); first += kSlabsAtOnce) {
+        const auto group = std::span(slabs).subspan(first, std::min(kSlabsAtOnce, slabs.size() - first));
+        size_t groupSize = 0;
+        for (const std::vector<MStlFacet>& slab : group)
+            groupSize += slab.size();
+        FaultInOnAllCores(facets.data() + facets.size(), groupSize * sizeof(MStlFacet));
+        for (std::vector<MStlFacet>& slab : group) {
+            facets.insert(facets.end(), slab.begin(), slab.end());
+            // Not `= {}`, which would empty the list but keep its memory.
+            slab = std::vector<MStlFacet>();
+        }
+        GiveBackFreedMemory();
     }
 }
 
