@@ -114,6 +114,9 @@ public:
     /// Returns the new index; nothing, and no message, when the file cannot be read or copied.
     std::optional<int> AddImageFile(const MPathName& path, bool replace);
     bool AddImageFileByName(const MPathName& path) { return AddImageFile(path, false).has_value(); }
+    /// Lists an image that could not be written, at its slice position, so that opening the project says that
+    /// it is missing. For a project that has images already.
+    void NameMissingImage(std::string_view fileName, float position);
     /// The file stays on the disk. False, silently, when its name is not listed.
     bool RemoveImageFile(const MPathName& path);
     /// Drops the images that do not go with the first, and those whose position is taken, and shows them.

@@ -261,7 +261,8 @@ TEST_F(LongSeries, EachFileGivesItsLinesInTurn)
                                    slice == kCutSlice ? "Failed" : "Success", folder.c_str(), slice,
                                    slice == kCutSlice ? ": its pixel data are cut short." : ""));
     }
-    expected.push_back("Project file written to \"" + folder + "/Phantom Jaw.vpj\"");
+    expected.push_back("Project file written to \"" + folder
+                       + "/Phantom Jaw.vpj\", without 1 of its 10 images");
     // What the detection of each file said comes first.
     std::erase_if(lines, [](const std::string& line) { return line.starts_with('"'); });
     EXPECT_EQ(lines, expected);
