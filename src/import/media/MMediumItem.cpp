@@ -182,6 +182,8 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
         return false;
     }
 
+    RemoveInterruptedImport(folder);
+
     MProject project;
     project.SetPath(projectPath);
     FillSliceDistance(*this);
@@ -259,6 +261,32 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
     }
     SetSelected(false);
     return true;
+}
+
+void MMediumItem::RemoveInterruptedImport(const MPathName& folder) const
+{
+    RemoveAbandonedSaves(folder.GetDirectory());
+    // An import writes the project file last, so a folder without one is what an import that was killed
+    // left; images of the set's naming would stay beside the new ones.
+    const std::vector<std::string> names = ListFolder(folder.GetDirectory());
+    const bool hasProject = std::ranges::any_of(names, [](const std::string& name) {
+        const std::string lower = ToLower(name);
+        return lower.ends_with(kProjectExtension) || lower.ends_with(".ppj");
+    });
+    std::set<std::string> stems;
+    for (const auto& child : m_children) {
+        if (const auto* item = dynamic_cast<const MMediumItem*>(child.get());
+            item && item->Is(MediumFlag::kFile))
+            stems.insert(item->GetTargetName().substr(0, item->GetTargetName().rfind('.') + 1));
+    }
+    for (const std::string& name : names) {
+        const size_t dot = name.rfind('.');
+        const bool isNumbered = dot != std::string::npos && name.size() == dot + 4
+                                && std::all_of(name.begin() + static_cast<ptrdiff_t>(dot) + 1, name.end(),
+                                               [](char c) { return c >= '0' && c <= '9'; });
+        if (!hasProject && isNumbered && stems.contains(name.substr(0, dot + 1)))
+            folder.WithFileName(name).Remove();
+    }
 }
 
 bool MMediumItem::ConfirmOverwrite(const MPathName& projectPath) const

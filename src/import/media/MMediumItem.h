@@ -99,4 +99,6 @@ private:
 
     [[nodiscard]] bool ConfirmOverwrite(const MPathName& projectPath) const;
     bool WriteSet(const MPathName& target, ConversionMode mode);
+    /// Removes what an import of this set into the folder left when it was killed before its project.
+    void RemoveInterruptedImport(const MPathName& folder) const;
 };
