@@ -130,8 +130,7 @@ std::optional<MFileStamp> StampOf(const std::string& path)
     return MFileStamp{.device = status.st_dev,
                       .inode = status.st_ino,
                       .size = status.st_size,
-                      .modified = status.st_mtim.tv_sec * kNanoseconds + status.st_mtim.tv_nsec,
-                      .changed = status.st_ctim.tv_sec * kNanoseconds + status.st_ctim.tv_nsec};
+                      .modified = status.st_mtim.tv_sec * kNanoseconds + status.st_mtim.tv_nsec};
 }
 
 bool CreateNewFile(const std::string& path, std::string_view bytes)

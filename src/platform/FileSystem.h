@@ -34,14 +34,13 @@
 [[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view bytes);
 
 /// What tells one version of a file from the next: a save that replaces the file, or a write into it,
-/// changes it.
+/// changes it; a change of its access rights does not.
 struct MFileStamp {
     uint64_t device = 0;
     uint64_t inode = 0;
     int64_t size = 0;
     /// Nanoseconds since 1970.
     int64_t modified = 0;
-    int64_t changed = 0;
 
     bool operator==(const MFileStamp&) const = default;
 };
