@@ -209,7 +209,7 @@ private:
     void SendPolylinesChanged();
 
     MProject m_project;
-    /// Held while this window has the project open, unless another window had it first.
+    /// Tells other windows that this one has the project open.
     MProjectLock m_lock;
     MDocumentAxes m_axes;
     MRefHandle<CCadDocument> m_cadDocument;

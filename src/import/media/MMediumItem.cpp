@@ -242,7 +242,8 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
         for (const MPathName& image : written)
             image.Remove();
         RemoveFolders(newFolders);
-        incomplete.projectReason = failure.HasFailed() ? failure.DescribeReason() : "unknown";
+        incomplete.isProjectRefused = true;
+        incomplete.projectReason = failure.HasFailed() ? failure.DescribeReason() : "";
         MConversionReport::Add(std::move(incomplete));
         return false;
     }
@@ -269,10 +270,11 @@ void MMediumItem::RemoveInterruptedImport(const MPathName& folder) const
     // An import writes the project file last, so a folder without one is what an import that was killed
     // left; images of the set's naming would stay beside the new ones.
     const std::vector<std::string> names = ListFolder(folder.GetDirectory());
-    const bool hasProject = std::ranges::any_of(names, [](const std::string& name) {
-        const std::string lower = ToLower(name);
-        return lower.ends_with(kProjectExtension) || lower.ends_with(".ppj");
-    });
+    if (std::ranges::any_of(names, [](const std::string& name) {
+            const std::string lower = ToLower(name);
+            return lower.ends_with(kProjectExtension) || lower.ends_with(".ppj");
+        }))
+        return;
     std::set<std::string> stems;
     for (const auto& child : m_children) {
         if (const auto* item = dynamic_cast<const MMediumItem*>(child.get());
@@ -284,7 +286,7 @@ void MMediumItem::RemoveInterruptedImport(const MPathName& folder) const
         const bool isNumbered = dot != std::string::npos && name.size() == dot + 4
                                 && std::all_of(name.begin() + static_cast<ptrdiff_t>(dot) + 1, name.end(),
                                                [](char c) { return c >= '0' && c <= '9'; });
-        if (!hasProject && isNumbered && stems.contains(name.substr(0, dot + 1)))
+        if (isNumbered && stems.contains(name.substr(0, dot + 1)))
             folder.WithFileName(name).Remove();
     }
 }
@@ -343,12 +345,14 @@ std::string MConversionReport::Describe() const
         if (set.isProjectWritten)
             text += Sprintf("\nIts project names them as missing, and opening it will say so:\n%s",
                             project.c_str());
-        else if (set.projectReason.empty())
+        else if (!set.isProjectRefused)
             text += Sprintf("\nNo project was written for it:\n%s", project.c_str());
         else
-            text += Sprintf("%sThe project file of the image set \"%s\" could not be written%s:\n%s",
-                            set.missing > 0 ? "\n" : "", set.label.c_str(),
-                            because(set.projectReason).c_str(), project.c_str());
+            text +=
+                Sprintf("%sThe project file of the image set \"%s\" could not be written%s, and its images "
+                        "were removed:\n%s",
+                        set.missing > 0 ? "\n" : "", set.label.c_str(), because(set.projectReason).c_str(),
+                        project.c_str());
     }
     return text;
 }

@@ -21,7 +21,9 @@ struct MIncompleteSet {
     std::string reason;
     /// With the missing images named in it, so that opening it says that they are missing.
     bool isProjectWritten = false;
-    /// Why the project file could not be written, when it could not.
+    /// Its project file could not be written, and its images were removed again.
+    bool isProjectRefused = false;
+    /// Why, when the system said so.
     std::string projectReason;
 };
 

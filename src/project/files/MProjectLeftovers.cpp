@@ -12,7 +12,6 @@
 namespace {
 
 constexpr std::string_view kBackupExtension = ".bak";
-constexpr std::string_view kLockExtension = ".lock";
 
 /// "Segment12.sgd" gives "Segment", "12" and ".sgd".
 struct SideFileName {
@@ -70,15 +69,10 @@ void MProject::RemoveLeftovers() const
         return;
     RemoveAbandonedSaves(folder);
 
+    // Files that another window has written ahead of its save are named by no project file yet.
+    if (MProjectLock::FindOtherHolderIn(folder))
+        return;
     const std::vector<std::string> names = ListFolder(folder);
-    // Files of another window that are written ahead of its save are named by no project file yet.
-    for (const std::string& name : names) {
-        if (name.starts_with('.') && name.ends_with(kLockExtension)) {
-            const std::string projectName = name.substr(1, name.size() - 1 - kLockExtension.size());
-            if (MProjectLock::FindOtherHolder(m_path.WithFileName(projectName)))
-                return;
-        }
-    }
 
     std::set<std::string> listed;
     std::set<std::string> listedStems;

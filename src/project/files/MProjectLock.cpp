@@ -7,15 +7,17 @@
 
 namespace {
 
+constexpr std::string_view kMarkEnd = ".lock";
+
 std::string MarkText()
 {
     return std::to_string(CurrentProcessId()) + " " + HostName() + "\n";
 }
 
 /// Nothing for a file that is not a mark as Take() writes it.
-std::optional<MProjectLock::Holder> ReadMark(const MPathName& path)
+std::optional<MProjectLock::Holder> ReadMark(const std::string& path)
 {
-    const std::optional<std::string> text = ReadWholeFile(path.GetFullPath());
+    const std::optional<std::string> text = ReadWholeFile(path);
     if (!text)
         return std::nullopt;
     MProjectLock::Holder holder;
@@ -40,19 +42,40 @@ bool IsGone(const MProjectLock::Holder& holder)
     return holder.host == HostName() && !IsProcessRunning(holder.process);
 }
 
+/// The first running window other than this one whose mark in the folder begins with `prefix`.
+std::optional<MProjectLock::Holder> FindOther(const std::string& folder, const std::string& prefix)
+{
+    for (const std::string& name : ListFolder(folder)) {
+        if (!name.starts_with(prefix) || !name.ends_with(kMarkEnd))
+            continue;
+        const std::string path = MPathName::Directory(folder).WithFileName(name).GetFullPath();
+        const std::optional<MProjectLock::Holder> holder = ReadMark(path);
+        if (!holder || IsThisProcess(*holder))
+            continue;
+        if (IsGone(*holder))
+            MPathName(path).Remove();
+        else
+            return holder;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 MPathName MProjectLock::PathFor(const MPathName& project)
 {
-    return project.WithFileName("." + project.GetFileName() + ".lock");
+    return project.WithFileName("." + project.GetFileName() + "." + HostName() + "-"
+                                + std::to_string(CurrentProcessId()) + std::string(kMarkEnd));
 }
 
 std::optional<MProjectLock::Holder> MProjectLock::FindOtherHolder(const MPathName& project)
 {
-    const std::optional<Holder> holder = ReadMark(PathFor(project));
-    if (!holder || IsThisProcess(*holder) || IsGone(*holder))
-        return std::nullopt;
-    return holder;
+    return FindOther(project.GetDirectory(), "." + project.GetFileName() + ".");
+}
+
+std::optional<MProjectLock::Holder> MProjectLock::FindOtherHolderIn(const std::string& folder)
+{
+    return FindOther(folder, ".");
 }
 
 bool MProjectLock::Take(const MPathName& project)
@@ -61,25 +84,18 @@ bool MProjectLock::Take(const MPathName& project)
     if (m_path == path)
         return true;
     Release();
-    const std::string fullPath = path.GetFullPath();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (CreateNewFile(fullPath, MarkText())) {
-            m_path = path;
-            return true;
-        }
-        // A mark that is not one, or whose process has gone, is taken over.
-        const std::optional<Holder> holder = ReadMark(path);
-        if (!IsFile(fullPath) || (holder && !IsGone(*holder) && !IsThisProcess(*holder)) || !path.Remove())
-            return false;
-    }
-    return false;
+    // One left by an earlier process with the same id is no other window's.
+    if (path.Exists())
+        path.Remove();
+    if (!CreateNewFile(path.GetFullPath(), MarkText()))
+        return false;
+    m_path = path;
+    return true;
 }
 
 void MProjectLock::Release()
 {
-    if (m_path.IsEmpty())
-        return;
-    if (const std::optional<Holder> holder = ReadMark(m_path); holder && IsThisProcess(*holder))
+    if (!m_path.IsEmpty())
         m_path.Remove();
     m_path = {};
 }

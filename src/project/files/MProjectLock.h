@@ -5,9 +5,10 @@
 #include <optional>
 #include <string>
 
-/// A mark beside a project file that says which running window has the project open, so that another window
-/// that opens it can tell the user. It stops nobody: two windows may still hold one project, each warned.
-/// The mark is a hidden file ".NAME.lock" that holds the process id and the computer's name.
+/// A mark beside a project file for each running window that has the project open, so that another window
+/// that opens it can tell the user, and so that nothing removes the files that such a window has written
+/// ahead of its save. It stops nobody: two windows may still hold one project, each warned. A mark is a
+/// hidden file ".NAME.vpj.HOST-PROCESS.lock" that holds the process id and the computer's name.
 class MProjectLock {
 public:
     /// The window that holds a project.
@@ -21,17 +22,18 @@ public:
     MProjectLock& operator=(const MProjectLock&) = delete;
     ~MProjectLock() { Release(); }
 
+    /// This process's mark for the project.
     [[nodiscard]] static MPathName PathFor(const MPathName& project);
-    /// Who else has the project open: a running process of this computer, or any on another. Nothing when
-    /// the mark is missing, this process's, or that of a process that has gone.
+    /// Another window that has the project open: a running process of this computer, or any on another.
+    /// The marks of processes that have gone are removed on the way.
     [[nodiscard]] static std::optional<Holder> FindOtherHolder(const MPathName& project);
+    /// The same for any project in the folder.
+    [[nodiscard]] static std::optional<Holder> FindOtherHolderIn(const std::string& folder);
 
-    /// Marks the project as this process's, taking over the mark of a process that has gone. False, and
-    /// nothing changes, while another holds it or the folder cannot be written.
+    /// Marks the project as open in this process. False when the folder cannot be written.
     bool Take(const MPathName& project);
-    /// Removes the mark, if it is still this process's.
+    /// Removes the mark.
     void Release();
-    [[nodiscard]] bool IsTaken() const { return !m_path.IsEmpty(); }
 
 private:
     MPathName m_path;

@@ -213,6 +213,11 @@ TEST_F(IncompleteImport, AFullDiskIsNamedOnEachFailedLineAndTheUserIsToldAtTheEn
                                        "could not be written (No space left on device).",
                                        static_cast<int>(failed.size()))));
         EXPECT_THAT(told.back(), EndsWith(TempPath("Gap Test.pat/Gap Test.vpj")));
+        if (written > 0) {
+            EXPECT_THAT(told.back(),
+                        HasSubstr("The project file of the image set \"Gap^Test\" could not be "
+                                  "written (No space left on device), and its images were removed"));
+        }
         // Nothing is left that nothing would open, and that takes the room another try needs.
         EXPECT_FALSE(IsFolder(TempPath("Gap Test.pat"))) << PrintToString(LeftInSetFolder());
     }

@@ -18,7 +18,9 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
+using testing::SizeIs;
 using testing::StartsWith;
+using testing::UnorderedElementsAre;
 
 /// Another window on the same project, in a process of its own. It does what it is given and then waits
 /// until it is ended.
@@ -143,14 +145,21 @@ TEST_F(SharedProject, ASaveOverAnotherWindowsSaveAsksAndKeepsItsFileAndItsFilesA
 TEST_F(SharedProject, OpeningAProjectThatAnotherRunningWindowHoldsSaysSo)
 {
     const MPathName project = WriteSavedTestProject(BallScan());
-    const MPathName mark = MProjectLock::PathFor(project);
+    const auto marks = [&] {
+        std::vector<std::string> found;
+        for (const std::string& name : ListFolder(project.GetDirectory())) {
+            if (name.starts_with(".Patient.vpj.") && name.ends_with(".lock"))
+                found.push_back(name);
+        }
+        return found;
+    };
     OtherWindow other([&] {
         // Still held when the process is killed.
-        auto* lock = new MProjectLock;
-        if (!lock->Take(project))
+        if (!(new MProjectLock)->Take(project))
             _exit(1);
     });
-    ASSERT_TRUE(IsFile(mark.GetFullPath()));
+    ASSERT_THAT(marks(), SizeIs(1));
+    const std::string othersMark = marks()[0];
 
     const std::string said = Sprintf("The project %s is open in another window (process %d on %s).",
                                      project.GetFullPath().c_str(), other.GetProcess(), HostName().c_str());
@@ -159,21 +168,30 @@ TEST_F(SharedProject, OpeningAProjectThatAnotherRunningWindowHoldsSaysSo)
     EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith(said)));
     EXPECT_EQ(CPeloryNTDoc::GetActive(), nullptr);
 
+    // Both windows mark it then, and saving here removes nothing, for the other may have written files that
+    // it has not saved yet.
     Sandbox::Current().answers = {Answer::Yes};
     Open(project);
     EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith(said)));
     ASSERT_NE(CPeloryNTDoc::GetActive(), nullptr);
-    // The mark stays the other's.
+    EXPECT_THAT(marks(), UnorderedElementsAre(othersMark, MProjectLock::PathFor(project).GetFileName()));
+    const MPathName othersModel = project.WithFileName("ISRFST99.srs");
+    WriteBytes(othersModel, Bytes{1});
+    Menu("File > Save Project");
+    EXPECT_TRUE(IsFile(othersModel.GetFullPath()));
     Menu("File > Close Project");
-    EXPECT_TRUE(IsFile(mark.GetFullPath()));
+    EXPECT_THAT(marks(), ElementsAre(othersMark));
 
-    // Once the other has gone, its mark is taken over without a word, and given up on closing.
+    // Once the other has gone, its mark goes without a word, and so does what it left.
     other.End();
     Open(project);
     EXPECT_THAT(TakeMessages(), IsEmpty());
-    EXPECT_EQ(ReadWholeFile(mark.GetFullPath()), Sprintf("%d %s\n", CurrentProcessId(), HostName().c_str()));
+    EXPECT_THAT(marks(), ElementsAre(MProjectLock::PathFor(project).GetFileName()));
+    EXPECT_FALSE(IsFile(othersModel.GetFullPath()));
+    EXPECT_EQ(ReadWholeFile(MProjectLock::PathFor(project).GetFullPath()),
+              Sprintf("%d %s\n", CurrentProcessId(), HostName().c_str()));
     Menu("File > Close Project");
-    EXPECT_FALSE(IsFile(mark.GetFullPath()));
+    EXPECT_THAT(marks(), IsEmpty());
 }
 
 } // namespace
