@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -118,4 +119,33 @@ uint64_t FreeDiskBytes(const std::string& path)
         if (!place.has_relative_path())
             return 0;
     }
+}
+
+std::optional<MFileStamp> StampOf(const std::string& path)
+{
+    struct stat status = {};
+    if (stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    constexpr int64_t kNanoseconds = 1'000'000'000;
+    return MFileStamp{.device = status.st_dev,
+                      .inode = status.st_ino,
+                      .size = status.st_size,
+                      .modified = status.st_mtim.tv_sec * kNanoseconds + status.st_mtim.tv_nsec};
+}
+
+bool CreateNewFile(const std::string& path, std::string_view bytes)
+{
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return false;
+    bool written = true;
+    for (size_t done = 0; written && done < bytes.size();) {
+        const ssize_t count = write(descriptor, bytes.data() + done, bytes.size() - done);
+        written = count > 0 || (count < 0 && errno == EINTR);
+        done += count > 0 ? static_cast<size_t>(count) : 0;
+    }
+    close(descriptor);
+    if (!written)
+        unlink(path.c_str());
+    return written;
 }

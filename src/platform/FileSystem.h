@@ -33,5 +33,27 @@
 /// Replaces the file atomically.
 [[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view bytes);
 
+/// What tells one version of a file from the next: a save that replaces the file, or a write into it,
+/// changes it; a change of its access rights does not.
+struct MFileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    /// Nanoseconds since 1970.
+    int64_t modified = 0;
+
+    bool operator==(const MFileStamp&) const = default;
+};
+/// Nothing when the file does not exist.
+[[nodiscard]] std::optional<MFileStamp> StampOf(const std::string& path);
+
+/// Creates the file with these bytes, unless it exists. Not for saving: the bytes are not synced and a
+/// failure may leave part of them.
+[[nodiscard]] bool CreateNewFile(const std::string& path, std::string_view bytes);
+
+/// Removes the hidden temporary files of saves into the folder whose process has gone, such as a save that
+/// was killed half way. Another process's that still runs stay.
+void RemoveAbandonedSaves(const std::string& folder);
+
 /// The bytes available to this user on the disk of the path, or of its nearest existing ancestor.
 [[nodiscard]] uint64_t FreeDiskBytes(const std::string& path);

@@ -1,6 +1,7 @@
 #include "platform/MFile.h"
 
 #include "platform/FileFailures.h"
+#include "platform/FileSystem.h"
 #include "platform/MFileFaults.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ pid_t WriterOf(const std::string& name)
 }
 
 /// Removes the temporary files that a save killed half-way left behind, once for each folder that this
-/// process writes into. A file whose writer still runs may be some other save's and stays.
+/// process writes into.
 void RemoveAbandonedTemporaries(const std::string& folder)
 {
     static std::mutex mutex;
@@ -79,13 +80,7 @@ void RemoveAbandonedTemporaries(const std::string& folder)
         if (!swept.insert(folder).second)
             return;
     }
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const pid_t writer = WriterOf(entry->path().filename().string());
-        if (writer > 0 && writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH)
-            unlink(entry->path().c_str());
-    }
+    RemoveAbandonedSaves(folder);
 }
 
 int OpenFlags(FileMode mode)
@@ -126,6 +121,18 @@ void SyncFolderEntry(const std::string& path)
 }
 
 } // namespace
+
+void RemoveAbandonedSaves(const std::string& folder)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        // A file whose writer still runs may be some other save's.
+        const pid_t writer = WriterOf(entry->path().filename().string());
+        if (writer > 0 && writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH)
+            unlink(entry->path().c_str());
+    }
+}
 
 MFile::~MFile()
 {

@@ -4,12 +4,30 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+int CurrentProcessId()
+{
+    return static_cast<int>(getpid());
+}
+
+bool IsProcessRunning(int id)
+{
+    // Another user's process may not be signalled, and still runs.
+    return id > 0 && (kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM);
+}
+
+std::string HostName()
+{
+    std::array<char, 256> name{};
+    return gethostname(name.data(), name.size() - 1) == 0 ? std::string(name.data()) : std::string();
+}
 
 namespace {
 

@@ -16,6 +16,13 @@ struct MCommand {
     std::string outputFile;
 };
 
+/// This process's id.
+[[nodiscard]] int CurrentProcessId();
+/// Whether a process with this id runs on this computer; also one of another user's.
+[[nodiscard]] bool IsProcessRunning(int id);
+/// The name of this computer, as the system gives it.
+[[nodiscard]] std::string HostName();
+
 /// A child process. It keeps running when this object goes away.
 class MProcess {
 public:

@@ -3,9 +3,11 @@
 #include "project/CPeloryNTDoc.h"
 
 #include "core/feedback/MProgressMonitor.h"
+#include "core/io/FileFailureNote.h"
 #include "core/notices/MUpdateInfo.h"
 #include "core/system/Directories.h"
 #include "core/system/MemoryOnAllCores.h"
+#include "platform/FileFailures.h"
 #include "project/ProjectMessages.h"
 #include "project/files/OldProject.h"
 #include "render/MWaitCursor.h"
@@ -42,6 +44,52 @@ bool OfferToMakeWritable(const MProject& project, const char* advice)
     if (project.ResetReadOnly())
         return true;
     Errorf("Could not reset the read-only flag of one of the project files.\n%s", advice);
+    return false;
+}
+
+/// True when no other running window holds the project open, or the user will open it all the same.
+bool ConfirmOpeningHeldProject(const MPathName& path)
+{
+    const std::optional<MProjectLock::Holder> holder = MProjectLock::FindOtherHolder(path);
+    return !holder
+           || MessageBoxf({MessageIcon::Warning, MessageButtons::YesNo, 1},
+                          "The project %s is open in another window (process %d on %s).\nWhat one window "
+                          "saves may replace what the other saves.\nDo you want to open it here as well ?",
+                          path.GetFullPath().c_str(), holder->process, holder->host.c_str())
+                  == Answer::Yes;
+}
+
+/// "Backup of Patient.vpj", or with a number when that is taken.
+MPathName FreeBackupPath(const MProject& project)
+{
+    MPathName path = project.GetPath();
+    for (int number = 1;; ++number) {
+        path.SetName(project.GetDefaultBackupName() + (number == 1 ? "" : " " + std::to_string(number)));
+        if (!path.Exists())
+            return path;
+    }
+}
+
+/// True when the project file is as this window read or saved it last, or when the user will replace it. The
+/// file on the disk, which another window may have saved, is then kept as a project of its own, so that
+/// nothing that it names is lost.
+bool KeepChangedFile(const MProject& project)
+{
+    if (!project.HasChangedOnDisk())
+        return true;
+    const MPathName backup = FreeBackupPath(project);
+    if (MessageBoxf({MessageIcon::Question, MessageButtons::YesNo, 1},
+                    "The project file %s has been changed on the disk since this window opened or saved it, "
+                    "perhaps by another window.\nDo you want to replace it with the project of this window "
+                    "?\nThe file on the disk is then kept as %s.",
+                    project.GetPath().GetFullPath().c_str(), backup.GetFileName().c_str())
+        != Answer::Yes)
+        return false;
+    FileFailures::Forget();
+    if (backup.CopyFileFrom(project.GetPath()))
+        return true;
+    Warnf("The project file %s could not be kept as %s, so it was not replaced.%s",
+          project.GetPath().GetFullPath().c_str(), backup.GetFileName().c_str(), SaveFailureNote().c_str());
     return false;
 }
 
@@ -119,6 +167,8 @@ bool CPeloryNTDoc::OnOpenDocument(const MPathName& path, ProjectFormat format)
     }
     if (!path.Exists())
         return ReportUnreadableFile(path);
+    if (!ConfirmOpeningHeldProject(MakeAbsolute(path)))
+        return false;
     {
         const MProgressTask task("Opening Pelory project.");
         // The memory that earlier work freed, an import on all cores above all, would otherwise add to the
@@ -134,6 +184,8 @@ bool CPeloryNTDoc::OnOpenDocument(const MPathName& path, ProjectFormat format)
     m_curveQuery.emplace(this);
     SetPathName(m_project.GetPath());
     SetWorkingDirectory(GetPathName().GetDirectory());
+    m_lock.Take(GetPathName());
+    m_project.RemoveLeftovers();
 
     m_imageObject = MakeRef<IVImageSeg3D>();
     m_imageObject->SetImageVolume(m_project.GetImageVolume());
@@ -233,13 +285,19 @@ bool CPeloryNTDoc::OnSaveDocument(const MPathName& path)
                              "save the project."))
         return false;
 
+    if (path == m_project.GetPath() && !KeepChangedFile(m_project))
+        return false;
+
     const MWaitCursor waiting;
     const bool isSaved = m_project.SaveAs(path);
     SetPathName(m_project.GetPath());
-    if (isSaved)
+    if (isSaved) {
         SetModifiedFlag(false);
-    else
+        m_lock.Take(GetPathName());
+        m_project.RemoveLeftovers();
+    } else {
         Warnf("Error saving the project file !%s", SaveFailureNoteNaming(m_project.GetPath()).c_str());
+    }
     return isSaved;
 }
 

@@ -6,6 +6,7 @@
 #include "framework/MDocument.h"
 #include "project/MProject.h"
 #include "project/document/MDocumentAxes.h"
+#include "project/files/MProjectLock.h"
 #include "scene/base/IVObject.h"
 #include "scene/image/MPanoramicCurveQuery.h"
 #include "segmentation/editing/FloodTools.h"
@@ -208,6 +209,8 @@ private:
     void SendPolylinesChanged();
 
     MProject m_project;
+    /// Tells other windows that this one has the project open.
+    MProjectLock m_lock;
     MDocumentAxes m_axes;
     MRefHandle<CCadDocument> m_cadDocument;
     MRefHandle<IVImageSeg3D> m_imageObject;

@@ -2,6 +2,7 @@
 
 #include "imaging/pixels/MGreyTable.h"
 #include "imaging/volume/MImageVolume.h"
+#include "platform/FileSystem.h"
 #include "project/files/MProjectFile.h"
 #include "project/files/MProjectObjectEntry.h"
 #include "segmentation/masks/MMaskVolume.h"
@@ -84,6 +85,14 @@ public:
     /// For a project that closes without saving: removes the side files that were written ahead of a save
     /// and that no saved project file names.
     void DiscardUnsavedFiles();
+    /// True when the project file is not the one that this project read or wrote last, as when another
+    /// window has saved it since. Write() then keeps the files that the other names.
+    [[nodiscard]] bool HasChangedOnDisk() const;
+    /// Removes from the project folder what an interrupted save or import of this program left there: the
+    /// temporary files of saves whose process has gone, and side files named as this program names them
+    /// that no project file in the folder lists. Nothing while another running window holds a project of
+    /// the folder, or while one of them cannot be read.
+    void RemoveLeftovers() const;
     /// What the backup dialog proposes.
     [[nodiscard]] std::string GetDefaultBackupName() const;
     /// Saves a copy beside the project file, under a name that the user has typed.
@@ -114,6 +123,9 @@ public:
     /// Returns the new index; nothing, and no message, when the file cannot be read or copied.
     std::optional<int> AddImageFile(const MPathName& path, bool replace);
     bool AddImageFileByName(const MPathName& path) { return AddImageFile(path, false).has_value(); }
+    /// Lists an image that could not be written, at its slice position, so that opening the project says that
+    /// it is missing. For a project that has images already.
+    void NameMissingImage(std::string_view fileName, float position);
     /// The file stays on the disk. False, silently, when its name is not listed.
     bool RemoveImageFile(const MPathName& path);
     /// Drops the images that do not go with the first, and those whose position is taken, and shows them.
@@ -167,7 +179,10 @@ private:
     [[nodiscard]] bool WriteObjectFiles();
     /// Writes the file of an entry before the project is saved.
     bool SaveAhead(MProjectObjectEntry& entry);
-    void DeleteDroppedFiles();
+    /// Keeps those that `kept` names.
+    void DeleteDroppedFiles(const std::vector<std::string>& kept);
+    /// Takes note of the project file as it is now.
+    void StampFile();
 
     void TakeSettingsFrom(const MImageFile& firstImage);
     /// What the image files fix of the orientation and the tilt, beyond what the project stores.
@@ -214,4 +229,7 @@ private:
     MMaskVolumeRef m_masks;
     /// Written ahead since the last save, such as the file of a new model.
     std::vector<MPathName> m_unsavedFiles;
+    /// The project file as this project read or wrote it last.
+    MPathName m_stampedPath;
+    std::optional<MFileStamp> m_stamp;
 };

@@ -5,6 +5,7 @@
 #include "import/support/ImagePixels.h"
 #include "import/support/PartitionedTape.h"
 #include "project/MProject.h"
+#include "project/support/TestProject.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -130,11 +131,15 @@ protected:
         return set.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Minimal);
     }
 
-    /// The pixels of each converted image of a project, in the project's order.
-    static std::vector<std::vector<uint16_t>> ProjectImages(const std::string& project)
+    /// The pixels of each converted image of a project, in the project's order. `missing` are the names of
+    /// the images that the project lists and that are not there.
+    static std::vector<std::vector<uint16_t>> ProjectImages(const std::string& project,
+                                                            const std::vector<std::string>& missing = {})
     {
+        const ProjectDialogRecorder recorder;
         MProject read;
         EXPECT_TRUE(read.Read(MPathName(TempPath(project))));
+        EXPECT_THAT(recorder.missingFiles, UnorderedElementsAreArray(missing));
         std::vector<std::vector<uint16_t>> pixels;
         for (int slice = 0; slice < read.GetImageFiles().GetCount(); ++slice) {
             pixels.push_back(ConvertedPixels(read.GetImagePath(slice)));
@@ -199,9 +204,12 @@ TEST_F(GeTape, MissingAndUnreadableFilesFailWithoutDeliveringOtherImages)
     ASSERT_TRUE(Volume().Expand());
 
     ASSERT_TRUE(ConvertSeries(0));
-    EXPECT_THAT(ProjectImages("target/Doe Jane CT series 7.pat/Doe Jane CT series 7.vpj"),
+    EXPECT_THAT(ProjectImages("target/Doe Jane CT series 7.pat/Doe Jane CT series 7.vpj",
+                              {"Doe Jane CT series 7.001", "Doe Jane CT series 7.003"}),
                 ElementsAre(images[0].Pixels(), images[4].Pixels()));
-    EXPECT_THAT(lines, Contains(StartsWith("Failed : Conversion of GE-Advantage image to")).Times(2));
+    EXPECT_THAT(lines, Contains(AllOf(StartsWith("Failed : Conversion of GE-Advantage image to"),
+                                      EndsWith(": The image could not be read from the medium.")))
+                           .Times(2));
     EXPECT_THAT(lines, Contains(StartsWith("Success : Conversion of GE-Advantage image to")).Times(2));
 }
 
@@ -213,8 +221,11 @@ TEST_F(GeTape, AFailedWriteSaysFailed)
     ASSERT_TRUE(MPathName::Directory(TempPath("target/Doe Jane CT series 7.pat/Doe Jane CT series 7.000"))
                     .CreateDirectories());
     ASSERT_TRUE(ConvertSeries(0));
-    EXPECT_THAT(lines, Contains(StartsWith("Failed : Conversion of GE-Advantage image to")).Times(1));
-    EXPECT_THAT(ProjectImages("target/Doe Jane CT series 7.pat/Doe Jane CT series 7.vpj"),
+    EXPECT_THAT(lines, Contains(AllOf(StartsWith("Failed : Conversion of GE-Advantage image to"),
+                                      EndsWith(".000\": Is a directory.")))
+                           .Times(1));
+    EXPECT_THAT(ProjectImages("target/Doe Jane CT series 7.pat/Doe Jane CT series 7.vpj",
+                              {"Doe Jane CT series 7.000"}),
                 ElementsAre(images[2].Pixels(), images[4].Pixels()));
 }
 

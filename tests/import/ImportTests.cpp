@@ -9,13 +9,18 @@
 #include "import/readers/ReaderTable.h"
 #include "import/support/ImportedPhantom.h"
 #include "platform/FileSystem.h"
+#include "platform/MFileFaults.h"
 #include "platform/MProfileFile.h"
 #include "project/support/TestProject.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
 
+#include <csignal>
+#include <filesystem>
 #include <numbers>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace testing;
 
@@ -202,6 +207,50 @@ TEST_F(Import, TruncatedImagesFailAndLeaveNoFolder)
     EXPECT_THAT(ListFolder(TempPath("out")), IsEmpty());
 }
 
+TEST_F(Import, WhatAKilledImportLeftIsReplacedWholeByTheNextImportThere)
+{
+    const auto isSaving = [](const std::string& name) { return name.starts_with(".saving-"); };
+    const std::string series = TempPath("killed-series");
+    ASSERT_TRUE(WriteDicomSeries(PhantomScan(PhantomOptions::Coarse(8)), series));
+    FileFaults::Arm(0);
+    ASSERT_THAT(ImportFolder(series, TempPath("counted")), SizeIs(1));
+    const int steps = FileFaults::CountedSteps();
+    FileFaults::Disarm();
+
+    // Killed half way, while it writes an image, before the project file.
+    const std::string folder = TempPath("out/Phantom Jaw.pat");
+    std::vector<std::string> left;
+    for (int step = steps / 2; step < steps / 2 + 4 && !std::ranges::any_of(left, isSaving); ++step) {
+        std::filesystem::remove_all(TempPath("out"));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(60);
+            FileFaults::Arm(step, FileFaults::Action::Kill);
+            static_cast<void>(ImportFolder(series, TempPath("out")));
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        left = ListFolder(folder);
+    }
+    ASSERT_TRUE(std::ranges::any_of(left, isSaving));
+    ASSERT_THAT(left, Contains("Phantom Jaw.020"));
+    ASSERT_THAT(left, Not(Contains("Phantom Jaw.vpj")));
+
+    // The next import there holds fewer images, and nothing of the killed one stays beside them.
+    const std::vector<std::string> sources = ListFolder(series);
+    for (size_t index = 10; index < sources.size(); ++index)
+        ASSERT_TRUE(std::filesystem::remove(series + "/" + sources[index]));
+    ASSERT_THAT(ImportFolder(series, TempPath("out")), SizeIs(1));
+    EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("already exists")));
+    std::vector<std::string> expected{"Phantom Jaw.vpj", "ct_mod.inf"};
+    for (int image = 0; image < 10; ++image)
+        expected.push_back(Sprintf("Phantom Jaw.%03d", image));
+    EXPECT_THAT(ListFolder(folder), UnorderedElementsAreArray(expected));
+}
+
 /// A series of more images than are converted together, one of them JPEG coded, whose reader says so while
 /// it converts, and one cut short, converted with the "Minimal" profile on so many threads. Its images are
 /// large, so that the series takes two turns.
@@ -273,7 +322,8 @@ TEST_F(LongSeries, EachFileGivesItsLinesInTurn)
                                    slice == kCutSlice ? "Failed" : "Success", folder.c_str(), slice,
                                    slice == kCutSlice ? ": its pixel data are cut short." : ""));
     }
-    expected.push_back("Project file written to \"" + folder + "/Phantom Jaw.vpj\"");
+    expected.push_back("Project file written to \"" + folder
+                       + "/Phantom Jaw.vpj\", without 1 of its 10 images");
     // What the detection of each file said comes first.
     std::erase_if(lines, [](const std::string& line) { return line.starts_with('"'); });
     EXPECT_EQ(lines, expected);

@@ -364,7 +364,8 @@ TEST(DiskDirectory, AFileThatHasGoneFailsWithALine)
     file->SetTargetName("Doe.000");
     EXPECT_FALSE(file->Convert(MPathName::Directory(TempPath()), ConversionMode::Plain));
     SetStatusWindow({});
-    EXPECT_THAT(lines, ElementsAre("Failed : Conversion of image file to \"" + TempPath("Doe.000") + "\""));
+    EXPECT_THAT(lines, ElementsAre("Failed : Conversion of image file to \"" + TempPath("Doe.000")
+                                   + "\": No such file or directory."));
 }
 
 } // namespace

@@ -10,12 +10,17 @@
 #include <map>
 
 /// The bytes of each file of a folder, by name. The hidden files of a save that was killed are not among
-/// them.
+/// them, nor the mark of the window that holds the project.
 using FolderBytes = std::map<std::string, Bytes>;
 
 [[nodiscard]] inline bool IsLeftOverTemporary(const std::string& name)
 {
     return name.starts_with(".saving-");
+}
+
+[[nodiscard]] inline bool IsWindowMark(const std::string& name)
+{
+    return name.starts_with('.') && name.ends_with(".lock");
 }
 
 /// A saved project with a file of each kind: images, masks, polylines, a 3D model, two points and an implant.
@@ -44,7 +49,7 @@ protected:
         FolderBytes files;
         for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
             const std::string name = entry.path().filename().string();
-            if (entry.is_regular_file() && !IsLeftOverTemporary(name))
+            if (entry.is_regular_file() && !IsLeftOverTemporary(name) && !IsWindowMark(name))
                 files[name] = ReadBytes(entry.path().string());
         }
         return files;

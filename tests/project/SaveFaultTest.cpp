@@ -1,5 +1,6 @@
 #include "platform/MFileFaults.h"
 #include "project/FullProjectFixture.h"
+#include "project/files/MProjectFile.h"
 
 #include <csignal>
 #include <optional>
@@ -199,6 +200,81 @@ TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveLeavesEachFileOldOrNew)
         Close();
         ExpectOldOrNew(newFiles);
     }
+}
+
+/// Names as this program gives its side files, but that it did not write, and files that it left but whose
+/// process still runs: whatever the project names, they stay.
+const std::vector<std::string> kOthersFiles = {"Notes.txt",         "Segment1 copy.sgd", "Segment.sgd",
+                                               "POINT9.txt",        "Jaw2.srs",          "NOSUCH3.miv",
+                                               ".saving-notanumber"};
+
+TEST_F(SaveFaults, WhatAKilledSaveLeftIsRemovedByTheNextOpenAndNothingElse)
+{
+    const auto changeMore = [this] {
+        // A model that is written before the save, and a point whose file the save makes: both get names
+        // of the program's own making.
+        ASSERT_TRUE(m_document->MaskToSurface(0, QualityPreset::High));
+        m_document->AddNewObject(*MakeRef<IVPoint>());
+        for (const std::string& name : kOthersFiles)
+            WriteBytes(m_path.WithFileName(name), Bytes{1, 2, 3});
+        WriteBytes(m_path.WithFileName(Sprintf(".saving-%d-1", getpid())), Bytes{4});
+    };
+    const auto listed = [this] {
+        std::set<std::string> names;
+        for (const char* project : {"Patient.vpj", "Patient.bak"}) {
+            const auto listedThere = ReadListedFiles(m_path.WithFileName(project));
+            names.insert(listedThere->begin(), listedThere->end());
+        }
+        return names;
+    };
+    Change();
+    changeMore();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const int steps = FileFaults::CountedSteps();
+
+    int stepsThatLeftSome = 0;
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
+        StartOver();
+        changeMore();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(60);
+            FileFaults::Arm(step, FileFaults::Action::Kill);
+            _exit(m_document->DoFileSave() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        // As if this program had been killed: nothing of it is cleaned up.
+        m_document.reset();
+
+        const auto ownLeftovers = [&] {
+            const std::set<std::string> named = listed();
+            std::vector<std::string> left = LeftOverTemporaries();
+            std::erase(left, Sprintf(".saving-%d-1", getpid()));
+            std::erase(left, ".saving-notanumber");
+            for (const auto& [name, bytes] : Snapshot()) {
+                const bool isOwnName = name.starts_with("ISRFST") || name.starts_with("POINT")
+                                       || name.starts_with("Segment") || name.starts_with("Polyline");
+                if (isOwnName && !named.contains(name)
+                    && !named.contains(name.substr(0, name.rfind('.')) + ".sgd")
+                    && std::ranges::find(kOthersFiles, name) == kOthersFiles.end())
+                    left.push_back(name);
+            }
+            return left;
+        };
+        stepsThatLeftSome += ownLeftovers().empty() ? 0 : 1;
+        Reopen();
+        TakeMessages();
+        EXPECT_THAT(ownLeftovers(), IsEmpty());
+        for (const std::string& name : kOthersFiles)
+            EXPECT_TRUE(std::filesystem::exists(Folder() + "/" + name)) << name;
+        EXPECT_TRUE(std::filesystem::exists(Folder() + Sprintf("/.saving-%d-1", getpid())));
+    }
+    EXPECT_GT(stepsThatLeftSome, steps / 2);
 }
 
 } // namespace

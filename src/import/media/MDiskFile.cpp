@@ -24,6 +24,7 @@ MDiskFile::~MDiskFile() = default;
 void MDiskFile::PrepareConversion(ConversionMode mode)
 {
     m_prepared.reset();
+    StartConversion();
     MFileStream source;
     if (!m_reader || !source.OpenRead(MPathName(m_sourcePath)))
         return;
@@ -47,9 +48,13 @@ bool MDiskFile::Convert(const MPathName& target, ConversionMode mode)
             StatusPrintf("%s", line.c_str());
         written = prepared->converted && WriteConvertedImage(prepared->image, path);
     } else {
+        StartConversion();
         MFileStream source;
         // A source that has gone since it was added is reported like any other failure.
-        written = source.OpenRead(MPathName(m_sourcePath)) && WriteImageFile(source, path, mode);
+        if (source.OpenRead(MPathName(m_sourcePath)))
+            written = WriteImageFile(source, path, mode);
+        else
+            NoteUnreadableSource(m_sourcePath, "The source file could not be read");
     }
     StatusPrintf("%s : Conversion of image file to \"%s\"%s", written ? "Success" : "Failed",
                  path.GetFullPath().c_str(), DescribeFailure(!written).c_str());

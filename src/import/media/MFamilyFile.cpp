@@ -7,6 +7,12 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr char kUnreadableImage[] = "The image could not be read from the medium";
+
+} // namespace
+
 MFamilyFile::MFamilyFile(const MFamilyTraits& traits, std::unique_ptr<MImageReader> reader)
     : MMediumFile(std::move(reader))
     , m_traits(traits)
@@ -32,11 +38,14 @@ bool MFamilyFile::Convert(const MPathName& target, ConversionMode mode)
     if (!IsAnySelected())
         return false;
     const MPathName path = target.GetFolder().WithFileName(m_targetName);
+    StartConversion();
     Bytes bytes;
     bool written = ReadFileBytes(Extent::Whole, bytes);
     if (written) {
         MMemoryStream stream(bytes);
         written = WriteImageFile(stream, path, mode);
+    } else {
+        NoteUnreadableSource({}, kUnreadableImage);
     }
     StatusPrintf("%s : Conversion of %s to \"%s\"%s", written ? "Success" : "Failed", m_traits.imageWord,
                  path.GetFullPath().c_str(), DescribeFailure(!written).c_str());
@@ -47,8 +56,11 @@ bool MFamilyFile::ReadPixels(uint16_t* buffer, size_t capacity)
 {
     if (!IsAnySelected())
         return false;
+    StartConversion();
     Bytes bytes;
     bool read = m_reader && ReadFileBytes(Extent::Whole, bytes);
+    if (m_reader && !read)
+        NoteUnreadableSource({}, kUnreadableImage);
     if (read) {
         MMemoryStream stream(bytes);
         m_reader->AttachStream(&stream);
@@ -58,6 +70,8 @@ bool MFamilyFile::ReadPixels(uint16_t* buffer, size_t capacity)
         read = m_reader->Identify() && int64_t{info.width} * info.height <= static_cast<int64_t>(capacity)
                && m_reader->ConvertImage(image);
         m_reader->AttachStream(nullptr);
+        if (!read)
+            NoteUnreadableSource({}, m_reader->GetRefusal());
         if (read) {
             const std::span<const uint16_t> pixels = image.GetCache().GetData();
             std::copy(pixels.begin(), pixels.end(), buffer);

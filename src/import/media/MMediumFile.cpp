@@ -3,6 +3,7 @@
 #include "core/text/Format.h"
 #include "imaging/files/MImageFile.h"
 #include "imaging/pixels/MCompressedImage.h"
+#include "platform/FileFailures.h"
 
 MMediumFile::MMediumFile(std::unique_ptr<MImageReader> reader, std::string label)
     : MMediumItem(std::move(label), MediumFlag::kFile)
@@ -30,8 +31,13 @@ uint16_t MMediumFile::GetStoredOriginalIndex() const
 
 std::string MMediumFile::DescribeFailure(bool failed) const
 {
-    const std::string reason = failed && m_reader ? m_reader->GetRefusal() : std::string();
-    return reason.empty() ? reason : ": " + reason + ".";
+    return failed && !m_failure.empty() ? ": " + m_failure + "." : std::string();
+}
+
+void MMediumFile::NoteUnreadableSource(const std::string& path, const std::string& reason)
+{
+    const MFileFailure failure = FileFailures::LastOpen();
+    m_failure = failure.HasFailed() && failure.path == path ? failure.DescribeReason() : reason;
 }
 
 bool MMediumFile::WriteImageFile(MFileStream& source, const MPathName& path, ConversionMode mode)
@@ -48,19 +54,30 @@ bool MMediumFile::ConvertImage(MFileStream& source, ConversionMode mode, MCompre
     m_reader->AttachStream(&source);
     const bool converted = m_reader->ConvertImage(image);
     m_reader->AttachStream(nullptr);
+    if (!converted)
+        m_failure = m_reader->GetRefusal();
     return converted;
 }
 
 bool MMediumFile::WriteConvertedImage(const MCompressedImage& image, const MPathName& path)
 {
-    MImageFile file;
-    if (!m_reader || !file.OpenWrite(path))
+    if (!m_reader)
         return false;
-    file.DeferSync();
-    file.Field(ImageField::OriginalIndex).SetUShort(GetStoredOriginalIndex());
-    file.Field(ImageField::ImageName).SetString(m_label);
-    m_reader->FillImageFileHeader(file);
-    if (m_sliceDistance > 0)
-        file.Field(ImageField::SliceDistance).SetFloat(m_sliceDistance);
-    return file.WriteHeader() && file.WriteImage(image) && file.Close();
+    FileFailures::Forget();
+    MImageFile file;
+    bool written = file.OpenWrite(path);
+    if (written) {
+        file.DeferSync();
+        file.Field(ImageField::OriginalIndex).SetUShort(GetStoredOriginalIndex());
+        file.Field(ImageField::ImageName).SetString(m_label);
+        m_reader->FillImageFileHeader(file);
+        if (m_sliceDistance > 0)
+            file.Field(ImageField::SliceDistance).SetFloat(m_sliceDistance);
+        written = file.WriteHeader() && file.WriteImage(image) && file.Close();
+    }
+    if (const MFileFailure failure = FileFailures::LastSave(); !written && failure.HasFailed())
+        m_failure = failure.DescribeReason();
+    else if (!written)
+        m_failure = "The file could not be written";
+    return written;
 }

@@ -32,18 +32,27 @@ public:
     [[nodiscard]] uint16_t GetStoredOriginalIndex() const;
     /// The distance of the slices of its set, in millimetres; the file names none while it is 0.
     void SetSliceDistance(float distance) { m_sliceDistance = distance; }
+    /// Why the last conversion of this image wrote no file, such as "No space left on device"; empty when
+    /// it succeeded or nobody said why.
+    [[nodiscard]] const std::string& GetFailure() const { return m_failure; }
 
 protected:
     /// Converts the reader's image, attached to `source`, into the file `path`; the mode is applied first.
     /// True when the conversion step succeeded and the file was written.
     [[nodiscard]] bool WriteImageFile(MFileStream& source, const MPathName& path, ConversionMode mode);
     /// The two halves of WriteImageFile(): the conversion step into `image`, and the file of its result.
+    /// Each notes why it failed.
     [[nodiscard]] bool ConvertImage(MFileStream& source, ConversionMode mode, MCompressedImage& image);
     [[nodiscard]] bool WriteConvertedImage(const MCompressedImage& image, const MPathName& path);
-    /// What follows a conversion's status line: the reader's reason when it knows why the image failed.
+    /// Forgets why the previous conversion failed; the first step of every conversion.
+    void StartConversion() { m_failure.clear(); }
+    /// Notes, for a source that could not be opened or read, why; `reason` when the system gave none.
+    void NoteUnreadableSource(const std::string& path, const std::string& reason);
+    /// What follows a conversion's status line: ": " and the reason, when the image failed and it is known.
     [[nodiscard]] std::string DescribeFailure(bool failed) const;
 
     std::unique_ptr<MImageReader> m_reader;
     int m_originalIndex = -1;
     float m_sliceDistance = 0;
+    std::string m_failure;
 };

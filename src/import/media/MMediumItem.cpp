@@ -3,11 +3,13 @@
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
 #include "core/system/ParallelParts.h"
+#include "core/text/Format.h"
 #include "imaging/volume/MSliceIndex.h"
 #include "import/media/MImageSetList.h"
 #include "import/media/MMediumFile.h"
 #include "import/readers/MImageReader.h"
 #include "import/scsi/MScsiDevice.h"
+#include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
 #include "platform/TextEncoding.h"
 #include "project/MProject.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 namespace {
@@ -22,6 +25,10 @@ namespace {
 /// The pixels of the files of a set that are read and packed together, ahead of being written one after the
 /// other: 64 slices of 512 x 512, enough to keep every core busy and few enough to hold in memory at once.
 constexpr int64_t kPixelsConvertedTogether = int64_t{64} * 512 * 512;
+
+constexpr char kOtherReasons[] = ", among others";
+
+MConversionReport* g_report = nullptr;
 
 /// The folder and those above it that do not exist yet, the deepest first.
 std::vector<std::filesystem::path> MissingFolders(std::filesystem::path folder)
@@ -39,6 +46,18 @@ void RemoveFolders(const std::vector<std::filesystem::path>& folders)
     std::error_code keptWhenNotEmpty;
     for (const std::filesystem::path& folder : folders)
         std::filesystem::remove(folder, keptWhenNotEmpty);
+}
+
+/// The first reason stands for all, unless they differ.
+void NoteMissing(MIncompleteSet& set, std::vector<std::pair<std::string, float>>& missing,
+                 const MMediumFile& file, const std::string& reason)
+{
+    if (++set.missing == 1)
+        set.reason = reason;
+    else if (reason != set.reason && !set.reason.ends_with(kOtherReasons))
+        set.reason += kOtherReasons;
+    if (const MImageReader* reader = file.GetReader())
+        missing.emplace_back(file.GetTargetName(), reader->GetImageInfo().slicePosition);
 }
 
 void ReplaceFirst(std::string& text, const std::string& pattern, const std::string& replacement)
@@ -166,9 +185,14 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
         return false;
     }
 
+    RemoveInterruptedImport(folder);
+
     MProject project;
     project.SetPath(projectPath);
     FillSliceDistance(*this);
+    MIncompleteSet incomplete{m_label, projectPath};
+    std::vector<std::pair<std::string, float>> missing;
+    std::vector<MPathName> written;
     {
         const MProgressPass pass(0, GetChildCount(), "%s", m_label.c_str());
         for (int first = 0; first < GetChildCount();) {
@@ -177,11 +201,24 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
                 MMediumEntry& child = GetChild(index);
                 child.Expand();
                 auto* item = dynamic_cast<MMediumItem*>(&child);
+                auto* file = dynamic_cast<MMediumFile*>(&child);
+                const bool isWanted = file && file->IsAnySelected();
+                std::optional<std::string> failure;
                 if (item && item->Convert(folder, mode) && item->Is(MediumFlag::kFile)) {
                     const MPathName image = folder.WithFileName(item->GetTargetName());
-                    if (!project.AddImageFileByName(image))
+                    written.push_back(image);
+                    if (!project.AddImageFileByName(image)) {
                         StatusPrintf("Failed : \"%s\" could not be added to the project",
                                      image.GetFullPath().c_str());
+                        failure = "The image could not be read back";
+                    }
+                } else if (isWanted) {
+                    failure = file->GetFailure();
+                }
+                if (isWanted) {
+                    ++incomplete.images;
+                    if (failure)
+                        NoteMissing(incomplete, missing, *file, *failure);
                 }
                 pass.Step();
             }
@@ -189,12 +226,38 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
         }
     }
 
-    if (project.GetImageFiles().empty() || !SyncFolder(folder.GetDirectory()) || !project.Write()) {
+    if (project.GetImageFiles().empty()) {
         StatusPrintf("Failed : No project was written to \"%s\"", projectPath.GetFullPath().c_str());
         RemoveFolders(newFolders);
+        if (incomplete.missing > 0)
+            MConversionReport::Add(std::move(incomplete));
         return false;
     }
-    StatusPrintf("Project file written to \"%s\"", projectPath.GetFullPath().c_str());
+    // Named in the project, the images that are missing make opening it say so: a scan with a gap must not
+    // pass for a whole one.
+    for (const auto& [name, position] : missing)
+        project.NameMissingImage(name, position);
+    if (!SyncFolder(folder.GetDirectory()) || !project.Write()) {
+        const MFileFailure failure = FileFailures::LastSave();
+        StatusPrintf("Failed : No project was written to \"%s\"%s", projectPath.GetFullPath().c_str(),
+                     failure.HasFailed() ? (": " + failure.DescribeReason()).c_str() : "");
+        // Nothing would open them, and on a full disk they take the room that another try needs.
+        for (const MPathName& image : written)
+            image.Remove();
+        RemoveFolders(newFolders);
+        incomplete.isProjectRefused = true;
+        incomplete.projectReason = failure.HasFailed() ? failure.DescribeReason() : "";
+        MConversionReport::Add(std::move(incomplete));
+        return false;
+    }
+    incomplete.isProjectWritten = true;
+    if (incomplete.missing > 0) {
+        StatusPrintf("Project file written to \"%s\", without %d of its %d images",
+                     projectPath.GetFullPath().c_str(), incomplete.missing, incomplete.images);
+        MConversionReport::Add(std::move(incomplete));
+    } else {
+        StatusPrintf("Project file written to \"%s\"", projectPath.GetFullPath().c_str());
+    }
     if (!WriteInformationFile(folder, m_label)) {
         StatusPrintf("Failed : The information file could not be written to \"%s\"",
                      folder.GetDirectory(false).c_str());
@@ -202,6 +265,33 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
     }
     SetSelected(false);
     return true;
+}
+
+void MMediumItem::RemoveInterruptedImport(const MPathName& folder) const
+{
+    RemoveAbandonedSaves(folder.GetDirectory());
+    // An import writes the project file last, so a folder without one is what an import that was killed
+    // left; images of the set's naming would stay beside the new ones.
+    const std::vector<std::string> names = ListFolder(folder.GetDirectory());
+    if (std::ranges::any_of(names, [](const std::string& name) {
+            const std::string lower = ToLower(name);
+            return lower.ends_with(kProjectExtension) || lower.ends_with(".ppj");
+        }))
+        return;
+    std::set<std::string> stems;
+    for (const auto& child : m_children) {
+        if (const auto* item = dynamic_cast<const MMediumItem*>(child.get());
+            item && item->Is(MediumFlag::kFile))
+            stems.insert(item->GetTargetName().substr(0, item->GetTargetName().rfind('.') + 1));
+    }
+    for (const std::string& name : names) {
+        const size_t dot = name.rfind('.');
+        const bool isNumbered = dot != std::string::npos && name.size() == dot + 4
+                                && std::all_of(name.begin() + static_cast<ptrdiff_t>(dot) + 1, name.end(),
+                                               [](char c) { return c >= '0' && c <= '9'; });
+        if (isNumbered && stems.contains(name.substr(0, dot + 1)))
+            folder.WithFileName(name).Remove();
+    }
 }
 
 std::optional<MPathName> MMediumItem::ExistingTarget(const MPathName& projectPath) const
@@ -229,6 +319,49 @@ bool MMediumItem::ConfirmOverwrite(const MPathName& existing)
                        "The file %s already exists.\nDo you want to overwrite it ?",
                        existing.GetFullPath().c_str())
            == Answer::Yes;
+}
+
+MConversionReport::MConversionReport()
+    : m_outer(std::exchange(g_report, this))
+{
+}
+
+MConversionReport::~MConversionReport()
+{
+    g_report = m_outer;
+}
+
+void MConversionReport::Add(MIncompleteSet set)
+{
+    if (g_report)
+        g_report->m_sets.push_back(std::move(set));
+}
+
+std::string MConversionReport::Describe() const
+{
+    std::string text;
+    for (const MIncompleteSet& set : m_sets) {
+        const auto because = [](const std::string& reason) {
+            return reason.empty() ? std::string() : " (" + reason + ")";
+        };
+        const std::string project = set.project.GetFullPath();
+        text += text.empty() ? "" : "\n\n";
+        if (set.missing > 0)
+            text += Sprintf("The image set \"%s\" is incomplete: %d of its %d images could not be written%s.",
+                            set.label.c_str(), set.missing, set.images, because(set.reason).c_str());
+        if (set.isProjectWritten)
+            text += Sprintf("\nIts project names them as missing, and opening it will say so:\n%s",
+                            project.c_str());
+        else if (!set.isProjectRefused)
+            text += Sprintf("\nNo project was written for it:\n%s", project.c_str());
+        else
+            text +=
+                Sprintf("%sThe project file of the image set \"%s\" could not be written%s, and its images "
+                        "were removed:\n%s",
+                        set.missing > 0 ? "\n" : "", set.label.c_str(), because(set.projectReason).c_str(),
+                        project.c_str());
+    }
+    return text;
 }
 
 void LabelImageSets(std::span<MMediumEntry* const> sets, const MImageSetList& list)

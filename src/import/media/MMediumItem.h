@@ -6,9 +6,47 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 class MImageSetList;
 class MScsiDevice;
+
+/// An image set that a conversion could not write whole.
+struct MIncompleteSet {
+    std::string label;
+    MPathName project;
+    /// Of the selected images of the set; 0 missing when only the project file failed.
+    int missing = 0;
+    int images = 0;
+    /// Why the images are missing, as the system or the reader said it, such as "No space left on device".
+    std::string reason;
+    /// With the missing images named in it, so that opening it says that they are missing.
+    bool isProjectWritten = false;
+    /// Its project file could not be written, and its images were removed again.
+    bool isProjectRefused = false;
+    /// Why, when the system said so.
+    std::string projectReason;
+};
+
+/// Collects, while it lives, the image sets that a conversion run could not write whole, so that the user can
+/// be told of all of them when the run ends. One at a time, on the program's thread.
+class MConversionReport {
+public:
+    MConversionReport();
+    MConversionReport(const MConversionReport&) = delete;
+    MConversionReport& operator=(const MConversionReport&) = delete;
+    ~MConversionReport();
+
+    /// Nothing happens while no report is collecting.
+    static void Add(MIncompleteSet set);
+    [[nodiscard]] const std::vector<MIncompleteSet>& GetSets() const { return m_sets; }
+    /// What the user is told at the end of the run; empty when every set was written whole.
+    [[nodiscard]] std::string Describe() const;
+
+private:
+    std::vector<MIncompleteSet> m_sets;
+    MConversionReport* m_outer = nullptr;
+};
 
 /// Gives each set entry of a grouping, by set number, the label of its set, unless the user has renamed it.
 void LabelImageSets(std::span<MMediumEntry* const> sets, const MImageSetList& list);
@@ -66,4 +104,6 @@ private:
     [[nodiscard]] std::optional<MPathName> ExistingTarget(const MPathName& projectPath) const;
     [[nodiscard]] static bool ConfirmOverwrite(const MPathName& existing);
     bool WriteSet(const MPathName& target, ConversionMode mode);
+    /// Removes what an import of this set into the folder left when it was killed before its project.
+    void RemoveInterruptedImport(const MPathName& folder) const;
 };

@@ -217,3 +217,22 @@ bool MProjectFile::WritePolylineList(const MFileList& list)
 {
     return WriteList(*this, kPolylineBlock, list);
 }
+
+std::optional<std::vector<std::string>> ReadListedFiles(const MPathName& path)
+{
+    MProjectFile file;
+    MTextArray images;
+    MTextArray objects;
+    MFileList segmentations;
+    MFileList externals;
+    MFileList polylines;
+    if (!file.OpenRead(path) || !file.HasHeader() || !file.ReadImageList(images)
+        || !file.ReadSegmentationList(segmentations) || !file.ReadObjectList(objects)
+        || !file.ReadExternalList(externals) || !file.ReadPolylineList(polylines))
+        return std::nullopt;
+    std::vector<std::string> names;
+    for (const MTextArray* list :
+         {&images, &objects, &segmentations.names, &externals.names, &polylines.names})
+        names.insert(names.end(), list->begin(), list->end());
+    return names;
+}

@@ -5,6 +5,10 @@
 #include "imaging/MScanGeometry.h"
 #include "imaging/pixels/GreyValues.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 /// What the project file says besides the scan geometry and the names of the side files.
 struct MProjectHeader {
     MText patientName;
@@ -61,6 +65,10 @@ public:
     [[nodiscard]] bool WriteExternalList(const MFileList& list);
     [[nodiscard]] bool WritePolylineList(const MFileList& list);
 };
+
+/// Every name that a project file lists, images and side files, as stored. Nothing when the file is no
+/// project file of the current container, or cannot be read whole. Changes no file.
+[[nodiscard]] std::optional<std::vector<std::string>> ReadListedFiles(const MPathName& path);
 
 /// Any other stored name could lead out of the project folder.
 [[nodiscard]] inline bool IsPlainFileName(std::string_view name)

@@ -58,6 +58,13 @@ std::optional<int> MProject::AddImageFile(const MPathName& path, bool replace)
     return index;
 }
 
+void MProject::NameMissingImage(std::string_view fileName, float position)
+{
+    const int index = MakeRoomForImage(position, false);
+    m_slicePositions.InsertAt(position, index);
+    m_imageFiles.InsertAt(MText(fileName), index);
+}
+
 void MProject::TakeSettingsFrom(const MImageFile& firstImage)
 {
     const MImageInfo info = firstImage.GetInfo();

@@ -30,6 +30,7 @@ bool MProject::Read(const MPathName& path)
     MProjectFile file;
     if (file.OpenRead(path) && !MChunkIndex::UpgradeFile(path))
         return refuse();
+    StampFile();
     if (!file.OpenRead(path)) {
         Errorf("Could not open the '%s' project file.%s", path.GetFullPath().c_str(),
                OpenFailureNote(path).c_str());
@@ -115,12 +116,17 @@ bool MProject::Write()
         return false;
     }
     m_header.valueRange = m_foundRange;
+    // What another window saved becomes the backup, and must find its files.
+    const std::vector<std::string> namedByOther =
+        HasChangedOnDisk() ? ReadListedFiles(m_path).value_or(std::vector<std::string>{})
+                           : std::vector<std::string>{};
 
     // Only Close() puts the new project file in place, so it never names a file that is not there.
     if (!WriteSegmentationFiles() || !WritePolylineFiles() || !WriteExternalFiles() || !WriteObjectFiles()
         || !WriteBlocks(file) || !file.Close())
         return false;
-    DeleteDroppedFiles();
+    StampFile();
+    DeleteDroppedFiles(namedByOther);
     m_unsavedFiles.clear();
     m_modified = false;
     return true;
@@ -138,15 +144,30 @@ bool MProject::WriteBlocks(MProjectFile& file) const
            && file.WriteExternalList(m_externalFiles) && file.WritePolylineList(m_polylineFiles);
 }
 
-void MProject::DeleteDroppedFiles()
+void MProject::DeleteDroppedFiles(const std::vector<std::string>& kept)
 {
     // A name may have been given out again since it was dropped.
     const std::vector<MPathName> inUse = GetWrittenFiles();
     for (const MText& name : std::exchange(m_deletionQueue, {})) {
         const MPathName path = m_path.WithFileName(name);
-        if (IsFile(path.GetFullPath()) && std::ranges::find(inUse, path) == inUse.end())
+        if (IsFile(path.GetFullPath()) && std::ranges::find(inUse, path) == inUse.end()
+            && std::ranges::find(kept, name) == kept.end())
             path.Remove();
     }
+}
+
+void MProject::StampFile()
+{
+    m_stampedPath = m_path;
+    m_stamp = StampOf(m_path.GetFullPath());
+}
+
+bool MProject::HasChangedOnDisk() const
+{
+    if (!m_stamp || m_stampedPath != m_path)
+        return false;
+    const std::optional<MFileStamp> now = StampOf(m_path.GetFullPath());
+    return now && *now != *m_stamp;
 }
 
 bool MProject::SaveAs(const MPathName& path)
@@ -162,6 +183,8 @@ bool MProject::SaveCopyAs(const MPathName& path)
     // The project file still names the files that have been dropped since it was saved, and the project
     // itself has not been saved.
     const MPathName ownPath = std::exchange(m_path, path);
+    const MPathName stampedPath = m_stampedPath;
+    const std::optional<MFileStamp> stamp = m_stamp;
     const MTextArray dropped = std::exchange(m_deletionQueue, {});
     const std::vector<MPathName> unsaved = m_unsavedFiles;
     const bool wasModified = m_modified;
@@ -170,6 +193,8 @@ bool MProject::SaveCopyAs(const MPathName& path)
     if (!isWritten || path.GetDirectory() != ownPath.GetDirectory())
         m_unsavedFiles = unsaved;
     m_path = ownPath;
+    m_stampedPath = stampedPath;
+    m_stamp = stamp;
     m_deletionQueue = dropped;
     m_modified = wasModified;
     return isWritten;

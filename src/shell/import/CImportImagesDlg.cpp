@@ -278,6 +278,7 @@ void CImportImagesDlg::Convert()
     if (m_sets->topLevelItemCount() == 0 || !EnsureTargetExists())
         return;
     const ConversionMode mode = m_compress->isChecked() ? m_profile->GetMode() : ConversionMode::Plain;
+    const MConversionReport report;
     RunLongStep(
         "Converting images",
         [&] {
@@ -290,6 +291,8 @@ void CImportImagesDlg::Convert()
             m_diskFiles.DeleteChildren();
         },
         m_diskFiles);
+    if (const std::string incomplete = report.Describe(); !incomplete.empty())
+        Warnf("%s", incomplete.c_str());
 }
 
 void CImportImagesDlg::EnableButtons()

@@ -8,6 +8,7 @@
 #include "phantom/PhantomScan.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/MFileFaults.h"
 #include "scene/image/IVParImageSeg3D.h"
 #include "shell/import/CConversionPreviewDlg.h"
 #include "shell/support/Workstation.h"
@@ -15,6 +16,8 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+
+#include <filesystem>
 
 using namespace testing;
 
@@ -178,6 +181,111 @@ TEST_F(ImportImages, AFreshImportOpensUnchangedWithHeadersThatAgreeWithItsRows)
 
     Menu("File > Close Project");
     EXPECT_THAT(TakeMessages(), IsEmpty());
+}
+
+class IncompleteImport : public ImportImages {
+protected:
+    void SetUp() override
+    {
+        const ToolResult written = RunPython("tests/workflows/import/write_gap_series.py", {TempPath("gap")});
+        ASSERT_EQ(written.status, 0) << written.output;
+    }
+
+    /// Converts the six slices, after `spoil` has done its harm, and gives the lines of the Messages page.
+    QStringList Convert(const std::function<void()>& spoil)
+    {
+        QStringList lines;
+        dialogs.Expect("Import Images", [&](QDialog& dialog) {
+            SelectAllIn(dialog, "gap");
+            Click(dialog, "Add Auto");
+            spoil();
+            Click(dialog, "Convert");
+            FileFaults::Disarm();
+            const auto& list = Find<QListWidget>(dialog, "Messages");
+            for (int row = 0; row < list.count(); ++row)
+                lines.push_back(list.item(row)->text());
+            Click(dialog, "Close");
+        });
+        Menu("File > Import Images...");
+        return lines;
+    }
+
+    /// What the set folder holds, hidden files too.
+    static std::vector<std::string> LeftInSetFolder() { return ListFolder(TempPath("Gap Test.pat")); }
+};
+
+TEST_F(IncompleteImport, AFullDiskIsNamedOnEachFailedLineAndTheUserIsToldAtTheEnd)
+{
+    // How many steps of saving a whole conversion takes, so that the disk can fill up half way.
+    FileFaults::Arm(0);
+    Convert([] {});
+    const int steps = FileFaults::CountedSteps();
+    FileFaults::Disarm();
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    ASSERT_TRUE(IsFile(TempPath("Gap Test.pat/Gap Test.vpj")));
+    std::filesystem::remove_all(TempPath("Gap Test.pat"));
+
+    for (const int fullFrom : {1, steps / 2}) {
+        SCOPED_TRACE(fullFrom);
+        const QStringList lines = Convert([&] { FileFaults::Arm(fullFrom); });
+        const QStringList failed = lines.filter(QRegularExpression("^Failed : Conversion of image file"));
+        const qsizetype written = lines.filter(QRegularExpression("^Success : Conversion")).size();
+        ASSERT_EQ(failed.size() + written, 6) << lines.join("\n").toStdString();
+        ASSERT_GE(failed.size(), fullFrom == 1 ? 6 : 1);
+        for (const QString& line : failed)
+            EXPECT_TRUE(line.endsWith("\": No space left on device.")) << line.toStdString();
+        EXPECT_THAT(lines.last().toStdString(), StartsWith("Failed : No project was written to"));
+
+        // When some images were written, the project file could not be either.
+        const std::vector<std::string> told = TakeMessages();
+        ASSERT_THAT(told, SizeIs(written > 0 ? 2 : 1));
+        EXPECT_THAT(told.back(),
+                    StartsWith(Sprintf("The image set \"Gap^Test\" is incomplete: %d of its 6 images "
+                                       "could not be written (No space left on device).",
+                                       static_cast<int>(failed.size()))));
+        EXPECT_THAT(told.back(), EndsWith(TempPath("Gap Test.pat/Gap Test.vpj")));
+        if (written > 0) {
+            EXPECT_THAT(told.back(),
+                        HasSubstr("The project file of the image set \"Gap^Test\" could not be "
+                                  "written (No space left on device), and its images were removed"));
+        }
+        // Nothing is left that nothing would open, and that takes the room another try needs.
+        EXPECT_FALSE(IsFolder(TempPath("Gap Test.pat"))) << PrintToString(LeftInSetFolder());
+    }
+}
+
+TEST_F(IncompleteImport, AProjectWithAMissingSliceSaysSoWhenItIsOpened)
+{
+    const QStringList lines =
+        Convert([] { ASSERT_TRUE(std::filesystem::remove(TempPath("gap/IM0004.dcm"))); });
+    const QStringList failed = lines.filter(QRegularExpression("^Failed : Conversion"));
+    ASSERT_THAT(failed, SizeIs(1));
+    EXPECT_TRUE(failed[0].endsWith("Gap Test.003\": No such file or directory.")) << failed[0].toStdString();
+    EXPECT_TRUE(lines.last().endsWith("Gap Test.vpj\", without 1 of its 6 images"))
+        << lines.last().toStdString();
+    EXPECT_THAT(
+        TakeMessages(),
+        ElementsAre(AllOf(StartsWith("The image set \"Gap^Test\" is incomplete: 1 of its 6 images could "
+                                     "not be written (No such file or directory).\nIts project names them "
+                                     "as missing"),
+                          EndsWith(TempPath("Gap Test.pat/Gap Test.vpj")))));
+
+    // The project does not open as a whole scan of five slices.
+    const MPathName project(TempPath("Gap Test.pat/Gap Test.vpj"));
+    for (const char* answer : {"No", "Yes"}) {
+        QStringList named;
+        dialogs.Expect("Remove Files From Project ?", [&](QDialog& dialog) {
+            const auto& list = Find<QListWidget>(dialog, "Removed Files");
+            for (int row = 0; row < list.count(); ++row)
+                named.push_back(list.item(row)->text());
+            Click(dialog, answer);
+        });
+        Open(project);
+        EXPECT_THAT(named, ElementsAre("Gap Test.003"));
+    }
+    // Opened without it, knowingly; saving makes the gap the user's choice.
+    EXPECT_EQ(Doc().GetProject().GetImageFiles().GetCount(), 5);
+    EXPECT_TRUE(Doc().IsModified());
 }
 
 TEST_F(ImportImages, TwoReconstructionsOfOneScanAreTwoSetsThatTheUserCanTellApart)
@@ -522,7 +630,6 @@ TEST_F(ImportImages, TemplatesKeepLayoutsByNameAndTheLastOneUsedComesBack)
         EXPECT_EQ(Shown(dialog, "Current Template"), "Two by two");
         EXPECT_EQ(Shown(dialog, "Height"), "2");
         selectTemplate(names, "Fresh");
-        Sandbox::Current().answers = {Answer::Yes};
         Click(dialog, "Delete");
         EXPECT_THAT(TakeMessages(), ElementsAre("Are you sure you want to delete the \"Fresh\" template ?"));
         EXPECT_EQ(templateText("Fresh"), "");

@@ -1,3 +1,4 @@
+#include "project/files/MProjectLock.h"
 #include "scene/objects/meshes/IVSrf.h"
 #include "workflows/segmentation/SegmentationFixture.h"
 
@@ -41,8 +42,12 @@ protected:
     [[nodiscard]] std::vector<std::string> FilesBeside(const MPathName& project) const
     {
         std::vector<std::string> names;
-        for (const auto& file : std::filesystem::directory_iterator(project.GetDirectory()))
-            names.push_back(file.path().filename().string());
+        // The mark that the window holds the project is no file of the project.
+        const std::string mark = MProjectLock::PathFor(project).GetFileName();
+        for (const auto& file : std::filesystem::directory_iterator(project.GetDirectory())) {
+            if (file.path().filename() != mark)
+                names.push_back(file.path().filename().string());
+        }
         std::ranges::sort(names);
         return names;
     }

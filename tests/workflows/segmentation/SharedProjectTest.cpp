@@ -1,0 +1,197 @@
+#include "platform/FileSystem.h"
+#include "platform/MProcess.h"
+#include "project/files/MProjectFile.h"
+#include "project/files/MProjectLock.h"
+#include "scene/objects/IVPoint.h"
+#include "scene/objects/meshes/IVSrf.h"
+#include "workflows/segmentation/SegmentationFixture.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using testing::AllOf;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+using testing::StartsWith;
+using testing::UnorderedElementsAre;
+
+/// Another window on the same project, in a process of its own. It does what it is given and then waits
+/// until it is ended.
+class OtherWindow {
+public:
+    explicit OtherWindow(const std::function<void()>& work)
+    {
+        int ready[2] = {};
+        EXPECT_EQ(pipe(ready), 0);
+        m_process = fork();
+        if (m_process == 0) {
+            close(ready[0]);
+            // A window that hangs must not hang the test.
+            alarm(120);
+            work();
+            const char done = 1;
+            static_cast<void>(write(ready[1], &done, 1));
+            pause();
+            _exit(0);
+        }
+        close(ready[1]);
+        char done = 0;
+        if (read(ready[0], &done, 1) != 1) {
+            int status = 0;
+            waitpid(m_process, &status, 0);
+            ADD_FAILURE() << "the other window ended with " << status;
+            m_process = 0;
+        }
+        close(ready[0]);
+    }
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+    ~OtherWindow() { End(); }
+
+    [[nodiscard]] int GetProcess() const { return m_process; }
+
+    /// As when it is killed, without closing anything.
+    void End()
+    {
+        if (m_process <= 0)
+            return;
+        kill(m_process, SIGKILL);
+        waitpid(m_process, nullptr, 0);
+        m_process = 0;
+    }
+
+private:
+    pid_t m_process = 0;
+};
+
+class SharedProject : public SegmentationFixture {
+protected:
+    static std::vector<std::string> ListedFiles(const MPathName& path)
+    {
+        return ReadListedFiles(path).value_or(std::vector<std::string>{"not a project file"});
+    }
+};
+
+TEST_F(SharedProject, ASaveOverAnotherWindowsSaveAsksAndKeepsItsFileAndItsFilesAsTheBackup)
+{
+    const MPathName project = Open(BallScan());
+    Calculate3D({0});
+    const std::string ownModel = Doc().GetProject().GetObjectEntries().back().fileName;
+
+    // Another window has opened the project too, adds a point and saves.
+    std::string othersPoint;
+    OtherWindow other([&] {
+        MProject theirs;
+        if (!theirs.Read(project))
+            _exit(2);
+        theirs.LoadPolylines();
+        theirs.AddObjectEntry(MakeRef<IVPoint>());
+        if (!theirs.Write())
+            _exit(3);
+    });
+    for (const std::string& name : ListedFiles(project)) {
+        if (name.ends_with(".miv") && name.starts_with("POINT"))
+            othersPoint = name;
+    }
+    ASSERT_FALSE(othersPoint.empty());
+    ASSERT_NE(othersPoint, ownModel);
+    const Bytes theirFile = ReadBytes(project);
+
+    // This window is asked before its save replaces the other's; No leaves everything as it is.
+    Sandbox::Current().answers = {Answer::No};
+    Menu("File > Save Project");
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(AllOf(StartsWith("The project file " + project.GetFullPath()
+                                             + " has been changed on the disk since this window opened or "
+                                               "saved it"),
+                                  HasSubstr("kept as Backup of Patient.vpj."))));
+    EXPECT_EQ(ReadBytes(project), theirFile);
+    EXPECT_TRUE(Doc().IsModified());
+
+    Sandbox::Current().answers = {Answer::Yes};
+    Menu("File > Save Project");
+    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("The project file ")));
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_THAT(ListedFiles(project), AllOf(Contains(ownModel), Not(Contains(othersPoint))));
+    // The other's project is kept as a project of its own, and what it names is still there.
+    const MPathName backup = project.WithFileName("Backup of Patient.vpj");
+    EXPECT_EQ(ReadBytes(backup), theirFile);
+    EXPECT_THAT(ListedFiles(backup), Contains(othersPoint));
+    EXPECT_TRUE(IsFile(project.WithFileName(othersPoint).GetFullPath()));
+
+    // Saving again replaces only what this window saved itself, without a question.
+    Calculate3D({0});
+    Menu("File > Save Project");
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+
+    // Opening either again removes nothing that either names.
+    Menu("File > Close Project");
+    Open(project);
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_EQ(All<IVSrf>().size(), 2U);
+    Open(backup);
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_EQ(All<IVPoint>().size(), 1U);
+    EXPECT_TRUE(IsFile(project.WithFileName(othersPoint).GetFullPath()));
+}
+
+TEST_F(SharedProject, OpeningAProjectThatAnotherRunningWindowHoldsSaysSo)
+{
+    const MPathName project = WriteSavedTestProject(BallScan());
+    const auto marks = [&] {
+        std::vector<std::string> found;
+        for (const std::string& name : ListFolder(project.GetDirectory())) {
+            if (name.starts_with(".Patient.vpj.") && name.ends_with(".lock"))
+                found.push_back(name);
+        }
+        return found;
+    };
+    OtherWindow other([&] {
+        // Still held when the process is killed.
+        if (!(new MProjectLock)->Take(project))
+            _exit(1);
+    });
+    ASSERT_THAT(marks(), SizeIs(1));
+    const std::string othersMark = marks()[0];
+
+    const std::string said = Sprintf("The project %s is open in another window (process %d on %s).",
+                                     project.GetFullPath().c_str(), other.GetProcess(), HostName().c_str());
+    Sandbox::Current().answers = {Answer::No};
+    Open(project);
+    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith(said)));
+    EXPECT_EQ(CPeloryNTDoc::GetActive(), nullptr);
+
+    // Both windows mark it then, and saving here removes nothing, for the other may have written files that
+    // it has not saved yet.
+    Sandbox::Current().answers = {Answer::Yes};
+    Open(project);
+    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith(said)));
+    ASSERT_NE(CPeloryNTDoc::GetActive(), nullptr);
+    EXPECT_THAT(marks(), UnorderedElementsAre(othersMark, MProjectLock::PathFor(project).GetFileName()));
+    const MPathName othersModel = project.WithFileName("ISRFST99.srs");
+    WriteBytes(othersModel, Bytes{1});
+    Menu("File > Save Project");
+    EXPECT_TRUE(IsFile(othersModel.GetFullPath()));
+    Menu("File > Close Project");
+    EXPECT_THAT(marks(), ElementsAre(othersMark));
+
+    // Once the other has gone, its mark goes without a word, and so does what it left.
+    other.End();
+    Open(project);
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_THAT(marks(), ElementsAre(MProjectLock::PathFor(project).GetFileName()));
+    EXPECT_FALSE(IsFile(othersModel.GetFullPath()));
+    EXPECT_EQ(ReadWholeFile(MProjectLock::PathFor(project).GetFullPath()),
+              Sprintf("%d %s\n", CurrentProcessId(), HostName().c_str()));
+    Menu("File > Close Project");
+    EXPECT_THAT(marks(), IsEmpty());
+}
+
+} // namespace
