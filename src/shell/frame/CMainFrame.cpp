@@ -366,7 +366,8 @@ void CMainFrame::ShowProgressText(const std::string& text)
 void CMainFrame::ShowProgressPercent(int percent)
 {
     m_statusBar->SetProgressPos(percent);
-    if (theProgressMonitor.IsBusy() && m_sincePaint.hasExpired(kMillisecondsPerPaint)) {
+    if (theProgressMonitor.IsBusy()
+        && (!m_sincePaint.isValid() || m_sincePaint.hasExpired(kMillisecondsPerPaint))) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         m_sincePaint.start();
     }
@@ -379,7 +380,7 @@ std::unique_ptr<MProgressDialog> CMainFrame::CreateProgressDialog(int levels)
 
 void CMainFrame::SetBusy(bool busy)
 {
-    m_sincePaint.start();
+    m_sincePaint.invalidate();
     if (busy)
         setCursor(Qt::BusyCursor);
     else

@@ -134,6 +134,8 @@ private:
     /// While the gantry tilt is being corrected.
     bool m_blockCommands = false;
     MContextHelp m_contextHelp;
+    /// Since the window was last painted during a long operation; invalid until the first paint of one, which
+    /// comes at its first progress report so that it shows at once that the window is busy.
     QElapsedTimer m_sincePaint;
     MProgressHost* m_previousProgressHost;
 };

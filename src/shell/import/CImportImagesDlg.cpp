@@ -106,7 +106,6 @@ void CImportImagesDlg::RunLongStep(const char* title, const std::function<void()
 void CImportImagesDlg::RunWhileBusy(const char* title, const std::function<void()>& step)
 {
     const MWaitCursor cursor;
-    const MProgressTask task("%s", title);
     // Not the dialog itself: a question that it owns would be disabled with it.
     const QList<QWidget*> parts = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     const auto setBusy = [&](bool busy) {
@@ -114,8 +113,16 @@ void CImportImagesDlg::RunWhileBusy(const char* title, const std::function<void(
         for (QWidget* part : parts)
             part->setEnabled(!busy);
     };
+    // Disabled before the task starts, since the window is painted, and its events handled, from the task's
+    // first report on; enabled again however the step ends.
     setBusy(true);
-    step();
+    try {
+        const MProgressTask task("%s", title);
+        step();
+    } catch (...) {
+        setBusy(false);
+        throw;
+    }
     setBusy(false);
 }
 
