@@ -491,6 +491,38 @@ bool MTriangleMesh::ReplaceVertex(TriangleId triangle, VertexId from, VertexId t
     return true;
 }
 
+std::vector<VertexId> MTriangleMesh::SplitVertex(VertexId vertex,
+                                                 std::span<const std::span<const TriangleId>> groups)
+{
+    std::vector<VertexId> owners;
+    owners.reserve(groups.size());
+    Vec3i position = GetPosition(vertex);
+    for (const std::span<const TriangleId> group : groups) {
+        // None of the group holds an unused vertex, so each triangle simply changes its corner.
+        const VertexId own = FindOrAddUnusedVertexNear(position);
+        position = GetPosition(own);
+        for (const TriangleId triangle : group) {
+            MMeshTriangle& record = m_triangles[triangle];
+            const int corner = record.FindVertexIndex(vertex);
+            if (corner == MMeshTriangle::kNoCorner)
+                continue;
+            record.m_vertices[corner] = own;
+            Attach(own, triangle);
+        }
+        owners.push_back(own);
+    }
+    // The triangles that stay keep their order.
+    CMeshVertex& record = m_vertices[vertex];
+    const auto first = m_references.begin() + record.m_firstReference;
+    const auto end = std::remove_if(first, first + record.m_referenceCount, [&](TriangleId triangle) {
+        return !m_triangles[triangle].Contains(vertex);
+    });
+    record.m_referenceCount = static_cast<uint32_t>(end - first);
+    record.fanClass = FanClass::Unknown;
+    Touch();
+    return owners;
+}
+
 TriangleId MTriangleMesh::FindOrientedTriangle(const VertexTriple& vertices, TriangleId except) const
 {
     const auto [a, b, c] = vertices;

@@ -136,6 +136,12 @@ public:
     /// triangle.
     bool ReplaceVertex(TriangleId triangle, VertexId from, VertexId to);
 
+    /// Gives each group of the vertex's triangles a vertex of its own, as ReplaceVertex() would triangle by
+    /// triangle: the first is found as FindOrAddUnusedVertexNear() finds it from the vertex, each next one
+    /// from the one before. Costs one pass over the vertex's triangles, however many groups there are.
+    /// Returns the new vertices.
+    std::vector<VertexId> SplitVertex(VertexId vertex, std::span<const std::span<const TriangleId>> groups);
+
     /// A triangle with this cyclic order of vertices other than `except`, or kNoTriangle.
     [[nodiscard]] TriangleId FindOrientedTriangle(const VertexTriple& vertices,
                                                   TriangleId except = kNoTriangle) const;

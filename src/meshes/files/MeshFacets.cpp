@@ -382,13 +382,32 @@ void MTriangleMesh::PlaceFacets(std::span<const MStlFacet> facets, bool keepComp
 
 void MTriangleMesh::DropRepeatedTriangles()
 {
+    // An earlier triangle of the same vertices is among those of each of them, so the fewest are searched.
+    // Where even those are many, as at the hub of a huge fan or along an edge that countless facets share,
+    // the triangles are found by their vertices in a table instead; a repeat of such a triangle has the same
+    // vertices and so is found there too.
+    constexpr uint32_t kLongestSearch = 32;
     std::vector<uint8_t> repeats(m_triangles.size());
-    const bool anyRepeat = !AllPartsHold(m_triangles.size(), [&](size_t first, size_t last) {
+    std::vector<uint8_t> crowded(m_triangles.size());
+    const auto fewestAt = [&](const VertexTriple& vertices) {
+        VertexId fewest = vertices[0];
+        for (const VertexId vertex : vertices) {
+            if (m_vertices[vertex].m_referenceCount < m_vertices[fewest].m_referenceCount)
+                fewest = vertex;
+        }
+        return fewest;
+    };
+    bool anyRepeat = !AllPartsHold(m_triangles.size(), [&](size_t first, size_t last) {
         bool none = true;
         for (size_t id = first; id < last; ++id) {
             const auto [a, b, c] = m_triangles[id].m_vertices;
+            const VertexId fewest = fewestAt({a, b, c});
+            if (m_vertices[fewest].m_referenceCount > kLongestSearch) {
+                crowded[id] = 1;
+                continue;
+            }
             // The triangles at a vertex come in ascending order.
-            for (const TriangleId earlier : GetTrianglesAt(a)) {
+            for (const TriangleId earlier : GetTrianglesAt(fewest)) {
                 if (earlier >= id)
                     break;
                 const MMeshTriangle& other = m_triangles[earlier];
@@ -401,6 +420,30 @@ void MTriangleMesh::DropRepeatedTriangles()
         }
         return none;
     });
+
+    std::vector<uint32_t> crowdedIds;
+    for (size_t id = 0; id < m_triangles.size(); ++id) {
+        if (crowded[id] != 0)
+            crowdedIds.push_back(static_cast<uint32_t>(id));
+    }
+    if (!crowdedIds.empty()) {
+        // The vertices from the least on, in their cyclic order: equal for the same oriented triangle.
+        const auto keyOf = [&](size_t place) {
+            const auto [a, b, c] = m_triangles[crowdedIds[place]].m_vertices;
+            const auto asKey = [](VertexId x, VertexId y, VertexId z) {
+                return Vec3i{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)};
+            };
+            return a < b && a < c ? asKey(a, b, c) : b < c ? asKey(b, c, a) : asKey(c, a, b);
+        };
+        std::vector<uint32_t> firsts(crowdedIds.size());
+        FindFirstOccurrences<Vec3i>(crowdedIds.size(), keyOf, std::span(firsts));
+        for (size_t place = 0; place < crowdedIds.size(); ++place) {
+            if (firsts[place] != place) {
+                repeats[crowdedIds[place]] = 1;
+                anyRepeat = true;
+            }
+        }
+    }
     if (!anyRepeat)
         return;
     TriangleId kept = 0;
@@ -485,11 +528,9 @@ void MTriangleMesh::LinkTriangles()
         for (size_t vertex = first; vertex < last; ++vertex) {
             const CMeshVertex& record = m_vertices[vertex];
             const auto slice = m_references.begin() + record.m_firstReference;
-            // Nearly always in order already.
-            for (auto place = slice + 1; place < slice + record.m_referenceCount; ++place) {
-                for (auto at = place; at > slice && *(at - 1) > *at; --at)
-                    std::iter_swap(at - 1, at);
-            }
+            // Nearly always in order already; a vertex that many parts share may be in any order.
+            if (!std::is_sorted(slice, slice + record.m_referenceCount))
+                std::sort(slice, slice + record.m_referenceCount);
         }
     });
     // The index is built when it is first asked.
