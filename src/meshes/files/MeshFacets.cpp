@@ -391,6 +391,9 @@ void MTriangleMesh::DropRepeatedTriangles()
     std::vector<uint8_t> crowded(m_triangles.size());
     const auto fewestAt = [&](const VertexTriple& vertices) {
         VertexId fewest = vertices[0];
+        // Nearly always the first will do, and the others' records need not be fetched.
+        if (m_vertices[fewest].m_referenceCount <= kLongestSearch)
+            return fewest;
         for (const VertexId vertex : vertices) {
             if (m_vertices[vertex].m_referenceCount < m_vertices[fewest].m_referenceCount)
                 fewest = vertex;
@@ -479,7 +482,12 @@ void MTriangleMesh::SeparateVertices()
 void MTriangleMesh::LinkTriangles()
 {
     // Each vertex gets a slice just large enough, with its triangles in ascending order. The parts of the
-    // triangles count and place their references side by side, so each slice is sorted at the end.
+    // triangles count and place their references side by side, so each slice is sorted at the end; but all
+    // the cores would queue for the counters of a vertex with very many triangles, and would place those in
+    // any order, so each part places its own references to such a vertex, after those of the parts before.
+    // So few vertices can have as many that a table of them for each part stays small beside the mesh.
+    constexpr size_t kLeastCrowded = 1 << 12;
+    const auto crowdedCount = static_cast<uint32_t>(std::max(kLeastCrowded, m_triangles.size() / 1024));
     const auto countAt = [&](VertexId vertex) {
         return std::atomic_ref(m_vertices[vertex].m_referenceCount);
     };
@@ -494,11 +502,16 @@ void MTriangleMesh::LinkTriangles()
         }
     });
 
-    std::vector<uint32_t> partStarts((m_vertices.size() + kGrain - 1) / kGrain + 1);
+    const size_t vertexParts = (m_vertices.size() + kGrain - 1) / kGrain;
+    std::vector<uint32_t> partStarts(vertexParts + 1);
+    std::vector<std::vector<VertexId>> crowdedOfPart(vertexParts);
     ParallelParts::ForEach(m_vertices.size(), kGrain, [&](size_t first, size_t last) {
         uint32_t references = 0;
-        for (size_t vertex = first; vertex < last; ++vertex)
+        for (size_t vertex = first; vertex < last; ++vertex) {
             references += m_vertices[vertex].m_referenceCount;
+            if (m_vertices[vertex].m_referenceCount > crowdedCount)
+                crowdedOfPart[first / kGrain].push_back(static_cast<VertexId>(vertex));
+        }
         partStarts[first / kGrain + 1] = references;
     });
     std::partial_sum(partStarts.begin(), partStarts.end(), partStarts.begin());
@@ -513,22 +526,61 @@ void MTriangleMesh::LinkTriangles()
         }
     });
 
+    // The crowded vertices get numbers, and each part of the triangles the place in each one's slice from
+    // which it puts its references there.
+    std::vector<VertexId> crowded;
+    for (const std::vector<VertexId>& part : crowdedOfPart)
+        crowded.insert(crowded.end(), part.begin(), part.end());
+    const size_t triangleParts = (m_triangles.size() + kGrain - 1) / kGrain;
+    std::vector<uint32_t> crowdedNumbers;
+    std::vector<uint32_t> crowdedPlaces;
+    if (!crowded.empty()) {
+        crowdedNumbers.assign(m_vertices.size(), kNoVertex);
+        for (uint32_t number = 0; number < crowded.size(); ++number)
+            crowdedNumbers[crowded[number]] = number;
+        crowdedPlaces.assign(triangleParts * crowded.size(), 0);
+        ParallelParts::ForEach(m_triangles.size(), kGrain, [&](size_t first, size_t last) {
+            uint32_t* counts = &crowdedPlaces[first / kGrain * crowded.size()];
+            for (size_t id = first; id < last; ++id) {
+                for (const VertexId vertex : m_triangles[id].m_vertices) {
+                    if (crowdedNumbers[vertex] != kNoVertex)
+                        ++counts[crowdedNumbers[vertex]];
+                }
+            }
+        });
+        for (size_t number = 0; number < crowded.size(); ++number) {
+            uint32_t place = m_vertices[crowded[number]].m_firstReference;
+            for (size_t part = 0; part < triangleParts; ++part) {
+                uint32_t& placeOfPart = crowdedPlaces[part * crowded.size() + number];
+                place += std::exchange(placeOfPart, place);
+            }
+        }
+    }
+
     m_references.clear();
     ReserveOnAllCores(m_references, partStarts.back());
     m_references.resize(partStarts.back());
     ParallelParts::ForEach(m_triangles.size(), kGrain, [&](size_t first, size_t last) {
+        uint32_t* places = crowded.empty() ? nullptr : &crowdedPlaces[first / kGrain * crowded.size()];
         for (size_t id = first; id < last; ++id) {
             for (const VertexId vertex : m_triangles[id].m_vertices) {
+                if (places && crowdedNumbers[vertex] != kNoVertex) {
+                    m_references[places[crowdedNumbers[vertex]]++] = static_cast<TriangleId>(id);
+                    continue;
+                }
                 const uint32_t slot = countAt(vertex).fetch_add(1, std::memory_order_relaxed);
                 m_references[m_vertices[vertex].m_firstReference + slot] = static_cast<TriangleId>(id);
             }
         }
     });
+    for (const VertexId vertex : crowded)
+        m_vertices[vertex].m_referenceCount = m_vertices[vertex].m_referenceCapacity;
     ParallelParts::ForEach(m_vertices.size(), kGrain, [&](size_t first, size_t last) {
         for (size_t vertex = first; vertex < last; ++vertex) {
             const CMeshVertex& record = m_vertices[vertex];
             const auto slice = m_references.begin() + record.m_firstReference;
-            // Nearly always in order already; a vertex that many parts share may be in any order.
+            // Nearly always in order already: only parts that meet at a vertex may place its references out
+            // of order.
             if (!std::is_sorted(slice, slice + record.m_referenceCount))
                 std::sort(slice, slice + record.m_referenceCount);
         }
