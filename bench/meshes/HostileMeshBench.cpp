@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kFacetCount = 200000;
 
-enum Shape { kOrdinary, kCopies, kFan, kBook };
+enum Shape { kOrdinary, kCopies, kFan, kBook, kTwoHubs };
 enum Step { kLoad, kTopology, kSmooth, kReduce, kEncode, kSection, kPick, kNormals };
 
 Vec3f OnCircle(double radius, int k, int count, float z)
@@ -64,6 +64,14 @@ std::vector<MStlFacet> MakeFacets(Shape shape)
         for (int k = 0; k < kFacetCount; ++k)
             facets.push_back(
                 {{}, {apex, OnCircle(30, k, kFacetCount, 0), OnCircle(30, k + 1, kFacetCount, 0)}});
+        break;
+    case kTwoHubs:
+        // Fans round both ends of one edge, a third of them turned over.
+        for (int k = 0; k < kFacetCount; ++k) {
+            const Vec3f foot{0, 0, -5}, head{0, 0, 5}, rim = OnCircle(20, k / 3, kFacetCount / 3, 0);
+            facets.push_back(k % 3 == 2 ? MStlFacet{{}, {head, rim, foot}}
+                                        : MStlFacet{{}, {foot, rim, head}});
+        }
         break;
     case kBook:
         // Pages that all share one spine.
@@ -145,7 +153,7 @@ void HostileMesh(benchmark::State& state)
 void HostileArguments(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->ArgNames({"shape", "step"});
-    for (const Shape shape : {kOrdinary, kCopies, kFan, kBook}) {
+    for (const Shape shape : {kOrdinary, kCopies, kFan, kBook, kTwoHubs}) {
         for (const Step step : {kLoad, kTopology, kSmooth, kReduce, kEncode, kSection, kPick, kNormals})
             benchmark->Args({shape, step});
     }
@@ -153,6 +161,7 @@ void HostileArguments(benchmark::internal::Benchmark* benchmark)
 
 } // namespace
 
-// Shapes: 0 ordinary, 1 copies of one facet, 2 a fan round one vertex, 3 facets on one edge. Steps: 0 load,
+// Shapes: 0 ordinary, 1 copies of one facet, 2 a fan round one vertex, 3 facets on one edge, 4 fans round
+// both ends of one edge. Steps: 0 load,
 // 1 topology, 2 smoothing, 3 reduction, 4 encoding, 5 section, 6 picking, 7 normals.
 BENCHMARK(HostileMesh)->Apply(HostileArguments)->Unit(benchmark::kMillisecond);
