@@ -496,10 +496,27 @@ void MTriangleMesh::LinkTriangles()
             m_vertices[vertex].m_referenceCount = 0;
     });
     ParallelParts::ForEach(m_triangles.size(), kGrain, [&](size_t first, size_t last) {
+        // Counts gather in a few slots before they go to the vertices, so that a vertex that all the
+        // triangles share is not counted by all the cores at once; a surface's neighbours count there too.
+        constexpr size_t kSlots = 64;
+        std::array<std::pair<VertexId, uint32_t>, kSlots> pending;
+        pending.fill({kNoVertex, 0});
+        const auto flush = [&](const std::pair<VertexId, uint32_t>& slot) {
+            if (slot.first != kNoVertex)
+                countAt(slot.first).fetch_add(slot.second, std::memory_order_relaxed);
+        };
         for (size_t id = first; id < last; ++id) {
-            for (const VertexId vertex : m_triangles[id].m_vertices)
-                countAt(vertex).fetch_add(1, std::memory_order_relaxed);
+            for (const VertexId vertex : m_triangles[id].m_vertices) {
+                std::pair<VertexId, uint32_t>& slot = pending[vertex % kSlots];
+                if (slot.first == vertex) {
+                    ++slot.second;
+                } else {
+                    flush(slot);
+                    slot = {vertex, 1};
+                }
+            }
         }
+        std::for_each(pending.begin(), pending.end(), flush);
     });
 
     const size_t vertexParts = (m_vertices.size() + kGrain - 1) / kGrain;
