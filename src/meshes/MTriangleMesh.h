@@ -129,6 +129,8 @@ public:
     /// ids hold during an edit: whoever removes triangles ends with DropRemovedTriangles(), and readers of a
     /// mesh never meet one. kNoTriangle is ignored.
     void RemoveTriangle(TriangleId triangle, Removal mode = Removal::Discard);
+    /// RemoveTriangle() for each in turn, with one pass over the triangles of each of their vertices.
+    void RemoveTriangles(std::span<const TriangleId> triangles, Removal mode = Removal::Discard);
     /// Closes the gaps, keeping the order.
     void DropRemovedTriangles();
     [[nodiscard]] std::span<const MMeshTriangle> GetRemovedTriangles() const { return m_keptTriangles; }

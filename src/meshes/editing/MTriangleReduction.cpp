@@ -150,8 +150,7 @@ private:
 
     void ReplaceTriangles()
     {
-        for (const TriangleId triangle : m_fan.triangles)
-            m_mesh.RemoveTriangle(triangle);
+        m_mesh.RemoveTriangles(m_fan.triangles);
         for (const auto& [a, b, c] : m_newTriangles) {
             // Two triangles back to back would be a wall without thickness.
             if (const TriangleId twin = m_mesh.FindOrientedTriangle({a, c, b}); twin != kNoTriangle)
