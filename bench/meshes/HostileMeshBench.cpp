@@ -33,7 +33,7 @@ std::vector<MStlFacet> MakeFacets(Shape shape)
 {
     std::vector<MStlFacet> facets;
     facets.reserve(kFacetCount);
-    const Vec3f apex{1.3f, -0.7f, 9};
+    const Vec3f apex{1.3f, -0.7f, 0};
     switch (shape) {
     case kOrdinary: {
         // A closed tube of squares that wind round a torus.
@@ -60,7 +60,7 @@ std::vector<MStlFacet> MakeFacets(Shape shape)
         facets.assign(kFacetCount, {{0, 0, 1}, {Vec3f{1, 2, 3}, Vec3f{4, 2, 3}, Vec3f{1, 5, 3}}});
         break;
     case kFan:
-        // A cone of very many slender facets round one apex.
+        // A disc of very many slender facets round one vertex, which a reduction may take away.
         for (int k = 0; k < kFacetCount; ++k)
             facets.push_back(
                 {{}, {apex, OnCircle(30, k, kFacetCount, 0), OnCircle(30, k + 1, kFacetCount, 0)}});
