@@ -454,6 +454,37 @@ void MTriangleMesh::RemoveTriangle(TriangleId triangle, Removal mode)
     m_keptTriangles.push_back(record);
 }
 
+void MTriangleMesh::RemoveTriangles(std::span<const TriangleId> triangles, Removal mode)
+{
+    std::vector<VertexId> corners;
+    for (const TriangleId triangle : triangles) {
+        if (triangle == kNoTriangle || m_triangles[triangle].m_removed)
+            continue;
+        MMeshTriangle& record = m_triangles[triangle];
+        corners.insert(corners.end(), record.m_vertices.begin(), record.m_vertices.end());
+        record.m_removed = true;
+        ++m_removedCount;
+        if (mode != Removal::Discard) {
+            const bool lastIsUnmarked = !m_keptTriangles.empty() && m_keptTriangles.back().visitMark == 0;
+            record.visitMark =
+                mode == Removal::KeepAlternating ? lastIsUnmarked : mode == Removal::KeepMarked;
+            m_keptTriangles.push_back(record);
+        }
+    }
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    // The triangles that stay keep their order.
+    for (const VertexId vertex : corners) {
+        CMeshVertex& record = m_vertices[vertex];
+        const auto first = m_references.begin() + record.m_firstReference;
+        const auto end = std::remove_if(first, first + record.m_referenceCount,
+                                        [&](TriangleId triangle) { return m_triangles[triangle].m_removed; });
+        record.m_referenceCount = static_cast<uint32_t>(end - first);
+        record.fanClass = FanClass::Unknown;
+    }
+    Touch();
+}
+
 void MTriangleMesh::DropRemovedTriangles()
 {
     if (m_removedCount == 0)
@@ -489,6 +520,38 @@ bool MTriangleMesh::ReplaceVertex(TriangleId triangle, VertexId from, VertexId t
     Attach(to, triangle);
     Touch();
     return true;
+}
+
+std::vector<VertexId> MTriangleMesh::SplitVertex(VertexId vertex,
+                                                 std::span<const std::span<const TriangleId>> groups)
+{
+    std::vector<VertexId> owners;
+    owners.reserve(groups.size());
+    Vec3i position = GetPosition(vertex);
+    for (const std::span<const TriangleId> group : groups) {
+        // None of the group holds an unused vertex, so each triangle simply changes its corner.
+        const VertexId own = FindOrAddUnusedVertexNear(position);
+        position = GetPosition(own);
+        for (const TriangleId triangle : group) {
+            MMeshTriangle& record = m_triangles[triangle];
+            const int corner = record.FindVertexIndex(vertex);
+            if (corner == MMeshTriangle::kNoCorner)
+                continue;
+            record.m_vertices[corner] = own;
+            Attach(own, triangle);
+        }
+        owners.push_back(own);
+    }
+    // The triangles that stay keep their order.
+    CMeshVertex& record = m_vertices[vertex];
+    const auto first = m_references.begin() + record.m_firstReference;
+    const auto end = std::remove_if(first, first + record.m_referenceCount, [&](TriangleId triangle) {
+        return !m_triangles[triangle].Contains(vertex);
+    });
+    record.m_referenceCount = static_cast<uint32_t>(end - first);
+    record.fanClass = FanClass::Unknown;
+    Touch();
+    return owners;
 }
 
 TriangleId MTriangleMesh::FindOrientedTriangle(const VertexTriple& vertices, TriangleId except) const

@@ -129,12 +129,20 @@ public:
     /// ids hold during an edit: whoever removes triangles ends with DropRemovedTriangles(), and readers of a
     /// mesh never meet one. kNoTriangle is ignored.
     void RemoveTriangle(TriangleId triangle, Removal mode = Removal::Discard);
+    /// RemoveTriangle() for each in turn, with one pass over the triangles of each of their vertices.
+    void RemoveTriangles(std::span<const TriangleId> triangles, Removal mode = Removal::Discard);
     /// Closes the gaps, keeping the order.
     void DropRemovedTriangles();
     [[nodiscard]] std::span<const MMeshTriangle> GetRemovedTriangles() const { return m_keptTriangles; }
     /// False when `from` is no vertex of the triangle, or when `to` is one already, which removes the
     /// triangle.
     bool ReplaceVertex(TriangleId triangle, VertexId from, VertexId to);
+
+    /// Gives each group of the vertex's triangles a vertex of its own, as ReplaceVertex() would triangle by
+    /// triangle: the first is found as FindOrAddUnusedVertexNear() finds it from the vertex, each next one
+    /// from the one before. Costs one pass over the vertex's triangles, however many groups there are.
+    /// Returns the new vertices.
+    std::vector<VertexId> SplitVertex(VertexId vertex, std::span<const std::span<const TriangleId>> groups);
 
     /// A triangle with this cyclic order of vertices other than `except`, or kNoTriangle.
     [[nodiscard]] TriangleId FindOrientedTriangle(const VertexTriple& vertices,

@@ -81,6 +81,39 @@ TEST(TriangleMesh, NeighboursStayRightWhenRemovedTrianglesAreDropped)
     EXPECT_EQ((Vec3i{removed[0].visitMark, removed[1].visitMark, removed[2].visitMark}), (Vec3i{0, 1, 0}));
 }
 
+TEST(TriangleMesh, RemovingManyTrianglesAtOnceIsRemovingThemOneByOne)
+{
+    MTriangleMesh original;
+    AddTorus(original, 30, 20);
+    // A whole fan, in a mixed order, with a triangle twice and one that is gone already.
+    std::vector<TriangleId> triangles(original.GetTrianglesAt(77).begin(), original.GetTrianglesAt(77).end());
+    std::reverse(triangles.begin(), triangles.end());
+    for (const TriangleId triangle :
+         {TriangleId{400}, TriangleId{3}, TriangleId{401}, TriangleId{3}, triangles[0]})
+        triangles.push_back(triangle);
+    original.RemoveTriangle(401, MTriangleMesh::Removal::KeepMarked);
+
+    MTriangleMesh oneByOne = original, atOnce = original;
+    for (const TriangleId triangle : triangles)
+        oneByOne.RemoveTriangle(triangle, MTriangleMesh::Removal::KeepAlternating);
+    atOnce.RemoveTriangles(triangles, MTriangleMesh::Removal::KeepAlternating);
+
+    ASSERT_EQ(atOnce.GetTriangleCount(), oneByOne.GetTriangleCount());
+    for (VertexId vertex = 0; vertex < original.GetVertexCount(); ++vertex) {
+        EXPECT_TRUE(std::ranges::equal(atOnce.GetTrianglesAt(vertex), oneByOne.GetTrianglesAt(vertex)))
+            << vertex;
+        EXPECT_EQ(atOnce.GetVertex(vertex).fanClass, oneByOne.GetVertex(vertex).fanClass);
+    }
+    const auto kept = [](const MTriangleMesh& mesh) {
+        std::vector<std::pair<VertexTriple, uint8_t>> triangles;
+        for (const MMeshTriangle& triangle : mesh.GetRemovedTriangles())
+            triangles.emplace_back(triangle.GetVertices(), triangle.visitMark);
+        return triangles;
+    };
+    EXPECT_EQ(kept(atOnce), kept(oneByOne));
+    EXPECT_THAT(atOnce.GetTrianglesAt(77), testing::IsEmpty());
+}
+
 TEST(TriangleMesh, EveryEditGivesARevisionThatNoMeshHasHad)
 {
     MTriangleMesh mesh;

@@ -218,6 +218,80 @@ TEST(TriangleReduction, ABallKeepsItsVolume)
     EXPECT_NEAR(EnclosedVolume(mesh), 4189, 42);
 }
 
+namespace {
+
+/// Ear clipping by the plain rule: each round of the loop without a cut drops one more demand, and a free
+/// diagonal is one that no other edge of the loop crosses or touches, unless it has an end where the
+/// diagonal's ends lie.
+std::vector<VertexTriple> PlainEarClipping(std::vector<MLoopNode> loop)
+{
+    const auto isEar = [&](size_t head, size_t round) {
+        const auto at = [&](size_t offset) { return loop[(head + offset) % loop.size()].point; };
+        const Vec2d before = at(loop.size() - 1), p = at(0), tip = at(1), q = at(2), after = at(3);
+        const double measure = LoopTurnMeasure(p, tip, q);
+        if (measure == 0 || round >= 4)
+            return true;
+        if (measure > 2 || (round == 0 && measure == 2))
+            return false;
+        if (round > 2)
+            return true;
+        const auto sharper = [](double now, double was) { return now != 0 && now < was; };
+        if (!sharper(LoopTurnMeasure(before, p, q), LoopTurnMeasure(before, p, tip))
+            || !sharper(LoopTurnMeasure(p, q, after), LoopTurnMeasure(tip, q, after)))
+            return false;
+        if (round > 1)
+            return true;
+        for (size_t offset = 3; offset + 1 < loop.size(); ++offset) {
+            const Vec2d e = at(offset), f = at(offset + 1);
+            if (e != p && e != q && f != p && f != q && LoopSegmentsCross(p, q, e, f))
+                return false;
+        }
+        return true;
+    };
+    std::vector<VertexTriple> triangles;
+    size_t head = 0;
+    while (loop.size() > 2) {
+        const size_t count = loop.size();
+        for (size_t attempt = 0; count > 3 && !isEar(head, attempt / count); ++attempt)
+            head = (head + 1) % count;
+        const size_t tip = (head + 1) % count;
+        triangles.push_back({loop[head].vertex, loop[tip].vertex, loop[(tip + 1) % count].vertex});
+        loop.erase(loop.begin() + static_cast<ptrdiff_t>(tip));
+        head -= tip < head ? 1 : 0;
+    }
+    return triangles;
+}
+
+} // namespace
+
+TEST(TriangulateRing, LargeLoopsGiveTheTrianglesOfThePlainRule)
+{
+    // A rounded circle, as a flat fan leaves it, and spiky, folded and straight loops; clockwise.
+    std::mt19937 random(5);
+    std::vector<std::vector<Vec2d>> shapes(4);
+    for (int k = 0; k < 3000; ++k) {
+        const double angle = -2 * kPi * k / 3000;
+        shapes[0].push_back({std::round(90000 * std::cos(angle)), std::round(90000 * std::sin(angle))});
+        const double radius = 500 + static_cast<double>(random() % 400);
+        if (k % 10 == 0)
+            shapes[1].push_back({std::round(radius * std::cos(angle)), std::round(radius * std::sin(angle))});
+    }
+    for (int k = 0; k < 200; ++k)
+        shapes[2].push_back({static_cast<double>(k % 2 == 0 ? k : 200 - k), static_cast<double>(k % 7) * 30});
+    for (int k = 0; k < 100; ++k)
+        shapes[3].push_back({static_cast<double>(k), k < 50 ? 0.0 : 10.0 * (k - 49)});
+    for (const std::vector<Vec2d>& shape : shapes) {
+        std::vector<MLoopNode> loop;
+        for (size_t i = 0; i < shape.size(); ++i)
+            loop.push_back({shape[i], VertexId(i)});
+        std::vector<VertexTriple> triangles;
+        const std::vector<VertexTriple> expected = PlainEarClipping(loop);
+        TriangulateRing(loop, triangles);
+        EXPECT_EQ(triangles, expected) << shape.size();
+        EXPECT_EQ(loop.size(), 2u);
+    }
+}
+
 TEST(TriangulateRing, CoversAConcaveLoopWithoutOverlapFromAnyStart)
 {
     const std::vector<Vec2d> comb{{0, 0}, {0, 5}, {1, 5}, {1, 1}, {2, 1},

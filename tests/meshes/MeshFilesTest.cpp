@@ -1,3 +1,4 @@
+#include "core/system/ParallelParts.h"
 #include "meshes/files/MeshVrml.h"
 #include "meshes/files/StlFormat.h"
 #include "meshes/solids/MeshSolids.h"
@@ -6,7 +7,10 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <numbers>
 #include <random>
+#include <set>
 
 using testing::AllOf;
 using testing::ContainsRegex;
@@ -74,7 +78,7 @@ TEST(Stl, TheStoredCountMattersOnlyWhenTheLengthIsOddOrItCountsMoreThanThereAre)
         Outcome outcome;
     } cases[] = {{0, 0, 3, Outcome::Read}, {3, 0, 3, Outcome::Read}, {99, 0, 3, Outcome::Cut},
                  {0, 1, 0, Outcome::Read}, {2, 7, 2, Outcome::Read}, {12, 7, 3, Outcome::Cut},
-                 {4, 49, 3, Outcome::Cut}, {-1, 7, 0, Outcome::Read}};
+                 {4, 49, 3, Outcome::Cut}, {-1, 7, 3, Outcome::Cut}, {-1, 0, 3, Outcome::Cut}};
     for (const auto& [stored, extraBytes, expected, outcome] : cases) {
         MTriangleMesh mesh;
         const MStlReading reading =
@@ -94,6 +98,9 @@ TEST(Stl, SaysWhyAFileGivesNoWholeModel)
         const char* reason;
     } cases[] = {
         {MakeStl(12, {FacetAt(1), FacetAt(2)}), "is cut short: it holds 2 of the 12 facets"},
+        // The count is unsigned.
+        {MakeStl(-1, {FacetAt(1), FacetAt(2), FacetAt(3), FacetAt(4)}, 20),
+         "is cut short: it holds 4 of the 4294967295 facets"},
         {text, "is an ASCII STL file"},
         {{}, "is empty"},
         {Bytes(40, ' '), "too short"},
@@ -198,6 +205,114 @@ TEST(Stl, ManyFacetsMakeTheMeshThatTheyMakeOneByOne)
     EXPECT_EQ(atOnce.FindOrAddVertexAt(known), 1234u);
     const size_t count = atOnce.GetVertexCount();
     EXPECT_EQ(atOnce.FindOrAddVertexAt({-5, -5, -5}), count);
+}
+
+namespace {
+
+/// The mesh that facets make by the plain rule: a vertex for each new position in the order in which they
+/// come, a triangle for each facet whose corners are three vertices and whose vertices no earlier triangle
+/// has in the same cyclic order, and at each vertex its triangles in ascending order.
+struct PlainMesh {
+    std::vector<Vec3i> positions;
+    std::vector<VertexTriple> triangles;
+    std::vector<std::vector<TriangleId>> trianglesAt;
+
+    explicit PlainMesh(const std::vector<MStlFacet>& facets)
+    {
+        std::map<std::array<int32_t, 3>, VertexId> vertices;
+        std::set<VertexTriple> seen;
+        const auto vertexAt = [&](Vec3f corner) {
+            const std::array<int32_t, 3> units{static_cast<int32_t>(std::lround(corner.x * 10000.0)),
+                                               static_cast<int32_t>(std::lround(corner.y * 10000.0)),
+                                               static_cast<int32_t>(std::lround(corner.z * 10000.0))};
+            const auto [place, added] = vertices.try_emplace(units, static_cast<VertexId>(positions.size()));
+            if (added)
+                positions.push_back({units[0], units[1], units[2]});
+            return place->second;
+        };
+        for (const MStlFacet& facet : facets) {
+            VertexTriple triple{vertexAt(facet.corners[0]), vertexAt(facet.corners[1]),
+                                vertexAt(facet.corners[2])};
+            const auto [a, b, c] = triple;
+            if (a == b || b == c || c == a)
+                continue;
+            const auto least = std::min_element(triple.begin(), triple.end());
+            VertexTriple rotated = triple;
+            std::rotate(rotated.begin(), rotated.begin() + (least - triple.begin()), rotated.end());
+            if (seen.insert(rotated).second)
+                triangles.push_back(triple);
+        }
+        trianglesAt.resize(positions.size());
+        for (TriangleId id = 0; id < triangles.size(); ++id) {
+            for (const VertexId vertex : triangles[id])
+                trianglesAt[vertex].push_back(id);
+        }
+    }
+};
+
+Vec3f OnCircle(double radius, int k, int count)
+{
+    const double angle = 2 * std::numbers::pi * k / count;
+    return {static_cast<float>(radius * std::cos(angle) + 3.1), static_cast<float>(radius * std::sin(angle)),
+            0};
+}
+
+/// Files made to be hard: more facets than one part of the work on all cores takes, crowding at one or two
+/// vertices, with repeats near and far, turned round and turned over.
+std::vector<std::vector<MStlFacet>> HostileFacets()
+{
+    constexpr int kCount = 70000;
+    const Vec3f a{1, 2, 3}, b{4, 2, 3}, c{1, 5, 3.5f}, hub{2.5f, -1, 7};
+    std::vector<MStlFacet> copies(kCount, {{0, 0, 1}, {a, b, c}});
+    for (int k = 0; k < kCount; k += 997)
+        copies[k].corners = k % 2 == 0 ? std::array{b, c, a} : std::array{a, c, b};
+    std::vector<MStlFacet> fan, book;
+    for (int k = 0; k < kCount; ++k) {
+        const int rim = k % 3 == 2 ? k * 7 % kCount : k;
+        fan.push_back({{}, {hub, OnCircle(30, rim, kCount), OnCircle(30, rim + 1, kCount)}});
+        const Vec3f page = OnCircle(20, k % 5 == 4 ? k / 2 : k, kCount);
+        book.push_back(k % 4 == 3 ? MStlFacet{{}, {b, a, page}} : MStlFacet{{}, {page, a, b}});
+    }
+    // Fans round two vertices at once, turned every way.
+    std::vector<MStlFacet> twoHubs;
+    for (int k = 0; k < kCount; ++k) {
+        const Vec3f rim = OnCircle(10, k % 20000, 20000);
+        twoHubs.push_back(k % 3 == 0   ? MStlFacet{{}, {a, rim, b}}
+                          : k % 3 == 1 ? MStlFacet{{}, {rim, b, a}}
+                                       : MStlFacet{{}, {b, rim, a}});
+    }
+    return {copies, fan, book, twoHubs};
+}
+
+} // namespace
+
+TEST(Stl, HostileFilesGiveThePlainMeshOnAnyNumberOfThreads)
+{
+    for (const std::vector<MStlFacet>& facets : HostileFacets()) {
+        const PlainMesh expected(facets);
+        std::vector<Vec3f> normals;
+        for (const int threads : {1, 6}) {
+            ParallelParts::SetThreadCount(threads);
+            MTriangleMesh mesh;
+            ASSERT_TRUE(mesh.AddFacets(facets));
+            ASSERT_EQ(mesh.GetVertexCount(), expected.positions.size());
+            ASSERT_EQ(mesh.GetTriangleCount(), expected.triangles.size());
+            for (VertexId vertex = 0; vertex < mesh.GetVertexCount(); ++vertex) {
+                ASSERT_EQ(mesh.GetPosition(vertex), expected.positions[vertex]);
+                ASSERT_TRUE(std::ranges::equal(mesh.GetTrianglesAt(vertex), expected.trianglesAt[vertex]))
+                    << vertex << " on " << threads;
+            }
+            std::vector<Vec3f> found;
+            for (TriangleId triangle = 0; triangle < mesh.GetTriangleCount(); ++triangle) {
+                ASSERT_EQ(mesh.GetTriangle(triangle).GetVertices(), expected.triangles[triangle]);
+                found.push_back(mesh.GetTriangle(triangle).GetNormal());
+            }
+            if (threads == 1)
+                normals = found;
+            EXPECT_EQ(found, normals);
+        }
+    }
+    ParallelParts::SetThreadCount(0);
 }
 
 TEST(Stl, RefusesTextAndWildCoordinatesWithoutTouchingTheMesh)

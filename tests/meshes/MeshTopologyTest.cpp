@@ -83,6 +83,37 @@ TEST(MeshTopology, SolidsThatTouchGetVerticesOfTheirOwn)
     EXPECT_TRUE(alongEdge.GetBorderLoops().empty());
 }
 
+TEST(MeshTopology, PagesOnOneSpineEachGetASpineOfTheirOwn)
+{
+    // More pages than a vertex's triangles are searched one by one for.
+    constexpr int kPages = 40;
+    const Vec3i foot{3000, -2000, -50000}, head{3000, -2000, 50000};
+    MTriangleMesh mesh;
+    std::vector<Vec3i> pages;
+    for (int k = 0; k < kPages; ++k) {
+        pages.push_back({7000 * (k % 7) + 100000, 9000 * (k / 7) - 20000, 300 * k});
+        mesh.AddTriangleAt(pages.back(), foot, head);
+    }
+    mesh.BuildTopology();
+
+    ASSERT_EQ(mesh.GetVertexCount(), 3u * kPages);
+    ASSERT_EQ(mesh.GetTriangleCount(), size_t{kPages});
+    for (const CMeshVertex& vertex : mesh.GetVertices()) {
+        EXPECT_EQ(vertex.GetTriangleCount(), 1u);
+        EXPECT_EQ(vertex.fanClass, FanClass::Border);
+    }
+    for (TriangleId triangle = 0; triangle < kPages; ++triangle) {
+        const auto [page, bottom, top] = mesh.GetPositions(mesh.GetTriangle(triangle));
+        EXPECT_EQ(page, pages[triangle]);
+        EXPECT_LE(Length((bottom - foot).As<double>()), 2 * kPages) << triangle;
+        EXPECT_LE(Length((top - head).As<double>()), 2 * kPages) << triangle;
+    }
+    // The first page keeps the spine itself.
+    EXPECT_EQ(mesh.GetPositions(mesh.GetTriangle(0))[1], foot);
+    EXPECT_THAT(mesh.GetBorderLoops(), testing::Each(SizeIs(3)));
+    EXPECT_THAT(mesh.GetBorderLoops(), SizeIs(kPages));
+}
+
 TEST(MeshTraversal, TakesEveryTriangleOnceAndEndsWithTheBorder)
 {
     for (const bool advance : {true, false}) {

@@ -150,8 +150,14 @@ private:
 
     void ReplaceTriangles()
     {
-        for (const TriangleId triangle : m_fan.triangles)
-            m_mesh.RemoveTriangle(triangle);
+        // Most fans are small, and one pass for each of their vertices would cost more.
+        constexpr size_t kSmallFan = 32;
+        if (m_fan.triangles.size() > kSmallFan) {
+            m_mesh.RemoveTriangles(m_fan.triangles);
+        } else {
+            for (const TriangleId triangle : m_fan.triangles)
+                m_mesh.RemoveTriangle(triangle);
+        }
         for (const auto& [a, b, c] : m_newTriangles) {
             // Two triangles back to back would be a wall without thickness.
             if (const TriangleId twin = m_mesh.FindOrientedTriangle({a, c, b}); twin != kNoTriangle)

@@ -382,13 +382,35 @@ void MTriangleMesh::PlaceFacets(std::span<const MStlFacet> facets, bool keepComp
 
 void MTriangleMesh::DropRepeatedTriangles()
 {
+    // An earlier triangle of the same vertices is among those of each of them, so the fewest are searched.
+    // Where even those are many, as at the hub of a huge fan or along an edge that countless facets share,
+    // the triangles are found by their vertices in a table instead; a repeat of such a triangle has the same
+    // vertices and so is found there too.
+    constexpr uint32_t kLongestSearch = 32;
     std::vector<uint8_t> repeats(m_triangles.size());
-    const bool anyRepeat = !AllPartsHold(m_triangles.size(), [&](size_t first, size_t last) {
+    std::vector<uint8_t> crowded(m_triangles.size());
+    const auto fewestAt = [&](const VertexTriple& vertices) {
+        VertexId fewest = vertices[0];
+        // Nearly always the first will do, and the others' records need not be fetched.
+        if (m_vertices[fewest].m_referenceCount <= kLongestSearch)
+            return fewest;
+        for (const VertexId vertex : vertices) {
+            if (m_vertices[vertex].m_referenceCount < m_vertices[fewest].m_referenceCount)
+                fewest = vertex;
+        }
+        return fewest;
+    };
+    bool anyRepeat = !AllPartsHold(m_triangles.size(), [&](size_t first, size_t last) {
         bool none = true;
         for (size_t id = first; id < last; ++id) {
             const auto [a, b, c] = m_triangles[id].m_vertices;
+            const VertexId fewest = fewestAt({a, b, c});
+            if (m_vertices[fewest].m_referenceCount > kLongestSearch) {
+                crowded[id] = 1;
+                continue;
+            }
             // The triangles at a vertex come in ascending order.
-            for (const TriangleId earlier : GetTrianglesAt(a)) {
+            for (const TriangleId earlier : GetTrianglesAt(fewest)) {
                 if (earlier >= id)
                     break;
                 const MMeshTriangle& other = m_triangles[earlier];
@@ -401,6 +423,30 @@ void MTriangleMesh::DropRepeatedTriangles()
         }
         return none;
     });
+
+    std::vector<uint32_t> crowdedIds;
+    for (size_t id = 0; id < m_triangles.size(); ++id) {
+        if (crowded[id] != 0)
+            crowdedIds.push_back(static_cast<uint32_t>(id));
+    }
+    if (!crowdedIds.empty()) {
+        // The vertices from the least on, in their cyclic order: equal for the same oriented triangle.
+        const auto keyOf = [&](size_t place) {
+            const auto [a, b, c] = m_triangles[crowdedIds[place]].m_vertices;
+            const auto asKey = [](VertexId x, VertexId y, VertexId z) {
+                return Vec3i{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)};
+            };
+            return a < b && a < c ? asKey(a, b, c) : b < c ? asKey(b, c, a) : asKey(c, a, b);
+        };
+        std::vector<uint32_t> firsts(crowdedIds.size());
+        FindFirstOccurrences<Vec3i>(crowdedIds.size(), keyOf, std::span(firsts));
+        for (size_t place = 0; place < crowdedIds.size(); ++place) {
+            if (firsts[place] != place) {
+                repeats[crowdedIds[place]] = 1;
+                anyRepeat = true;
+            }
+        }
+    }
     if (!anyRepeat)
         return;
     TriangleId kept = 0;
@@ -436,7 +482,12 @@ void MTriangleMesh::SeparateVertices()
 void MTriangleMesh::LinkTriangles()
 {
     // Each vertex gets a slice just large enough, with its triangles in ascending order. The parts of the
-    // triangles count and place their references side by side, so each slice is sorted at the end.
+    // triangles count and place their references side by side, so each slice is sorted at the end; but all
+    // the cores would queue for the counters of a vertex with very many triangles, and would place those in
+    // any order, so each part places its own references to such a vertex, after those of the parts before.
+    // So few vertices can have as many that a table of them for each part stays small beside the mesh.
+    constexpr size_t kLeastCrowded = 1 << 12;
+    const auto crowdedCount = static_cast<uint32_t>(std::max(kLeastCrowded, m_triangles.size() / 1024));
     const auto countAt = [&](VertexId vertex) {
         return std::atomic_ref(m_vertices[vertex].m_referenceCount);
     };
@@ -445,17 +496,39 @@ void MTriangleMesh::LinkTriangles()
             m_vertices[vertex].m_referenceCount = 0;
     });
     ParallelParts::ForEach(m_triangles.size(), kGrain, [&](size_t first, size_t last) {
+        // Counts gather in a few slots before they go to the vertices, so that a vertex that all the
+        // triangles share is not counted by all the cores at once; a surface's neighbours count there too.
+        constexpr size_t kSlots = 64;
+        std::array<std::pair<VertexId, uint32_t>, kSlots> pending;
+        pending.fill({kNoVertex, 0});
+        const auto flush = [&](const std::pair<VertexId, uint32_t>& slot) {
+            if (slot.first != kNoVertex)
+                countAt(slot.first).fetch_add(slot.second, std::memory_order_relaxed);
+        };
         for (size_t id = first; id < last; ++id) {
-            for (const VertexId vertex : m_triangles[id].m_vertices)
-                countAt(vertex).fetch_add(1, std::memory_order_relaxed);
+            for (const VertexId vertex : m_triangles[id].m_vertices) {
+                std::pair<VertexId, uint32_t>& slot = pending[vertex % kSlots];
+                if (slot.first == vertex) {
+                    ++slot.second;
+                } else {
+                    flush(slot);
+                    slot = {vertex, 1};
+                }
+            }
         }
+        std::for_each(pending.begin(), pending.end(), flush);
     });
 
-    std::vector<uint32_t> partStarts((m_vertices.size() + kGrain - 1) / kGrain + 1);
+    const size_t vertexParts = (m_vertices.size() + kGrain - 1) / kGrain;
+    std::vector<uint32_t> partStarts(vertexParts + 1);
+    std::vector<std::vector<VertexId>> crowdedOfPart(vertexParts);
     ParallelParts::ForEach(m_vertices.size(), kGrain, [&](size_t first, size_t last) {
         uint32_t references = 0;
-        for (size_t vertex = first; vertex < last; ++vertex)
+        for (size_t vertex = first; vertex < last; ++vertex) {
             references += m_vertices[vertex].m_referenceCount;
+            if (m_vertices[vertex].m_referenceCount > crowdedCount)
+                crowdedOfPart[first / kGrain].push_back(static_cast<VertexId>(vertex));
+        }
         partStarts[first / kGrain + 1] = references;
     });
     std::partial_sum(partStarts.begin(), partStarts.end(), partStarts.begin());
@@ -470,26 +543,63 @@ void MTriangleMesh::LinkTriangles()
         }
     });
 
+    // The crowded vertices get numbers, and each part of the triangles the place in each one's slice from
+    // which it puts its references there.
+    std::vector<VertexId> crowded;
+    for (const std::vector<VertexId>& part : crowdedOfPart)
+        crowded.insert(crowded.end(), part.begin(), part.end());
+    const size_t triangleParts = (m_triangles.size() + kGrain - 1) / kGrain;
+    std::vector<uint32_t> crowdedNumbers;
+    std::vector<uint32_t> crowdedPlaces;
+    if (!crowded.empty()) {
+        crowdedNumbers.assign(m_vertices.size(), kNoVertex);
+        for (uint32_t number = 0; number < crowded.size(); ++number)
+            crowdedNumbers[crowded[number]] = number;
+        crowdedPlaces.assign(triangleParts * crowded.size(), 0);
+        ParallelParts::ForEach(m_triangles.size(), kGrain, [&](size_t first, size_t last) {
+            uint32_t* counts = &crowdedPlaces[first / kGrain * crowded.size()];
+            for (size_t id = first; id < last; ++id) {
+                for (const VertexId vertex : m_triangles[id].m_vertices) {
+                    if (crowdedNumbers[vertex] != kNoVertex)
+                        ++counts[crowdedNumbers[vertex]];
+                }
+            }
+        });
+        for (size_t number = 0; number < crowded.size(); ++number) {
+            uint32_t place = m_vertices[crowded[number]].m_firstReference;
+            for (size_t part = 0; part < triangleParts; ++part) {
+                uint32_t& placeOfPart = crowdedPlaces[part * crowded.size() + number];
+                place += std::exchange(placeOfPart, place);
+            }
+        }
+    }
+
     m_references.clear();
     ReserveOnAllCores(m_references, partStarts.back());
     m_references.resize(partStarts.back());
     ParallelParts::ForEach(m_triangles.size(), kGrain, [&](size_t first, size_t last) {
+        uint32_t* places = crowded.empty() ? nullptr : &crowdedPlaces[first / kGrain * crowded.size()];
         for (size_t id = first; id < last; ++id) {
             for (const VertexId vertex : m_triangles[id].m_vertices) {
+                if (places && crowdedNumbers[vertex] != kNoVertex) {
+                    m_references[places[crowdedNumbers[vertex]]++] = static_cast<TriangleId>(id);
+                    continue;
+                }
                 const uint32_t slot = countAt(vertex).fetch_add(1, std::memory_order_relaxed);
                 m_references[m_vertices[vertex].m_firstReference + slot] = static_cast<TriangleId>(id);
             }
         }
     });
+    for (const VertexId vertex : crowded)
+        m_vertices[vertex].m_referenceCount = m_vertices[vertex].m_referenceCapacity;
     ParallelParts::ForEach(m_vertices.size(), kGrain, [&](size_t first, size_t last) {
         for (size_t vertex = first; vertex < last; ++vertex) {
             const CMeshVertex& record = m_vertices[vertex];
             const auto slice = m_references.begin() + record.m_firstReference;
-            // Nearly always in order already.
-            for (auto place = slice + 1; place < slice + record.m_referenceCount; ++place) {
-                for (auto at = place; at > slice && *(at - 1) > *at; --at)
-                    std::iter_swap(at - 1, at);
-            }
+            // Nearly always in order already: only parts that meet at a vertex may place its references out
+            // of order.
+            if (!std::is_sorted(slice, slice + record.m_referenceCount))
+                std::sort(slice, slice + record.m_referenceCount);
         }
     });
     // The index is built when it is first asked.

@@ -34,12 +34,11 @@ bool StartsAsText(MFileStream& stream)
 
 /// Many programs store a wrong count, so it matters only when the length does not give one, or when it
 /// counts more facets than the file holds.
-MStlReading CountFacets(int64_t length, int32_t storedCount)
+MStlReading CountFacets(int64_t length, uint32_t storedCount)
 {
     const int64_t body = std::max<int64_t>(length - kStlHeaderSize, 0);
     const int64_t complete = body / kStlFacetSize;
-    const int64_t toRead =
-        body % kStlFacetSize == 0 ? complete : std::clamp<int64_t>(storedCount, 0, complete);
+    const int64_t toRead = body % kStlFacetSize == 0 ? complete : std::min<int64_t>(storedCount, complete);
     const bool isCut = storedCount > complete;
     return {isCut ? MStlReading::Outcome::Cut : MStlReading::Outcome::Read, toRead, storedCount};
 }
@@ -113,7 +112,8 @@ MStlReading MTriangleMesh::ReadBinarySTLStream(MFileStream& stream, bool keepCom
         return {MStlReading::Outcome::Text};
     if (isShort)
         return {MStlReading::Outcome::NoHeader};
-    int32_t storedCount = 0;
+    // The count is unsigned: one of 2^31 or more is no reason to read nothing.
+    uint32_t storedCount = 0;
     if (!stream.Seek(kStlCountOffset) || !stream.ReadValues(storedCount))
         return {MStlReading::Outcome::Unopened};
     MStlReading reading = CountFacets(stream.GetLength(), storedCount);
@@ -144,7 +144,7 @@ bool MTriangleMesh::ReadNamedPart(MFileStream& archive, std::string_view name)
                 return false;
             continue;
         }
-        int32_t count = 0;
+        uint32_t count = 0;
         if (!archive.ReadValues(count) || !archive.HasRoomFor(count, kStlFacetSize)
             || !ReadFacets(archive, count, false))
             return false;

@@ -25,25 +25,29 @@ public:
     void Divide(VertexId vertex)
     {
         const std::vector<MVertexFan> fans = FindFans(vertex);
-        Vec3i position = m_mesh.GetPosition(vertex);
-        for (const MVertexFan& fan : std::span(fans).subspan(1)) {
-            const VertexId own = m_mesh.FindOrAddUnusedVertexNear(position);
-            position = m_mesh.GetPosition(own);
-            for (const TriangleId triangle : fan.triangles)
-                m_mesh.ReplaceVertex(triangle, vertex, own);
-            m_mesh.GetVertex(own).fanClass = ClassOf(fan);
-        }
+        std::vector<std::span<const TriangleId>> others;
+        for (const MVertexFan& fan : std::span(fans).subspan(1))
+            others.emplace_back(fan.triangles);
+        const std::vector<VertexId> owners = m_mesh.SplitVertex(vertex, others);
+        for (size_t i = 0; i < owners.size(); ++i)
+            m_mesh.GetVertex(owners[i]).fanClass = ClassOf(fans[i + 1]);
         m_mesh.GetVertex(vertex).fanClass = ClassOf(fans.front());
     }
 
 private:
     std::vector<MVertexFan> FindFans(VertexId vertex)
     {
+        // Round a vertex of many triangles, edges whose other end has many too would be searched again for
+        // every fan.
+        constexpr size_t kFewTriangles = 16;
+        const bool isCrowded = m_mesh.GetTrianglesAt(vertex).size() > kFewTriangles;
+        if (isCrowded)
+            m_star.Build(m_mesh, vertex);
         std::vector<MVertexFan> fans;
         for (const TriangleId start : m_mesh.GetTrianglesAt(vertex)) {
             if (m_lastCentre[start] == vertex)
                 continue;
-            WalkVertexFan(m_mesh, vertex, start, fans.emplace_back());
+            WalkVertexFan(m_mesh, vertex, start, fans.emplace_back(), isCrowded ? &m_star : nullptr);
             for (const TriangleId triangle : fans.back().triangles)
                 m_lastCentre[triangle] = vertex;
         }
@@ -51,6 +55,7 @@ private:
     }
 
     MTriangleMesh& m_mesh;
+    MVertexStar m_star;
     /// For each triangle, the last vertex in one of whose fans it was found.
     std::vector<VertexId> m_lastCentre;
 };
