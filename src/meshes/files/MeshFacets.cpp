@@ -34,18 +34,6 @@ bool FitsInUnits(Vec3f millimetres)
     return {RoundTo(units.x), RoundTo(units.y), RoundTo(units.z)};
 }
 
-uint32_t Mix(std::array<uint32_t, 3> words)
-{
-    // Surfaces from a scan have their vertices on a grid, so every bit has to be mixed in.
-    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15;
-    uint64_t hash = 0;
-    for (const uint32_t word : words) {
-        hash = (hash ^ word) * kMultiplier;
-        hash ^= hash >> 32;
-    }
-    return static_cast<uint32_t>(hash);
-}
-
 bool AllPartsHold(size_t count, const std::function<bool(size_t first, size_t last)>& test)
 {
     std::vector<uint8_t> holds((count + kGrain - 1) / kGrain);
@@ -109,12 +97,6 @@ private:
     size_t m_count = 0;
 };
 
-uint32_t HashOf(Vec3i position)
-{
-    return Mix({static_cast<uint32_t>(position.x), static_cast<uint32_t>(position.y),
-                static_cast<uint32_t>(position.z)});
-}
-
 /// For each of `count` items, the first item with an equal key, into `firsts`. The keys are dealt out to
 /// shards by their hashes, each part of the items in order, and each shard is searched on its own in a table
 /// that stays in the cache, so the answer is the same however many threads share the work.
@@ -137,7 +119,7 @@ void FindFirstOccurrences(size_t count, const KeyOf& keyOf, std::span<uint32_t> 
         std::array<uint32_t, kShardCount>& counts = places[first / kGrain];
         counts.fill(0);
         for (size_t item = first; item < last; ++item)
-            ++counts[shardOf(HashOf(keyOf(item)))];
+            ++counts[shardOf(HashVertexPosition(keyOf(item)))];
     });
     std::array<uint32_t, kShardCount + 1> shardStarts{};
     uint32_t place = 0;
@@ -152,7 +134,7 @@ void FindFirstOccurrences(size_t count, const KeyOf& keyOf, std::span<uint32_t> 
         std::array<uint32_t, kShardCount>& next = places[first / kGrain];
         for (size_t item = first; item < last; ++item) {
             const Key key = keyOf(item);
-            const uint32_t hash = HashOf(key);
+            const uint32_t hash = HashVertexPosition(key);
             Dealt& entry = dealt[next[shardOf(hash)]++];
             std::memcpy(entry.key.data(), &key, sizeof key);
             entry.hash = hash;
@@ -215,7 +197,7 @@ void FindFirstNearbyOccurrences(size_t count, const KeyOf& keyOf, std::span<uint
         std::array<std::pair<Key, uint32_t>, kLookAhead> ahead;
         const auto fetch = [&](size_t item) {
             const Key key = keyOf(item);
-            const uint32_t hash = HashOf(key);
+            const uint32_t hash = HashVertexPosition(key);
             table.Prefetch(hash);
             ahead[item % kLookAhead] = {key, hash};
         };
