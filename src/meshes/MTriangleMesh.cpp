@@ -79,7 +79,7 @@ constexpr size_t kFewVertices = 4096;
 
 /// Whether two of the positions are equal. They are dealt out to shards by their hashes, each part of them
 /// on its own, and each shard is searched in a table small enough for the cache.
-bool AnyPositionShared(std::span<const Vec3i> positions)
+bool AnyPositionShared(std::span<const CMeshVertex> vertices)
 {
     constexpr int kShardBits = 8;
     constexpr size_t kShardCount = size_t{1} << kShardBits;
@@ -90,13 +90,13 @@ bool AnyPositionShared(std::span<const Vec3i> positions)
     };
     const auto shardOf = [](uint32_t hash) { return hash >> (32 - kShardBits); };
 
-    const size_t partCount = (positions.size() + kVertexGrain - 1) / kVertexGrain;
+    const size_t partCount = (vertices.size() + kVertexGrain - 1) / kVertexGrain;
     std::vector<ShardCounts> places(partCount);
-    ParallelParts::ForEach(positions.size(), kVertexGrain, [&](size_t first, size_t last) {
+    ParallelParts::ForEach(vertices.size(), kVertexGrain, [&](size_t first, size_t last) {
         ShardCounts& counts = places[first / kVertexGrain];
         counts.fill(0);
         for (size_t i = first; i < last; ++i)
-            ++counts[shardOf(HashVertexPosition(positions[i]))];
+            ++counts[shardOf(HashVertexPosition(vertices[i].GetPosition()))];
     });
     std::array<uint32_t, kShardCount + 1> shardStarts{};
     uint32_t place = 0;
@@ -106,11 +106,11 @@ bool AnyPositionShared(std::span<const Vec3i> positions)
             place += std::exchange(part[shard], place);
     }
     shardStarts[kShardCount] = place;
-    std::vector<Dealt> dealt(positions.size());
-    ParallelParts::ForEach(positions.size(), kVertexGrain, [&](size_t first, size_t last) {
+    std::vector<Dealt> dealt(vertices.size());
+    ParallelParts::ForEach(vertices.size(), kVertexGrain, [&](size_t first, size_t last) {
         ShardCounts& next = places[first / kVertexGrain];
         for (size_t i = first; i < last; ++i) {
-            const Vec3i position = positions[i];
+            const Vec3i position = vertices[i].GetPosition();
             const uint32_t hash = HashVertexPosition(position);
             dealt[next[shardOf(hash)]++] = {position, hash};
         }
@@ -340,23 +340,20 @@ void MTriangleMesh::MoveVertices(std::span<const VertexId> vertices, std::span<c
     for (const Box3i& bounds : partBounds)
         m_bounds.Add(bounds);
     Touch();
-    if (m_vertices.size() < kFewVertices) {
-        ResortVertices();
-        return;
-    }
-    // When every vertex has moved, the new positions are all there are.
-    std::vector<Vec3i> all;
-    if (vertices.size() != m_vertices.size()) {
-        all.resize(m_vertices.size());
-        ParallelParts::ForEach(all.size(), kVertexGrain, [&](size_t first, size_t last) {
-            for (size_t i = first; i < last; ++i)
-                all[i] = m_vertices[i].m_position;
-        });
-    }
-    if (AnyPositionShared(all.empty() ? positions : std::span<const Vec3i>(all)))
+    SeparateVertices();
+}
+
+void MTriangleMesh::SeparateVertices()
+{
+    if (m_vertices.size() < kFewVertices || HasSharedPositions())
         ResortVertices();
     else
         m_indexStale = true;
+}
+
+bool MTriangleMesh::HasSharedPositions() const
+{
+    return AnyPositionShared(m_vertices);
 }
 
 void MTriangleMesh::ResortVertices()

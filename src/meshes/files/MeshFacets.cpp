@@ -236,14 +236,6 @@ void FindFirstNearbyOccurrences(size_t count, const KeyOf& keyOf, std::span<uint
     });
 }
 
-template <class Key, class KeyOf>
-std::vector<uint32_t> FindFirstNearbyOccurrences(size_t count, const KeyOf& keyOf)
-{
-    std::vector<uint32_t> firsts(count);
-    FindFirstNearbyOccurrences<Key>(count, keyOf, std::span(firsts));
-    return firsts;
-}
-
 } // namespace
 
 bool MTriangleMesh::AddFacets(std::span<const MStlFacet> facets, bool keepComputedNormals)
@@ -438,27 +430,6 @@ void MTriangleMesh::DropRepeatedTriangles()
     }
     m_triangles.erase(m_triangles.begin() + kept, m_triangles.end());
     LinkTriangles();
-}
-
-bool MTriangleMesh::HasSharedPositions() const
-{
-    const std::vector<uint32_t> firsts = FindFirstNearbyOccurrences<Vec3i>(
-        m_vertices.size(), [&](size_t vertex) { return m_vertices[vertex].m_position; });
-    return !AllPartsHold(m_vertices.size(), [&](size_t first, size_t last) {
-        for (size_t vertex = first; vertex < last; ++vertex) {
-            if (firsts[vertex] != vertex)
-                return false;
-        }
-        return true;
-    });
-}
-
-void MTriangleMesh::SeparateVertices()
-{
-    if (m_vertices.size() < kFewFacets || HasSharedPositions())
-        ResortVertices();
-    else
-        m_indexStale = true;
 }
 
 void MTriangleMesh::LinkTriangles()
