@@ -541,7 +541,9 @@ bool MMeshSmoother::Smooth()
             size_t moved = 0;
             for (size_t task = start; task < end; ++task)
                 moved += plan.tiles[tasks[task].second].vertexCount;
-            progress.Step(static_cast<double>(moved));
+            // The positions are the mesh's own only at the end, so an Abort leaves the mesh as it was.
+            if (progress.Step(static_cast<double>(moved)))
+                return false;
         }
     }
     m_mesh->MoveVertices(plan.order, positions);

@@ -178,6 +178,23 @@ TEST_F(ModelLifecycle, AbortLeavesTheProjectAsItWas)
     EXPECT_TRUE(MPathName(added[0]).HasExtension(".srs")) << added[0];
 }
 
+TEST_F(ModelLifecycle, AbortWhileTheModelIsSmoothedLeavesTheProjectAsItWas)
+{
+    const MPathName project = Open(TwoBlockScan());
+    Menu("File > Save Project");
+    const std::vector<std::string> before = FilesBeside(project);
+
+    AbortAt("Smoothing Surface", 0, "abort-in-smoothing");
+    Calculate3D({0});
+    ASSERT_TRUE(AbortedAt().has_value());
+    EXPECT_LT(*AbortedAt(), 100);
+    EXPECT_THAT(All<IVSrf>(), IsEmpty());
+    EXPECT_THAT(List(BrowserPage::Models).GetRowCount(), 0);
+    EXPECT_EQ(FilesBeside(project), before);
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+}
+
 TEST_F(ModelLifecycle, AbortInTheConversionOfMasksToSurfacesLeavesNoFile)
 {
     const MPathName project = Open(TwoBlockScan());
