@@ -157,7 +157,7 @@ void ParallelParts::ForEach(size_t count, size_t grain, const std::function<void
     job.body = &body;
     job.count = count;
     job.grain = grain;
-    job.parts = (count - 1) / grain + 1;
+    job.parts = PartCount(count, grain);
     job.helpers = static_cast<int>(std::min(static_cast<size_t>(GetThreadCount() - 1), job.parts - 1));
 
     std::unique_lock call(g_calls, std::defer_lock);
