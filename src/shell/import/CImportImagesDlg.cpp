@@ -1,6 +1,7 @@
 #include "shell/import/CImportImagesDlg.h"
 
 #include "controls/dialogs/CBrowseDirDlg.h"
+#include "core/feedback/CommandGuard.h"
 #include "core/feedback/MProgressMonitor.h"
 #include "core/io/FileFailureNote.h"
 #include "core/system/Directories.h"
@@ -115,7 +116,7 @@ void CImportImagesDlg::RunWhileBusy(const char* title, const std::function<void(
             part->setEnabled(!busy);
     };
     setBusy(true);
-    step();
+    RunCommand(title, step);
     setBusy(false);
 }
 
