@@ -11,6 +11,7 @@ namespace {
 MCommandRecovery* g_recovery = nullptr;
 /// Counts the changes of g_recovery, so that a mark is never given to a project that came later.
 int g_recoverySerial = 0;
+int g_shortages = 0;
 
 void ReportShortage(const std::string& name)
 {
@@ -19,6 +20,11 @@ void ReportShortage(const std::string& name)
 }
 
 } // namespace
+
+int GetShortageCount()
+{
+    return g_shortages;
+}
 
 MCommandRecovery* SetCommandRecovery(MCommandRecovery* recovery)
 {
@@ -53,6 +59,7 @@ bool RunCommand(const std::string& name, const std::function<void()>& command,
         command();
         return true;
     } catch (const std::bad_alloc&) {
+        ++g_shortages;
         // What the command held has been given back by now, so the undo and the message find memory.
         try {
             undo();

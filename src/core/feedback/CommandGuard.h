@@ -34,3 +34,16 @@ bool RunCommand(const std::string& name, const std::function<void()>& command);
 /// `undo` runs before the message.
 bool RunCommand(const std::string& name, const std::function<void()>& command,
                 const std::function<void()>& undo);
+
+/// The commands that have run out of memory since the program started.
+[[nodiscard]] int GetShortageCount();
+
+/// Tells whether a command ran out of memory since the watch was made, for code that hands work to a
+/// command through a notice and must then put its own state back.
+class MShortageWatch {
+public:
+    [[nodiscard]] bool HasRunShort() const { return GetShortageCount() != m_shortages; }
+
+private:
+    int m_shortages = GetShortageCount();
+};

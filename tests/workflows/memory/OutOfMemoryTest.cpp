@@ -47,13 +47,16 @@ struct BlocksScan : TestScan {
 /// What a command that ran short must leave as it was.
 struct ProjectState {
     std::vector<int64_t> voxels;
+    /// The lower thresholds; the upper ones show no higher than the brightest grey value after a Cancel.
+    std::vector<int> thresholds;
     size_t objects = 0;
     bool operator==(const ProjectState&) const = default;
 };
 
 void PrintTo(const ProjectState& state, std::ostream* out)
 {
-    *out << "voxels " << testing::PrintToString(state.voxels) << ", " << state.objects << " objects";
+    *out << "voxels " << testing::PrintToString(state.voxels) << ", thresholds from "
+         << testing::PrintToString(state.thresholds) << ", " << state.objects << " objects";
 }
 
 class OutOfMemory : public Workstation {
@@ -72,6 +75,7 @@ protected:
             if (!Doc().GetMasks().GetMask(mask).inUse)
                 continue;
             state.voxels.push_back(CountVoxels(mask));
+            state.thresholds.push_back(Doc().GetMasks().GetMask(mask).thresholds[0].low);
         }
         state.objects = Doc().GetObjects().size();
         return state;
@@ -80,6 +84,18 @@ protected:
     [[nodiscard]] QPoint AxialPixel(Vec3d point)
     {
         return PixelAt(Axial, BlocksScan().ToVoxel(point).As<float>());
+    }
+
+    /// The files of the project's folder, by name, but for the backups of a save.
+    [[nodiscard]] static std::vector<std::string> FilesBeside(const MPathName& project)
+    {
+        std::vector<std::string> names;
+        for (const auto& file : std::filesystem::directory_iterator(project.GetDirectory())) {
+            if (file.path().extension() != ".bak")
+                names.push_back(file.path().filename().string());
+        }
+        std::ranges::sort(names);
+        return names;
     }
 
     /// Opens a new copy of the project, with one change that is not saved. Returns its path.
@@ -133,21 +149,30 @@ protected:
             SCOPED_TRACE(testing::Message() << "failing allocation " << point << " of " << count);
             const MPathName project = OpenWithUnsavedChange();
             const ProjectState before = State();
+            const std::vector<std::string> filesBefore = FilesBeside(project);
             m_failAt = point;
             command();
             FailingAllocator::Disarm();
             if (tidy)
                 tidy();
+            // The first large allocation always comes; later ones may not, when an earlier step of the
+            // command has used less.
+            if (point == 1) {
+                EXPECT_TRUE(FailingAllocator::HasFailed());
+            }
             if (!FailingAllocator::HasFailed())
                 continue;
             // Besides the questions that the command asks on its way.
-            EXPECT_THAT(TakeMessages(), Contains(StartsWith("Out of memory - ")).Times(1));
+            const std::vector<std::string> messages = TakeMessages();
+            EXPECT_THAT(messages, Contains(StartsWith("Out of memory - ")).Times(1));
             EXPECT_EQ(State(), before);
             EXPECT_TRUE(Doc().IsModified());
             EXPECT_FALSE(theProgressMonitor.IsBusy());
 
             Menu("File > Save Project");
             EXPECT_THAT(TakeMessages(), IsEmpty());
+            // No file of a model that was taken back.
+            EXPECT_EQ(FilesBeside(project), filesBefore);
             Open(project);
             EXPECT_TRUE(Doc().GetProject().IsAxialMirrored());
             EXPECT_EQ(State(), before);
@@ -163,18 +188,13 @@ protected:
 
 TEST_F(OutOfMemory, ThresholdingLeavesTheMaskAsItWas)
 {
-    ExpectShortagesStopCleanly(
-        [&] {
-            Menu("Segmentation > Thresholding");
-            Type(Find<QAbstractSpinBox>(Bar(PropertyBar::Threshold), "Min"), "2200\n");
-            ArmFault();
-            Click(Bar(PropertyBar::Threshold), "Apply");
-        },
-        [&] {
-            // A threshold that was not applied stays on show until the user cancels it.
-            if (!Bar(PropertyBar::Threshold).isHidden())
-                Click(Bar(PropertyBar::Threshold), "Cancel");
-        });
+    ExpectShortagesStopCleanly([&] {
+        Menu("Segmentation > Thresholding");
+        Type(Find<QAbstractSpinBox>(Bar(PropertyBar::Threshold), "Min"), "2200\n");
+        ArmFault();
+        Click(Bar(PropertyBar::Threshold), "Apply");
+        EXPECT_TRUE(Bar(PropertyBar::Threshold).isHidden());
+    });
 }
 
 TEST_F(OutOfMemory, RegionGrowingLeavesBothMasksAsTheyWere)
