@@ -5,6 +5,7 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -77,7 +78,15 @@ public:
     [[nodiscard]] int GetAbortedTaskCount() const { return m_abortedTasks; }
 
     /// Called as an exception leaves a task; the outermost task's text is kept for the message.
-    void NoteInterruptedTask() { m_interruptedTask = m_title; }
+    void NoteInterruptedTask() noexcept
+    {
+        // Called while an exception unwinds, so a copy that cannot be made only leaves the text out.
+        try {
+            m_interruptedTask = m_title;
+        } catch (const std::bad_alloc&) {
+            m_interruptedTask.clear();
+        }
+    }
     /// The text of the task that an exception left last, which is then forgotten; empty when none did.
     [[nodiscard]] std::string TakeInterruptedTask() { return std::exchange(m_interruptedTask, {}); }
 
