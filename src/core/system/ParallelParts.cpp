@@ -9,6 +9,7 @@
 #include <exception>
 #include <mutex>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -83,8 +84,15 @@ public:
     {
         {
             const std::lock_guard lock(m_mutex);
-            for (; m_workers < job.helpers; ++m_workers)
-                std::thread([this, index = m_workers] { Work(index); }).detach();
+            for (; m_workers < job.helpers; ++m_workers) {
+                try {
+                    std::thread([this, index = m_workers] { Work(index); }).detach();
+                } catch (const std::system_error&) {
+                    // No room for another thread's stack: those that there are share the parts.
+                    break;
+                }
+            }
+            job.helpers = std::min(job.helpers, m_workers);
             m_job = &job;
             ++m_generation;
         }
@@ -157,7 +165,7 @@ void ParallelParts::ForEach(size_t count, size_t grain, const std::function<void
     job.body = &body;
     job.count = count;
     job.grain = grain;
-    job.parts = (count - 1) / grain + 1;
+    job.parts = PartCount(count, grain);
     job.helpers = static_cast<int>(std::min(static_cast<size_t>(GetThreadCount() - 1), job.parts - 1));
 
     std::unique_lock call(g_calls, std::defer_lock);

@@ -2,6 +2,7 @@
 
 #include "controls/Icons.h"
 #include "controls/dialogs/CAboutDlg.h"
+#include "core/feedback/CommandGuard.h"
 #include "core/feedback/Messages.h"
 #include "core/system/Directories.h"
 #include "core/system/Help.h"
@@ -92,6 +93,19 @@ bool CPelNTApp::OpenDocumentFile(const MPathName& path)
 {
     if (!CloseDocument())
         return false;
+    bool opened = false;
+    // A project that cannot be opened whole is not opened at all.
+    RunCommand(
+        "Opening Pelory project.", [&] { opened = OpenNewDocument(path); },
+        [&] {
+            if (m_document)
+                DestroyDocument();
+        });
+    return opened;
+}
+
+bool CPelNTApp::OpenNewDocument(const MPathName& path)
+{
     auto document = std::make_unique<CPeloryNTDoc>();
     if (!document->OnOpenDocument(path))
         return false;
