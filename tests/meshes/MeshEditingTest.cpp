@@ -2,6 +2,7 @@
 #include "core/system/ParallelParts.h"
 #include "meshes/editing/MMeshSmoother.h"
 #include "meshes/editing/MTriangleReduction.h"
+#include "meshes/kernel/MVertexOrder.h"
 #include "meshes/solids/MeshSolids.h"
 #include "meshes/support/MeshShapes.h"
 #include "meshes/topology/MVertexFan.h"
@@ -51,7 +52,7 @@ std::vector<Vec3i> SmoothOneByOne(const MTriangleMesh& mesh, int passCount, doub
     };
     MVertexFan fan;
     for (int pass = 0; pass < passCount; ++pass) {
-        for (const VertexId vertex : mesh.GetVertexOrder()) {
+        for (const VertexId vertex : MVertexOrder(mesh).GetAll()) {
             const auto triangles = mesh.GetTrianglesAt(vertex);
             if (triangles.size() <= 2 || !WalkVertexFan(mesh, vertex, triangles.front(), fan)
                 || fan.ring.size() > 100)

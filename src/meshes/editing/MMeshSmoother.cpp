@@ -3,6 +3,7 @@
 #include "core/feedback/MProgressMonitor.h"
 #include "core/system/ParallelParts.h"
 #include "meshes/MTriangleMesh.h"
+#include "meshes/kernel/MVertexOrder.h"
 #include "meshes/topology/MVertexFan.h"
 
 #include <atomic>
@@ -233,7 +234,7 @@ void BuildTile(const MTriangleMesh& mesh, MovePlan& plan, std::span<const uint32
 MovePlan PlanMoves(const MTriangleMesh& mesh)
 {
     MovePlan plan;
-    plan.order = mesh.GetVertexOrder();
+    plan.order = MVertexOrder(mesh).GetAll();
     std::vector<uint32_t> places(plan.order.size());
     ParallelParts::ForEach(plan.order.size(), kTilePlaces, [&](size_t first, size_t last) {
         for (size_t place = first; place < last; ++place)
