@@ -2,6 +2,7 @@
 
 #include "core/geometry/Vec.h"
 #include "views/mouse/MMouseTool.h"
+#include "views/tools/CCreationInfoDlg.h"
 
 #include <map>
 #include <optional>
@@ -24,6 +25,8 @@ struct MToolsOfAllPanes {
     int fixtureMarkNumber = 0;
     /// What a fit on a surface makes; null until a command has chosen.
     const MDynClassDesc* surfaceFitClass = nullptr;
+    /// Where the pointer of the creation tool in use is.
+    CCreationInfoDlg creationInfo;
 };
 
 [[nodiscard]] MToolsOfAllPanes& ToolsOfAllPanes();
