@@ -35,8 +35,8 @@ void SetThreadCount(int count);
 /// ended.
 void ForEach(size_t count, size_t grain, const std::function<void(size_t first, size_t last)>& body);
 
-/// Whether this thread is running a body of ForEach now, on any number of threads. For checks that state
-/// which work stays on the program's thread.
+/// Whether this thread is running a body of ForEach, or of a form below, now, on any number of threads. For
+/// checks that some work stays on the program's thread.
 [[nodiscard]] bool IsRunningBody();
 
 /// The grains of the program's steps, side by side. A part takes long enough that handing it out costs
