@@ -16,8 +16,6 @@
 #include "scene/notices/ObjectNotices.h"
 #include "scene/objects/IVCoordSystem.h"
 
-bool g_Unload2D = true;
-
 namespace {
 
 int g_documentCount = 0;

@@ -5,6 +5,7 @@
 #include "core/feedback/CommandGuard.h"
 #include "core/notices/NoticeCode.h"
 #include "framework/MDocument.h"
+#include "project/ImageUnloading.h"
 #include "project/MProject.h"
 #include "project/document/MDocumentAxes.h"
 #include "project/files/MProjectLock.h"
@@ -23,9 +24,6 @@ class MUpdateInfo;
 class MUpdateSTLBased;
 struct MLyfStlParams;
 struct MStlFacet;
-
-/// The preference that frees the images while a 3D view is open or a 3D model is calculated.
-extern bool g_Unload2D;
 
 /// A scene object of the project, with the display parameter that all views share. That may be empty.
 struct MDocumentObject {

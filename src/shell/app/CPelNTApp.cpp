@@ -9,7 +9,6 @@
 #include "framework/MFileChooser.h"
 #include "import/scsi/ScsiAccess.h"
 #include "import/scsi/ScsiSettings.h"
-#include "platform/TextEncoding.h"
 #include "project/CPeloryNTDoc.h"
 #include "scene/image/MaskDisplay.h"
 #include "shell/Features.h"
@@ -72,8 +71,7 @@ bool CPelNTApp::CheckDisplay()
 
 void CPelNTApp::LoadSettings()
 {
-    const std::string unload = OpenConfiguration().GetString("Pelory", "Unload2D");
-    g_Unload2D = unload.empty() || EqualsIgnoringCase(unload, "Yes");
+    LoadUnload2D();
     GetMaskDisplay() = {};
     BuildDosDeviceList(false);
     LoadScsiSettings();
