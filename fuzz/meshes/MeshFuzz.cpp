@@ -31,7 +31,7 @@ void ReadAndUse(ByteSpan input)
         Use(mesh);
 }
 
-template <bool (*Write)(MTriangleMesh&, MFileStream&)>
+template <bool (*Write)(const MTriangleMesh&, MFileStream&)>
 std::vector<Bytes> MakeSeeds()
 {
     MTriangleMesh meshes[3];
@@ -54,7 +54,7 @@ bool ReadStl(MTriangleMesh& mesh, MFileStream& stream)
     return reading || reading.IsCut();
 }
 
-bool WriteStl(MTriangleMesh& mesh, MFileStream& stream)
+bool WriteStl(const MTriangleMesh& mesh, MFileStream& stream)
 {
     return mesh.WriteBinarySTL(stream).has_value();
 }
@@ -74,7 +74,7 @@ bool ReadPart(MTriangleMesh& mesh, MFileStream& stream)
     return mesh.ReadNamedPart(stream, "a.stl");
 }
 
-bool WritePart(MTriangleMesh& mesh, MFileStream& stream)
+bool WritePart(const MTriangleMesh& mesh, MFileStream& stream)
 {
     const auto count = static_cast<int32_t>(mesh.GetTriangleCount());
     return stream.WriteString("a.stl") && stream.WriteZeros(10) && stream.WriteValues(4 + 50 * count, count)

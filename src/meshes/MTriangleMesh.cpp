@@ -1,6 +1,8 @@
 #include "meshes/MTriangleMesh.h"
 
 #include "core/system/ParallelParts.h"
+#include "meshes/files/MFacetImport.h"
+#include "meshes/kernel/MVertexOrder.h"
 #include "meshes/queries/MTriangleTree.h"
 
 #include <bit>
@@ -24,116 +26,52 @@ Vec3i Nudge(Vec3i position, Vec3i origin)
     return position;
 }
 
-/// A vertex with its position packed into one number that sorts in the order z, x, y.
-struct PackedVertex {
-    uint64_t key;
-    VertexId vertex;
-};
-
-/// Work on all vertices is handed out to the cores in parts of this many.
-constexpr size_t kVertexGrain = size_t{1} << 16;
-
-/// Sorts by key and keeps the order of equal keys: a radix sort, a digit at a time from the lowest. Each part
-/// of the items counts its own digits, so that it can deal its items to their places on its own, in order.
-void SortPacked(std::vector<PackedVertex>& items, int keyBits)
-{
-    constexpr int kDigitBits = 11;
-    constexpr size_t kDigits = size_t{1} << kDigitBits;
-    using Counts = std::array<size_t, kDigits>;
-    const int digitCount = (keyBits + kDigitBits - 1) / kDigitBits;
-    const size_t partCount = (items.size() + kVertexGrain - 1) / kVertexGrain;
-    const auto digitOf = [](const PackedVertex& item, int digit) {
-        return item.key >> (digit * kDigitBits) & (kDigits - 1);
-    };
-    std::vector<PackedVertex> sorted(items.size());
-    std::vector<Counts> counts(partCount);
-    for (int digit = 0; digit < digitCount; ++digit) {
-        ParallelParts::ForEach(items.size(), kVertexGrain, [&](size_t first, size_t last) {
-            Counts& mine = counts[first / kVertexGrain];
-            mine.fill(0);
-            for (size_t i = first; i < last; ++i)
-                ++mine[digitOf(items[i], digit)];
-        });
-        // Each part's count of a digit becomes the place where its first item of that digit goes.
-        size_t start = 0;
-        bool oneDigit = false;
-        for (size_t value = 0; value < kDigits; ++value) {
-            const size_t before = start;
-            for (Counts& part : counts)
-                start += std::exchange(part[value], start);
-            oneDigit = oneDigit || start - before == items.size();
-        }
-        if (oneDigit)
-            continue;
-        ParallelParts::ForEach(items.size(), kVertexGrain, [&](size_t first, size_t last) {
-            Counts& next = counts[first / kVertexGrain];
-            for (size_t i = first; i < last; ++i)
-                sorted[next[digitOf(items[i], digit)]++] = items[i];
-        });
-        items.swap(sorted);
-    }
-}
-
 /// Below this many vertices, rebuilding the index after a move costs less than looking for shared positions.
 constexpr size_t kFewVertices = 4096;
 
-/// Whether two of the positions are equal. They are dealt out to shards by their hashes, each part of them
-/// on its own, and each shard is searched in a table small enough for the cache.
-bool AnyPositionShared(std::span<const Vec3i> positions)
+/// Whether two vertices are at one position. The positions are dealt out to shards by their hashes, each
+/// part of them on its own, and each shard is searched in a table small enough for the cache.
+bool AnyPositionShared(std::span<const CMeshVertex> vertices)
 {
+    using namespace ParallelParts;
     constexpr int kShardBits = 8;
     constexpr size_t kShardCount = size_t{1} << kShardBits;
-    using ShardCounts = std::array<uint32_t, kShardCount>;
     struct Dealt {
         Vec3i position;
         uint32_t hash;
     };
     const auto shardOf = [](uint32_t hash) { return hash >> (32 - kShardBits); };
 
-    const size_t partCount = (positions.size() + kVertexGrain - 1) / kVertexGrain;
-    std::vector<ShardCounts> places(partCount);
-    ParallelParts::ForEach(positions.size(), kVertexGrain, [&](size_t first, size_t last) {
-        ShardCounts& counts = places[first / kVertexGrain];
-        counts.fill(0);
-        for (size_t i = first; i < last; ++i)
-            ++counts[shardOf(HashVertexPosition(positions[i]))];
-    });
-    std::array<uint32_t, kShardCount + 1> shardStarts{};
-    uint32_t place = 0;
-    for (size_t shard = 0; shard < kShardCount; ++shard) {
-        shardStarts[shard] = place;
-        for (ShardCounts& part : places)
-            place += std::exchange(part[shard], place);
-    }
-    shardStarts[kShardCount] = place;
-    std::vector<Dealt> dealt(positions.size());
-    ParallelParts::ForEach(positions.size(), kVertexGrain, [&](size_t first, size_t last) {
-        ShardCounts& next = places[first / kVertexGrain];
-        for (size_t i = first; i < last; ++i) {
-            const Vec3i position = positions[i];
+    BinDealing shards(vertices.size(), Grain::kMeshItems, kShardCount,
+                      [&](size_t i) { return shardOf(HashVertexPosition(vertices[i].GetPosition())); });
+    std::vector<Dealt> dealt(vertices.size());
+    shards.Deal([&](const Part& part, std::span<size_t> next) {
+        for (size_t i = part.first; i < part.last; ++i) {
+            const Vec3i position = vertices[i].GetPosition();
             const uint32_t hash = HashVertexPosition(position);
             dealt[next[shardOf(hash)]++] = {position, hash};
         }
     });
 
-    std::array<uint8_t, kShardCount> shared{};
-    ParallelParts::ForEach(kShardCount, 1, [&](size_t shard, size_t) {
-        constexpr uint32_t kEmpty = UINT32_MAX;
-        const uint32_t first = shardStarts[shard], count = shardStarts[shard + 1] - first;
-        std::vector<uint32_t> table(std::bit_ceil(std::max<size_t>(2 * size_t{count}, 16)), kEmpty);
-        const size_t mask = table.size() - 1;
-        for (uint32_t i = first; i < first + count && shared[shard] == 0; ++i) {
-            // The shard took the top bits of the hash; the table starts from the others.
-            size_t slot = dealt[i].hash & mask;
-            for (; table[slot] != kEmpty; slot = (slot + 1) & mask) {
-                if (dealt[table[slot]].position == dealt[i].position) {
-                    shared[shard] = 1;
-                    break;
+    const std::vector<uint8_t> shared =
+        MapParts<uint8_t>(kShardCount, Grain::kLargeItems, [&](const Part& part) {
+            constexpr uint32_t kEmpty = UINT32_MAX;
+            const auto first = static_cast<uint32_t>(shards.Start(part.first));
+            const auto last = static_cast<uint32_t>(shards.Start(part.first + 1));
+            std::vector<uint32_t> table(std::bit_ceil(std::max<size_t>(2 * size_t{last - first}, 16)),
+                                        kEmpty);
+            const size_t mask = table.size() - 1;
+            for (uint32_t i = first; i < last; ++i) {
+                // The shard took the top bits of the hash; the table starts from the others.
+                size_t slot = dealt[i].hash & mask;
+                for (; table[slot] != kEmpty; slot = (slot + 1) & mask) {
+                    if (dealt[table[slot]].position == dealt[i].position)
+                        return uint8_t{1};
                 }
+                table[slot] = i;
             }
-            table[slot] = i;
-        }
-    });
+            return uint8_t{0};
+        });
     return std::any_of(shared.begin(), shared.end(), [](uint8_t found) { return found != 0; });
 }
 
@@ -146,91 +84,6 @@ void ReserveMore(std::vector<T>& items, size_t count)
 }
 
 } // namespace
-
-std::vector<VertexId> MTriangleMesh::GetVertexOrder() const
-{
-    std::vector<VertexId> order(m_vertices.size());
-    std::iota(order.begin(), order.end(), 0);
-    SortVertices(order);
-    return order;
-}
-
-void MTriangleMesh::SortVertices(std::vector<VertexId>& vertices) const
-{
-    if (!SortVerticesInOneWord(vertices))
-        SortVerticesInTwoWords(vertices);
-}
-
-bool MTriangleMesh::SortVerticesInOneWord(std::vector<VertexId>& vertices) const
-{
-    // Equal positions keep the order in which they come, which must therefore be that of the ids.
-    if (vertices.empty() || !std::is_sorted(vertices.begin(), vertices.end()))
-        return false;
-    const size_t partCount = (vertices.size() + kVertexGrain - 1) / kVertexGrain;
-    std::vector<Box3i> partBoxes(partCount);
-    ParallelParts::ForEach(vertices.size(), kVertexGrain, [&](size_t first, size_t last) {
-        Box3i& box = partBoxes[first / kVertexGrain];
-        for (size_t i = first; i < last; ++i)
-            box.Add(GetPosition(vertices[i]));
-    });
-    Box3i box;
-    for (const Box3i& part : partBoxes)
-        box.Add(part);
-    const auto offset = [&](Vec3i position, int axis) {
-        return static_cast<uint64_t>(int64_t{position[axis]} - box.min[axis]);
-    };
-    const auto widthOf = [&](int axis) {
-        return std::bit_width(static_cast<uint64_t>(int64_t{box.max[axis]} - box.min[axis]));
-    };
-    const int xBits = widthOf(0), yBits = widthOf(1), zBits = widthOf(2);
-    if (xBits + yBits + zBits > 64)
-        return false;
-
-    // An axis without extent takes no bits, and a shift by the whole word would be undefined.
-    const auto field = [&](Vec3i position, int axis, int shift) {
-        return shift < 64 ? offset(position, axis) << shift : 0;
-    };
-    std::vector<PackedVertex> items(vertices.size());
-    ParallelParts::ForEach(vertices.size(), kVertexGrain, [&](size_t first, size_t last) {
-        for (size_t i = first; i < last; ++i) {
-            const Vec3i position = GetPosition(vertices[i]);
-            items[i] = {field(position, 2, xBits + yBits) | field(position, 0, yBits) | offset(position, 1),
-                        vertices[i]};
-        }
-    });
-    SortPacked(items, xBits + yBits + zBits);
-    ParallelParts::ForEach(vertices.size(), kVertexGrain, [&](size_t first, size_t last) {
-        for (size_t i = first; i < last; ++i)
-            vertices[i] = items[i].vertex;
-    });
-    return true;
-}
-
-void MTriangleMesh::SortVerticesInTwoWords(std::vector<VertexId>& vertices) const
-{
-    // Packed keys sort several times faster than ids that lead to the records.
-    const auto rank = [](int32_t coordinate) {
-        return static_cast<uint64_t>(int64_t{coordinate} - INT32_MIN);
-    };
-    std::vector<std::pair<uint64_t, uint64_t>> keys;
-    keys.reserve(vertices.size());
-    for (const VertexId vertex : vertices) {
-        const Vec3i position = GetPosition(vertex);
-        keys.emplace_back(rank(position.z) << 32 | rank(position.x), rank(position.y) << 32 | vertex);
-    }
-    std::sort(keys.begin(), keys.end());
-    for (size_t i = 0; i < keys.size(); ++i)
-        vertices[i] = static_cast<VertexId>(keys[i].second);
-}
-
-std::vector<uint32_t> MTriangleMesh::NumberVertices() const
-{
-    std::vector<uint32_t> numbers(m_vertices.size());
-    uint32_t number = 0;
-    for (const VertexId vertex : GetVertexOrder())
-        numbers[vertex] = number++;
-    return numbers;
-}
 
 uint64_t MTriangleMesh::GetRevision() const
 {
@@ -328,35 +181,41 @@ void MTriangleMesh::MoveVertex(VertexId vertex, Vec3i position)
 
 void MTriangleMesh::MoveVertices(std::span<const VertexId> vertices, std::span<const Vec3i> positions)
 {
-    const size_t partCount = (vertices.size() + kVertexGrain - 1) / kVertexGrain;
-    std::vector<Box3i> partBounds(partCount);
-    ParallelParts::ForEach(vertices.size(), kVertexGrain, [&](size_t first, size_t last) {
-        Box3i& bounds = partBounds[first / kVertexGrain];
-        for (size_t i = first; i < last; ++i) {
-            m_vertices[vertices[i]].m_position = positions[i];
-            bounds.Add(positions[i]);
-        }
-    });
-    for (const Box3i& bounds : partBounds)
-        m_bounds.Add(bounds);
-    Touch();
-    if (m_vertices.size() < kFewVertices) {
-        ResortVertices();
-        return;
-    }
-    // When every vertex has moved, the new positions are all there are.
-    std::vector<Vec3i> all;
-    if (vertices.size() != m_vertices.size()) {
-        all.resize(m_vertices.size());
-        ParallelParts::ForEach(all.size(), kVertexGrain, [&](size_t first, size_t last) {
-            for (size_t i = first; i < last; ++i)
-                all[i] = m_vertices[i].m_position;
+    const Box3i moved = ParallelParts::ReduceParts(
+        vertices.size(), ParallelParts::Grain::kMeshItems, Box3i{},
+        [&](const ParallelParts::Part& part) {
+            Box3i bounds;
+            for (size_t i = part.first; i < part.last; ++i) {
+                m_vertices[vertices[i]].m_position = positions[i];
+                bounds.Add(positions[i]);
+            }
+            return bounds;
+        },
+        [](Box3i all, const Box3i& part) {
+            all.Add(part);
+            return all;
         });
-    }
-    if (AnyPositionShared(all.empty() ? positions : std::span<const Vec3i>(all)))
+    m_bounds.Add(moved);
+    Touch();
+    SeparateVertices();
+}
+
+bool MTriangleMesh::AddFacets(std::span<const MStlFacet> facets, bool keepComputedNormals)
+{
+    return MFacetImport(*this, keepComputedNormals).Add(facets);
+}
+
+void MTriangleMesh::SeparateVertices()
+{
+    if (m_vertices.size() < kFewVertices || HasSharedPositions())
         ResortVertices();
     else
         m_indexStale = true;
+}
+
+bool MTriangleMesh::HasSharedPositions() const
+{
+    return AnyPositionShared(m_vertices);
 }
 
 void MTriangleMesh::ResortVertices()
@@ -373,7 +232,7 @@ void MTriangleMesh::ResortVertices()
     }
 
     // Vertices from one spot go on where the last of them stopped, or a collapsed mesh would take forever.
-    SortVertices(displaced);
+    MVertexOrder(*this).Sort(displaced);
     std::optional<Vec3i> origin;
     Vec3i position;
     for (const VertexId vertex : displaced) {

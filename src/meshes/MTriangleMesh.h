@@ -67,14 +67,6 @@ public:
         return GetTrianglesAt(count > kLargeFan && m_vertices[b].m_referenceCount < count ? b : a);
     }
 
-    /// All vertices by ascending z, then x, then y: the order of indexed files and of smoothing and
-    /// reduction.
-    [[nodiscard]] std::vector<VertexId> GetVertexOrder() const;
-    /// Puts some vertices into that order.
-    void SortVertices(std::vector<VertexId>& vertices) const;
-    /// For each vertex id, its place in GetVertexOrder().
-    [[nodiscard]] std::vector<uint32_t> NumberVertices() const;
-
     /// Changes with every edit of vertices, triangles or normals. Two meshes share a revision only when one
     /// is an unedited copy of the other, so it is all that a cache needs as its key. Never 0.
     [[nodiscard]] uint64_t GetRevision() const;
@@ -225,20 +217,14 @@ public:
     [[nodiscard]] bool AddFacets(std::span<const MStlFacet> facets, bool keepComputedNormals = false);
 
 private:
+    /// Fills an empty mesh with the vertices and triangles of facets, and links them.
+    friend class MFacetImport;
+
     void Touch() { m_revision = 0; }
-    /// SortVertices() for ids in ascending order whose positions span few enough units to pack into one word;
-    /// false, and nothing is sorted, for any others.
-    bool SortVerticesInOneWord(std::vector<VertexId>& vertices) const;
-    void SortVerticesInTwoWords(std::vector<VertexId>& vertices) const;
     VertexId InsertVertex(Vec3i position);
     void Attach(VertexId vertex, TriangleId triangle);
     void Detach(VertexId vertex, TriangleId triangle);
     [[nodiscard]] bool ReadFacets(MFileStream& stream, int64_t count, bool keepComputedNormals);
-    void AddFacetsOneByOne(std::span<const MStlFacet> facets, bool keepComputedNormals);
-    /// The same result, computed on all cores.
-    void AddFacetsToEmptyMesh(std::span<const MStlFacet> facets, bool keepComputedNormals);
-    /// Its first step: the vertices and the triangles, not yet linked.
-    void PlaceFacets(std::span<const MStlFacet> facets, bool keepComputedNormals);
     /// Gives the vertices the references of all triangles, as adding them one by one does.
     void LinkTriangles();
     /// Those with the vertices of an earlier one in the same cyclic order.

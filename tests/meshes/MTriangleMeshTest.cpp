@@ -1,4 +1,5 @@
 #include "core/geometry/MTransform.h"
+#include "meshes/kernel/MVertexOrder.h"
 #include "meshes/support/MeshShapes.h"
 
 #include <gmock/gmock.h>
@@ -14,7 +15,7 @@ TEST(TriangleMesh, MergesEqualPositionsOnlyAndOrdersThemByZThenXThenY)
     MTriangleMesh mesh;
     for (const Vec3i point : {Vec3i{0, 0, 1}, {5, -1, 0}, {-5, 7, 0}, {5, -2, 0}, {0, 0, 1}, {9, 9, -3}})
         mesh.FindOrAddVertexAt(point);
-    EXPECT_THAT(mesh.GetVertexOrder(), ElementsAre(4, 2, 3, 1, 0));
+    EXPECT_THAT(MVertexOrder(mesh).GetAll(), ElementsAre(4, 2, 3, 1, 0));
     EXPECT_EQ(mesh.AddTriangle(1, 1, 2), kNoTriangle);
     EXPECT_TRUE(mesh.IsEmpty());
 
@@ -52,12 +53,12 @@ TEST(TriangleMesh, OrdersVerticesOfAnyExtentByZThenXThenYAndEqualPositionsById)
         std::vector<VertexId> ids;
         for (const auto& entry : expected)
             ids.push_back(std::get<3>(entry));
-        EXPECT_EQ(mesh.GetVertexOrder(), ids) << box.min.x;
+        EXPECT_EQ(MVertexOrder(mesh).GetAll(), ids) << box.min.x;
 
         // Some of them, not in the order of their ids.
         std::vector<VertexId> some(ids.rbegin(), ids.rbegin() + 1500);
         std::vector<VertexId> sorted = some;
-        mesh.SortVertices(sorted);
+        MVertexOrder(mesh).Sort(sorted);
         std::erase_if(
             ids, [&](VertexId vertex) { return std::find(some.begin(), some.end(), vertex) == some.end(); });
         EXPECT_EQ(sorted, ids) << box.min.x;

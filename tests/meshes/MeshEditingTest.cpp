@@ -1,6 +1,8 @@
+#include "core/feedback/MProgressMonitor.h"
 #include "core/system/ParallelParts.h"
 #include "meshes/editing/MMeshSmoother.h"
 #include "meshes/editing/MTriangleReduction.h"
+#include "meshes/kernel/MVertexOrder.h"
 #include "meshes/solids/MeshSolids.h"
 #include "meshes/support/MeshShapes.h"
 #include "meshes/topology/MVertexFan.h"
@@ -50,7 +52,7 @@ std::vector<Vec3i> SmoothOneByOne(const MTriangleMesh& mesh, int passCount, doub
     };
     MVertexFan fan;
     for (int pass = 0; pass < passCount; ++pass) {
-        for (const VertexId vertex : mesh.GetVertexOrder()) {
+        for (const VertexId vertex : MVertexOrder(mesh).GetAll()) {
             const auto triangles = mesh.GetTrianglesAt(vertex);
             if (triangles.size() <= 2 || !WalkVertexFan(mesh, vertex, triangles.front(), fan)
                 || fan.ring.size() > 100)
@@ -158,6 +160,84 @@ TEST(MeshSmoother, MovesAlikeOnOneCoreAndOnSeveral)
             ASSERT_EQ(smoothed.GetPosition(vertex), expected[vertex]) << vertex << " on " << threads;
     }
     ParallelParts::SetThreadCount(0);
+}
+
+/// The window of a long operation on which the user presses Abort as soon as its gauge first moves.
+class AbortAtFirstMove : public MProgressHost, public MProgressDialog {
+public:
+    AbortAtFirstMove() { theProgressMonitor.SetHost(this); }
+    AbortAtFirstMove(const AbortAtFirstMove&) = delete;
+    AbortAtFirstMove& operator=(const AbortAtFirstMove&) = delete;
+    ~AbortAtFirstMove() override { theProgressMonitor.SetHost(nullptr); }
+
+    void ShowProgressText(const std::string&) override {}
+    void ShowProgressPercent(int) override {}
+    std::unique_ptr<MProgressDialog> CreateProgressDialog(int) override
+    {
+        struct Window : MProgressDialog {
+            explicit Window(AbortAtFirstMove& user)
+                : user(user)
+            {
+            }
+            void Show(const MProgressOptions&) override {}
+            void SetTitle(const std::string&) override {}
+            void SetProgress(int level, int percent, const std::string& text) override
+            {
+                user.SetProgress(level, percent, text);
+            }
+            void AddMessage(int, const std::string&) override {}
+            void SetMessageLevels(int, int) override {}
+            bool IsAborted() const override { return user.IsAborted(); }
+            AbortAtFirstMove& user;
+        };
+        return std::make_unique<Window>(*this);
+    }
+
+    void Show(const MProgressOptions&) override {}
+    void SetTitle(const std::string&) override {}
+    void SetProgress(int, int percent, const std::string&) override
+    {
+        // The gauge fills when its pass ends, however far the work went.
+        movesAfterAbort += aborted && percent < 100 ? 1 : 0;
+        aborted = aborted || percent > 0;
+    }
+    void AddMessage(int, const std::string&) override {}
+    void SetMessageLevels(int, int) override {}
+    [[nodiscard]] bool IsAborted() const override { return aborted; }
+
+    int movesAfterAbort = 0;
+    bool aborted = false;
+};
+
+TEST(MeshSmoother, AbortStopsThePassesAndLeavesTheMeshAsItWas)
+{
+    MTriangleMesh mesh;
+    MeshMakeSphere(mesh, 100000, 10);
+    ASSERT_GT(mesh.GetVertexCount(), 10000u);
+    const std::vector<CMeshVertex> before(mesh.GetVertices().begin(), mesh.GetVertices().end());
+    constexpr int kManyPasses = 80;
+
+    for (const int threads : {1, 4}) {
+        ParallelParts::SetThreadCount(threads);
+        const AbortAtFirstMove user;
+        {
+            const MProgressTask task("Smoothing");
+            theProgressMonitor.ShowDialog();
+            EXPECT_FALSE(MMeshSmoother().Run(&mesh, kManyPasses, 0.5f));
+        }
+        // The gauge moves by a piece of a few passes at a time; the passes end at its first move.
+        EXPECT_TRUE(user.aborted) << threads;
+        EXPECT_EQ(user.movesAfterAbort, 0) << threads;
+        for (VertexId vertex = 0; vertex < before.size(); ++vertex)
+            ASSERT_EQ(mesh.GetPosition(vertex), before[vertex].GetPosition()) << vertex << " on " << threads;
+    }
+    ParallelParts::SetThreadCount(0);
+
+    // Without Abort the same passes do move it.
+    EXPECT_TRUE(MMeshSmoother().Run(&mesh, 1, 0.5f));
+    EXPECT_TRUE(std::ranges::any_of(mesh.GetVertices(), [&](const CMeshVertex& vertex) {
+        return vertex.GetPosition() != before[&vertex - mesh.GetVertices().data()].GetPosition();
+    }));
 }
 
 TEST(MeshSmoother, LeavesAVertexWhoseFanWouldFold)

@@ -3,6 +3,7 @@
 #include "core/feedback/MProgressMonitor.h"
 #include "core/system/Directories.h"
 #include "meshes/MTriangleMesh.h"
+#include "meshes/kernel/MVertexOrder.h"
 
 #include <charconv>
 
@@ -109,7 +110,7 @@ bool ExportMeshAsIgesElements(const MTriangleMesh& mesh, CIgesWriter& writer)
     std::vector<int> nodes(mesh.GetVertexCount());
     {
         const MProgressPass pass(0, static_cast<double>(nodes.size()), "Export Nodes");
-        for (const VertexId vertex : mesh.GetVertexOrder()) {
+        for (const VertexId vertex : MVertexOrder(mesh).GetAll()) {
             const Vec3d point = mesh.GetPosition(vertex).As<double>() / kUnitsPerMillimetre;
             nodes[vertex] = writer.WriteEntity(kNode, {point.x, point.y, point.z, 0});
             pass.Step();

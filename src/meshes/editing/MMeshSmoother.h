@@ -10,7 +10,8 @@ public:
     virtual ~MMeshSmoother() = default;
 
     /// A pass moves a vertex by factor / (factor + 1) of the way. A null mesh means that of the last run.
-    /// False when there is no mesh or it has no vertices.
+    /// False when there is no mesh or it has no vertices, and when the user presses Abort, which the passes
+    /// heed between each few tiles and which leaves the mesh as it was.
     bool Run(MTriangleMesh* mesh, int passCount = 1, float factor = 0.5f);
 
 protected:

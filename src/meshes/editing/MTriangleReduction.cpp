@@ -3,6 +3,7 @@
 #include "core/feedback/MProgressMonitor.h"
 #include "core/geometry/MPlaneFitSums.h"
 #include "meshes/MTriangleMesh.h"
+#include "meshes/kernel/MVertexOrder.h"
 #include "meshes/topology/MVertexFan.h"
 #include "meshes/traversal/MDominantAxis.h"
 #include "meshes/traversal/PlanarLoops.h"
@@ -185,7 +186,7 @@ int MTriangleReduction::Run(MTriangleMesh& mesh, int32_t tolerance, int passCoun
     passCount = std::clamp(passCount, 0, kLargestPassCount);
     MReductionState state(mesh, angle >= 0 ? std::min(angle, kLargestAngle) : 0);
 
-    std::vector<VertexId> remaining = mesh.GetVertexOrder();
+    std::vector<VertexId> remaining = MVertexOrder(mesh).GetAll();
     for (int pass = 1; pass <= passCount; ++pass) {
         const MProgressPass progress(0, static_cast<double>(remaining.size()));
         std::vector<VertexId> kept;

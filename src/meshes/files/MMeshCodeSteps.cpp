@@ -26,16 +26,6 @@ constexpr int kFarAhead = 4;
 /// Up to so many triangles at a vertex are compared pair by pair; more are sorted first.
 constexpr size_t kSmallFan = 24;
 
-constexpr uint32_t NextCorner(uint32_t corner)
-{
-    return corner == 2 ? 0 : corner + 1;
-}
-
-constexpr uint32_t PreviousCorner(uint32_t corner)
-{
-    return corner == 0 ? 2 : corner - 1;
-}
-
 /// A triangle at a vertex, which it leaves toward `ahead` along its edge `edge` and enters from `behind`.
 struct Corner {
     VertexId ahead;
@@ -167,7 +157,7 @@ private:
     /// The step at the gate, or None.
     StepType ClassifyGate();
     void ApplyStep(StepType type);
-    void NextGate();
+    void NextGate() { m_gate = m_loops.GetGateAfter(m_gate, m_stop); }
     void SetGate(MMeshGate gate)
     {
         m_gate = gate;
@@ -346,15 +336,6 @@ void MMeshCodeWalk::ApplyStep(StepType type)
     }
     SetGate(following);
     m_taken[m_triangle] = 1;
-}
-
-void MMeshCodeWalk::NextGate()
-{
-    m_gate.element = m_gate.element->next;
-    if (m_gate.element == m_gate.loop->head)
-        m_gate = m_loops.GetHeadAfter(*m_gate.loop);
-    if (m_gate.element == m_stop)
-        m_gate = {};
 }
 
 void MMeshCodeWalk::Record(StepType type)

@@ -164,7 +164,7 @@ VertexId MMeshCoder::ReadNewVertex(uint32_t operation)
     return m_mesh.FindOrAddVertexAt(tip);
 }
 
-bool EncodeMesh(MTriangleMesh& mesh, MFileStream& stream)
+bool EncodeMesh(const MTriangleMesh& mesh, MFileStream& stream)
 {
     const MMeshCodeTopology topology(mesh);
     return topology.IsComplete() && WriteMeshCode(WalkMeshCode(topology), mesh, stream);

@@ -51,5 +51,5 @@ private:
 
 /// A coder and a bit stream in one call. This one encodes even into a stream that can be read too; it takes
 /// a copy of the topology, walks it and writes the steps (MMeshCodeSteps.h), and flushes the stream.
-[[nodiscard]] bool EncodeMesh(MTriangleMesh& mesh, MFileStream& stream);
+[[nodiscard]] bool EncodeMesh(const MTriangleMesh& mesh, MFileStream& stream);
 [[nodiscard]] bool DecodeMesh(MTriangleMesh& mesh, MFileStream& stream);

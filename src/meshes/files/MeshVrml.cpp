@@ -2,6 +2,7 @@
 
 #include "core/io/MFileStream.h"
 #include "meshes/MTriangleMesh.h"
+#include "meshes/kernel/MVertexOrder.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr std::string_view kAfterFaces = "\t\t\t\t]\n"
 
 bool WritePoints(const MTriangleMesh& mesh, MFileStream& stream)
 {
-    const std::vector<VertexId> order = mesh.GetVertexOrder();
+    const std::vector<VertexId> order = MVertexOrder(mesh).GetAll();
     return std::all_of(order.begin(), order.end(), [&](VertexId vertex) {
         const Vec3<long> point = mesh.GetPosition(vertex).As<long>();
         return stream.Printf("%ld %ld %ld,\n", point.x, point.y, point.z);
@@ -35,7 +36,7 @@ bool WritePoints(const MTriangleMesh& mesh, MFileStream& stream)
 
 bool WriteFaces(const MTriangleMesh& mesh, MFileStream& stream)
 {
-    const std::vector<uint32_t> numbers = mesh.NumberVertices();
+    const std::vector<uint32_t> numbers = MVertexOrder(mesh).GetPlaces();
     const std::span<const MMeshTriangle> triangles = mesh.GetTriangles();
     return std::all_of(triangles.begin(), triangles.end(), [&](const MMeshTriangle& triangle) {
         const auto number = [&](int corner) -> unsigned long { return numbers[triangle[corner]]; };

@@ -33,6 +33,8 @@ public:
 
 private:
     friend class MTriangleMesh;
+    /// Which builds a mesh in place on all cores.
+    friend class MFacetImport;
 
     Vec3i m_position;
     // The vertex's slice of the mesh's table of triangle references.

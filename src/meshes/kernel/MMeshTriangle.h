@@ -53,6 +53,8 @@ public:
 
 private:
     friend class MTriangleMesh;
+    /// Which builds a mesh in place on all cores.
+    friend class MFacetImport;
 
     bool m_inRegion = false;
     bool m_removed = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 
 /// A position in MTriangleMesh::GetVertices().
@@ -14,12 +15,15 @@ inline constexpr VertexId kNoVertex = UINT32_MAX;
 inline constexpr TriangleId kNoTriangle = UINT32_MAX;
 
 /// Corners are numbered 0 to 2, and edge k runs from corner k to the next.
-[[nodiscard]] constexpr int NextCorner(int corner)
+/// Any integer type, so that the names of edges, 3 x triangle + corner, can be reckoned in their own width.
+template <std::integral Corner>
+[[nodiscard]] constexpr Corner NextCorner(Corner corner)
 {
     return corner == 2 ? 0 : corner + 1;
 }
 
-[[nodiscard]] constexpr int PreviousCorner(int corner)
+template <std::integral Corner>
+[[nodiscard]] constexpr Corner PreviousCorner(Corner corner)
 {
     return corner == 0 ? 2 : corner - 1;
 }

@@ -1,6 +1,7 @@
 // The topology passes of MTriangleMesh.
 
 #include "meshes/MTriangleMesh.h"
+#include "meshes/kernel/MVertexOrder.h"
 #include "meshes/topology/MVertexFan.h"
 #include "meshes/topology/MeshEdges.h"
 
@@ -105,7 +106,7 @@ void MTriangleMesh::DividePoints(bool reclassify)
 
     if (irregular.empty())
         return;
-    SortVertices(irregular);
+    MVertexOrder(*this).Sort(irregular);
     MVertexDivider divider(*this);
     for (const VertexId vertex : irregular)
         divider.Divide(vertex);
@@ -122,7 +123,7 @@ void MTriangleMesh::BuildBorderLoops(bool reclassify)
         if (m_vertices[vertex].fanClass == FanClass::Border)
             border.push_back(vertex);
     }
-    SortVertices(border);
+    MVertexOrder(*this).Sort(border);
     for (const VertexId start : border) {
         if (m_vertices[start].mark != 0)
             continue;

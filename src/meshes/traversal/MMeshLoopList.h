@@ -40,6 +40,15 @@ public:
     [[nodiscard]] MMeshGate GetFirst() const;
     /// The head of the loop after this one, or of the first loop after the last.
     [[nodiscard]] MMeshGate GetHeadAfter(const MMeshLoop& loop) const;
+    /// The gate that follows in a round of the gates: the next element of the loop, or after its last the
+    /// head of the next loop. Empty when that is `stop`, the element at which the round began.
+    [[nodiscard]] MMeshGate GetGateAfter(MMeshGate gate, const MMeshLoopElement* stop) const
+    {
+        gate.element = gate.element->next;
+        if (gate.element == gate.loop->head)
+            gate = GetHeadAfter(*gate.loop);
+        return gate.element == stop ? MMeshGate{} : gate;
+    }
     [[nodiscard]] uint32_t IndexOf(MMeshGate gate) const;
     /// Empty when there are not that many elements.
     [[nodiscard]] MMeshGate At(uint32_t index) const;

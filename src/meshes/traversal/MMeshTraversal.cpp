@@ -173,11 +173,7 @@ bool MMeshTraversal::NextGate()
 {
     if (!m_gate)
         return false;
-    m_gate.element = m_gate.element->next;
-    if (m_gate.element == m_gate.loop->head)
-        m_gate = m_loops.GetHeadAfter(*m_gate.loop);
-    if (m_gate.element == m_stop)
-        m_gate = {};
+    m_gate = m_loops.GetGateAfter(m_gate, m_stop);
     return HasGate();
 }
 

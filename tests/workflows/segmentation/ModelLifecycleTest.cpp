@@ -157,16 +157,25 @@ TEST_F(ModelLifecycle, AbortLeavesTheProjectAsItWas)
     Menu("File > Save Project");
     const std::vector<std::string> before = FilesBeside(project);
 
-    // With two masks ticked, Abort also spares the second one.
-    AbortAt("Calculating Surface", 1, "abort-in-calculate-3d");
-    Calculate3D({0, 1});
-    ASSERT_TRUE(AbortedAt().has_value());
-    EXPECT_LT(*AbortedAt(), 100);
-    EXPECT_THAT(All<IVSrf>(), IsEmpty());
-    EXPECT_THAT(List(BrowserPage::Models).GetRowCount(), 0);
-    EXPECT_EQ(FilesBeside(project), before);
-    EXPECT_FALSE(Doc().IsModified());
-    EXPECT_THAT(TakeMessages(), IsEmpty());
+    // With two masks ticked, Abort also spares the second one, whether it comes while the surface is
+    // calculated or while its model is smoothed.
+    const struct {
+        const char* pass;
+        int percent;
+        const char* screenshot;
+    } aborts[] = {{"Calculating Surface", 1, "abort-in-calculate-3d"},
+                  {"Smoothing Surface", 0, "abort-in-smoothing"}};
+    for (const auto& [pass, percent, screenshot] : aborts) {
+        AbortAt(pass, percent, screenshot);
+        Calculate3D({0, 1});
+        ASSERT_TRUE(AbortedAt().has_value()) << pass;
+        EXPECT_LT(*AbortedAt(), 100) << pass;
+        EXPECT_THAT(All<IVSrf>(), IsEmpty()) << pass;
+        EXPECT_THAT(List(BrowserPage::Models).GetRowCount(), 0) << pass;
+        EXPECT_EQ(FilesBeside(project), before) << pass;
+        EXPECT_FALSE(Doc().IsModified()) << pass;
+        EXPECT_THAT(TakeMessages(), IsEmpty()) << pass;
+    }
 
     // The next calculation is not hindered.
     Calculate3D({0});

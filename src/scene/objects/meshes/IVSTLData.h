@@ -84,7 +84,7 @@ private:
     [[nodiscard]] std::optional<MMeshCodeSteps> TakePreparedSteps() const;
 
     /// Mutable for the coder, which takes a mesh that it may change.
-    mutable MTriangleMesh m_mesh;
+    MTriangleMesh m_mesh;
     /// Used up by the write that takes it.
     mutable std::shared_ptr<PreparedWrite> m_prepared;
     LastDistance m_lastDistance;
