@@ -109,9 +109,9 @@ template <class T, class Body>
     return values;
 }
 
-/// `combine(... combine(combine(start, value 0), value 1) ..., value n-1)` of the values that `body(Part) ->
-/// T` gives for the n parts. The values are combined on the calling thread in the order of the parts, so even
-/// a combination that is not associative (a sum of floats) has one core's result.
+/// Combines the values that `body(Part) -> T` gives for the n parts, in their order on the calling thread:
+/// `combine(... combine(combine(start, value 0), value 1) ..., value n-1)`. So even a combination that is
+/// not associative (a sum of floats) has one core's result.
 template <class T, class Body, class Combine>
 [[nodiscard]] T ReduceParts(size_t count, size_t grain, T start, const Body& body, const Combine& combine)
 {
