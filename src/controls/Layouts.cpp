@@ -1,5 +1,7 @@
 #include "controls/Layouts.h"
 
+#include "core/feedback/CommandGuard.h"
+
 namespace {
 
 template <class Box>
@@ -83,6 +85,9 @@ QPushButton* MakeButton(const QString& text, std::function<void()> onClick)
 {
     auto* button = new QPushButton(text);
     button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, button, std::move(onClick));
+    // Each button is a command of its own, which stops cleanly when memory runs short.
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [name = QString(text).remove('&').remove("...").toStdString(),
+                      onClick = std::move(onClick)] { RunCommand(name, onClick); });
     return button;
 }

@@ -16,8 +16,6 @@
 #include "scene/notices/ObjectNotices.h"
 #include "scene/objects/IVCoordSystem.h"
 
-bool g_Unload2D = true;
-
 namespace {
 
 int g_documentCount = 0;
@@ -108,11 +106,14 @@ CPeloryNTDoc::CPeloryNTDoc()
         Command::MirrorAxialView, [this] { OnMirrorAxialView(); },
         [this] { return MCommandState{.checked = m_project.IsAxialMirrored()}; });
     AddPlanningCommands();
+    m_previousRecovery = SetCommandRecovery(this);
 }
 
 CPeloryNTDoc::~CPeloryNTDoc()
 {
     --g_documentCount;
+    if (MCommandRecovery* current = SetCommandRecovery(m_previousRecovery); current != this)
+        SetCommandRecovery(current);
     // A document that was refused must leave the working directory to the one that is open.
     if (!m_imageObject)
         return;

@@ -2,8 +2,10 @@
 
 #include "cad/CCadDocument.h"
 #include "core/MServiceSlot.h"
+#include "core/feedback/CommandGuard.h"
 #include "core/notices/NoticeCode.h"
 #include "framework/MDocument.h"
+#include "project/ImageUnloading.h"
 #include "project/MProject.h"
 #include "project/document/MDocumentAxes.h"
 #include "project/files/MProjectLock.h"
@@ -23,9 +25,6 @@ class MUpdateSTLBased;
 struct MLyfStlParams;
 struct MStlFacet;
 
-/// The preference that frees the images while a 3D view is open or a 3D model is calculated.
-extern bool g_Unload2D;
-
 /// A scene object of the project, with the display parameter that all views share. That may be empty.
 struct MDocumentObject {
     MRefHandle<IVObject> object;
@@ -38,11 +37,12 @@ enum class ProjectFormat { Current, Old };
 ///
 /// The application opens it with OnOpenDocument(), makes the views, and calls FinishOpening(). It closes it
 /// with SaveModified() and OnCloseDocument(), and then destroys the views and the document.
-/// An operation that fails has told the user why.
+/// An operation that fails has told the user why. A command that runs out of memory takes back the objects
+/// that it has added, and one that changes masks the changes of its masks (RunCommand()).
 ///
 /// Its commands are Save Project, Load STL File, Mirror Axial View, and those of the Reformat and Planning
 /// menus that need no mouse.
-class CPeloryNTDoc : public MDocument, public MPanoramicCurveQuery {
+class CPeloryNTDoc : public MDocument, public MPanoramicCurveQuery, private MCommandRecovery {
 public:
     CPeloryNTDoc();
     ~CPeloryNTDoc() override;
@@ -199,6 +199,11 @@ private:
     void CavityFill(const MUpdateInfo& notice) { Flood(FloodTool::CavityFill, notice); }
     void Flood(FloodTool tool, const MUpdateInfo& notice);
     void SendMaskChange(MaskChange change, int parameter);
+    /// Runs a change of the masks as a command of its own, which leaves them as they were when memory runs
+    /// short.
+    void ChangeMasks(const char* name, const std::function<void()>& change);
+
+    [[nodiscard]] std::unique_ptr<MCommandMark> Mark() override;
 
     [[nodiscard]] bool CheckMaskHasVoxels(int mask) const;
     /// Into the first output of the settings, or into the facets when they are given.
@@ -219,6 +224,8 @@ private:
     std::vector<MDocumentObject> m_objects;
     std::function<void()> m_titleObserver;
     std::optional<MServiceSlot<MPanoramicCurveQuery>> m_curveQuery;
+    /// What commands went back to before this document; documents live one inside the other.
+    MCommandRecovery* m_previousRecovery = nullptr;
     /// The scan is tilted, and the user has not yet confirmed which way.
     bool m_tiltUnconfirmed = false;
 };

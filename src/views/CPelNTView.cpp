@@ -21,6 +21,8 @@ constexpr float kFarthestBrightness = 0.1f;
 
 } // namespace
 
+CPelNTView::Shared3D CPelNTView::s_3D;
+
 CPelNTView::CPelNTView(CPeloryNTDoc& document, ViewKind kind, std::function<void(CPelNTView&)> onActivate)
     : m_document(document)
     , m_kind(kind)
@@ -38,8 +40,8 @@ CPelNTView::CPelNTView(CPeloryNTDoc& document, ViewKind kind, std::function<void
 
 CPelNTView::~CPelNTView()
 {
-    if (m_mode3D && --s_viewsIn3D == 0)
-        s_imagesUnloaded = false;
+    if (m_mode3D && --s_3D.viewCount == 0)
+        s_3D.imagesUnloaded = false;
     // The canvas outlives the tools and the engines.
     m_grid.SetController(nullptr);
     GetController().ClearAll();
@@ -53,12 +55,12 @@ CPelNTView* CPelNTView::GetActive()
 
 IVColor CPelNTView::GetBackground3D()
 {
-    return s_background3D;
+    return s_3D.background;
 }
 
 bool CPelNTView::AreImagesUnloadedFor3D()
 {
-    return s_viewsIn3D > 0 && s_imagesUnloaded;
+    return s_3D.viewCount > 0 && s_3D.imagesUnloaded;
 }
 
 void CPelNTView::CreateChildren()

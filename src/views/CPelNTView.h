@@ -138,9 +138,17 @@ private:
     void UpdateMaskColours();
     void RemoveObject(const MDynHandle& object);
 
-    static inline int s_viewsIn3D = 0;
-    static inline bool s_imagesUnloaded = false;
-    static inline IVColor s_background3D{70, 115, 140};
+    /// What the views share about their 3D mode, for the whole program rather than for one project: a
+    /// background chosen in one 3D view holds for every later one.
+    struct Shared3D {
+        /// The views in 3D mode; one destroyed in it counts as leaving it.
+        int viewCount = 0;
+        /// Whether the first view to go to 3D unloaded the images (g_Unload2D); the last one to leave loads
+        /// them again.
+        bool imagesUnloaded = false;
+        IVColor background{70, 115, 140};
+    };
+    static Shared3D s_3D;
 
     CPeloryNTDoc& m_document;
     const ViewKind m_kind;

@@ -164,7 +164,7 @@ void CPelNTView::AddDisplayCommands()
                 .SetParamInt(1, m_document.GetProject().GetScanGeometry()->tiltFromGeometry ? 1 : 0)
                 .Send();
         },
-        [getTilt] { return MCommandState{getTilt() != 0 && !(g_Unload2D && s_viewsIn3D > 0)}; });
+        [getTilt] { return MCommandState{getTilt() != 0 && !(g_Unload2D && s_3D.viewCount > 0)}; });
 
     AddCommand(
         Command::View3D, [this] { m_mode3D ? Leave3DMode() : Enter3DMode(); },
@@ -374,7 +374,7 @@ void CPelNTView::Enter3DMode()
     }
     if (!m_document.CheckOrientation())
         return;
-    if (s_viewsIn3D++ == 0 && (s_imagesUnloaded = g_Unload2D)) {
+    if (s_3D.viewCount++ == 0 && (s_3D.imagesUnloaded = g_Unload2D)) {
         const MProgressTask task("Unloading Images");
         m_document.GetProject().UnloadImages();
     }
@@ -382,7 +382,7 @@ void CPelNTView::Enter3DMode()
     for (IVSrf* model : m_scene.GetObjectsOfClass<IVSrf>())
         m_document.RestoreModelMesh(*model);
     Setup3DMode();
-    m_engine3D->SetBackgroundColour(s_background3D);
+    m_engine3D->SetBackgroundColour(s_3D.background);
     OnSize(m_canvas->GetClientSize());
     SendDisplayOptions3D();
 }
@@ -390,7 +390,7 @@ void CPelNTView::Enter3DMode()
 void CPelNTView::Leave3DMode()
 {
     Setup2DMode();
-    if (--s_viewsIn3D == 0 && std::exchange(s_imagesUnloaded, false)) {
+    if (--s_3D.viewCount == 0 && std::exchange(s_3D.imagesUnloaded, false)) {
         const MProgressTask task("Re-Initialising 2D Mode");
         UnloadModels();
         m_document.GetProject().EnsureImagesLoaded();
@@ -424,7 +424,7 @@ void CPelNTView::SetDisplay3D(bool transparent, bool depthShading)
     m_par3D.renderMode = transparent ? RenderMode::Transparent : RenderMode::TrueColour;
     m_par3D.flags = IVParEngine::kKeepAspect | (depthShading ? IVParEngine::kDepthShading : 0);
     m_engine3D->SetParameters(m_par3D);
-    m_engine3D->SetBackgroundColour(s_background3D);
+    m_engine3D->SetBackgroundColour(s_3D.background);
     Redraw(kAllPasses);
 }
 

@@ -330,7 +330,7 @@ void CPelNTView::On3DSettingsNotice(const MUpdateInfo& notice)
     if (notice.IsFrom(this) || !m_active || !m_mode3D)
         return;
     if (const auto* colour = notice.GetParamData<IVColor>(3))
-        s_background3D = *colour;
+        s_3D.background = *colour;
     SetDisplay3D(notice.GetParam(1) != 0, notice.GetParam(2) != 0);
 }
 

@@ -1,6 +1,7 @@
 #include "controls/dialogs/MDialog.h"
 
 #include "controls/MCtrlNumEdit.h"
+#include "core/feedback/CommandGuard.h"
 #include "core/system/Help.h"
 
 #include <QAbstractEventDispatcher>
@@ -59,7 +60,10 @@ bool MDialog::DoModal()
 
 void MDialog::accept()
 {
-    if (CheckNumericFields(*this) && OnOK())
+    bool accepted = false;
+    RunCommand(windowTitle().remove('&').toStdString(),
+               [&] { accepted = CheckNumericFields(*this) && OnOK(); });
+    if (accepted)
         QDialog::accept();
 }
 

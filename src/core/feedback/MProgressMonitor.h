@@ -3,7 +3,11 @@
 #include "core/text/Format.h"
 
 #include <array>
+#include <exception>
 #include <memory>
+#include <new>
+#include <string>
+#include <utility>
 
 struct MProgressOptions {
     bool showDialog = true;
@@ -73,6 +77,19 @@ public:
     /// The tasks that have ended after the user pressed Abort in them, since the program started.
     [[nodiscard]] int GetAbortedTaskCount() const { return m_abortedTasks; }
 
+    /// Called as an exception leaves a task; the outermost task's text is kept for the message.
+    void NoteInterruptedTask() noexcept
+    {
+        // Called while an exception unwinds, so a copy that cannot be made only leaves the text out.
+        try {
+            m_interruptedTask = m_title;
+        } catch (const std::bad_alloc&) {
+            m_interruptedTask.clear();
+        }
+    }
+    /// The text of the task that an exception left last, which is then forgotten; empty when none did.
+    [[nodiscard]] std::string TakeInterruptedTask() { return std::exchange(m_interruptedTask, {}); }
+
 private:
     struct Pass {
         double minimum = 0;
@@ -94,6 +111,7 @@ private:
     std::unique_ptr<MProgressDialog> m_dialog;
     MProgressOptions m_options{.showDialog = false};
     std::string m_title;
+    std::string m_interruptedTask;
     std::array<Pass, 2> m_passes;
     int m_depth = 0;
     int m_level = -1;
@@ -124,7 +142,15 @@ public:
     explicit MProgressTask(const char* format, ...) M_PRINTF(2);
     MProgressTask(const MProgressTask&) = delete;
     MProgressTask& operator=(const MProgressTask&) = delete;
-    ~MProgressTask() { theProgressMonitor.End(); }
+    ~MProgressTask()
+    {
+        if (std::uncaught_exceptions() > m_exceptions)
+            theProgressMonitor.NoteInterruptedTask();
+        theProgressMonitor.End();
+    }
+
+private:
+    int m_exceptions = std::uncaught_exceptions();
 };
 
 /// A pass of the one monitor that ends with its scope.

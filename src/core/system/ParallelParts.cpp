@@ -9,6 +9,7 @@
 #include <exception>
 #include <mutex>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -37,6 +38,18 @@ int CountThreads()
     return std::min(UsableCores(), kMaxThreads);
 }
 
+thread_local int t_bodiesRunning = 0;
+
+/// Runs one part, with this thread marked as running a body.
+void RunPart(const std::function<void(size_t, size_t)>& body, size_t first, size_t last)
+{
+    struct Mark {
+        Mark() { ++t_bodiesRunning; }
+        ~Mark() { --t_bodiesRunning; }
+    } const running;
+    body(first, last);
+}
+
 /// The parts of one call, taken by whichever thread asks next.
 struct Job {
     const std::function<void(size_t, size_t)>* body = nullptr;
@@ -61,7 +74,7 @@ struct Job {
                 continue;
             const size_t first = part * grain;
             try {
-                (*body)(first, std::min(first + grain, count));
+                RunPart(*body, first, std::min(first + grain, count));
             } catch (...) {
                 const std::lock_guard lock(failureMutex);
                 if (!failure)
@@ -83,8 +96,15 @@ public:
     {
         {
             const std::lock_guard lock(m_mutex);
-            for (; m_workers < job.helpers; ++m_workers)
-                std::thread([this, index = m_workers] { Work(index); }).detach();
+            for (; m_workers < job.helpers; ++m_workers) {
+                try {
+                    std::thread([this, index = m_workers] { Work(index); }).detach();
+                } catch (const std::system_error&) {
+                    // No room for another thread's stack: those that there are share the parts.
+                    break;
+                }
+            }
+            job.helpers = std::min(job.helpers, m_workers);
             m_job = &job;
             ++m_generation;
         }
@@ -163,7 +183,7 @@ void ParallelParts::ForEach(size_t count, size_t grain, const std::function<void
     std::unique_lock call(g_calls, std::defer_lock);
     if (job.helpers == 0 || t_insidePart || !call.try_lock()) {
         for (size_t first = 0; first < count; first += grain)
-            body(first, std::min(first + grain, count));
+            RunPart(body, first, std::min(first + grain, count));
         return;
     }
     // Never destroyed: its workers wait on it until the program ends.
@@ -171,4 +191,9 @@ void ParallelParts::ForEach(size_t count, size_t grain, const std::function<void
     pool.Run(job);
     if (job.failure)
         std::rethrow_exception(job.failure);
+}
+
+bool ParallelParts::IsRunningBody()
+{
+    return t_bodiesRunning > 0;
 }

@@ -35,6 +35,10 @@ void SetThreadCount(int count);
 /// ended.
 void ForEach(size_t count, size_t grain, const std::function<void(size_t first, size_t last)>& body);
 
+/// Whether this thread is running a body of ForEach, or of a form below, now, on any number of threads. For
+/// checks that some work stays on the program's thread.
+[[nodiscard]] bool IsRunningBody();
+
 /// The grains of the program's steps, side by side. A part takes long enough that handing it out costs
 /// little beside its work, and is short enough that the parts share out uneven work among the cores.
 namespace Grain {

@@ -4,6 +4,7 @@
 #include "core/geometry/Angles.h"
 #include "core/geometry/Segments.h"
 #include "core/io/MFileStream.h"
+#include "core/object/NameCounters.h"
 #include "dental/ReformatSettings.h"
 
 M_REGISTER_CLASS(IVParDentalPolyline, IVPar);
@@ -19,8 +20,6 @@ constexpr float kFarthestSquaredDistance = 400000;
 /// Limits how far a parallel curve shoots out where this one all but turns back.
 constexpr float kLargestMitre = 10;
 constexpr float kFullTurn = 360;
-
-unsigned long g_curveCount = 0;
 
 Vec2f Perpendicular(Vec2f direction)
 {
@@ -40,7 +39,7 @@ IVDentalPolyline::IVDentalPolyline()
     , m_crossSectionDistance(ReformatSettings::Current().resliceDistance)
 {
     SetKindMask(DrawPass::Overlay);
-    SetName(Sprintf("PC%lu", ++g_curveCount));
+    SetName(TakeName({"PC%lu", NameCounter::Curve}));
 }
 
 void IVDentalPolyline::SetPoints(std::vector<Vec3f> points)

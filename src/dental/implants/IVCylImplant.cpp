@@ -2,6 +2,7 @@
 
 #include "core/geometry/Angles.h"
 #include "core/notices/MUpdateInfo.h"
+#include "core/object/NameCounters.h"
 #include "dental/PlanningColours.h"
 #include "dental/implants/ConeMesh.h"
 
@@ -13,8 +14,6 @@ namespace {
 /// Of the top radius.
 constexpr float kChordTolerance = 0.025f;
 constexpr int kTeethPerQuadrant = 7;
-
-unsigned long g_implantCount = 0;
 
 /// The tens of a tooth position are its quadrant, and the units count from the middle of the arch.
 int GetArchPosition(int toothPosition)
@@ -32,7 +31,7 @@ int GetArchPosition(int toothPosition)
 IVCylImplant::IVCylImplant()
 {
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
-    SetName(Sprintf("%lu", ++g_implantCount));
+    SetName(TakeName({"%lu", NameCounter::Implant}));
     SetColour(ImplantColorActive);
     SetBackColour(ImplantColorActive);
 }

@@ -1,5 +1,6 @@
 #include "dental/implants/MAbutment.h"
 
+#include "core/object/NameCounters.h"
 #include "dental/PlanningColours.h"
 
 M_REGISTER_CLASS(IVParAbutment, IVParSTLBased);
@@ -11,12 +12,10 @@ constexpr float kDefaultDiameter = 3.75f;
 /// Shorter than the library's default entry.
 constexpr float kDefaultLength = 3;
 
-unsigned long g_abutmentCount = 0;
-
 } // namespace
 
 MAbutment::MAbutment()
-    : MImplantPart(Sprintf("A%lu", ++g_abutmentCount), AbutmentColorActive, AbutmentColorInactive)
+    : MImplantPart(TakeName({"A%lu", NameCounter::Abutment}), AbutmentColorActive, AbutmentColorInactive)
 {
     ResetDefaults();
 }

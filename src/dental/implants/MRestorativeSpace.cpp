@@ -1,18 +1,13 @@
 #include "dental/implants/MRestorativeSpace.h"
 
+#include "core/object/NameCounters.h"
 #include "dental/PlanningColours.h"
 
 M_REGISTER_CLASS(IVParRestorativeSpace, IVParSTLBased);
 M_REGISTER_PERSISTENT(MRestorativeSpace, "IVRSPA", 1, 0, IVSTLBased);
 
-namespace {
-
-unsigned long g_spaceCount = 0;
-
-} // namespace
-
 MRestorativeSpace::MRestorativeSpace()
-    : MImplantPart(Sprintf("R%lu", ++g_spaceCount), RestorativeSpaceColorActive,
+    : MImplantPart(TakeName({"R%lu", NameCounter::Space}), RestorativeSpaceColorActive,
                    RestorativeSpaceColorInactive)
 {
     ResetDefaults();

@@ -1,5 +1,7 @@
 #include "dental/nerves/IVNerve.h"
 
+#include "core/object/NameCounters.h"
+
 M_REGISTER_CLASS(IVParNerve, IVParTube);
 M_REGISTER_PERSISTENT(IVNerve, "IVNERV", 1, 0, IVTube);
 
@@ -7,13 +9,11 @@ namespace {
 
 constexpr IVColor kNerveColour{255, 128, 0, 16};
 
-unsigned long g_nerveCount = 0;
-
 } // namespace
 
 IVNerve::IVNerve()
 {
-    SetName(Sprintf("N%lu", ++g_nerveCount));
+    SetName(TakeName({"N%lu", NameCounter::Nerve}));
     SetColour(kNerveColour);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/geometry/Segments.h"
 #include "core/io/MFileStream.h"
+#include "core/object/NameCounters.h"
 #include "dental/MPlanningDialogs.h"
 #include "dental/PlanningDisplay.h"
 #include "dental/nerves/IVNerve.h"
@@ -24,8 +25,6 @@ constexpr float kFinestAccuracy = 0.001f;
 
 constexpr int kMarkerRadius = 3;
 
-unsigned long g_tubeCount = 0;
-
 /// Whether a point, in device coordinates, lies within about a voxel of the shown slice.
 bool IsNearSlice(const IVEngine& engine, Vec3f device)
 {
@@ -41,7 +40,7 @@ bool IsNearSlice(const IVEngine& engine, Vec3f device)
 IVTube::IVTube()
 {
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
-    SetName(Sprintf("Tube%lu", ++g_tubeCount));
+    SetName(TakeName({"Tube%lu", NameCounter::Tube}));
 }
 
 void IVTube::SetPath(std::vector<Vec3f> path)

@@ -2,6 +2,7 @@
 
 #include "core/geometry/Angles.h"
 #include "core/io/MFileStream.h"
+#include "core/object/NameCounters.h"
 #include "dental/TextExport.h"
 #include "dental/reslices/IVParImageSeg3DReslice.h"
 #include "dental/reslices/IVResliceSetReformat.h"
@@ -17,8 +18,11 @@ constexpr uint8_t kSubversionWithPosition = 3;
 constexpr float kTurnedHalfLength = 50;
 
 /// By the number of the kind.
-constexpr const char* kNameFormats[] = {"F%lu", "%lu", "P%lu", "child", "T%lu"};
-unsigned long g_resliceCounts[std::size(kNameFormats)];
+constexpr NumberedName kNames[] = {{"F%lu", NameCounter::FreeReslice},
+                                   {"%lu", NameCounter::RegularReslice},
+                                   {"P%lu", NameCounter::InPointReslice},
+                                   {"child", NameCounter::ChildReslice},
+                                   {"T%lu", NameCounter::TurnedReslice}};
 
 } // namespace
 
@@ -30,8 +34,8 @@ IVReslice::IVReslice()
 void IVReslice::SetKind(ResliceKind kind)
 {
     m_kind = kind;
-    if (const auto index = static_cast<size_t>(kind); index < std::size(kNameFormats))
-        SetName(Sprintf(kNameFormats[index], ++g_resliceCounts[index]));
+    if (const auto index = static_cast<size_t>(kind); index < std::size(kNames))
+        SetName(TakeName(kNames[index]));
 }
 
 void IVReslice::SetPoints(Vec3f p1, Vec3f p2)

@@ -1,6 +1,7 @@
 #include "meshes/fits/CMeshFit.h"
 
 #include "core/geometry/Segments.h"
+#include "core/object/NameCounters.h"
 #include "core/text/Format.h"
 
 namespace {
@@ -15,13 +16,11 @@ constexpr int kFewestSeedPoints = 7;
 /// A region that is smaller than this share of the radius is as good as flat.
 constexpr double kSmallestExtentPerRadius = 0.08;
 
-constexpr std::array kKindNames{"Plane", "Cylinder", "Sphere", "Cone"};
-
-std::string TakeName(size_t kind)
-{
-    static std::array<int, kKindNames.size()> attempts{};
-    return Sprintf("%s%d", kKindNames[kind], ++attempts[kind]);
-}
+/// By the number of the kind.
+constexpr NumberedName kKindNames[] = {{"Plane%lu", NameCounter::PlaneFit},
+                                       {"Cylinder%lu", NameCounter::CylinderFit},
+                                       {"Sphere%lu", NameCounter::SphereFit},
+                                       {"Cone%lu", NameCounter::ConeFit}};
 
 Vec3f ToMeshUnits(const Vec3d& position)
 {
@@ -50,9 +49,9 @@ void CMeshFit::SetInput(TriangleId seed, MTriangleMesh* mesh)
 bool CMeshFit::Fit(MeshFitKind kind)
 {
     Reset();
-    if (static_cast<size_t>(kind) >= kKindNames.size())
+    if (static_cast<size_t>(kind) >= std::size(kKindNames))
         return false;
-    m_name = TakeName(static_cast<size_t>(kind));
+    m_name = TakeName(kKindNames[static_cast<size_t>(kind)]);
     if (!GetMesh() || m_seed >= GetMesh()->GetTriangles().size())
         return false;
 

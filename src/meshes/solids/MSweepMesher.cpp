@@ -1,5 +1,6 @@
 #include "meshes/solids/MSweepMesher.h"
 
+#include "core/object/NameCounters.h"
 #include "core/text/Format.h"
 #include "meshes/solids/Chords.h"
 #include "meshes/traversal/PlanarLoops.h"
@@ -180,9 +181,9 @@ std::unique_ptr<MTriangleMesh> MSweepMesher::TakeMesh()
 
 void MSweepMesher::NewMesh()
 {
-    static uint16_t lastNumber = 0;
     m_mesh = std::make_unique<MTriangleMesh>();
-    m_mesh->SetName(Sprintf("sweep_%d.stl", ++lastNumber));
+    const auto number = static_cast<uint16_t>(TakeNameNumber(NameCounter::SweptMesh));
+    m_mesh->SetName(Sprintf("sweep_%d.stl", number));
 }
 
 void MSweepMesher::RemoveRepeatedPoints()

@@ -7,6 +7,8 @@
 #include "scene/image/IVParImageSeg3D.h"
 #include "segmentation/masks/Thresholding.h"
 
+#include <new>
+
 namespace {
 
 std::optional<MaskPlane> ToMaskPlane(SliceKind kind)
@@ -114,12 +116,35 @@ void CPeloryNTDoc::Flood(FloodTool tool, const MUpdateInfo& notice)
         FloodAtClick(masks, tool, click, ToMaskPlane(static_cast<SliceKind>(notice.GetParam(4))));
     if (outcome.result == FloodResult::NotRun)
         return;
+    // Only a part of the region has changed: the command's boundary takes it back whole, and says why.
+    if (outcome.result == FloodResult::OutOfMemory)
+        throw std::bad_alloc();
     if (outcome.newMask) {
         SendMaskChange(MaskChange::Created, 0);
         InheritSourceThresholds(masks, *outcome.newMask);
         SendMaskChange(MaskChange::ThresholdsEdited, *outcome.newMask);
     }
     SetModifiedFlag();
+}
+
+void CPeloryNTDoc::ChangeMasks(const char* name, const std::function<void()>& change)
+{
+    std::optional<MMaskVolume> before;
+    const bool wasModified = IsModified();
+    RunCommand(
+        name,
+        [&] {
+            // The runs are small beside the volume, and a copy that cannot be had changes nothing.
+            before.emplace(GetMasks());
+            change();
+        },
+        [&] {
+            if (!before)
+                return;
+            GetMasks() = std::move(*before);
+            SendMaskChange(MaskChange::DisplayChanged, GetMasks().ResolveMask(kCurrentMask));
+            SetModifiedFlag(wasModified);
+        });
 }
 
 void CPeloryNTDoc::SendMaskChange(MaskChange change, int parameter)

@@ -32,14 +32,17 @@ void CPeloryNTDoc::OnInfoNotice(const MUpdateInfo& notice)
         return OnGreyWindow(notice);
     case NoticeCode::MaskThresholds:
         if (notice.HasSubCode(ThresholdStep::Apply))
-            ApplyThreshold(notice);
+            ChangeMasks("Thresholding", [&] { ApplyThreshold(notice); });
         return;
     case NoticeCode::MaskTableChanged:
+        // Only a new mask with its default thresholds takes the memory of a volume.
+        if (notice.HasSubCode(MaskChange::Created) && notice.GetParam(1) == 1)
+            return ChangeMasks("Thresholding new mask", [&] { OnMaskTableNotice(notice); });
         return OnMaskTableNotice(notice);
     case NoticeCode::RegionGrowSeed:
-        return RegionGrow(notice);
+        return ChangeMasks("Region growing", [&] { RegionGrow(notice); });
     case NoticeCode::CavityFillSeed:
-        return CavityFill(notice);
+        return ChangeMasks("Cavity fill", [&] { CavityFill(notice); });
     case NoticeCode::DataModified:
         if (notice.subCode == 0)
             SetModifiedFlag();

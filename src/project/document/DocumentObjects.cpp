@@ -284,3 +284,42 @@ void CPeloryNTDoc::AddNewObject(IVObject& object)
         .SetParamObject(1, par.Get())
         .Send();
 }
+
+namespace {
+
+/// The objects and the modified state of the project as a command began.
+class MDocumentMark : public MCommandMark {
+public:
+    MDocumentMark(CPeloryNTDoc& document, std::vector<MDocumentObject> objects)
+        : m_document(document)
+        , m_objects(std::move(objects))
+        , m_modified(document.IsModified())
+    {
+    }
+
+    void Restore() override
+    {
+        const auto isIn = [](const std::vector<MDocumentObject>& objects, const MDocumentObject& entry) {
+            return std::ranges::any_of(
+                objects, [&](const MDocumentObject& other) { return other.object == entry.object; });
+        };
+        // As the user would delete them, so that what was made on them goes with them.
+        for (const MDocumentObject& entry : std::vector(m_document.GetObjects())) {
+            if (!isIn(m_objects, entry) && isIn(m_document.GetObjects(), entry))
+                MUpdateDeleteTreeItem(&m_document, &m_document, entry.object).Send();
+        }
+        m_document.SetModifiedFlag(m_modified);
+    }
+
+private:
+    CPeloryNTDoc& m_document;
+    std::vector<MDocumentObject> m_objects;
+    bool m_modified;
+};
+
+} // namespace
+
+std::unique_ptr<MCommandMark> CPeloryNTDoc::Mark()
+{
+    return std::make_unique<MDocumentMark>(*this, m_objects);
+}

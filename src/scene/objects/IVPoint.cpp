@@ -1,6 +1,7 @@
 #include "scene/objects/IVPoint.h"
 
 #include "core/io/MFileStream.h"
+#include "core/object/NameCounters.h"
 #include "render/context/MDeviceContext.h"
 #include "scene/base/Drawing.h"
 #include "scene/engine/IVEngine.h"
@@ -47,8 +48,7 @@ bool IVParPoint::ReadData(MFileStream& stream, MChunkVersion)
 
 IVPoint::IVPoint()
 {
-    static unsigned long created = 0;
-    SetName(Sprintf("Point %lu", ++created));
+    SetName(TakeName({"Point %lu", NameCounter::Point}));
     SetKindMask(DrawPass::Raster | DrawPass::Buffer2D | DrawPass::Overlay);
 }
 

@@ -47,8 +47,6 @@ MFloodOutcome FloodAtClick(MMaskVolume& masks, FloodTool tool, Vec3f click, std:
     masks.ValidateSourceMask();
     masks.ValidateTargetMask();
     MFloodOutcome outcome{RunFlood(masks, tool, seed, *box)};
-    if (outcome.result == FloodResult::OutOfMemory)
-        Warnf("There is not enough memory to finish. Only a part of the region has been changed.");
     if (outcome.result != FloodResult::NotRun && masks.PeekFreeMask() == masks.GetTargetMask())
         outcome.newMask = masks.GetTargetMask();
     return outcome;

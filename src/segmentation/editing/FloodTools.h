@@ -11,7 +11,8 @@ struct MFloodOutcome {
     std::optional<int> newMask;
 };
 
-/// Runs a tool between the table's source and target masks, with its progress text and its warnings.
+/// Runs a tool between the table's source and target masks, with its progress text and its warnings. A flood
+/// that ran out of memory says so in its result and leaves the telling to the caller, who may undo it.
 /// `click` is in voxels with a logical slice; `view` is nothing for a view that is not square to an axis.
 [[nodiscard]] MFloodOutcome FloodAtClick(MMaskVolume& masks, FloodTool tool, Vec3f click,
                                          std::optional<MaskPlane> view);

@@ -2,13 +2,13 @@
 
 #include "controls/Icons.h"
 #include "controls/dialogs/CAboutDlg.h"
+#include "core/feedback/CommandGuard.h"
 #include "core/feedback/Messages.h"
 #include "core/system/Directories.h"
 #include "core/system/Help.h"
 #include "framework/MFileChooser.h"
 #include "import/scsi/ScsiAccess.h"
 #include "import/scsi/ScsiSettings.h"
-#include "platform/TextEncoding.h"
 #include "project/CPeloryNTDoc.h"
 #include "scene/image/MaskDisplay.h"
 #include "shell/Features.h"
@@ -71,8 +71,7 @@ bool CPelNTApp::CheckDisplay()
 
 void CPelNTApp::LoadSettings()
 {
-    const std::string unload = OpenConfiguration().GetString("Pelory", "Unload2D");
-    g_Unload2D = unload.empty() || EqualsIgnoringCase(unload, "Yes");
+    LoadUnload2D();
     GetMaskDisplay() = {};
     BuildDosDeviceList(false);
     LoadScsiSettings();
@@ -92,6 +91,19 @@ bool CPelNTApp::OpenDocumentFile(const MPathName& path)
 {
     if (!CloseDocument())
         return false;
+    bool opened = false;
+    // A project that cannot be opened whole is not opened at all.
+    RunCommand(
+        "Opening Pelory project.", [&] { opened = OpenNewDocument(path); },
+        [&] {
+            if (m_document)
+                DestroyDocument();
+        });
+    return opened;
+}
+
+bool CPelNTApp::OpenNewDocument(const MPathName& path)
+{
     auto document = std::make_unique<CPeloryNTDoc>();
     if (!document->OnOpenDocument(path))
         return false;

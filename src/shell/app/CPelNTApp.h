@@ -17,13 +17,15 @@ public:
     [[nodiscard]] CMainFrame& GetFrame() const { return *m_frame; }
     [[nodiscard]] CPeloryNTDoc* GetDocument() const { return m_document.get(); }
 
-    /// Closes the open project first.
+    /// Closes the open project first. When memory runs short on the way, no project is open afterwards.
     bool OpenDocumentFile(const MPathName& path) override;
     bool CloseDocument() override;
 
 private:
     static void LoadSettings();
     void OnFileOpen();
+    /// Once no project is open.
+    [[nodiscard]] bool OpenNewDocument(const MPathName& path);
     void DestroyDocument();
 
     std::unique_ptr<CMainFrame> m_frame;

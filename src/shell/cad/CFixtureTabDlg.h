@@ -23,6 +23,7 @@ private:
     void Build(bool swapped);
     void OnExport();
 
+    /// Shared by the tabs of all fixtures, since only one of them may mark at a time.
     static inline int s_markingFixture = 0;
 
     MFixture m_fixture;

@@ -3,6 +3,7 @@
 #include "controls/dialogs/CProgressDlg.h"
 #include "controls/frame/CommandInfo.h"
 #include "controls/frame/MStatusBar.h"
+#include "core/feedback/CommandGuard.h"
 #include "core/feedback/Messages.h"
 #include "core/system/MVersionInfo.h"
 #include "scene/notices/MUpdateMouse.h"
@@ -215,7 +216,11 @@ bool CMainFrame::SendCommand(Command command)
         Beep();
         return false;
     }
-    return MMainFrame::SendCommand(command);
+    const CommandInfo info = GetCommandInfo(command);
+    bool handled = false;
+    RunCommand(*info.tooltip ? info.tooltip : info.prompt,
+               [&] { handled = MMainFrame::SendCommand(command); });
+    return handled;
 }
 
 MCommandState CMainFrame::GetCommandState(Command command)

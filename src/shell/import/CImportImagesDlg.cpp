@@ -1,6 +1,7 @@
 #include "shell/import/CImportImagesDlg.h"
 
 #include "controls/dialogs/CBrowseDirDlg.h"
+#include "core/feedback/CommandGuard.h"
 #include "core/feedback/MProgressMonitor.h"
 #include "core/io/FileFailureNote.h"
 #include "core/system/Directories.h"
@@ -114,15 +115,12 @@ void CImportImagesDlg::RunWhileBusy(const char* title, const std::function<void(
             part->setEnabled(!busy);
     };
     // Disabled before the task starts, since the window is painted, and its events handled, from the task's
-    // first report on; enabled again however the step ends.
+    // first report on.
     setBusy(true);
-    try {
+    RunCommand(title, [&] {
         const MProgressTask task("%s", title);
         step();
-    } catch (...) {
-        setBusy(false);
-        throw;
-    }
+    });
     setBusy(false);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/layers/MJobProcess.h"
 
 #include "controls/dialogs/CProgressDlg.h"
+#include "core/feedback/CommandGuard.h"
 #include "core/system/MVersionInfo.h"
 #include "layers/jobs/JobFiles.h"
 #include "shell/app/CPelNTCommandLineInfo.h"
@@ -57,8 +58,11 @@ int MJobProcess::Run(const CPelNTCommandLineInfo& commandLine)
         theProgressMonitor.SetMessageLevels(kPassMessages, kPassMessages);
     };
     const bool isConversion = commandLine.GetMode() == CPelNTCommandLineInfo::Mode::ConversionJob;
-    const JobStatus status =
-        (isConversion ? RunLyfJobFile : RunTarnJobFile)(commandLine.GetFileName(), showProgress);
+    JobStatus status = JobStatus::FatalError;
+    // The message of a job that runs short goes to its log like any other, and the job fails.
+    RunCommand(isConversion ? "Layer conversion job" : "Support job", [&] {
+        status = (isConversion ? RunLyfJobFile : RunTarnJobFile)(commandLine.GetFileName(), showProgress);
+    });
     return static_cast<int>(status == JobStatus::Complete && m_hasWarned ? JobStatus::Incomplete : status);
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/MCtrlRange.h"
 #include "controls/QtValues.h"
+#include "core/feedback/CommandGuard.h"
 #include "core/feedback/Messages.h"
 #include "scene/notices/MaskToolNotices.h"
 #include "segmentation/masks/MMaskTable.h"
@@ -117,8 +118,13 @@ void CThresholdBar::OnApply()
 {
     m_previewing = false;
     const int high = m_high->value() < m_greyRange.high ? m_high->value() : kMaxGreyValue;
-    if (m_document)
-        MakeNotice(ThresholdStep::Apply, m_low->value(), high).Send();
+    if (!m_document)
+        return;
+    const MShortageWatch watch;
+    MakeNotice(ThresholdStep::Apply, m_low->value(), high).Send();
+    // The mask has stayed as it was, so its thresholds go back as well.
+    if (watch.HasRunShort())
+        OnCancel();
 }
 
 void CThresholdBar::OnCancel()

@@ -4,11 +4,11 @@
 #include "project/CPeloryNTDoc.h"
 #include "scene/engine/IVEngine.h"
 #include "scene/notices/MUpdateMouse.h"
+#include "views/tools/ToolsOfAllPanes.h"
 
 CCreationInfoDlg& MCreateTool::GetCreationInfo()
 {
-    static CCreationInfoDlg info;
-    return info;
+    return ToolsOfAllPanes().creationInfo;
 }
 
 void MCreateTool::AttachDocument(CPeloryNTDoc& document)

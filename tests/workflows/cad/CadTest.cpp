@@ -4,13 +4,16 @@
 #include "scene/objects/curves/IVCircle.h"
 #include "scene/objects/freeform/IVNurbsCurve.h"
 #include "scene/objects/freeform/IVNurbsSurface.h"
+#include "scene/objects/meshes/IVSTLBased.h"
 #include "scene/objects/solids/IVCone.h"
 #include "scene/polylines/MLayerdBaseGlobal.h"
 #include "scene/support/TestShapes.h"
 #include "shell/cad/CFixtureTabDlg.h"
 #include "shell/support/Workstation.h"
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <ranges>
 
@@ -22,7 +25,9 @@ using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::StartsWith;
+using testing::UnorderedElementsAre;
 
 /// The lowest and highest y of the points of the piecewise linear curves (entity 106) of an IGES file.
 std::pair<double, double> GetCurveYRange(const std::string& path)
@@ -48,6 +53,26 @@ std::pair<double, double> GetCurveYRange(const std::string& path)
             range = {std::min(range.first, fields[y]), std::max(range.second, fields[y])};
     }
     return range;
+}
+
+/// A binary STL file of these facets, each given by its three corners in millimetres, whose header counts
+/// `count` facets.
+void WriteStl(const std::string& path, const std::vector<std::array<Vec3f, 3>>& facets, uint32_t count)
+{
+    std::string bytes(80, ' ');
+    const auto add = [&](const void* data, size_t size) {
+        bytes.append(static_cast<const char*>(data), size);
+    };
+    add(&count, sizeof count);
+    for (const auto& facet : facets) {
+        const Vec3f normal{0, 0, 0};
+        add(&normal, sizeof normal);
+        for (const Vec3f& corner : facet)
+            add(&corner, sizeof corner);
+        const uint16_t attribute = 0;
+        add(&attribute, sizeof attribute);
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 class Cad : public Workstation {
@@ -326,4 +351,42 @@ TEST_F(Cad, AFixtureIsBuiltSavedAndSurvivesAFailingProgram)
     Click(page, "Build Fixture");
     EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("left no usable")));
     EXPECT_EQ(&Only<IVSTLLinkQvd>(), built);
+}
+
+TEST_F(Cad, StlFilesOfRepeatedFacetsAndHugeFansLoadAsTheMeshesTheyHold)
+{
+    OpenBall();
+    constexpr size_t kCopies = 80'000;
+    constexpr size_t kFanTriangles = 200'000;
+    const std::array<Vec3f, 3> facet{Vec3f{10, 10, 38}, Vec3f{14, 10, 38}, Vec3f{10, 15, 39}};
+    WriteStl(TempPath("copies.stl"), std::vector(kCopies, facet), kCopies);
+    // A disc of triangles round one vertex, every one seen from above counter-clockwise.
+    std::vector<std::array<Vec3f, 3>> fan;
+    const Vec3f hub{20, 12, 40};
+    const auto rim = [&](size_t i) {
+        const double angle = 2 * std::numbers::pi * static_cast<double>(i % kFanTriangles) / kFanTriangles;
+        return hub
+               + Vec3f{static_cast<float>(8 * std::cos(angle)), static_cast<float>(8 * std::sin(angle)), 0};
+    };
+    for (size_t i = 0; i < kFanTriangles; ++i)
+        fan.push_back({hub, rim(i), rim(i + 1)});
+    WriteStl(TempPath("fan.stl"), fan, kFanTriangles);
+    // Four whole facets behind a count that only an unsigned reading takes for more than there are.
+    WriteStl(TempPath("overcounted.stl"), std::vector(4, facet), 0xFFFF'FFFF);
+
+    for (const char* name : {"copies.stl", "fan.stl"}) {
+        dialogs.ChooseFile(TempPath(name));
+        Menu("File > Load STL File..");
+    }
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    std::vector<std::pair<size_t, size_t>> sizes;
+    for (const IVSTLBased* model : Pane(Axial).GetScene().GetObjectsOfClass<IVSTLBased>())
+        sizes.emplace_back(model->GetMesh().GetTriangleCount(), model->GetMesh().GetVertexCount());
+    EXPECT_THAT(sizes, UnorderedElementsAre(std::pair{size_t{1}, size_t{3}},
+                                            std::pair{kFanTriangles, kFanTriangles + 1}));
+
+    dialogs.ChooseFile(TempPath("overcounted.stl"));
+    Menu("File > Load STL File..");
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(AllOf(HasSubstr("overcounted.stl"), Not(HasSubstr("no facets")))));
 }

@@ -2,6 +2,7 @@
 
 #include "core/geometry/Triangles.h"
 #include "core/io/MFileStream.h"
+#include "core/object/NameCounters.h"
 #include "scene/engine/IVEngine.h"
 #include "scene/interaction/MShapeDialogs.h"
 #include "scene/objects/IVPoint.h"
@@ -36,8 +37,7 @@ bool IVParCircle::ReadData(MFileStream&, MChunkVersion)
 
 IVCircle::IVCircle()
 {
-    static unsigned long created = 0;
-    SetName(Sprintf("Circle %lu", ++created));
+    SetName(TakeName({"Circle %lu", NameCounter::Circle}));
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/geometry/Segments.h"
 #include "core/io/MFileStream.h"
+#include "core/object/NameCounters.h"
 #include "scene/engine/IVEngine.h"
 #include "scene/interaction/MShapeDialogs.h"
 #include "scene/objects/IVPoint.h"
@@ -21,8 +22,7 @@ bool IVParLine::ReadData(MFileStream&, MChunkVersion)
 
 IVLine::IVLine()
 {
-    static unsigned long created = 0;
-    SetName(Sprintf("Line %lu", ++created));
+    SetName(TakeName({"Line %lu", NameCounter::Line}));
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
 }
 

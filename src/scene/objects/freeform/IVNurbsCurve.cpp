@@ -1,6 +1,7 @@
 #include "scene/objects/freeform/IVNurbsCurve.h"
 
 #include "core/io/MFileStream.h"
+#include "core/object/NameCounters.h"
 #include "scene/engine/IVEngine.h"
 #include "scene/interaction/MShapeDialogs.h"
 #include "scene/objects/curves/CurveSampling.h"
@@ -20,8 +21,7 @@ std::optional<MCurveDerivatives> ToDerivatives(const std::optional<NurbsCurvePoi
 
 IVNurbsCurve::IVNurbsCurve()
 {
-    static unsigned long created = 0;
-    SetName(Sprintf("Nurbs Curve %lu", ++created));
+    SetName(TakeName({"Nurbs Curve %lu", NameCounter::NurbsCurve}));
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
 }
 

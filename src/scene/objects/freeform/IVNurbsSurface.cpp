@@ -1,6 +1,7 @@
 #include "scene/objects/freeform/IVNurbsSurface.h"
 
 #include "core/io/MFileStream.h"
+#include "core/object/NameCounters.h"
 #include "scene/interaction/MShapeDialogs.h"
 #include "scene/objects/freeform/ControlPoints.h"
 
@@ -21,8 +22,7 @@ bool TransferFields(auto& surface, auto transfer)
 
 IVNurbsSurface::IVNurbsSurface()
 {
-    static unsigned long created = 0;
-    SetName(Sprintf("Nurbs Surface %lu", ++created));
+    SetName(TakeName({"Nurbs Surface %lu", NameCounter::NurbsSurface}));
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
 }
 

@@ -1,6 +1,7 @@
 #include "scene/objects/solids/IVCone.h"
 
 #include "core/io/MFileStream.h"
+#include "core/object/NameCounters.h"
 #include "meshes/solids/MeshSolids.h"
 
 M_REGISTER_PERSISTENT(IVParCone, "PCONE", 2, 0, IVParSTLBased);
@@ -18,8 +19,7 @@ bool IVParCone::ReadData(MFileStream&, MChunkVersion)
 
 IVCone::IVCone()
 {
-    static unsigned long created = 0;
-    SetName(Sprintf("Cone %lu", ++created));
+    SetName(TakeName({"Cone %lu", NameCounter::Cone}));
     SetKindMask(DrawPass::None);
 }
 

@@ -1,6 +1,7 @@
 #include "scene/objects/solids/IVCylinder.h"
 
 #include "core/io/MFileStream.h"
+#include "core/object/NameCounters.h"
 #include "meshes/solids/MeshSolids.h"
 
 M_REGISTER_PERSISTENT(IVParCylinder, "PCYLIN", 2, 0, IVParSTLBased);
@@ -18,8 +19,7 @@ bool IVParCylinder::ReadData(MFileStream&, MChunkVersion)
 
 IVCylinder::IVCylinder()
 {
-    static unsigned long created = 0;
-    SetName(Sprintf("Cylinder %lu", ++created));
+    SetName(TakeName({"Cylinder %lu", NameCounter::Cylinder}));
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
 }
 

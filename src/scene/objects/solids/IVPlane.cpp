@@ -1,6 +1,7 @@
 #include "scene/objects/solids/IVPlane.h"
 
 #include "core/io/MFileStream.h"
+#include "core/object/NameCounters.h"
 #include "scene/objects/GuardedMath.h"
 #include "scene/objects/IVPoint.h"
 
@@ -19,8 +20,7 @@ bool IVParPlane::ReadData(MFileStream&, MChunkVersion)
 
 IVPlane::IVPlane()
 {
-    static unsigned long created = 0;
-    SetName(Sprintf("Plane %lu", ++created));
+    SetName(TakeName({"Plane %lu", NameCounter::Plane}));
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
     SetBackColour(GetColour());
 }

@@ -1,6 +1,7 @@
 #include "scene/objects/solids/IVSphere.h"
 
 #include "core/io/MFileStream.h"
+#include "core/object/NameCounters.h"
 #include "meshes/solids/MeshSolids.h"
 
 M_REGISTER_PERSISTENT(IVParSphere, "PSPHER", 2, 0, IVParSTLBased);
@@ -18,8 +19,7 @@ bool IVParSphere::ReadData(MFileStream&, MChunkVersion)
 
 IVSphere::IVSphere()
 {
-    static unsigned long created = 0;
-    SetName(Sprintf("Sphere %lu", ++created));
+    SetName(TakeName({"Sphere %lu", NameCounter::Sphere}));
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
 }
 

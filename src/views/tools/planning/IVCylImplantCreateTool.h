@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dental/library/MImplantSpecs.h"
+#include "views/tools/ToolsOfAllPanes.h"
 #include "views/tools/planning/MTwoClickTool.h"
 
 /// The shell offers it in an MServiceSlot.
@@ -15,12 +16,10 @@ public:
 class IVCylImplantCreateTool : public MTwoClickTool {
 public:
     explicit IVCylImplantCreateTool(MMouseHost& pane)
-        : MTwoClickTool(MouseToolId::DrawImplant, pane, s_firstClick)
+        : MTwoClickTool(MouseToolId::DrawImplant, pane, ToolsOfAllPanes().firstImplantClick)
     {
     }
 
 private:
     void Create(const IVEngine& engine, Vec3f first, Vec3f second) override;
-
-    static inline std::optional<Vec3f> s_firstClick;
 };

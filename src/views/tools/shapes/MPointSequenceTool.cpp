@@ -2,6 +2,7 @@
 
 #include "render/context/MDeviceContext.h"
 #include "scene/engine/IVEngine.h"
+#include "views/tools/ToolsOfAllPanes.h"
 
 MPointSequenceTool::MPointSequenceTool(MouseToolId id, size_t clickCount, Release release, Cursor cursor)
     : MCreateTool(id, cursor)
@@ -13,8 +14,7 @@ MPointSequenceTool::MPointSequenceTool(MouseToolId id, size_t clickCount, Releas
 
 std::vector<Vec3f>& MPointSequenceTool::GetClicks() const
 {
-    static std::map<MouseToolId, std::vector<Vec3f>> clicksOfAllPanes;
-    return clicksOfAllPanes[GetId()];
+    return ToolsOfAllPanes().clickSeries[GetId()];
 }
 
 bool MPointSequenceTool::OnLButtonDown(const MMouseEvent& event)

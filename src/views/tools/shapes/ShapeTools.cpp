@@ -121,7 +121,8 @@ MRefHandle<IVObject> IVNurbsCurveCreateTool::Build(std::span<const Vec3f> points
 
 MRefHandle<IVObject> MFixtureMarkTool::Build(std::span<const Vec3f> points) const
 {
-    return IVSphereQvd::CreateMark(s_kind, s_fixture, points[0]);
+    return IVSphereQvd::CreateMark(ToolsOfAllPanes().fixtureMarkKind, ToolsOfAllPanes().fixtureMarkNumber,
+                                   points[0]);
 }
 
 void MFixtureMarkTool::Deliver(IVEngine& engine, IVObject& object) const
@@ -129,7 +130,7 @@ void MFixtureMarkTool::Deliver(IVEngine& engine, IVObject& object) const
     SwitchTo(engine, MouseToolId::Selection);
     const MRefHandle<IVPar> par = object.CreateDefaultPar();
     MUpdateInfo(engine.GetSender(), engine.GetTarget(), NoticeCode::ObjectAdded)
-        .SetSubCode(kFixturePoints[s_kind].subCode)
+        .SetSubCode(kFixturePoints[ToolsOfAllPanes().fixtureMarkKind].subCode)
         .SetParamObject(0, &object)
         .SetParamObject(1, par.Get())
         .Send();
@@ -145,7 +146,7 @@ void MSurfaceFitTool::OnLButtonUp(const MMouseEvent& event)
 {
     constexpr float kReach = 1;
     MDynHandle created;
-    created.CreateByClass(*s_class);
+    created.CreateByClass(*ToolsOfAllPanes().surfaceFitClass);
     MDynHandle picked = created;
     const auto pick = [&] {
         const MWaitCursor wait;

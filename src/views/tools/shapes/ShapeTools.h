@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/tools/ToolsOfAllPanes.h"
 #include "views/tools/shapes/MPointSequenceTool.h"
 
 class IVPointCreateTool : public MPointSequenceTool {
@@ -103,15 +104,12 @@ public:
     }
 
     // For the next mark in any pane.
-    static void SetFixturePointKind(int kind) { s_kind = kind; }
-    static void SetFixtureNumber(int number) { s_fixture = number; }
+    static void SetFixturePointKind(int kind) { ToolsOfAllPanes().fixtureMarkKind = kind; }
+    static void SetFixtureNumber(int number) { ToolsOfAllPanes().fixtureMarkNumber = number; }
 
 private:
     MRefHandle<IVObject> Build(std::span<const Vec3f> points) const override;
     void Deliver(IVEngine& engine, IVObject& object) const override;
-
-    static inline int s_kind = 0;
-    static inline int s_fixture = 0;
 };
 
 /// Fits a plane, cylinder or sphere to the surface around a click in 3D.
@@ -123,15 +121,20 @@ public:
     }
 
     /// For all panes.
-    static void SetClass(const MDynClassDesc& record) { s_class = &record; }
-    [[nodiscard]] static bool Fits(const MDynClassDesc& record) { return s_class == &record; }
+    static void SetClass(const MDynClassDesc& record) { ToolsOfAllPanes().surfaceFitClass = &record; }
+    [[nodiscard]] static bool Fits(const MDynClassDesc& record)
+    {
+        return ToolsOfAllPanes().surfaceFitClass == &record;
+    }
 
     void AttachDocument(CPeloryNTDoc& document) override;
     [[nodiscard]] Cursor SetCursor(const MMouseEvent&) override { return Cursor::Crosshair; }
-    bool OnLButtonDown(const MMouseEvent& event) override { return s_class && event.HasDepth(); }
+    bool OnLButtonDown(const MMouseEvent& event) override
+    {
+        return ToolsOfAllPanes().surfaceFitClass && event.HasDepth();
+    }
     void OnLButtonUp(const MMouseEvent& event) override;
 
 private:
-    static inline const MDynClassDesc* s_class = nullptr;
     CPeloryNTDoc* m_document = nullptr;
 };

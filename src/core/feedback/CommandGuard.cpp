@@ -1,0 +1,72 @@
+#include "core/feedback/CommandGuard.h"
+
+#include "core/feedback/MProgressMonitor.h"
+#include "core/feedback/Messages.h"
+
+#include <new>
+#include <utility>
+
+namespace {
+
+MCommandRecovery* g_recovery = nullptr;
+/// Counts the changes of g_recovery, so that a mark is never given to a project that came later.
+int g_recoverySerial = 0;
+int g_shortages = 0;
+
+void ReportShortage(const std::string& name)
+{
+    std::string doing = theProgressMonitor.TakeInterruptedTask();
+    Warnf("Out of memory - %s", (doing.empty() ? name : doing).c_str());
+}
+
+} // namespace
+
+int GetShortageCount()
+{
+    return g_shortages;
+}
+
+MCommandRecovery* SetCommandRecovery(MCommandRecovery* recovery)
+{
+    ++g_recoverySerial;
+    return std::exchange(g_recovery, recovery);
+}
+
+bool RunCommand(const std::string& name, const std::function<void()>& command)
+{
+    std::unique_ptr<MCommandMark> mark;
+    const int serial = g_recoverySerial;
+    return RunCommand(
+        name,
+        [&] {
+            if (g_recovery)
+                mark = g_recovery->Mark();
+            command();
+        },
+        [&] {
+            // A command that closed the project, or opened another, leaves nothing to put back.
+            if (mark && serial == g_recoverySerial)
+                mark->Restore();
+        });
+}
+
+bool RunCommand(const std::string& name, const std::function<void()>& command,
+                const std::function<void()>& undo)
+{
+    // A task that an earlier command left is no part of this one.
+    (void)theProgressMonitor.TakeInterruptedTask();
+    try {
+        command();
+        return true;
+    } catch (const std::bad_alloc&) {
+        ++g_shortages;
+        // What the command held has been given back by now, so the undo and the message find memory.
+        try {
+            undo();
+        } catch (const std::bad_alloc&) {
+            // Still the user hears of it, and may save what there is.
+        }
+        ReportShortage(name);
+        return false;
+    }
+}

@@ -1,0 +1,7 @@
+#include "views/tools/ToolsOfAllPanes.h"
+
+MToolsOfAllPanes& ToolsOfAllPanes()
+{
+    static MToolsOfAllPanes shared;
+    return shared;
+}

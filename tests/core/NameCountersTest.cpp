@@ -1,0 +1,52 @@
+#include "core/object/NameCounters.h"
+
+#include "core/system/ParallelParts.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+void TakeNumbersOnThePool()
+{
+    ParallelParts::ForEach(8, 1, [](size_t, size_t) { (void)TakeNameNumber(NameCounter::Point); });
+}
+
+} // namespace
+
+TEST(NameCounters, CountFromOneAndKeepToTheirKind)
+{
+    const unsigned long lines = TakeNameNumber(NameCounter::Line);
+    EXPECT_GE(lines, 1U);
+    EXPECT_EQ(TakeNameNumber(NameCounter::Line), lines + 1);
+    const unsigned long cones = TakeNameNumber(NameCounter::Cone);
+    EXPECT_EQ(TakeNameNumber(NameCounter::Line), lines + 2);
+    EXPECT_EQ(TakeNameNumber(NameCounter::Cone), cones + 1);
+}
+
+// Also on one thread, where every body runs on the caller's thread and a check of the thread would pass.
+TEST(NameCounters, AreNeverTakenOnThePool)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int threads : {1, 4}) {
+        ParallelParts::SetThreadCount(threads);
+        EXPECT_DEATH(TakeNumbersOnThePool(), "program's thread") << threads;
+    }
+    ParallelParts::SetThreadCount(0);
+}
+
+TEST(NameCounters, CanBeTakenAgainOnceTheBodiesHaveEnded)
+{
+    for (const int threads : {1, 4}) {
+        ParallelParts::SetThreadCount(threads);
+        EXPECT_FALSE(ParallelParts::IsRunningBody());
+        ParallelParts::ForEach(8, 1, [](size_t, size_t) { EXPECT_TRUE(ParallelParts::IsRunningBody()); });
+        EXPECT_THROW(ParallelParts::ForEach(8, 1, [](size_t, size_t) { throw std::runtime_error("part"); }),
+                     std::runtime_error);
+        EXPECT_FALSE(ParallelParts::IsRunningBody()) << threads;
+        const unsigned long number = TakeNameNumber(NameCounter::Circle);
+        EXPECT_EQ(TakeNameNumber(NameCounter::Circle), number + 1);
+    }
+    ParallelParts::SetThreadCount(0);
+}

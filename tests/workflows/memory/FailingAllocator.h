@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+
+/// Makes the program's allocations fail on purpose. This test program replaces the global operator new:
+/// while a fault is armed it counts the allocations of at least so many bytes, on every thread, and the one
+/// with the given number throws std::bad_alloc, as when the address space is used up.
+namespace FailingAllocator {
+
+/// Fails the `count`-th large allocation from now on (counted from 1); 0 only counts them.
+void Arm(size_t count, size_t largeBytes);
+/// Stops failing and counting. Returns the large allocations counted since Arm().
+size_t Disarm();
+/// Whether the armed fault has been thrown.
+[[nodiscard]] bool HasFailed();
+
+} // namespace FailingAllocator

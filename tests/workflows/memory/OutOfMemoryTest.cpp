@@ -1,0 +1,311 @@
+#include "controls/MCtrlDirTree.h"
+#include "core/feedback/MProgressMonitor.h"
+#include "layers/jobs/JobFiles.h"
+#include "layers/support/TestConversion.h"
+#include "scene/support/TestShapes.h"
+#include "shell/app/CPelNTCommandLineInfo.h"
+#include "shell/layers/MJobProcess.h"
+#include "shell/support/Workstation.h"
+#include "workflows/memory/FailingAllocator.h"
+
+#include <QAbstractSpinBox>
+#include <QListWidget>
+
+#include <filesystem>
+
+namespace {
+
+using enum ViewKind;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+/// Large enough that only what grows with a slice, a mask or a model counts, and the window's own small
+/// allocations never fail.
+constexpr size_t kLargeBytes = 8192;
+constexpr float kPixel = 0.5F;
+
+/// Two blocks of bone, off the centre and of different sizes, in slices large enough that their buffers
+/// count as large.
+struct BlocksScan : TestScan {
+    static constexpr Vec3d kInLarge{12, 12, 4};
+    static constexpr Vec3d kInSmall{50, 40, 4};
+
+    BlocksScan()
+    {
+        columns = 192;
+        rows = 128;
+        pixelSize = kPixel;
+        positions = EvenPositions(16, kPixel);
+        grey = [](Vec3d p) {
+            if (p.z < 1.9 || p.z > 6.1)
+                return kAirGrey;
+            if (p.x > 6 && p.x < 20 && p.y > 6 && p.y < 22)
+                return kBoneGrey;
+            return p.x > 46 && p.x < 54 && p.y > 36 && p.y < 44 ? 2000 : kAirGrey;
+        };
+    }
+};
+
+/// What a command that ran short must leave as it was.
+struct ProjectState {
+    std::vector<int64_t> voxels;
+    /// The lower thresholds; the upper ones show no higher than the brightest grey value after a Cancel.
+    std::vector<int> thresholds;
+    size_t objects = 0;
+    bool operator==(const ProjectState&) const = default;
+};
+
+void PrintTo(const ProjectState& state, std::ostream* out)
+{
+    *out << "voxels " << testing::PrintToString(state.voxels) << ", thresholds from "
+         << testing::PrintToString(state.thresholds) << ", " << state.objects << " objects";
+}
+
+class OutOfMemory : public Workstation {
+protected:
+    /// Projects are written while none is open.
+    OutOfMemory()
+    {
+        for (int copy = 0; copy < kCopies; ++copy)
+            m_copies.push_back(WriteSavedTestProject(BlocksScan(), TempPath("copy" + std::to_string(copy))));
+    }
+
+    [[nodiscard]] ProjectState State() const
+    {
+        ProjectState state;
+        for (int mask = 0; mask < kMaskCount; ++mask) {
+            if (!Doc().GetMasks().GetMask(mask).inUse)
+                continue;
+            state.voxels.push_back(CountVoxels(mask));
+            state.thresholds.push_back(Doc().GetMasks().GetMask(mask).thresholds[0].low);
+        }
+        state.objects = Doc().GetObjects().size();
+        return state;
+    }
+
+    [[nodiscard]] QPoint AxialPixel(Vec3d point)
+    {
+        return PixelAt(Axial, BlocksScan().ToVoxel(point).As<float>());
+    }
+
+    /// The files of the project's folder, by name, but for the backups of a save.
+    [[nodiscard]] static std::vector<std::string> FilesBeside(const MPathName& project)
+    {
+        std::vector<std::string> names;
+        for (const auto& file : std::filesystem::directory_iterator(project.GetDirectory())) {
+            if (file.path().extension() != ".bak")
+                names.push_back(file.path().filename().string());
+        }
+        std::ranges::sort(names);
+        return names;
+    }
+
+    /// Opens a new copy of the project, with one change that is not saved. Returns its path.
+    MPathName OpenWithUnsavedChange()
+    {
+        if (Frame().GetChildFrame())
+            Sandbox::Current().answers.push_back(Answer::No);
+        const MPathName project = m_copies.at(m_nextCopy++);
+        Open(project);
+        (void)TakeMessages();
+        Send(Command::MirrorAxialView);
+        EXPECT_TRUE(Doc().IsModified());
+        return project;
+    }
+
+    /// Commands call this just before the user's last step, so that only the command's own allocations are
+    /// counted, and not those of opening a menu or a dialog.
+    void ArmFault() const { FailingAllocator::Arm(m_failAt, kLargeBytes); }
+    /// Chooses the menu item with the fault armed.
+    void FaultyMenu(const QString& path)
+    {
+        QAction& item = MenuItem(path);
+        ArmFault();
+        item.trigger();
+        Settle();
+    }
+
+    /// The numbers of the large allocations to fail in a command that makes `count` of them: the first, the
+    /// last and two between.
+    [[nodiscard]] static std::vector<size_t> FaultPoints(size_t count)
+    {
+        return {1, std::max<size_t>(1, count / 3), std::max<size_t>(1, 2 * count / 3), count};
+    }
+
+    /// Runs the command once to count its large allocations, then again with a failure at several of them.
+    /// After each failure the user has been told, the project is as it was, and it saves with the change
+    /// made before the command.
+    void ExpectShortagesStopCleanly(const std::function<void()>& command,
+                                    const std::function<void()>& tidy = {})
+    {
+        OpenWithUnsavedChange();
+        m_failAt = 0;
+        command();
+        const size_t count = FailingAllocator::Disarm();
+        ASSERT_GT(count, 0U);
+        EXPECT_THAT(TakeMessages(), IsEmpty());
+        if (tidy)
+            tidy();
+
+        for (const size_t point : FaultPoints(count)) {
+            SCOPED_TRACE(testing::Message() << "failing allocation " << point << " of " << count);
+            const MPathName project = OpenWithUnsavedChange();
+            const ProjectState before = State();
+            const std::vector<std::string> filesBefore = FilesBeside(project);
+            m_failAt = point;
+            command();
+            FailingAllocator::Disarm();
+            if (tidy)
+                tidy();
+            // The first large allocation always comes; later ones may not, when an earlier step of the
+            // command has used less.
+            if (point == 1) {
+                EXPECT_TRUE(FailingAllocator::HasFailed());
+            }
+            if (!FailingAllocator::HasFailed())
+                continue;
+            // Besides the questions that the command asks on its way.
+            const std::vector<std::string> messages = TakeMessages();
+            EXPECT_THAT(messages, Contains(StartsWith("Out of memory - ")).Times(1));
+            EXPECT_EQ(State(), before);
+            EXPECT_TRUE(Doc().IsModified());
+            EXPECT_FALSE(theProgressMonitor.IsBusy());
+
+            Menu("File > Save Project");
+            EXPECT_THAT(TakeMessages(), IsEmpty());
+            // No file of a model that was taken back.
+            EXPECT_EQ(FilesBeside(project), filesBefore);
+            Open(project);
+            EXPECT_TRUE(Doc().GetProject().IsAxialMirrored());
+            EXPECT_EQ(State(), before);
+        }
+    }
+
+    /// One for counting, and one for each point of failure.
+    static constexpr int kCopies = 5;
+    std::vector<MPathName> m_copies;
+    size_t m_nextCopy = 0;
+    size_t m_failAt = 0;
+};
+
+TEST_F(OutOfMemory, ThresholdingLeavesTheMaskAsItWas)
+{
+    ExpectShortagesStopCleanly([&] {
+        Menu("Segmentation > Thresholding");
+        Type(Find<QAbstractSpinBox>(Bar(PropertyBar::Threshold), "Min"), "2200\n");
+        ArmFault();
+        Click(Bar(PropertyBar::Threshold), "Apply");
+        EXPECT_TRUE(Bar(PropertyBar::Threshold).isHidden());
+    });
+}
+
+TEST_F(OutOfMemory, RegionGrowingLeavesBothMasksAsTheyWere)
+{
+    ExpectShortagesStopCleanly(
+        [&] {
+            Menu("Segmentation > Region Growing");
+            Click(Bar(PropertyBar::RegionGrow), "Multiple Layer");
+            ArmFault();
+            ClickIn(Axial, AxialPixel(BlocksScan::kInSmall));
+        },
+        [&] { Click(Bar(PropertyBar::RegionGrow), "Close"); });
+}
+
+TEST_F(OutOfMemory, Calculate3DAddsNoModel)
+{
+    ExpectShortagesStopCleanly([&] {
+        dialogs.Expect("Calculate 3D", [&](QDialog& dialog) {
+            Find<QListWidget>(dialog).item(0)->setCheckState(Qt::Checked);
+            Click(dialog, "High");
+            ArmFault();
+            Click(dialog, "Calculate");
+            FailingAllocator::Disarm();
+            // After a failure the dialog stays, so that another quality can be tried.
+            if (dialog.isVisible())
+                Click(dialog, "Cancel");
+        });
+        Menu("Segmentation > Calculate 3D");
+    });
+}
+
+TEST_F(OutOfMemory, LoadStlFileAddsNoModel)
+{
+    ASSERT_TRUE(MakeTestBall({30, 20, 4}, 6)->SaveSTL(TempPath("ball.stl")));
+    ExpectShortagesStopCleanly([&] {
+        dialogs.ChooseFile(TempPath("ball.stl"));
+        FaultyMenu("File > Load STL File..");
+    });
+}
+
+TEST_F(OutOfMemory, ConvertLeavesTheOpenProjectAsItWas)
+{
+    const ToolResult written = RunPython("tests/workflows/memory/write_series.py", {TempPath("series")});
+    ASSERT_EQ(written.status, 0) << written.output;
+    ExpectShortagesStopCleanly([&] {
+        dialogs.Expect("Import Images", [&](QDialog& dialog) {
+            ASSERT_TRUE(Find<MCtrlDirTree>(dialog).SelectPath(MPathName::Directory(TempPath("series"))));
+            Find<QListWidget>(dialog, "Source Files").selectAll();
+            Click(dialog, "Add Auto");
+            Click(dialog, "Minimal");
+            ArmFault();
+            Click(dialog, "Convert");
+            FailingAllocator::Disarm();
+            Click(dialog, "Close");
+        });
+        Menu("File > Import Images...");
+    });
+}
+
+TEST_F(OutOfMemory, OpeningLeavesNoHalfOpenProject)
+{
+    const MPathName project = m_copies.front();
+    m_failAt = 0;
+    dialogs.ChooseFile(project);
+    FaultyMenu("File > Open Project...");
+    const size_t count = FailingAllocator::Disarm();
+    const ProjectState whole = State();
+    for (const size_t point : FaultPoints(count)) {
+        SCOPED_TRACE(testing::Message() << "failing allocation " << point << " of " << count);
+        m_failAt = point;
+        dialogs.ChooseFile(project);
+        FaultyMenu("File > Open Project...");
+        FailingAllocator::Disarm();
+        if (!FailingAllocator::HasFailed())
+            continue;
+        EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Out of memory - Open")));
+        EXPECT_EQ(Frame().GetChildFrame(), nullptr);
+        EXPECT_FALSE(theProgressMonitor.IsBusy());
+        Open(project);
+        EXPECT_EQ(State(), whole);
+    }
+}
+
+TEST(OutOfMemoryInAJob, TheJobSaysSoInItsLogAndFails)
+{
+    WriteText(TempPath("job"), JobFileOf(*PrepareConversion(JobType::Stl, {TubeVolume(6)}).CreateJob()));
+    const auto run = [] {
+        testing::internal::CaptureStderr();
+        const int status = MJobProcess().Run(CPelNTCommandLineInfo({"/lyf", TempPath("job")}));
+        return std::pair{status, testing::internal::GetCapturedStderr()};
+    };
+    FailingAllocator::Arm(0, kLargeBytes);
+    EXPECT_EQ(run().first, static_cast<int>(JobStatus::Complete));
+    const size_t count = FailingAllocator::Disarm();
+    ASSERT_GT(count, 0U);
+
+    for (const size_t point : {size_t{1}, count / 2, count}) {
+        SCOPED_TRACE(testing::Message() << "failing allocation " << point << " of " << count);
+        FailingAllocator::Arm(point, kLargeBytes);
+        const auto [status, log] = run();
+        FailingAllocator::Disarm();
+        if (!FailingAllocator::HasFailed())
+            continue;
+        EXPECT_EQ(status, static_cast<int>(JobStatus::FatalError));
+        EXPECT_THAT(log, HasSubstr("Velonmark Dental: Warning: Out of memory - "));
+    }
+}
+
+} // namespace
