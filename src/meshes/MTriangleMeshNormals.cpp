@@ -47,10 +47,8 @@ bool MTriangleMesh::ComputeNormal(TriangleId triangle)
 
 void MTriangleMesh::ComputeNormals()
 {
-    constexpr size_t kGrain = 1 << 16;
-    ParallelParts::ForEach(m_triangles.size(), kGrain, [this](size_t first, size_t last) {
-        for (size_t triangle = first; triangle < last; ++triangle)
-            m_triangles[triangle].m_normal = UnitNormal(GetPositions(m_triangles[triangle]));
+    ParallelParts::ForEachItem(m_triangles.size(), ParallelParts::Grain::kMeshItems, [this](size_t triangle) {
+        m_triangles[triangle].m_normal = UnitNormal(GetPositions(m_triangles[triangle]));
     });
     Touch();
 }

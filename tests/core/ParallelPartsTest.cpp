@@ -108,33 +108,46 @@ TEST(ParallelParts, CountedPlacesFollowEachOtherInTheOrderOfTheItems)
     constexpr size_t kCount = 1000;
     const auto passes = [](size_t item) { return item % 7 == 3 || item % 11 == 0; };
     std::vector<size_t> expected(kCount, SIZE_MAX);
-    size_t passed = 0;
+    std::vector<size_t> expectedPassing;
     for (size_t item = 0; item < kCount; ++item) {
-        if (passes(item))
-            expected[item] = passed++;
+        if (passes(item)) {
+            expected[item] = expectedPassing.size();
+            expectedPassing.push_back(item);
+        }
     }
+    const auto countOf = [&](const ParallelParts::Part& part) {
+        size_t count = 0;
+        for (size_t item = part.first; item < part.last; ++item)
+            count += passes(item) ? 1 : 0;
+        return count;
+    };
     for (const int threads : kThreadCounts) {
         ParallelParts::SetThreadCount(threads);
         for (const size_t grain : {1, 13, 64, 5000}) {
             std::vector<size_t> numbers(kCount, SIZE_MAX);
             const size_t total = ParallelParts::CountThenPlace(
-                kCount, grain,
-                [&](const ParallelParts::Part& part) {
-                    size_t count = 0;
-                    for (size_t item = part.first; item < part.last; ++item)
-                        count += passes(item) ? 1 : 0;
-                    return count;
-                },
-                [&](const ParallelParts::Part& part, size_t next) {
+                kCount, grain, countOf, [&](const ParallelParts::Part& part, size_t next) {
                     for (size_t item = part.first; item < part.last; ++item) {
                         if (passes(item))
                             numbers[item] = next++;
                     }
                 });
-            EXPECT_EQ(total, passed) << threads << " " << grain;
+            EXPECT_EQ(total, expectedPassing.size()) << threads << " " << grain;
             EXPECT_EQ(numbers, expected) << threads << " " << grain;
+
+            // In two steps, with room for exactly the total made in between.
+            const ParallelParts::CountedPlaces places(kCount, grain, countOf);
+            std::vector<size_t> passing(places.Total());
+            places.Place([&](const ParallelParts::Part& part, size_t next) {
+                for (size_t item = part.first; item < part.last; ++item) {
+                    if (passes(item))
+                        passing.at(next++) = item;
+                }
+            });
+            EXPECT_EQ(passing, expectedPassing) << threads << " " << grain;
         }
     }
+    EXPECT_EQ(ParallelParts::CountedPlaces(0, 8, countOf).Total(), 0U);
     ParallelParts::SetThreadCount(0);
 }
 

@@ -7,18 +7,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace {
-
-/// Each thread takes this much at a time.
-constexpr size_t kPieceBytes = size_t{4} << 20;
-/// Below this the threads would cost more than they save.
-constexpr size_t kLeastBytes = size_t{8} << 20;
-
-} // namespace
-
 void FaultInOnAllCores(void* memory, size_t bytes)
 {
-    if (bytes < kLeastBytes)
+    if (bytes < ParallelParts::Fewest::kFaultedBytes)
         return;
     // Only whole pages; the pages at either end are faulted in by the first write as before.
     const auto pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -28,7 +19,7 @@ void FaultInOnAllCores(void* memory, size_t bytes)
     if (end <= first)
         return;
     // A kernel without this advice refuses it, and the pages come in at their first write instead.
-    ParallelParts::ForEach(end - first, kPieceBytes, [&](size_t from, size_t to) {
+    ParallelParts::ForEach(end - first, ParallelParts::Grain::kFaultedBytes, [&](size_t from, size_t to) {
         madvise(reinterpret_cast<void*>(first + from), to - from, MADV_POPULATE_WRITE);
     });
 }

@@ -113,9 +113,9 @@ template <class T, class Body>
     return values;
 }
 
-/// `combine(... combine(combine(start, value 0), value 1) ..., value n-1)` of the values that `body(Part) ->
-/// T` gives for the n parts. The values are combined on the calling thread in the order of the parts, so even
-/// a combination that is not associative (a sum of floats) has one core's result.
+/// Combines the values that `body(Part) -> T` gives for the n parts, in their order on the calling thread:
+/// `combine(... combine(combine(start, value 0), value 1) ..., value n-1)`. So even a combination that is
+/// not associative (a sum of floats) has one core's result.
 template <class T, class Body, class Combine>
 [[nodiscard]] T ReduceParts(size_t count, size_t grain, T start, const Body& body, const Combine& combine)
 {
@@ -129,20 +129,49 @@ template <class T, class Body, class Combine>
     return start;
 }
 
-/// The two passes that lay out variable amounts side by side in the order of the parts: `countOf(Part)`
-/// returns how many places the part needs, and then `place(Part, start)` fills them from `start` on, the
-/// sum of the counts of the parts before it. Returns the sum of all counts. `countOf` and `place` see the
-/// same parts, so a part may keep what its count found in slot `part.index` for its place to use.
+/// The two passes that lay out variable amounts side by side in the order of the parts. The constructor
+/// asks `countOf(Part)` how many places each part needs; Place() then calls `place(Part, start)`, where
+/// `start` is the sum of the counts of the parts before it, and the part fills its places from there. Both
+/// passes see the same parts, so a part may keep what its count found in slot `part.index` for its place to
+/// use, and the caller may make room for Total() places in between. The starts follow from the counts
+/// alone, so the places are one core's however the parts are shared out.
+class CountedPlaces {
+public:
+    template <class CountOf>
+    CountedPlaces(size_t count, size_t grain, const CountOf& countOf)
+        : m_count(count)
+        , m_grain(grain)
+        , m_starts(MapParts<size_t>(count, grain,
+                                    [&](const Part& part) { return static_cast<size_t>(countOf(part)); }))
+    {
+        for (size_t& start : m_starts)
+            m_total += std::exchange(start, m_total);
+    }
+
+    /// The sum of the counts of all parts.
+    [[nodiscard]] size_t Total() const { return m_total; }
+
+    template <class PlaceOfPart>
+    void Place(const PlaceOfPart& place) const
+    {
+        ForEachPart(m_count, m_grain, [&](const Part& part) { place(part, m_starts[part.index]); });
+    }
+
+private:
+    size_t m_count;
+    size_t m_grain;
+    /// For each part, where its places begin.
+    std::vector<size_t> m_starts;
+    size_t m_total = 0;
+};
+
+/// CountedPlaces with nothing to do between the two passes: counts, places, and returns the total.
 template <class CountOf, class Place>
 size_t CountThenPlace(size_t count, size_t grain, const CountOf& countOf, const Place& place)
 {
-    std::vector<size_t> starts =
-        MapParts<size_t>(count, grain, [&](const Part& part) { return static_cast<size_t>(countOf(part)); });
-    size_t total = 0;
-    for (size_t& start : starts)
-        total += std::exchange(start, total);
-    ForEachPart(count, grain, [&](const Part& part) { place(part, starts[part.index]); });
-    return total;
+    const CountedPlaces places(count, grain, countOf);
+    places.Place(place);
+    return places.Total();
 }
 
 /// The items of [0, count) dealt out to `binCount` bins, stably: the bins follow each other in order, and

@@ -12,8 +12,6 @@ namespace {
 
 /// How far ahead of the pixel being written an oblique row fetches its bytes, in pixels.
 constexpr size_t kSamplesAhead = 32;
-/// Picture rows that one core samples at a time.
-constexpr size_t kPictureRowsPerPart = 16;
 
 } // namespace
 
@@ -212,7 +210,7 @@ void MImageVolume::GetSliceImage(const MStridedView& view, const MByteTable& tab
     if (sampling->followsVolumeRows)
         sampleRows(0, height);
     else
-        ParallelParts::ForEach(height, kPictureRowsPerPart, sampleRows);
+        ParallelParts::ForEach(height, ParallelParts::Grain::kPictureRows, sampleRows);
 }
 
 void MImageVolume::SampleRow(std::span<uint8_t> output, const MByteTable& table,

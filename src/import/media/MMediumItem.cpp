@@ -112,10 +112,8 @@ int PrepareConversions(MMediumItem& set, int first, ConversionMode mode)
             pixels += std::clamp<int64_t>(int64_t{info.width} * info.height, 0, kPixelsConvertedTogether);
         }
     }
-    ParallelParts::ForEach(files.size(), 1, [&](size_t begin, size_t last) {
-        for (size_t index = begin; index < last; ++index)
-            files[index]->PrepareConversion(mode);
-    });
+    ParallelParts::ForEachItem(files.size(), ParallelParts::Grain::kLargeItems,
+                               [&](size_t index) { files[index]->PrepareConversion(mode); });
     return end;
 }
 

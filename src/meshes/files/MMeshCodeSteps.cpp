@@ -19,8 +19,6 @@ constexpr size_t kPart = size_t{1} << 16;
 /// The most bytes that one operation takes: a start, with nine coordinates.
 constexpr size_t kLargestOperation = 1 + 9 * 4;
 
-constexpr size_t kTriangleGrain = size_t{1} << 15;
-constexpr size_t kVertexGrain = size_t{1} << 14;
 /// How far along the loop the walk asks for the triangles beyond the gates.
 constexpr int kFarAhead = 4;
 /// Up to so many triangles at a vertex are compared pair by pair; more are sorted first.
@@ -48,14 +46,12 @@ MMeshCodeTopology::MMeshCodeTopology(const MTriangleMesh& mesh)
     m_triangles = std::make_unique_for_overwrite<VertexTriple[]>(m_triangleCount);
     m_removed = std::make_unique_for_overwrite<uint8_t[]>(m_triangleCount);
     m_beyond = std::make_unique_for_overwrite<Beyond[]>(3 * m_triangleCount);
-    ParallelParts::ForEach(triangles.size(), kTriangleGrain, [&](size_t first, size_t last) {
-        for (size_t id = first; id < last; ++id) {
-            m_triangles[id] = triangles[id].GetVertices();
-            m_removed[id] = triangles[id].IsRemoved() ? 1 : 0;
-            // No vertex holds a removed triangle, so nothing else writes its edges.
-            if (m_removed[id] != 0)
-                std::fill_n(m_beyond.get() + 3 * id, 3, kNoBeyond);
-        }
+    ParallelParts::ForEachItem(triangles.size(), ParallelParts::Grain::kEncodedTriangles, [&](size_t id) {
+        m_triangles[id] = triangles[id].GetVertices();
+        m_removed[id] = triangles[id].IsRemoved() ? 1 : 0;
+        // No vertex holds a removed triangle, so nothing else writes its edges.
+        if (m_removed[id] != 0)
+            std::fill_n(m_beyond.get() + 3 * id, 3, kNoBeyond);
     });
     FindBeyondEdges(mesh);
 }
@@ -64,7 +60,7 @@ void MMeshCodeTopology::FindBeyondEdges(const MTriangleMesh& mesh)
 {
     // Each edge is settled at the vertex where it begins, from that vertex's triangles alone, so every part
     // writes only the edges of its own vertices.
-    ParallelParts::ForEach(m_vertexCount, kVertexGrain, [&](size_t first, size_t last) {
+    ParallelParts::ForEach(m_vertexCount, ParallelParts::Grain::kVertexFans, [&](size_t first, size_t last) {
         std::vector<Corner> corners;
         std::vector<Corner> byBehind;
         for (size_t vertex = first; vertex < last; ++vertex) {
@@ -113,14 +109,15 @@ bool MMeshCodeTopology::Describes(const MTriangleMesh& mesh) const
     if (!m_complete || mesh.GetVertexCount() != m_vertexCount || triangles.size() != m_triangleCount)
         return false;
     std::atomic<bool> same = true;
-    ParallelParts::ForEach(triangles.size(), kTriangleGrain, [&](size_t first, size_t last) {
-        for (size_t id = first; id < last && same.load(std::memory_order_relaxed); ++id) {
-            if (triangles[id].GetVertices() != m_triangles[id]
-                || triangles[id].IsRemoved() != (m_removed[id] != 0)) {
-                same = false;
+    ParallelParts::ForEach(
+        triangles.size(), ParallelParts::Grain::kEncodedTriangles, [&](size_t first, size_t last) {
+            for (size_t id = first; id < last && same.load(std::memory_order_relaxed); ++id) {
+                if (triangles[id].GetVertices() != m_triangles[id]
+                    || triangles[id].IsRemoved() != (m_removed[id] != 0)) {
+                    same = false;
+                }
             }
-        }
-    });
+        });
     return same;
 }
 
@@ -390,9 +387,8 @@ public:
     {
         const size_t partCount = m_steps.m_partValues.size();
         std::vector<Part> parts(partCount);
-        ParallelParts::ForEach(partCount, 1, [&](size_t first, size_t last) {
-            for (size_t part = first; part < last; ++part)
-                WritePart(part * kPart, m_steps.m_partValues[part], parts[part]);
+        ParallelParts::ForEachItem(partCount, ParallelParts::Grain::kLargeItems, [&](size_t part) {
+            WritePart(part * kPart, m_steps.m_partValues[part], parts[part]);
         });
         return parts;
     }
@@ -475,11 +471,9 @@ bool WriteMeshCode(const MMeshCodeSteps& steps, const MTriangleMesh& mesh, MFile
     for (size_t part = 0; part < parts.size(); ++part)
         starts[part + 1] = starts[part] + parts[part].size;
     const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(starts.back());
-    ParallelParts::ForEach(parts.size(), 1, [&](size_t first, size_t last) {
-        for (size_t part = first; part < last; ++part) {
-            std::copy_n(parts[part].bytes.get(), parts[part].size, bytes.get() + starts[part]);
-            parts[part].bytes.reset();
-        }
+    ParallelParts::ForEachItem(parts.size(), ParallelParts::Grain::kLargeItems, [&](size_t part) {
+        std::copy_n(parts[part].bytes.get(), parts[part].size, bytes.get() + starts[part]);
+        parts[part].bytes.reset();
     });
     return stream.Write(bytes.get(), starts.back()) == starts.back() && stream.Flush();
 }

@@ -37,7 +37,6 @@ struct DepthRamp {
 };
 
 /// Whole-buffer passes go to the cores in runs of so many rows.
-constexpr int kRowsPerRun = 16;
 
 Vec3f ChannelsOf(uint32_t pixel)
 {
@@ -56,9 +55,9 @@ uint32_t PixelOf(Vec3f channels)
 template <class Rows>
 void MRasterizer::ForRowRuns(Rows rows) const
 {
-    ParallelParts::ForEach(static_cast<size_t>(m_height), kRowsPerRun, [&](size_t first, size_t end) {
-        rows(static_cast<int>(first), static_cast<int>(end));
-    });
+    ParallelParts::ForEach(
+        static_cast<size_t>(m_height), ParallelParts::Grain::kPictureRows,
+        [&](size_t first, size_t end) { rows(static_cast<int>(first), static_cast<int>(end)); });
 }
 
 template <class Pixels>

@@ -22,9 +22,8 @@ constexpr float kParallelSlopes = 0.001f;
 }
 
 /// A mesh is prepared in runs of so many triangles, a whole number of batches.
-constexpr size_t kChunkTriangles = 8 * MRasterizer::kMeshBatch;
-/// Smaller meshes are drawn on one core, where sharing would cost more than it saves.
-constexpr size_t kSmallestSharedMesh = 2 * kChunkTriangles;
+constexpr size_t kChunkTriangles = ParallelParts::Grain::kRasterTriangles;
+static_assert(kChunkTriangles % MRasterizer::kMeshBatch == 0);
 constexpr int kBandsPerThread = 4;
 /// Bands have a power of two of rows, between these.
 constexpr int kFewestBandRows = 4;
@@ -251,16 +250,15 @@ void MRasterizer::ScanMeshInBands(std::span<const Vec3f> vertices, const CornerL
     const int threads = ParallelParts::GetThreadCount();
     const int bandRows = std::clamp(m_height / (kBandsPerThread * threads), kFewestBandRows, kMostBandRows);
     const int bandShift = std::bit_width(static_cast<unsigned>(bandRows)) - 1;
-    m_chunks.resize((triangles.count + kChunkTriangles - 1) / kChunkTriangles);
-    ParallelParts::ForEach(triangles.count, kChunkTriangles, [&](size_t first, size_t end) {
-        PrepareChunk(m_chunks[first / kChunkTriangles], vertices, triangles, sides, first, end, bandShift);
+    m_chunks.resize(ParallelParts::PartCount(triangles.count, kChunkTriangles));
+    ParallelParts::ForEachPart(triangles.count, kChunkTriangles, [&](const ParallelParts::Part& part) {
+        PrepareChunk(m_chunks[part.index], vertices, triangles, sides, part.first, part.last, bandShift);
     });
-    ParallelParts::ForEach(
-        static_cast<size_t>(m_height), size_t{1} << bandShift, [&](size_t first, size_t end) {
-            const size_t band = first >> bandShift;
+    ParallelParts::ForEachPart(
+        static_cast<size_t>(m_height), size_t{1} << bandShift, [&](const ParallelParts::Part& band) {
             for (const MeshChunk& chunk : m_chunks) {
-                for (const Prepared& triangle : chunk.bands[band])
-                    ScanRows<Mode>(triangle, static_cast<int>(first), static_cast<int>(end));
+                for (const Prepared& triangle : chunk.bands[band.index])
+                    ScanRows<Mode>(triangle, static_cast<int>(band.first), static_cast<int>(band.last));
             }
         });
     for (const MeshChunk& chunk : m_chunks) {
@@ -283,7 +281,8 @@ void MRasterizer::RasterMesh(std::span<const Vec3f> vertices, const CornerList& 
         return;
     m_edgeOnColour = sides.back().edgeOn;
     m_facingColour = sides.back().facing;
-    const bool inBands = triangles.count >= kSmallestSharedMesh && ParallelParts::GetThreadCount() > 1;
+    const bool inBands =
+        triangles.count >= ParallelParts::Fewest::kRasterTriangles && ParallelParts::GetThreadCount() > 1;
     WithMode([&]<RasterMode Mode> {
         if (inBands)
             ScanMeshInBands<Mode>(vertices, triangles, sides);

@@ -4,13 +4,6 @@
 #include "scene/parameters/IVParBaseLine.h"
 #include "scene/parameters/IVParBasePoint.h"
 
-namespace {
-
-/// Vertices are mapped in runs of so many, one run to a core at a time.
-constexpr size_t kVertexRun = 16384;
-
-} // namespace
-
 IVColor IVEngine::MatchToRenderMode(IVColor colour)
 {
     const IVPalette& palette = m_palette ? *m_palette : m_palette.New();
@@ -106,10 +99,10 @@ void IVEngine::RasterMesh(const MTriangleMesh& mesh)
 {
     const auto vertices = mesh.GetVertices();
     m_mappedVertices.resize(vertices.size());
-    ParallelParts::ForEach(vertices.size(), kVertexRun, [&, total = m_total](size_t first, size_t end) {
-        for (size_t i = first; i < end; ++i)
-            m_mappedVertices[i] = total.Apply(vertices[i].GetPosition().As<float>());
-    });
+    ParallelParts::ForEachItem(
+        vertices.size(), ParallelParts::Grain::kMappedVertices, [&, total = m_total](size_t vertex) {
+            m_mappedVertices[vertex] = total.Apply(vertices[vertex].GetPosition().As<float>());
+        });
 
     const auto triangles = mesh.GetTriangles();
     MRasterizer::CornerList corners;

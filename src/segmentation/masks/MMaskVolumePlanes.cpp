@@ -9,8 +9,6 @@ namespace {
 
 /// How far ahead the walk across rows fetches the runs of a pixel; the record twice as far.
 constexpr size_t kRowsAhead = 32;
-/// Picture rows that one core goes through at a time.
-constexpr size_t kPictureRowsPerPart = 16;
 
 MSlicePlane ToSlicePlane(MaskPlane plane, int index)
 {
@@ -67,12 +65,10 @@ void MMaskVolume::ChangeMaskedPixels(const MStridedView& view, const MSlicePlane
         return;
     }
     // Across volume rows, nearly every pixel waits for memory, and the cores wait in parallel.
-    ParallelParts::ForEach(
-        static_cast<size_t>(std::max(height, 0)), kPictureRowsPerPart, [&](size_t first, size_t last) {
-            for (size_t v = first; v < last; ++v) {
-                ChangeAcrossRows(sampling->rows[v], std::span(sampling->columns).first(width),
-                                 view.GetRow(static_cast<int>(v)).first(width), change);
-            }
+    ParallelParts::ForEachItem(
+        static_cast<size_t>(std::max(height, 0)), ParallelParts::Grain::kPictureRows, [&](size_t v) {
+            ChangeAcrossRows(sampling->rows[v], std::span(sampling->columns).first(width),
+                             view.GetRow(static_cast<int>(v)).first(width), change);
         });
 }
 

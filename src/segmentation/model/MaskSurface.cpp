@@ -114,8 +114,8 @@ public:
                 isRead[level] = ReadLevel(m_slices[level], levels[level]) ? 1 : 0;
         };
         // The levels of the first slabs are read alone, those of the next ones while these are cut.
-        ParallelParts::ForEach(std::min(kSlabsAtOnce, levelCount - 1) + 1, 1,
-                               [&](size_t level, size_t) { read(level); });
+        ParallelParts::ForEachItem(std::min(kSlabsAtOnce, levelCount - 1) + 1,
+                                   ParallelParts::Grain::kLargeItems, read);
         for (size_t first = 0; first + 1 < levelCount; first += kSlabsAtOnce) {
             if (pass.SetPosition(100.0 * static_cast<double>(first + 1) / static_cast<double>(levelCount))
                 || theProgressMonitor.IsAborted())
@@ -126,12 +126,13 @@ public:
                 return false;
             const size_t slabCount = last - first;
             const size_t readCount = std::min(last + kSlabsAtOnce, levelCount - 1) - last;
-            ParallelParts::ForEach(slabCount + readCount, 1, [&](size_t index, size_t) {
-                if (index < slabCount)
-                    slabs[first + index] = Extract(levels[first + index], levels[first + index + 1]);
-                else
-                    read(last + 1 + index - slabCount);
-            });
+            ParallelParts::ForEachItem(
+                slabCount + readCount, ParallelParts::Grain::kLargeItems, [&](size_t index) {
+                    if (index < slabCount)
+                        slabs[first + index] = Extract(levels[first + index], levels[first + index + 1]);
+                    else
+                        read(last + 1 + index - slabCount);
+                });
             // Only the last level is still needed.
             for (size_t level = first; level < last; ++level)
                 levels[level] = {};
