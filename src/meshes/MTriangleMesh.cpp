@@ -6,6 +6,7 @@
 #include "meshes/queries/MTriangleTree.h"
 
 #include <bit>
+#include <cassert>
 #include <numeric>
 #include <utility>
 
@@ -15,10 +16,27 @@ namespace {
 constexpr uint32_t kFirstReferenceCapacity = 8;
 constexpr int32_t kNudge = 2;
 
+/// What all the meshes of the program share. Both count on for as long as the program runs and are never
+/// reset, so a value depends on everything that came before it in the process; that is why they are taken
+/// on the program's thread only, never in a body on the pool, where it would depend on the scheduling too.
+struct MeshesOfTheProgram {
+    /// The axis along which the next nudge of any mesh goes: x, y and z in turn.
+    int nudgeAxis = 0;
+    /// The last revision given to a state of a mesh, so that no two states of any meshes share one.
+    uint64_t revision = 0;
+};
+
+MeshesOfTheProgram& Shared()
+{
+    assert(!ParallelParts::IsRunningBody());
+    static MeshesOfTheProgram shared;
+    return shared;
+}
+
 /// One step of the way from `origin` to a free position.
 Vec3i Nudge(Vec3i position, Vec3i origin)
 {
-    static int nextAxis = 0;
+    int& nextAxis = Shared().nudgeAxis;
     const int axis = nextAxis;
     nextAxis = (nextAxis + 1) % 3;
     // Far out, the steps lead inward so that they cannot overflow.
@@ -87,9 +105,8 @@ void ReserveMore(std::vector<T>& items, size_t count)
 
 uint64_t MTriangleMesh::GetRevision() const
 {
-    static uint64_t lastRevision = 0;
     if (m_revision == 0)
-        m_revision = ++lastRevision;
+        m_revision = ++Shared().revision;
     return m_revision;
 }
 
