@@ -11,6 +11,7 @@
 #include "import/scsi/ScsiSettings.h"
 #include "platform/TextEncoding.h"
 #include "project/CPeloryNTDoc.h"
+#include "render/DrawingThreads.h"
 #include "scene/image/MaskDisplay.h"
 #include "shell/Features.h"
 #include "shell/app/UserProfile.h"
@@ -31,6 +32,7 @@ constexpr char kProjectFilter[] =
 
 CPelNTApp::CPelNTApp()
 {
+    KeepDrawingThreads();
     LoadSettings();
     m_frame = std::make_unique<CMainFrame>(*this);
     for (const Feature addFeature : kFeatures)

@@ -9,9 +9,13 @@
 #include "workflows/memory/FailingAllocator.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QListWidget>
 
 #include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -306,6 +310,122 @@ TEST(OutOfMemoryInAJob, TheJobSaysSoInItsLogAndFails)
         EXPECT_EQ(status, static_cast<int>(JobStatus::FatalError));
         EXPECT_THAT(log, HasSubstr("Velonmark Dental: Warning: Out of memory - "));
     }
+}
+
+/// The address space that this process has mapped, in bytes.
+size_t MappedBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmSize:"))
+            return std::stoull(line.substr(7)) * 1024;
+    }
+    return 0;
+}
+
+/// Limits the address space of this process, until the limit is lifted again.
+class MAddressLimit {
+public:
+    explicit MAddressLimit(size_t bytes)
+    {
+        getrlimit(RLIMIT_AS, &m_original);
+        rlimit limited = m_original;
+        limited.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+    }
+    MAddressLimit(const MAddressLimit&) = delete;
+    MAddressLimit& operator=(const MAddressLimit&) = delete;
+    ~MAddressLimit() { setrlimit(RLIMIT_AS, &m_original); }
+
+private:
+    rlimit m_original{};
+};
+
+/// A scan whose volume takes a few tens of megabytes.
+struct LargeScan : BlocksScan {
+    LargeScan()
+    {
+        columns = 512;
+        rows = 384;
+        positions = EvenPositions(96, kPixel);
+    }
+    [[nodiscard]] size_t VolumeBytes() const { return size_t{1} * columns * rows * positions.size(); }
+};
+
+/// The window paints itself whole, as it does after the message, while the limit holds.
+void RepaintWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            (void)window->grab();
+    }
+}
+
+// Run only by the next test, in a process of its own: the address space runs out for real there, also for the
+// window and the pool's threads, which no test should share.
+TEST_F(OutOfMemory, DISABLED_OpenCalculate3DAndThresholdingUnderAnAddressSpaceLimit)
+{
+    // Large blocks are mapped for themselves and given back when freed, so that what is mapped is what is
+    // held, and freed memory cannot hide inside the heap.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    mallopt(M_TRIM_THRESHOLD, 0);
+    const LargeScan scan;
+    const MPathName project = WriteSavedTestProject(scan, TempPath("large"));
+    malloc_trim(0);
+    {
+        // Opening takes some of the volume's size at a time; room for an eighth of it.
+        const MAddressLimit limit(MappedBytes() + scan.VolumeBytes() / 8);
+        Open(project);
+        RepaintWindow();
+    }
+    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Out of memory - Open")));
+    EXPECT_EQ(Frame().GetChildFrame(), nullptr);
+
+    Open(project);
+    Send(Command::MirrorAxialView);
+    const ProjectState before = State();
+    {
+        const MAddressLimit limit(MappedBytes() + scan.VolumeBytes() / 4);
+        dialogs.Expect("Calculate 3D", [&](QDialog& dialog) {
+            Find<QListWidget>(dialog).item(0)->setCheckState(Qt::Checked);
+            Click(dialog, "High");
+            Click(dialog, "Calculate");
+            if (dialog.isVisible())
+                Click(dialog, "Cancel");
+        });
+        Menu("Segmentation > Calculate 3D");
+        RepaintWindow();
+    }
+    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Out of memory - ")));
+    EXPECT_EQ(State(), before);
+
+    Menu("Segmentation > Thresholding");
+    Type(Find<QAbstractSpinBox>(Bar(PropertyBar::Threshold), "Min"), "2200\n");
+    {
+        const MAddressLimit limit(MappedBytes() + scan.VolumeBytes() / 8);
+        Click(Bar(PropertyBar::Threshold), "Apply");
+        RepaintWindow();
+    }
+    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Out of memory - ")));
+    EXPECT_EQ(State(), before);
+
+    Menu("File > Save Project");
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    Open(project);
+    EXPECT_TRUE(Doc().GetProject().IsAxialMirrored());
+    EXPECT_EQ(State(), before);
+}
+
+TEST(OutOfMemoryUnderALimit, OpenCalculate3DAndThresholdingStopCleanlyInAChildProcess)
+{
+    // A child that hangs is ended, and fails the test.
+    const ToolResult child = RunTool(
+        "timeout",
+        {"--kill-after=5", "60", std::filesystem::read_symlink("/proc/self/exe").string(),
+         "--gtest_also_run_disabled_tests",
+         "--gtest_filter=OutOfMemory.DISABLED_OpenCalculate3DAndThresholdingUnderAnAddressSpaceLimit"});
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_THAT(child.output, HasSubstr("[  PASSED  ] 1 test."));
 }
 
 } // namespace
