@@ -1,4 +1,5 @@
 #include "controls/MCtrlDirTree.h"
+#include "controls/MCtrlList.h"
 #include "core/feedback/MProgressMonitor.h"
 #include "layers/jobs/JobFiles.h"
 #include "layers/support/TestConversion.h"
@@ -24,6 +25,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::StartsWith;
 
 /// Large enough that only what grows with a slice, a mask or a model counts, and the window's own small
@@ -107,14 +109,21 @@ protected:
         return names;
     }
 
-    /// Opens a new copy of the project, with one change that is not saved. Returns its path.
-    MPathName OpenWithUnsavedChange()
+    /// Opens a new copy of the project, with one change that is not saved, after what `prepare` makes and
+    /// saves. Returns its path.
+    MPathName OpenWithUnsavedChange(const std::function<void()>& prepare = {})
     {
-        if (Frame().GetChildFrame())
+        // Not to save the change before.
+        if (Frame().GetChildFrame() && Doc().IsModified())
             Sandbox::Current().answers.push_back(Answer::No);
         const MPathName project = m_copies.at(m_nextCopy++);
         Open(project);
         (void)TakeMessages();
+        if (prepare) {
+            prepare();
+            Menu("File > Save Project");
+            EXPECT_THAT(TakeMessages(), IsEmpty());
+        }
         Send(Command::MirrorAxialView);
         EXPECT_TRUE(Doc().IsModified());
         return project;
@@ -122,7 +131,7 @@ protected:
 
     /// Commands call this just before the user's last step, so that only the command's own allocations are
     /// counted, and not those of opening a menu or a dialog.
-    void ArmFault() const { FailingAllocator::Arm(m_failAt, kLargeBytes); }
+    void ArmFault() const { FailingAllocator::Arm(m_failAt, m_largeBytes); }
     /// Chooses the menu item with the fault armed.
     void FaultyMenu(const QString& path)
     {
@@ -141,22 +150,25 @@ protected:
 
     /// Runs the command once to count its large allocations, then again with a failure at several of them.
     /// After each failure the user has been told, the project is as it was, and it saves with the change
-    /// made before the command.
+    /// made before the command. `prepare` makes, before each run, what the command works on.
     void ExpectShortagesStopCleanly(const std::function<void()>& command,
-                                    const std::function<void()>& tidy = {})
+                                    const std::function<void()>& tidy = {},
+                                    const std::function<void()>& prepare = {})
     {
-        OpenWithUnsavedChange();
+        const auto open = [&] { return OpenWithUnsavedChange(prepare); };
+        open();
         m_failAt = 0;
         command();
         const size_t count = FailingAllocator::Disarm();
         ASSERT_GT(count, 0U);
-        EXPECT_THAT(TakeMessages(), IsEmpty());
+        // Besides the questions that the command asks on its way.
+        EXPECT_THAT(TakeMessages(), Not(Contains(StartsWith("Out of memory"))));
         if (tidy)
             tidy();
 
         for (const size_t point : FaultPoints(count)) {
             SCOPED_TRACE(testing::Message() << "failing allocation " << point << " of " << count);
-            const MPathName project = OpenWithUnsavedChange();
+            const MPathName project = open();
             const ProjectState before = State();
             const std::vector<std::string> filesBefore = FilesBeside(project);
             m_failAt = point;
@@ -193,6 +205,7 @@ protected:
     std::vector<MPathName> m_copies;
     size_t m_nextCopy = 0;
     size_t m_failAt = 0;
+    size_t m_largeBytes = kLargeBytes;
 };
 
 TEST_F(OutOfMemory, ThresholdingLeavesTheMaskAsItWas)
@@ -260,6 +273,42 @@ TEST_F(OutOfMemory, ConvertLeavesTheOpenProjectAsItWas)
             Click(dialog, "Close");
         });
         Menu("File > Import Images...");
+    });
+}
+
+TEST_F(OutOfMemory, ReformatKeepsTheCrossSectionsThatItWouldReplace)
+{
+    m_largeBytes = 256;
+    ExpectShortagesStopCleanly(
+        [&] {
+            // Small allocations count here, but not those of the views as they paint afterwards.
+            QAction& item = MenuItem("Reformat > Reformat Panoramic Curve");
+            ArmFault();
+            item.trigger();
+            FailingAllocator::Disarm();
+            Settle();
+        },
+        {},
+        [&] {
+            Menu("Reformat > Automatic Panoramic Curve Down");
+            Menu("Reformat > Reformat Panoramic Curve");
+        });
+}
+
+TEST_F(OutOfMemory, TheLayerWizardLeavesNoVolumesOfTheMasks)
+{
+    ExpectShortagesStopCleanly([&] {
+        dialogs.Expect("LYF Wizard", [&](QDialog& wizard) {
+            ClickCell(Find<MCtrlList>(wizard), 0, 0);
+            Click(wizard, "Add");
+            EditCell(Find<MCtrlList>(wizard, "Masks to Convert"), 0, 1, "out");
+            Click(wizard, "Next >");
+            Click(wizard, "Next >");
+            // The masks are written once the wizard has closed.
+            ArmFault();
+            Click(wizard, "Finish");
+        });
+        Menu("File > LYF...");
     });
 }
 
