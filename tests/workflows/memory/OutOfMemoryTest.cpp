@@ -3,6 +3,8 @@
 #include "core/feedback/MProgressMonitor.h"
 #include "layers/jobs/JobFiles.h"
 #include "layers/support/TestConversion.h"
+#include "layers/support/TestParts.h"
+#include "layers/supports/MTarnJob.h"
 #include "scene/support/TestShapes.h"
 #include "shell/app/CPelNTCommandLineInfo.h"
 #include "shell/layers/MJobProcess.h"
@@ -338,26 +340,40 @@ TEST_F(OutOfMemory, OpeningLeavesNoHalfOpenProject)
 
 TEST(OutOfMemoryInAJob, TheJobSaysSoInItsLogAndFails)
 {
-    WriteText(TempPath("job"), JobFileOf(*PrepareConversion(JobType::Stl, {TubeVolume(6)}).CreateJob()));
-    const auto run = [] {
-        testing::internal::CaptureStderr();
-        const int status = MJobProcess().Run(CPelNTCommandLineInfo({"/lyf", TempPath("job")}));
-        return std::pair{status, testing::internal::GetCapturedStderr()};
+    ASSERT_TRUE(WriteMushroom(TempPath("part.cli"), 180000));
+    MTarnParams supports;
+    supports.inputs = {TempPath("part.cli")};
+    supports.outputs = {TempPath("supports")};
+    const struct {
+        const char* flag;
+        std::string job;
+    } jobs[] = {
+        {"/lyf", JobFileOf(*PrepareConversion(JobType::Stl, {TubeVolume(6)}).CreateJob())},
+        {"/tarn", JobFileOf(*CreateTarnJob(supports))},
     };
-    FailingAllocator::Arm(0, kLargeBytes);
-    EXPECT_EQ(run().first, static_cast<int>(JobStatus::Complete));
-    const size_t count = FailingAllocator::Disarm();
-    ASSERT_GT(count, 0U);
+    for (const auto& [flag, job] : jobs) {
+        SCOPED_TRACE(flag);
+        WriteText(TempPath("job"), job);
+        const auto run = [flag] {
+            testing::internal::CaptureStderr();
+            const int status = MJobProcess().Run(CPelNTCommandLineInfo({flag, TempPath("job")}));
+            return std::pair{status, testing::internal::GetCapturedStderr()};
+        };
+        FailingAllocator::Arm(0, kLargeBytes);
+        EXPECT_EQ(run().first, static_cast<int>(JobStatus::Complete));
+        const size_t count = FailingAllocator::Disarm();
+        ASSERT_GT(count, 0U);
 
-    for (const size_t point : {size_t{1}, count / 2, count}) {
-        SCOPED_TRACE(testing::Message() << "failing allocation " << point << " of " << count);
-        FailingAllocator::Arm(point, kLargeBytes);
-        const auto [status, log] = run();
-        FailingAllocator::Disarm();
-        if (!FailingAllocator::HasFailed())
-            continue;
-        EXPECT_EQ(status, static_cast<int>(JobStatus::FatalError));
-        EXPECT_THAT(log, HasSubstr("Velonmark Dental: Warning: Out of memory - "));
+        for (const size_t point : {size_t{1}, count / 3, 2 * count / 3, count}) {
+            SCOPED_TRACE(testing::Message() << "failing allocation " << point << " of " << count);
+            FailingAllocator::Arm(point, kLargeBytes);
+            const auto [status, log] = run();
+            FailingAllocator::Disarm();
+            if (!FailingAllocator::HasFailed())
+                continue;
+            EXPECT_EQ(status, static_cast<int>(JobStatus::FatalError));
+            EXPECT_THAT(log, HasSubstr("Velonmark Dental: Warning: Out of memory - "));
+        }
     }
 }
 
