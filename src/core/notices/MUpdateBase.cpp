@@ -27,9 +27,15 @@ void MUpdateBase::SetWindows(NoticeSender sender, MNoticeTarget* target)
 int MUpdateBase::Send()
 {
     static int depth = 0;
-    ++depth;
+    // Also when a receiver runs out of memory and the command stops.
+    struct Depth {
+        Depth() { ++depth; }
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+        ~Depth() { --depth; }
+    } const sending;
     SendQuiet();
-    return --depth;
+    return depth - 1;
 }
 
 void MUpdateBase::SendQuiet()

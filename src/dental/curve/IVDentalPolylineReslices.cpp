@@ -25,13 +25,17 @@ IVResliceSetMultiPanoramic* IVDentalPolyline::GetMultiPanoramicSet() const
 
 void IVDentalPolyline::Reformat(NoticeSender sender, MNoticeTarget* document)
 {
-    for (const MDynHandle& dependant : MDynHandleArray(GetDependants())) {
+    std::vector<MDynHandle> replaced;
+    for (const MDynHandle& dependant : GetDependants()) {
         if (dependant.As<IVResliceSetReformat>())
-            MUpdateDeleteTreeItem(sender, document, dependant).Send();
+            replaced.push_back(dependant);
     }
+    // The new cross-sections come first, so that memory that runs short on the way leaves the old ones.
     const auto set = MakeRef<IVResliceSetReformat>();
     set->FillAlongCurve(*this);
     MUpdateInfo(sender, document, NoticeCode::ObjectAdded).SetParamObject(0, set.Get()).Send();
+    for (const MDynHandle& old : replaced)
+        MUpdateDeleteTreeItem(sender, document, old).Send();
 }
 
 void IVDentalPolyline::SetResliceGeometry(IVReslice& reslice, Vec3f centre, MCurvePosition position,

@@ -5,6 +5,7 @@
 #include "layers/jobs/JobFiles.h"
 #include "platform/Folders.h"
 
+#include <new>
 #include <utility>
 
 namespace {
@@ -48,9 +49,16 @@ bool MJobQueue::Start(const MBatchJob& job)
     if (path.IsEmpty())
         return false;
     MFileStream file;
-    const bool started = file.OpenReadWrite(path) && WriteJob(file, job) && file.Close()
-                         && m_child.Start({.program = m_program,
-                                           .arguments = {GetJobSwitch(job.GetType()), path.GetFullPath()}});
+    bool started = false;
+    try {
+        started = file.OpenReadWrite(path) && WriteJob(file, job) && file.Close()
+                  && m_child.Start(
+                      {.program = m_program, .arguments = {GetJobSwitch(job.GetType()), path.GetFullPath()}});
+    } catch (const std::bad_alloc&) {
+        file.Close();
+        path.Remove();
+        throw;
+    }
     if (started)
         m_jobFile = path;
     else

@@ -18,9 +18,11 @@ public:
 
     void Add(std::unique_ptr<MBatchJob> job) { m_waiting.push_back(std::move(job)); }
     /// Clears up after a job that has ended and starts the next, unless one is running. It never waits. A job
-    /// that cannot be started is dropped with a warning.
+    /// that cannot be started is dropped with a warning; one that memory runs short for is dropped, and the
+    /// exception goes on.
     void StartNextJob();
     [[nodiscard]] bool IsIdle() const { return m_waiting.empty() && m_jobFile.IsEmpty(); }
+    [[nodiscard]] bool HasWaiting() const { return !m_waiting.empty(); }
 
 private:
     void CollectChild();

@@ -11,6 +11,8 @@
 #include "platform/FileFailures.h"
 #include "project/CPeloryNTDoc.h"
 
+#include <new>
+
 namespace {
 
 constexpr float kSmoothingFactor = 0.5F;
@@ -56,15 +58,23 @@ void ConvertMasks(CPeloryNTDoc& document, MLyfConversion& conversion)
     // Abort ends the conversion, not only the surface of one mask; the masks after it lose only their
     // placeholders.
     const MAbortWatch abort;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const MLyfSelection::Entry& entry = entries[i];
-        entry.input.Remove();
-        if (IsSurfaceConversion(conversion.selection.format)) {
-            if (!abort.IsAborted())
-                WriteMaskSurface(document, entry, conversion.surfaceParams);
-        } else if (document.Export3dd(*entry.mask, entry.input, false)) {
-            conversion.selection.entries.push_back(entry);
-            conversion.layerParams.colourFlags.push_back(i < colourFlags.size() && colourFlags[i] != 0);
+    try {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const MLyfSelection::Entry& entry = entries[i];
+            entry.input.Remove();
+            if (IsSurfaceConversion(conversion.selection.format)) {
+                if (!abort.IsAborted())
+                    WriteMaskSurface(document, entry, conversion.surfaceParams);
+            } else if (document.Export3dd(*entry.mask, entry.input, false)) {
+                conversion.selection.entries.push_back(entry);
+                conversion.layerParams.colourFlags.push_back(i < colourFlags.size() && colourFlags[i] != 0);
+            }
         }
+    } catch (const std::bad_alloc&) {
+        // No job will read them: neither the volumes written so far nor the placeholders of the others stay.
+        for (const MLyfSelection::Entry& entry : entries)
+            entry.input.Remove();
+        conversion.selection.entries.clear();
+        throw;
     }
 }

@@ -42,14 +42,16 @@ bool MUpdateObjectDelete::ReadData(MFileStream&, MChunkVersion)
     return true;
 }
 
-MUpdateDeleteTreeItem::~MUpdateDeleteTreeItem()
+int MUpdateDeleteTreeItem::Send()
 {
+    const int sending = MUpdateBase::Send();
     auto* node = m_item.As<MDependency>();
     if (!node)
-        return;
+        return sending;
     // Counted as well, since a dependant that does not know its supplier never leaves the list.
     const MDynHandleArray& dependants = node->GetDependants();
     for (int left = dependants.GetCount(); left > 0 && !dependants.empty(); --left)
         MUpdateDeleteTreeItem(GetSender(), GetTarget(), dependants.back()).Send();
     node->RemoveFromSuppliers();
+    return sending;
 }

@@ -34,8 +34,9 @@ class MUpdateObjectDelete : public MUpdateBaseDependency {
     [[nodiscard]] bool Read(MFileStream& stream) override { return ReadOrSkipFlatChunk(stream); }
 };
 
-/// An object goes away with everything that depends on it. The sender sends it for the object alone: when
-/// the notice dies it sends one for each dependant, the last first, and unlinks the object.
+/// An object goes away with everything that depends on it. The sender sends it for the object alone: once
+/// that has been delivered, Send() sends one for each dependant, the last first, and unlinks the object.
+/// Not in the destructor, so that memory that runs short on the way stops the command and not the program.
 class MUpdateDeleteTreeItem : public MUpdateBase {
     M_DECLARE_CLASS(MUpdateDeleteTreeItem)
 
@@ -47,7 +48,9 @@ class MUpdateDeleteTreeItem : public MUpdateBase {
     }
     MUpdateDeleteTreeItem(const MUpdateDeleteTreeItem&) = delete;
     MUpdateDeleteTreeItem& operator=(const MUpdateDeleteTreeItem&) = delete;
-    ~MUpdateDeleteTreeItem() override;
+    ~MUpdateDeleteTreeItem() override = default;
+
+    int Send();
 
     [[nodiscard]] const MDynHandle& GetItem() const { return m_item; }
     void SetItem(MDynHandle item) { m_item = std::move(item); }

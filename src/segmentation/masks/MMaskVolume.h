@@ -124,7 +124,8 @@ public:
     /// only through other rows here. A negative first slice means all slices.
     FloodResult FloodRelabel(Vec3i seed, MaskBits source, MaskBits target, int firstSlice = -1,
                              int lastSlice = -1);
-    /// 0 for an empty mask, 1 for one part, and 2 for more (or when memory ran out).
+    /// 0 for an empty mask, 1 for one part, and 2 for more. Throws std::bad_alloc, with the masks as they
+    /// were, when memory runs out on the way.
     [[nodiscard]] int CountConnectedParts(MaskBits bits);
     /// MOVES the region around the seed from source to target, in whole runs.
     FloodResult RegionGrow(Vec3i seed, MaskBits source, MaskBits target, const MMaskBox& box);

@@ -2,6 +2,8 @@
 #include "segmentation/masks/MMaskQueue.h"
 #include "segmentation/masks/MMaskVolume.h"
 
+#include <new>
+
 namespace {
 
 /// Marks the part being counted; no mask has this bit.
@@ -112,12 +114,17 @@ int MMaskVolume::CountConnectedParts(MaskBits bits)
 {
     MMaskCursor cursor;
     const auto first = NextRun(cursor, bits);
-    if (!first
-        || FloodRelabel({first->x0, cursor.row, cursor.slice}, bits, kPartMarker) == FloodResult::NotRun)
+    if (!first)
+        return 0;
+    const FloodResult flood = FloodRelabel({first->x0, cursor.row, cursor.slice}, bits, kPartMarker);
+    if (flood == FloodResult::NotRun)
         return 0;
     const int count = NextRun(cursor, bits) ? 2 : 1;
     ReplaceBits(kPartMarker, bits);
     m_modified = false;
+    // A flood that ran short leaves the rest of its part unmarked, which would count as a second part.
+    if (flood == FloodResult::OutOfMemory)
+        throw std::bad_alloc();
     return count;
 }
 

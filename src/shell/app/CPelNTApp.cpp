@@ -10,6 +10,7 @@
 #include "import/scsi/ScsiAccess.h"
 #include "import/scsi/ScsiSettings.h"
 #include "project/CPeloryNTDoc.h"
+#include "render/DrawingThreads.h"
 #include "scene/image/MaskDisplay.h"
 #include "shell/Features.h"
 #include "shell/app/UserProfile.h"
@@ -30,6 +31,7 @@ constexpr char kProjectFilter[] =
 
 CPelNTApp::CPelNTApp()
 {
+    KeepDrawingThreads();
     LoadSettings();
     m_frame = std::make_unique<CMainFrame>(*this);
     for (const Feature addFeature : kFeatures)

@@ -9,6 +9,8 @@
 #include "shell/layers/CBatchWizard.h"
 #include "shell/layers/CTarnWizard.h"
 
+#include <new>
+
 namespace {
 
 /// This program, also when its window runs inside a test.
@@ -31,8 +33,18 @@ CBatchProcessingDlg::CBatchProcessingDlg(CMainFrame& frame)
 void CBatchProcessingDlg::OnLyfModule()
 {
     MLyfConversion conversion;
-    if (RunLyfWizard(CPeloryNTDoc::GetActive(), conversion))
-        Queue(conversion.CreateJob());
+    try {
+        if (RunLyfWizard(CPeloryNTDoc::GetActive(), conversion))
+            Queue(conversion.CreateJob());
+    } catch (const std::bad_alloc&) {
+        // The volumes written from the masks for a job that was dropped go with it. While jobs wait, this one
+        // may be among them.
+        if (conversion.selection.IsFromMasks() && !m_queue.HasWaiting()) {
+            for (const MLyfSelection::Entry& entry : conversion.selection.entries)
+                entry.input.Remove();
+        }
+        throw;
+    }
 }
 
 void CBatchProcessingDlg::OnTarnModule()

@@ -1,7 +1,10 @@
 #include "controls/MCtrlDirTree.h"
+#include "controls/MCtrlList.h"
 #include "core/feedback/MProgressMonitor.h"
 #include "layers/jobs/JobFiles.h"
 #include "layers/support/TestConversion.h"
+#include "layers/support/TestParts.h"
+#include "layers/supports/MTarnJob.h"
 #include "scene/support/TestShapes.h"
 #include "shell/app/CPelNTCommandLineInfo.h"
 #include "shell/layers/MJobProcess.h"
@@ -9,9 +12,13 @@
 #include "workflows/memory/FailingAllocator.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QListWidget>
 
 #include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -20,6 +27,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::StartsWith;
 
 /// Large enough that only what grows with a slice, a mask or a model counts, and the window's own small
@@ -103,14 +111,21 @@ protected:
         return names;
     }
 
-    /// Opens a new copy of the project, with one change that is not saved. Returns its path.
-    MPathName OpenWithUnsavedChange()
+    /// Opens a new copy of the project, with one change that is not saved, after what `prepare` makes and
+    /// saves. Returns its path.
+    MPathName OpenWithUnsavedChange(const std::function<void()>& prepare = {})
     {
-        if (Frame().GetChildFrame())
+        // Not to save the change before.
+        if (Frame().GetChildFrame() && Doc().IsModified())
             Sandbox::Current().answers.push_back(Answer::No);
         const MPathName project = m_copies.at(m_nextCopy++);
         Open(project);
         (void)TakeMessages();
+        if (prepare) {
+            prepare();
+            Menu("File > Save Project");
+            EXPECT_THAT(TakeMessages(), IsEmpty());
+        }
         Send(Command::MirrorAxialView);
         EXPECT_TRUE(Doc().IsModified());
         return project;
@@ -118,7 +133,7 @@ protected:
 
     /// Commands call this just before the user's last step, so that only the command's own allocations are
     /// counted, and not those of opening a menu or a dialog.
-    void ArmFault() const { FailingAllocator::Arm(m_failAt, kLargeBytes); }
+    void ArmFault() const { FailingAllocator::Arm(m_failAt, m_largeBytes); }
     /// Chooses the menu item with the fault armed.
     void FaultyMenu(const QString& path)
     {
@@ -137,22 +152,25 @@ protected:
 
     /// Runs the command once to count its large allocations, then again with a failure at several of them.
     /// After each failure the user has been told, the project is as it was, and it saves with the change
-    /// made before the command.
+    /// made before the command. `prepare` makes, before each run, what the command works on.
     void ExpectShortagesStopCleanly(const std::function<void()>& command,
-                                    const std::function<void()>& tidy = {})
+                                    const std::function<void()>& tidy = {},
+                                    const std::function<void()>& prepare = {})
     {
-        OpenWithUnsavedChange();
+        const auto open = [&] { return OpenWithUnsavedChange(prepare); };
+        open();
         m_failAt = 0;
         command();
         const size_t count = FailingAllocator::Disarm();
         ASSERT_GT(count, 0U);
-        EXPECT_THAT(TakeMessages(), IsEmpty());
+        // Besides the questions that the command asks on its way.
+        EXPECT_THAT(TakeMessages(), Not(Contains(StartsWith("Out of memory"))));
         if (tidy)
             tidy();
 
         for (const size_t point : FaultPoints(count)) {
             SCOPED_TRACE(testing::Message() << "failing allocation " << point << " of " << count);
-            const MPathName project = OpenWithUnsavedChange();
+            const MPathName project = open();
             const ProjectState before = State();
             const std::vector<std::string> filesBefore = FilesBeside(project);
             m_failAt = point;
@@ -189,6 +207,7 @@ protected:
     std::vector<MPathName> m_copies;
     size_t m_nextCopy = 0;
     size_t m_failAt = 0;
+    size_t m_largeBytes = kLargeBytes;
 };
 
 TEST_F(OutOfMemory, ThresholdingLeavesTheMaskAsItWas)
@@ -259,6 +278,42 @@ TEST_F(OutOfMemory, ConvertLeavesTheOpenProjectAsItWas)
     });
 }
 
+TEST_F(OutOfMemory, ReformatKeepsTheCrossSectionsThatItWouldReplace)
+{
+    m_largeBytes = 256;
+    ExpectShortagesStopCleanly(
+        [&] {
+            // Small allocations count here, but not those of the views as they paint afterwards.
+            QAction& item = MenuItem("Reformat > Reformat Panoramic Curve");
+            ArmFault();
+            item.trigger();
+            FailingAllocator::Disarm();
+            Settle();
+        },
+        {},
+        [&] {
+            Menu("Reformat > Automatic Panoramic Curve Down");
+            Menu("Reformat > Reformat Panoramic Curve");
+        });
+}
+
+TEST_F(OutOfMemory, TheLayerWizardLeavesNoVolumesOfTheMasks)
+{
+    ExpectShortagesStopCleanly([&] {
+        dialogs.Expect("LYF Wizard", [&](QDialog& wizard) {
+            ClickCell(Find<MCtrlList>(wizard), 0, 0);
+            Click(wizard, "Add");
+            EditCell(Find<MCtrlList>(wizard, "Masks to Convert"), 0, 1, "out");
+            Click(wizard, "Next >");
+            Click(wizard, "Next >");
+            // The masks are written once the wizard has closed.
+            ArmFault();
+            Click(wizard, "Finish");
+        });
+        Menu("File > LYF...");
+    });
+}
+
 TEST_F(OutOfMemory, OpeningLeavesNoHalfOpenProject)
 {
     const MPathName project = m_copies.front();
@@ -285,27 +340,157 @@ TEST_F(OutOfMemory, OpeningLeavesNoHalfOpenProject)
 
 TEST(OutOfMemoryInAJob, TheJobSaysSoInItsLogAndFails)
 {
-    WriteText(TempPath("job"), JobFileOf(*PrepareConversion(JobType::Stl, {TubeVolume(6)}).CreateJob()));
-    const auto run = [] {
-        testing::internal::CaptureStderr();
-        const int status = MJobProcess().Run(CPelNTCommandLineInfo({"/lyf", TempPath("job")}));
-        return std::pair{status, testing::internal::GetCapturedStderr()};
+    ASSERT_TRUE(WriteMushroom(TempPath("part.cli"), 180000));
+    MTarnParams supports;
+    supports.inputs = {TempPath("part.cli")};
+    supports.outputs = {TempPath("supports")};
+    const struct {
+        const char* flag;
+        std::string job;
+    } jobs[] = {
+        {"/lyf", JobFileOf(*PrepareConversion(JobType::Stl, {TubeVolume(6)}).CreateJob())},
+        {"/tarn", JobFileOf(*CreateTarnJob(supports))},
     };
-    FailingAllocator::Arm(0, kLargeBytes);
-    EXPECT_EQ(run().first, static_cast<int>(JobStatus::Complete));
-    const size_t count = FailingAllocator::Disarm();
-    ASSERT_GT(count, 0U);
+    for (const auto& [flag, job] : jobs) {
+        SCOPED_TRACE(flag);
+        WriteText(TempPath("job"), job);
+        const auto run = [flag] {
+            testing::internal::CaptureStderr();
+            const int status = MJobProcess().Run(CPelNTCommandLineInfo({flag, TempPath("job")}));
+            return std::pair{status, testing::internal::GetCapturedStderr()};
+        };
+        FailingAllocator::Arm(0, kLargeBytes);
+        EXPECT_EQ(run().first, static_cast<int>(JobStatus::Complete));
+        const size_t count = FailingAllocator::Disarm();
+        ASSERT_GT(count, 0U);
 
-    for (const size_t point : {size_t{1}, count / 2, count}) {
-        SCOPED_TRACE(testing::Message() << "failing allocation " << point << " of " << count);
-        FailingAllocator::Arm(point, kLargeBytes);
-        const auto [status, log] = run();
-        FailingAllocator::Disarm();
-        if (!FailingAllocator::HasFailed())
-            continue;
-        EXPECT_EQ(status, static_cast<int>(JobStatus::FatalError));
-        EXPECT_THAT(log, HasSubstr("Velonmark Dental: Warning: Out of memory - "));
+        for (const size_t point : {size_t{1}, count / 3, 2 * count / 3, count}) {
+            SCOPED_TRACE(testing::Message() << "failing allocation " << point << " of " << count);
+            FailingAllocator::Arm(point, kLargeBytes);
+            const auto [status, log] = run();
+            FailingAllocator::Disarm();
+            if (!FailingAllocator::HasFailed())
+                continue;
+            EXPECT_EQ(status, static_cast<int>(JobStatus::FatalError));
+            EXPECT_THAT(log, HasSubstr("Velonmark Dental: Warning: Out of memory - "));
+        }
     }
+}
+
+/// The address space that this process has mapped, in bytes.
+size_t MappedBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmSize:"))
+            return std::stoull(line.substr(7)) * 1024;
+    }
+    return 0;
+}
+
+/// Limits the address space of this process, until the limit is lifted again.
+class MAddressLimit {
+public:
+    explicit MAddressLimit(size_t bytes)
+    {
+        getrlimit(RLIMIT_AS, &m_original);
+        rlimit limited = m_original;
+        limited.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+    }
+    MAddressLimit(const MAddressLimit&) = delete;
+    MAddressLimit& operator=(const MAddressLimit&) = delete;
+    ~MAddressLimit() { setrlimit(RLIMIT_AS, &m_original); }
+
+private:
+    rlimit m_original{};
+};
+
+/// A scan whose volume takes a few tens of megabytes.
+struct LargeScan : BlocksScan {
+    LargeScan()
+    {
+        columns = 512;
+        rows = 384;
+        positions = EvenPositions(96, kPixel);
+    }
+    [[nodiscard]] size_t VolumeBytes() const { return size_t{1} * columns * rows * positions.size(); }
+};
+
+/// The window paints itself whole, as it does after the message, while the limit holds.
+void RepaintWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            (void)window->grab();
+    }
+}
+
+// Run only by the next test, in a process of its own: the address space runs out for real there, also for the
+// window and the pool's threads, which no test should share.
+TEST_F(OutOfMemory, DISABLED_OpenCalculate3DAndThresholdingUnderAnAddressSpaceLimit)
+{
+    // Large blocks are mapped for themselves and given back when freed, so that what is mapped is what is
+    // held, and freed memory cannot hide inside the heap.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    mallopt(M_TRIM_THRESHOLD, 0);
+    const LargeScan scan;
+    const MPathName project = WriteSavedTestProject(scan, TempPath("large"));
+    malloc_trim(0);
+    {
+        // Opening takes some of the volume's size at a time; room for an eighth of it.
+        const MAddressLimit limit(MappedBytes() + scan.VolumeBytes() / 8);
+        Open(project);
+        RepaintWindow();
+    }
+    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Out of memory - Open")));
+    EXPECT_EQ(Frame().GetChildFrame(), nullptr);
+
+    Open(project);
+    Send(Command::MirrorAxialView);
+    const ProjectState before = State();
+    {
+        const MAddressLimit limit(MappedBytes() + scan.VolumeBytes() / 4);
+        dialogs.Expect("Calculate 3D", [&](QDialog& dialog) {
+            Find<QListWidget>(dialog).item(0)->setCheckState(Qt::Checked);
+            Click(dialog, "High");
+            Click(dialog, "Calculate");
+            if (dialog.isVisible())
+                Click(dialog, "Cancel");
+        });
+        Menu("Segmentation > Calculate 3D");
+        RepaintWindow();
+    }
+    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Out of memory - ")));
+    EXPECT_EQ(State(), before);
+
+    Menu("Segmentation > Thresholding");
+    Type(Find<QAbstractSpinBox>(Bar(PropertyBar::Threshold), "Min"), "2200\n");
+    {
+        const MAddressLimit limit(MappedBytes() + scan.VolumeBytes() / 8);
+        Click(Bar(PropertyBar::Threshold), "Apply");
+        RepaintWindow();
+    }
+    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Out of memory - ")));
+    EXPECT_EQ(State(), before);
+
+    Menu("File > Save Project");
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    Open(project);
+    EXPECT_TRUE(Doc().GetProject().IsAxialMirrored());
+    EXPECT_EQ(State(), before);
+}
+
+TEST(OutOfMemoryUnderALimit, OpenCalculate3DAndThresholdingStopCleanlyInAChildProcess)
+{
+    // A child that hangs is ended, and fails the test.
+    const ToolResult child = RunTool(
+        "timeout",
+        {"--kill-after=5", "60", std::filesystem::read_symlink("/proc/self/exe").string(),
+         "--gtest_also_run_disabled_tests",
+         "--gtest_filter=OutOfMemory.DISABLED_OpenCalculate3DAndThresholdingUnderAnAddressSpaceLimit"});
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_THAT(child.output, HasSubstr("[  PASSED  ] 1 test."));
 }
 
 } // namespace
