@@ -2,6 +2,7 @@
 
 #include <QThreadPool>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,9 @@ namespace {
 /// Painting a run of spans needs little stack; the default would take several megabytes of address space
 /// for each thread.
 constexpr int kStackBytes = 1 << 20;
+/// Long enough for every thread to start on a loaded machine. A thread that the system refuses never begins,
+/// and the others must not wait for it for ever.
+constexpr std::chrono::seconds kLongestStart{10};
 
 } // namespace
 
@@ -35,10 +39,10 @@ void KeepDrawingThreads()
             std::unique_lock lock(start->mutex);
             if (++start->begun == threads)
                 start->allBegun.notify_all();
-            start->allBegun.wait(lock, [&] { return start->begun == threads; });
+            start->allBegun.wait_for(lock, kLongestStart, [&] { return start->begun == threads; });
         });
     }
     // Not the pool's waitForDone(), which would end its threads.
     std::unique_lock lock(start->mutex);
-    start->allBegun.wait(lock, [&] { return start->begun == threads; });
+    start->allBegun.wait_for(lock, kLongestStart, [&] { return start->begun == threads; });
 }
