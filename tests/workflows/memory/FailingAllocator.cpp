@@ -52,8 +52,58 @@ bool HasFailed()
 
 } // namespace FailingAllocator
 
-// The default forms of new[] and of the nothrow forms call this one; delete stays the library's, which frees.
+// Every form but the aligned ones, which stay the library's together with their deletes: what one form
+// allocates, another may free, and a sanitizer's own operators would take malloc's memory for a mismatch.
 void* operator new(size_t bytes)
 {
     return Allocate(bytes);
+}
+
+void* operator new[](size_t bytes)
+{
+    return Allocate(bytes);
+}
+
+void* operator new(size_t bytes, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(bytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void* operator new[](size_t bytes, const std::nothrow_t&) noexcept
+{
+    return operator new(bytes, std::nothrow);
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
 }

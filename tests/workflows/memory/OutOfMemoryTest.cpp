@@ -483,6 +483,9 @@ TEST_F(OutOfMemory, DISABLED_OpenCalculate3DAndThresholdingUnderAnAddressSpaceLi
 
 TEST(OutOfMemoryUnderALimit, OpenCalculate3DAndThresholdingStopCleanlyInAChildProcess)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer maps more address space than a limit that the test can set allows";
+#endif
     // A child that hangs is ended, and fails the test.
     const ToolResult child = RunTool(
         "timeout",
