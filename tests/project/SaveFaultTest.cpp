@@ -131,6 +131,23 @@ protected:
         TakeMessages();
     }
 
+    /// Saves the project in a child process that is killed at that step of the save, as a power cut would
+    /// end the program there.
+    void SaveKilledAtStep(int step)
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // A save that hangs must not hang the test.
+            alarm(60);
+            FileFaults::Arm(step, FileFaults::Action::Kill);
+            _exit(m_document->DoFileSave() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+
     FolderBytes m_old;
     std::string m_oldModelName;
 };
@@ -186,17 +203,7 @@ TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveLeavesEachFileOldOrNew)
     for (int step = 1; step <= steps; ++step) {
         SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
         StartOver();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // A save that hangs must not hang the test.
-            alarm(60);
-            FileFaults::Arm(step, FileFaults::Action::Kill);
-            _exit(m_document->DoFileSave() ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_NO_FATAL_FAILURE(SaveKilledAtStep(step));
         Close();
         ExpectOldOrNew(newFiles);
     }
@@ -238,16 +245,7 @@ TEST_F(SaveFaults, WhatAKilledSaveLeftIsRemovedByTheNextOpenAndNothingElse)
         SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
         StartOver();
         changeMore();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            alarm(60);
-            FileFaults::Arm(step, FileFaults::Action::Kill);
-            _exit(m_document->DoFileSave() ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_NO_FATAL_FAILURE(SaveKilledAtStep(step));
         // As if this program had been killed: nothing of it is cleaned up.
         m_document.reset();
 
