@@ -93,9 +93,12 @@ public:
     /// that no project file in the folder lists. Nothing while another running window holds a project of
     /// the folder, or while one of them cannot be read.
     void RemoveLeftovers() const;
-    /// What the backup dialog proposes.
+    /// What the backup dialog proposes: "Backup of " and the project's name, with a number from 2 on when
+    /// a project file of that name exists already. Without the extension.
     [[nodiscard]] std::string GetDefaultBackupName() const;
-    /// Saves a copy beside the project file, under a name that the user has typed.
+    /// Saves a copy beside the project file, under a name that the user has typed; the project extension is
+    /// added unless the name ends with it. A file of that name is replaced only when the user says so; No
+    /// gives false without a further message.
     [[nodiscard]] bool SaveBackup(std::string_view name);
     /// Fills the project from the files of a ".pel" project and reads its images. The path becomes that of a
     /// project file that does not exist yet; the caller writes it.

@@ -188,16 +188,48 @@ TEST_F(ProjectFile, SavingHarmsNoFileThatItsListsName)
     EXPECT_THAT(m_project.GetPolylineFiles().names, ElementsAre("Polyline1.mcp"));
 }
 
-TEST_F(ProjectFile, ABackupGetsTheExtensionAndNeverTheOwnName)
+TEST_F(ProjectFile, ABackupIsNamedAsTypedWithTheExtensionAndNeverTheOwnName)
 {
     ASSERT_TRUE(Read(kMarker + kHeader + kOneImage));
-    EXPECT_TRUE(m_project.SaveBackup(m_project.GetDefaultBackupName() + ".txt"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"Backup of plan", "Backup of plan.vpj"},
+        {"Dr. Ruiz plan", "Dr. Ruiz plan.vpj"},
+        {"Smith v1.2", "Smith v1.2.vpj"},
+        {"copy.txt", "copy.txt.vpj"},
+        {"Copy.VPJ", "Copy.VPJ"},
+        {"a/b", "a b.vpj"},
+    };
+    for (const auto& [typed, fileName] : cases) {
+        EXPECT_TRUE(m_project.SaveBackup(typed)) << typed;
+        EXPECT_TRUE(MProject().Read(TempPath(fileName))) << typed;
+    }
     EXPECT_EQ(m_project.GetPath(), m_path);
-    EXPECT_TRUE(MProject().Read(TempPath("Backup of plan.vpj")));
+    EXPECT_THAT(TakeMessages(), IsEmpty());
 
-    EXPECT_FALSE(m_project.SaveBackup("plan"));
-    EXPECT_FALSE(m_project.SaveBackup(""));
-    EXPECT_THAT(TakeMessages(), AllOf(SizeIs(2), Each(StartsWith("Could not make a backup"))));
+    for (const char* typed : {"plan", "plan.vpj", "", " "})
+        EXPECT_FALSE(m_project.SaveBackup(typed)) << typed;
+    EXPECT_THAT(TakeMessages(), AllOf(SizeIs(4), Each(StartsWith("Could not make a backup"))));
+}
+
+TEST_F(ProjectFile, ABackupProposesAFreeNameAndReplacesAFileOnlyWhenTheUserSaysSo)
+{
+    ASSERT_TRUE(Read(kMarker + kHeader + kOneImage));
+    EXPECT_EQ(m_project.GetDefaultBackupName(), "Backup of plan");
+    WriteText(TempPath("Backup of plan.vpj"), "kept");
+    WriteText(TempPath("Backup of plan 2.vpj"), "kept too");
+    EXPECT_EQ(m_project.GetDefaultBackupName(), "Backup of plan 3");
+
+    const std::string asked = "Backup of plan.vpj already exists.\nDo you want to replace it?";
+    Sandbox::Current().answers = {Answer::No};
+    EXPECT_FALSE(m_project.SaveBackup("Backup of plan"));
+    EXPECT_THAT(TakeMessages(), ElementsAre(asked));
+    EXPECT_EQ(ReadText(TempPath("Backup of plan.vpj")), "kept");
+
+    Sandbox::Current().answers = {Answer::Yes};
+    EXPECT_TRUE(m_project.SaveBackup("Backup of plan.vpj"));
+    EXPECT_THAT(TakeMessages(), ElementsAre(asked));
+    EXPECT_TRUE(MProject().Read(TempPath("Backup of plan.vpj")));
+    EXPECT_EQ(ReadText(TempPath("Backup of plan 2.vpj")), "kept too");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/MServiceSlot.h"
 #include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
+#include "platform/TextEncoding.h"
 #include "project/MProject.h"
 #include "project/ProjectDialogs.h"
 #include "project/ProjectMessages.h"
@@ -10,6 +11,20 @@
 namespace {
 
 constexpr size_t kLongestBackupName = 256;
+
+/// The project file of a typed name beside `project`: the name as typed, dots and all, with the project
+/// extension unless it ends with it already.
+MPathName ProjectFileNamed(const MPathName& project, std::string_view typed)
+{
+    std::string fileName(typed);
+    const size_t length = std::string_view(kProjectExtension).size();
+    if (fileName.size() < length
+        || !EqualsIgnoringCase(fileName.substr(fileName.size() - length), kProjectExtension))
+        fileName += kProjectExtension;
+    MPathName cleaned;
+    cleaned.SetFileName(fileName, kLongestBackupName);
+    return project.WithFileName(cleaned.GetFileName());
+}
 
 } // namespace
 
@@ -210,14 +225,23 @@ void MProject::DiscardUnsavedFiles()
 
 std::string MProject::GetDefaultBackupName() const
 {
-    return "Backup of " + m_path.GetName();
+    const std::string name = "Backup of " + m_path.GetName();
+    for (int number = 1;; ++number) {
+        std::string candidate = number == 1 ? name : name + " " + std::to_string(number);
+        if (!ProjectFileNamed(m_path, candidate).Exists())
+            return candidate;
+    }
 }
 
 bool MProject::SaveBackup(std::string_view name)
 {
-    MPathName path = m_path;
-    path.SetFileName(name, kLongestBackupName);
-    path.SetExtension(kProjectExtension);
+    const MPathName path = ProjectFileNamed(m_path, name);
+    const bool isOwnFile = path == m_path || IsSameFile(path.GetFullPath(), m_path.GetFullPath());
+    if (!Trimmed(path.GetName()).empty() && !isOwnFile && path.Exists()
+        && MessageBoxf({MessageIcon::Warning, MessageButtons::YesNo, 1},
+                       "%s already exists.\nDo you want to replace it?", path.GetFileName().c_str())
+               != Answer::Yes)
+        return false;
     if (!Trimmed(path.GetName()).empty() && SaveCopyAs(path))
         return true;
     Warnf("Could not make a backup to the given filename.\nPlease specify a new filename.%s",
