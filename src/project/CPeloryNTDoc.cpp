@@ -75,7 +75,7 @@ bool KeepChangedFile(const MProject& project)
         != Answer::Yes)
         return false;
     FileFailures::Forget();
-    if (backup.CopyFileFrom(project.GetPath()))
+    if (project.KeepFileOnDiskAs(backup))
         return true;
     Warnf("The project file %s could not be kept as %s, so it was not replaced.%s",
           project.GetPath().GetFullPath().c_str(), backup.GetFileName().c_str(), SaveFailureNote().c_str());

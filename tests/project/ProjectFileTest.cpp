@@ -232,4 +232,45 @@ TEST_F(ProjectFile, ABackupProposesAFreeNameAndReplacesAFileOnlyWhenTheUserSaysS
     EXPECT_EQ(ReadText(TempPath("Backup of plan 2.vpj")), "kept too");
 }
 
+TEST_F(ProjectFile, TheCopyKeptOfAFileOnTheDiskHasItsOwnCopiesOfTheSideFilesThatThisProjectNamesToo)
+{
+    for (const char* name : {"Segment1.sgd", "Polyline1.mcp"})
+        WriteText(TempPath(name), "ours");
+    ASSERT_TRUE(Read(kMarker + kHeader + kOneImage + Block("MSEGFL", 1, List({"Segment1.sgd"}, 0))
+                     + Block("MPOLFL", 0, List({"Polyline1.mcp"}, 0))));
+    // Another window has saved over it, and a stray file has the next name of the masks.
+    const std::string foreign = Block("FOREIG", 0, "kept along");
+    WriteText(m_path, kMarker + kHeader + kOneImage + Block("MSEGFL", 1, List({"Segment1.sgd"}, 0))
+                          + Block("MIVOFL", 1, List({"POINT1.miv"}))
+                          + Block("MPOLFL", 0, List({"Polyline1.mcp"}, 0)) + foreign);
+    const std::map<std::string, std::string> theirs = {{"Segment1.sgd", "their masks"},
+                                                       {"Polyline1.mcp", "their lines"},
+                                                       {"POINT1.miv", "their point"},
+                                                       {"Segment2.sgd", "stray"}};
+    for (const auto& [name, text] : theirs)
+        WriteText(TempPath(name), text);
+    const MPathName backup = TempPath("Backup of plan.vpj");
+
+    {
+        // Nothing is left of a copy that fails.
+        const auto before = ReadFolder(TempPath());
+        const FileSizeLimit fullDisk(5);
+        EXPECT_FALSE(m_project.KeepFileOnDiskAs(backup));
+        EXPECT_EQ(ReadFolder(TempPath()), before);
+    }
+
+    const auto before = ReadFolder(TempPath());
+    ASSERT_TRUE(m_project.KeepFileOnDiskAs(backup));
+    EXPECT_THAT(ReadListedFiles(backup),
+                Optional(ElementsAre("a.img", "POINT1.miv", "Segment3.sgd", "Polyline2.mcp")));
+    auto after = ReadFolder(TempPath());
+    const std::string kept = after["Backup of plan.vpj"];
+    EXPECT_THAT(kept, AllOf(HasSubstr(kHeader), HasSubstr(foreign)));
+    EXPECT_EQ(after["Segment3.sgd"], "their masks");
+    EXPECT_EQ(after["Polyline2.mcp"], "their lines");
+    for (const char* made : {"Backup of plan.vpj", "Segment3.sgd", "Polyline2.mcp"})
+        after.erase(made);
+    EXPECT_EQ(after, before);
+}
+
 } // namespace

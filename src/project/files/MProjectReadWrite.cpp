@@ -26,6 +26,25 @@ MPathName ProjectFileNamed(const MPathName& project, std::string_view typed)
     return project.WithFileName(cleaned.GetFileName());
 }
 
+/// A free name beside `original` for a copy of it: its prefix of letters with the first free number, as the
+/// program names its side files, so "Segment1.sgd" may become "Segment2.sgd". The names that the project
+/// has given out but not written yet are not free either.
+MPathName FreePathForCopyOf(const MPathName& original, const std::vector<MPathName>& taken)
+{
+    const std::string& name = original.GetName();
+    const std::string prefix = name.substr(0, name.find_last_not_of("0123456789") + 1);
+    const std::string folder = original.GetDirectory();
+    MPathName copy;
+    const auto isTaken = [&taken](const MPathName& path) {
+        return std::ranges::any_of(
+            taken, [&](const MPathName& name) { return name.GetFileName() == path.GetFileName(); });
+    };
+    for (int number = 1; number == 1 || isTaken(copy);)
+        number = copy.MakeTemporary(folder.empty() ? "./" : folder, prefix.empty() ? name : prefix,
+                                    original.GetExtension(), number);
+    return copy;
+}
+
 } // namespace
 
 bool MProject::Read(const MPathName& path)
@@ -183,6 +202,63 @@ bool MProject::HasChangedOnDisk() const
         return false;
     const std::optional<MFileStamp> now = StampOf(m_path.GetFullPath());
     return now && *now != *m_stamp;
+}
+
+bool MProject::KeepFileOnDiskAs(const MPathName& backup) const
+{
+    MProjectFile file;
+    MTextArray images;
+    MTextArray objects;
+    MFileList segmentations;
+    MFileList externals;
+    MFileList polylines;
+    if (!file.OpenRead(m_path) || !file.HasHeader() || !file.ReadImageList(images)
+        || !file.ReadSegmentationList(segmentations) || !file.ReadObjectList(objects)
+        || !file.ReadExternalList(externals) || !file.ReadPolylineList(polylines))
+        // Whatever it is, it is kept as it is.
+        return backup.CopyFileFrom(m_path);
+    file.Close();
+
+    // Each file that a save of this project may write again gets a copy of its own; images are never
+    // written again.
+    const std::vector<MPathName> ours = GetWrittenFiles();
+    std::vector<std::pair<MPathName, MPathName>> copies;
+    const auto removeCopies = [&copies] {
+        for (const auto& [original, copy] : copies)
+            copy.Remove();
+        return false;
+    };
+    const auto takeCopy = [&](MText& name) {
+        const MPathName original = m_path.FindStoredFile(name);
+        if (!IsPlainFileName(name) || !IsFile(original.GetFullPath())
+            || std::ranges::find(ours, original) == ours.end())
+            return true;
+        auto made = std::ranges::find(copies, original, &std::pair<MPathName, MPathName>::first);
+        if (made == copies.end()) {
+            const MPathName copy = FreePathForCopyOf(original, ours);
+            if (!copy.CopyFileFrom(original))
+                return false;
+            made = copies.emplace(copies.end(), original, copy);
+        }
+        name = made->second.GetFileName();
+        return true;
+    };
+    for (MTextArray* names : {&objects, &segmentations.names, &externals.names, &polylines.names}) {
+        if (!std::ranges::all_of(*names, takeCopy))
+            return removeCopies();
+    }
+    if (copies.empty())
+        return backup.CopyFileFrom(m_path);
+
+    // The copy is made in the scratch folder, so that only the finished file appears beside the project.
+    const MScratchFile scratch(kProjectExtension);
+    MProjectFile kept;
+    const bool isKept = scratch.GetPath().CopyFileFrom(m_path) && kept.OpenWrite(scratch.GetPath())
+                        && kept.WriteSegmentationList(segmentations) && kept.WriteObjectList(objects)
+                        && kept.WriteExternalList(externals) && kept.WritePolylineList(polylines)
+                        && kept.Close() && backup.CopyFileFrom(scratch.GetPath());
+    scratch.GetPath().WithExtension(".bak").Remove();
+    return isKept || removeCopies();
 }
 
 bool MProject::SaveAs(const MPathName& path)
