@@ -8,6 +8,7 @@
 #include "support/Sandbox.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 
@@ -321,7 +322,10 @@ TEST(DesktopServices, AProjectNameGetsTheExtensionWhateverDotsItHolds)
     for (const Case& test : cases) {
         dialogs.Expect("New Project File", [&](QDialog& dialog) {
             dynamic_cast<QFileDialog&>(dialog).selectNameFilter(test.filter);
-            Type(Find(dialog, "fileNameEdit"), QString(test.typed) + "\n");
+            QWidget& name = Find(dialog, "fileNameEdit");
+            Type(name, test.typed);
+            SaveScreenshot(dialog, "dialogs/New Project File, typed");
+            QTest::keyClick(&name, Qt::Key_Return);
         });
         const auto chosen = ChooseFileToSave({"New Project File", kProjectFilter, ".vpj"});
         ASSERT_TRUE(chosen) << test.typed;
@@ -343,11 +347,14 @@ TEST(DesktopServices, AProjectNameThatIsTakenOnceTheExtensionIsAddedAsksBeforeIt
     };
     dialogs.Expect("New Project File", [&](QDialog& dialog) {
         QWidget& name = Find(dialog, "fileNameEdit");
+        // As a user types: the name field has the focus when Return is pressed.
+        Type(name, "Smith v1.2");
         answer("No");
-        Type(name, "Smith v1.2\n");
+        QTest::keyClick(&name, Qt::Key_Return);
         EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dynamic_cast<QLineEdit&>(name).text(), "Smith v1.2.vpj");
         answer("Yes");
-        Type(name, "Smith v1.2\n");
+        QTest::keyClick(&name, Qt::Key_Return);
     });
     const auto chosen = ChooseFileToSave({"New Project File", kProjectFilter, ".vpj"});
     EXPECT_THAT(asked, ElementsAre("Smith v1.2.vpj already exists.\nDo you want to replace it?",

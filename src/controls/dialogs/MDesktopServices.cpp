@@ -9,6 +9,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <clocale>
@@ -70,9 +71,12 @@ public:
 private:
     void accept() override
     {
+        // The name field, which Qt reads again below; selectFile() would not change it while it has the
+        // focus.
+        auto* name = findChild<QLineEdit*>("fileNameEdit");
         const QStringList files = selectedFiles();
-        if (files.size() == 1 && NeedsExtension(files.front()))
-            selectFile(files.front() + defaultSuffix().prepend('.'));
+        if (name && !name->text().isEmpty() && files.size() == 1 && NeedsExtension(files.front()))
+            name->setText(name->text() + defaultSuffix().prepend('.'));
         QFileDialog::accept();
     }
 
