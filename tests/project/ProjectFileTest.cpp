@@ -218,6 +218,9 @@ TEST_F(ProjectFile, ABackupProposesAFreeNameAndReplacesAFileOnlyWhenTheUserSaysS
     WriteText(TempPath("Backup of plan.vpj"), "kept");
     WriteText(TempPath("Backup of plan 2.vpj"), "kept too");
     EXPECT_EQ(m_project.GetDefaultBackupName(), "Backup of plan 3");
+    MProject withoutExtension;
+    withoutExtension.SetPath(TempPath("Smith v1.2"));
+    EXPECT_EQ(withoutExtension.GetDefaultBackupName(), "Backup of Smith v1.2");
 
     const std::string asked = "Backup of plan.vpj already exists.\nDo you want to replace it?";
     Sandbox::Current().answers = {Answer::No};
@@ -238,9 +241,11 @@ TEST_F(ProjectFile, TheCopyKeptOfAFileOnTheDiskHasItsOwnCopiesOfTheSideFilesThat
         WriteText(TempPath(name), "ours");
     ASSERT_TRUE(Read(kMarker + kHeader + kOneImage + Block("MSEGFL", 1, List({"Segment1.sgd"}, 0))
                      + Block("MPOLFL", 0, List({"Polyline1.mcp"}, 0))));
-    // Another window has saved over it, and a stray file has the next name of the masks.
+    // Another window has saved over it, naming a masks file that is missing, and a stray file has the next
+    // name of the masks.
     const std::string foreign = Block("FOREIG", 0, "kept along");
-    WriteText(m_path, kMarker + kHeader + kOneImage + Block("MSEGFL", 1, List({"Segment1.sgd"}, 0))
+    WriteText(m_path, kMarker + kHeader + kOneImage
+                          + Block("MSEGFL", 1, List({"Segment1.sgd", "Segment3.sgd"}, 0))
                           + Block("MIVOFL", 1, List({"POINT1.miv"}))
                           + Block("MPOLFL", 0, List({"Polyline1.mcp"}, 0)) + foreign);
     const std::map<std::string, std::string> theirs = {{"Segment1.sgd", "their masks"},
@@ -261,14 +266,14 @@ TEST_F(ProjectFile, TheCopyKeptOfAFileOnTheDiskHasItsOwnCopiesOfTheSideFilesThat
 
     const auto before = ReadFolder(TempPath());
     ASSERT_TRUE(m_project.KeepFileOnDiskAs(backup));
-    EXPECT_THAT(ReadListedFiles(backup),
-                Optional(ElementsAre("a.img", "POINT1.miv", "Segment3.sgd", "Polyline2.mcp")));
+    EXPECT_THAT(ReadListedFiles(backup), Optional(ElementsAre("a.img", "POINT1.miv", "Segment4.sgd",
+                                                              "Segment3.sgd", "Polyline2.mcp")));
     auto after = ReadFolder(TempPath());
     const std::string kept = after["Backup of plan.vpj"];
     EXPECT_THAT(kept, AllOf(HasSubstr(kHeader), HasSubstr(foreign)));
-    EXPECT_EQ(after["Segment3.sgd"], "their masks");
+    EXPECT_EQ(after["Segment4.sgd"], "their masks");
     EXPECT_EQ(after["Polyline2.mcp"], "their lines");
-    for (const char* made : {"Backup of plan.vpj", "Segment3.sgd", "Polyline2.mcp"})
+    for (const char* made : {"Backup of plan.vpj", "Segment4.sgd", "Polyline2.mcp"})
         after.erase(made);
     EXPECT_EQ(after, before);
 }

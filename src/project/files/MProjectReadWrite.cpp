@@ -27,8 +27,8 @@ MPathName ProjectFileNamed(const MPathName& project, std::string_view typed)
 }
 
 /// A free name beside `original` for a copy of it: its prefix of letters with the first free number, as the
-/// program names its side files, so "Segment1.sgd" may become "Segment2.sgd". The names that the project
-/// has given out but not written yet are not free either.
+/// program names its side files, so "Segment1.sgd" may become "Segment2.sgd". Nor is a name of `taken`
+/// free, of which the file need not be there.
 MPathName FreePathForCopyOf(const MPathName& original, const std::vector<MPathName>& taken)
 {
     const std::string& name = original.GetName();
@@ -222,6 +222,13 @@ bool MProject::KeepFileOnDiskAs(const MPathName& backup) const
     // Each file that a save of this project may write again gets a copy of its own; images are never
     // written again.
     const std::vector<MPathName> ours = GetWrittenFiles();
+    // A copy takes no name that either project file lists, even of a file that is missing.
+    std::vector<MPathName> taken = ours;
+    for (const MTextArray* names :
+         {&images, &objects, &segmentations.names, &externals.names, &polylines.names}) {
+        for (const MText& name : *names)
+            taken.push_back(m_path.WithFileName(name));
+    }
     std::vector<std::pair<MPathName, MPathName>> copies;
     const auto removeCopies = [&copies] {
         for (const auto& [original, copy] : copies)
@@ -235,7 +242,7 @@ bool MProject::KeepFileOnDiskAs(const MPathName& backup) const
             return true;
         auto made = std::ranges::find(copies, original, &std::pair<MPathName, MPathName>::first);
         if (made == copies.end()) {
-            const MPathName copy = FreePathForCopyOf(original, ours);
+            const MPathName copy = FreePathForCopyOf(original, taken);
             if (!copy.CopyFileFrom(original))
                 return false;
             made = copies.emplace(copies.end(), original, copy);
@@ -301,7 +308,9 @@ void MProject::DiscardUnsavedFiles()
 
 std::string MProject::GetDefaultBackupName() const
 {
-    const std::string name = "Backup of " + m_path.GetName();
+    // The name of "Smith v1.2", a project file without the extension, has a dot.
+    const bool isProjectFile = m_path.HasExtension(kProjectExtension) || m_path.HasExtension(".ppj");
+    const std::string name = "Backup of " + (isProjectFile ? m_path.GetName() : m_path.GetFileName());
     for (int number = 1;; ++number) {
         std::string candidate = number == 1 ? name : name + " " + std::to_string(number);
         if (!ProjectFileNamed(m_path, candidate).Exists())
