@@ -9,7 +9,8 @@ struct MFileRequest {
     std::string title;
     /// Pairs of a description and its patterns: "STL Files (*.stl)|*.stl|All Files (*.*)|*.*||".
     std::string filter;
-    /// With its dot; added to a typed name that has none.
+    /// With its dot. Added to a typed name that does not end with it while a filter of this extension is
+    /// chosen, and otherwise to a name without a dot.
     std::string defaultExtension;
     /// The folder to start in, with or without a proposed name. Empty: the working directory.
     MPathName start;

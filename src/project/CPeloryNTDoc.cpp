@@ -57,17 +57,6 @@ bool ConfirmOpeningHeldProject(const MPathName& path)
                   == Answer::Yes;
 }
 
-/// "Backup of Patient.vpj", or with a number when that is taken.
-MPathName FreeBackupPath(const MProject& project)
-{
-    MPathName path = project.GetPath();
-    for (int number = 1;; ++number) {
-        path.SetName(project.GetDefaultBackupName() + (number == 1 ? "" : " " + std::to_string(number)));
-        if (!path.Exists())
-            return path;
-    }
-}
-
 /// True when the project file is as this window read or saved it last, or when the user will replace it. The
 /// file on the disk, which another window may have saved, is then kept as a project of its own, so that
 /// nothing that it names is lost.
@@ -75,7 +64,9 @@ bool KeepChangedFile(const MProject& project)
 {
     if (!project.HasChangedOnDisk())
         return true;
-    const MPathName backup = FreeBackupPath(project);
+    // "Backup of Patient.vpj", or with a number when that is taken.
+    const MPathName backup =
+        project.GetPath().WithFileName(project.GetDefaultBackupName() + kProjectExtension);
     if (MessageBoxf({MessageIcon::Question, MessageButtons::YesNo, 1},
                     "The project file %s has been changed on the disk since this window opened or saved it, "
                     "perhaps by another window.\nDo you want to replace it with the project of this window "
@@ -84,7 +75,7 @@ bool KeepChangedFile(const MProject& project)
         != Answer::Yes)
         return false;
     FileFailures::Forget();
-    if (backup.CopyFileFrom(project.GetPath()))
+    if (project.KeepFileOnDiskAs(backup))
         return true;
     Warnf("The project file %s could not be kept as %s, so it was not replaced.%s",
           project.GetPath().GetFullPath().c_str(), backup.GetFileName().c_str(), SaveFailureNote().c_str());

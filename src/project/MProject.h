@@ -88,14 +88,23 @@ public:
     /// True when the project file is not the one that this project read or wrote last, as when another
     /// window has saved it since. Write() then keeps the files that the other names.
     [[nodiscard]] bool HasChangedOnDisk() const;
+    /// Copies the project file on the disk to `backup`, as a project of its own that keeps what it holds
+    /// whatever this project saves later: each side file that it names and that this project may write
+    /// again (masks, polylines, objects, external files) is copied under a free name, and the copy names
+    /// those copies. Images are shared. A file that does not read as a project is copied as it is. After a
+    /// failure nothing new is left.
+    [[nodiscard]] bool KeepFileOnDiskAs(const MPathName& backup) const;
     /// Removes from the project folder what an interrupted save or import of this program left there: the
     /// temporary files of saves whose process has gone, and side files named as this program names them
     /// that no project file in the folder lists. Nothing while another running window holds a project of
     /// the folder, or while one of them cannot be read.
     void RemoveLeftovers() const;
-    /// What the backup dialog proposes.
+    /// What the backup dialog proposes: "Backup of " and the project's name, with a number from 2 on when
+    /// a project file of that name exists already. Without the extension.
     [[nodiscard]] std::string GetDefaultBackupName() const;
-    /// Saves a copy beside the project file, under a name that the user has typed.
+    /// Saves a copy beside the project file, under a name that the user has typed; the project extension is
+    /// added unless the name ends with it. A file of that name is replaced only when the user says so; No
+    /// gives false without a further message.
     [[nodiscard]] bool SaveBackup(std::string_view name);
     /// Fills the project from the files of a ".pel" project and reads its images. The path becomes that of a
     /// project file that does not exist yet; the caller writes it.

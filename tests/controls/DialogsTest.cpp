@@ -8,6 +8,8 @@
 #include "support/Sandbox.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <filesystem>
@@ -293,6 +295,73 @@ TEST(DesktopServices, FileDialogAddsTheExtensionAndTellsTheFilter)
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->path.GetFullPath(), TempPath("jaw.stl"));
     EXPECT_EQ(chosen->filterIndex, 1);
+}
+
+constexpr char kProjectFilter[] = "Velonmark Project Files (*.vpj)|*.vpj|All Files (*.*)|*.*||";
+
+/// What a user types as the name of a project, and the file that the dialog gives.
+TEST(DesktopServices, AProjectNameGetsTheExtensionWhateverDotsItHolds)
+{
+    struct Case {
+        const char* typed;
+        const char* filter;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"Dr. Ruiz plan", "Velonmark Project Files (*.vpj)", "Dr. Ruiz plan.vpj"},
+        {"Smith v1.2", "Velonmark Project Files (*.vpj)", "Smith v1.2.vpj"},
+        {"Smith", "Velonmark Project Files (*.vpj)", "Smith.vpj"},
+        {"Plan.VPJ", "Velonmark Project Files (*.vpj)", "Plan.VPJ"},
+        {"Backup.vpj.old", "Velonmark Project Files (*.vpj)", "Backup.vpj.old.vpj"},
+        // With every file offered, a name with a dot is taken as typed.
+        {"Dr. Ruiz plan", "All Files (*)", "Dr. Ruiz plan"},
+        {"Smith", "All Files (*)", "Smith.vpj"},
+    };
+    DialogDriver dialogs;
+    const MDesktopServices services;
+    for (const Case& test : cases) {
+        dialogs.Expect("New Project File", [&](QDialog& dialog) {
+            dynamic_cast<QFileDialog&>(dialog).selectNameFilter(test.filter);
+            QWidget& name = Find(dialog, "fileNameEdit");
+            Type(name, test.typed);
+            SaveScreenshot(dialog, "dialogs/New Project File, typed");
+            QTest::keyClick(&name, Qt::Key_Return);
+        });
+        const auto chosen = ChooseFileToSave({"New Project File", kProjectFilter, ".vpj"});
+        ASSERT_TRUE(chosen) << test.typed;
+        EXPECT_EQ(chosen->path.GetFullPath(), TempPath(test.chosen)) << test.typed;
+    }
+}
+
+TEST(DesktopServices, AProjectNameThatIsTakenOnceTheExtensionIsAddedAsksBeforeItIsReplaced)
+{
+    WriteText(TempPath("Smith v1.2.vpj"), "taken");
+    DialogDriver dialogs;
+    const MDesktopServices services;
+    QStringList asked;
+    const auto answer = [&](const char* button) {
+        dialogs.Expect("New Project File", [&asked, button](QDialog& box) {
+            asked << dynamic_cast<QMessageBox&>(box).text();
+            Click(box, button);
+        });
+    };
+    dialogs.Expect("New Project File", [&](QDialog& dialog) {
+        QWidget& name = Find(dialog, "fileNameEdit");
+        // As a user types: the name field has the focus when Return is pressed.
+        Type(name, "Smith v1.2");
+        answer("No");
+        QTest::keyClick(&name, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dynamic_cast<QLineEdit&>(name).text(), "Smith v1.2.vpj");
+        answer("Yes");
+        QTest::keyClick(&name, Qt::Key_Return);
+    });
+    const auto chosen = ChooseFileToSave({"New Project File", kProjectFilter, ".vpj"});
+    EXPECT_THAT(asked, ElementsAre("Smith v1.2.vpj already exists.\nDo you want to replace it?",
+                                   "Smith v1.2.vpj already exists.\nDo you want to replace it?"));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->path.GetFullPath(), TempPath("Smith v1.2.vpj"));
+    EXPECT_EQ(ReadText(TempPath("Smith v1.2.vpj")), "taken");
 }
 
 } // namespace

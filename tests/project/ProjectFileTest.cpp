@@ -188,16 +188,94 @@ TEST_F(ProjectFile, SavingHarmsNoFileThatItsListsName)
     EXPECT_THAT(m_project.GetPolylineFiles().names, ElementsAre("Polyline1.mcp"));
 }
 
-TEST_F(ProjectFile, ABackupGetsTheExtensionAndNeverTheOwnName)
+TEST_F(ProjectFile, ABackupIsNamedAsTypedWithTheExtensionAndNeverTheOwnName)
 {
     ASSERT_TRUE(Read(kMarker + kHeader + kOneImage));
-    EXPECT_TRUE(m_project.SaveBackup(m_project.GetDefaultBackupName() + ".txt"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"Backup of plan", "Backup of plan.vpj"},
+        {"Dr. Ruiz plan", "Dr. Ruiz plan.vpj"},
+        {"Smith v1.2", "Smith v1.2.vpj"},
+        {"copy.txt", "copy.txt.vpj"},
+        {"Copy.VPJ", "Copy.VPJ"},
+        {"a/b", "a b.vpj"},
+    };
+    for (const auto& [typed, fileName] : cases) {
+        EXPECT_TRUE(m_project.SaveBackup(typed)) << typed;
+        EXPECT_TRUE(MProject().Read(TempPath(fileName))) << typed;
+    }
     EXPECT_EQ(m_project.GetPath(), m_path);
-    EXPECT_TRUE(MProject().Read(TempPath("Backup of plan.vpj")));
+    EXPECT_THAT(TakeMessages(), IsEmpty());
 
-    EXPECT_FALSE(m_project.SaveBackup("plan"));
-    EXPECT_FALSE(m_project.SaveBackup(""));
-    EXPECT_THAT(TakeMessages(), AllOf(SizeIs(2), Each(StartsWith("Could not make a backup"))));
+    for (const char* typed : {"plan", "plan.vpj", "", " "})
+        EXPECT_FALSE(m_project.SaveBackup(typed)) << typed;
+    EXPECT_THAT(TakeMessages(), AllOf(SizeIs(4), Each(StartsWith("Could not make a backup"))));
+}
+
+TEST_F(ProjectFile, ABackupProposesAFreeNameAndReplacesAFileOnlyWhenTheUserSaysSo)
+{
+    ASSERT_TRUE(Read(kMarker + kHeader + kOneImage));
+    EXPECT_EQ(m_project.GetDefaultBackupName(), "Backup of plan");
+    WriteText(TempPath("Backup of plan.vpj"), "kept");
+    WriteText(TempPath("Backup of plan 2.vpj"), "kept too");
+    EXPECT_EQ(m_project.GetDefaultBackupName(), "Backup of plan 3");
+    MProject withoutExtension;
+    withoutExtension.SetPath(TempPath("Smith v1.2"));
+    EXPECT_EQ(withoutExtension.GetDefaultBackupName(), "Backup of Smith v1.2");
+
+    const std::string asked = "Backup of plan.vpj already exists.\nDo you want to replace it?";
+    Sandbox::Current().answers = {Answer::No};
+    EXPECT_FALSE(m_project.SaveBackup("Backup of plan"));
+    EXPECT_THAT(TakeMessages(), ElementsAre(asked));
+    EXPECT_EQ(ReadText(TempPath("Backup of plan.vpj")), "kept");
+
+    Sandbox::Current().answers = {Answer::Yes};
+    EXPECT_TRUE(m_project.SaveBackup("Backup of plan.vpj"));
+    EXPECT_THAT(TakeMessages(), ElementsAre(asked));
+    EXPECT_TRUE(MProject().Read(TempPath("Backup of plan.vpj")));
+    EXPECT_EQ(ReadText(TempPath("Backup of plan 2.vpj")), "kept too");
+}
+
+TEST_F(ProjectFile, TheCopyKeptOfAFileOnTheDiskHasItsOwnCopiesOfTheSideFilesThatThisProjectNamesToo)
+{
+    for (const char* name : {"Segment1.sgd", "Polyline1.mcp"})
+        WriteText(TempPath(name), "ours");
+    ASSERT_TRUE(Read(kMarker + kHeader + kOneImage + Block("MSEGFL", 1, List({"Segment1.sgd"}, 0))
+                     + Block("MPOLFL", 0, List({"Polyline1.mcp"}, 0))));
+    // Another window has saved over it, naming a masks file that is missing, and a stray file has the next
+    // name of the masks.
+    const std::string foreign = Block("FOREIG", 0, "kept along");
+    WriteText(m_path, kMarker + kHeader + kOneImage
+                          + Block("MSEGFL", 1, List({"Segment1.sgd", "Segment3.sgd"}, 0))
+                          + Block("MIVOFL", 1, List({"POINT1.miv"}))
+                          + Block("MPOLFL", 0, List({"Polyline1.mcp"}, 0)) + foreign);
+    const std::map<std::string, std::string> theirs = {{"Segment1.sgd", "their masks"},
+                                                       {"Polyline1.mcp", "their lines"},
+                                                       {"POINT1.miv", "their point"},
+                                                       {"Segment2.sgd", "stray"}};
+    for (const auto& [name, text] : theirs)
+        WriteText(TempPath(name), text);
+    const MPathName backup = TempPath("Backup of plan.vpj");
+
+    {
+        // Nothing is left of a copy that fails.
+        const auto before = ReadFolder(TempPath());
+        const FileSizeLimit fullDisk(5);
+        EXPECT_FALSE(m_project.KeepFileOnDiskAs(backup));
+        EXPECT_EQ(ReadFolder(TempPath()), before);
+    }
+
+    const auto before = ReadFolder(TempPath());
+    ASSERT_TRUE(m_project.KeepFileOnDiskAs(backup));
+    EXPECT_THAT(ReadListedFiles(backup), Optional(ElementsAre("a.img", "POINT1.miv", "Segment4.sgd",
+                                                              "Segment3.sgd", "Polyline2.mcp")));
+    auto after = ReadFolder(TempPath());
+    const std::string kept = after["Backup of plan.vpj"];
+    EXPECT_THAT(kept, AllOf(HasSubstr(kHeader), HasSubstr(foreign)));
+    EXPECT_EQ(after["Segment4.sgd"], "their masks");
+    EXPECT_EQ(after["Polyline2.mcp"], "their lines");
+    for (const char* made : {"Backup of plan.vpj", "Segment4.sgd", "Polyline2.mcp"})
+        after.erase(made);
+    EXPECT_EQ(after, before);
 }
 
 } // namespace

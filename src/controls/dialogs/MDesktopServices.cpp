@@ -8,6 +8,8 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <clocale>
@@ -52,6 +54,52 @@ void Prepare(QFileDialog& dialog, const MFileRequest& request)
     if (!request.title.empty())
         dialog.setWindowTitle(ToQString(request.title));
 }
+
+/// Qt adds the default extension only to a name without a dot, so that "Smith v1.2" would be saved without
+/// it. While a filter of that extension is chosen, this dialog gives it to every name that does not end with
+/// it, before the question whether to replace a file of that name.
+class SaveFileDialog : public QFileDialog {
+public:
+    explicit SaveFileDialog(QWidget* parent)
+        : QFileDialog(parent)
+    {
+        setAcceptMode(QFileDialog::AcceptSave);
+        // A dialog of the desktop would not let the name be completed before it asks.
+        setOption(QFileDialog::DontUseNativeDialog);
+    }
+
+private:
+    void accept() override
+    {
+        // The name field, which Qt reads again below; selectFile() would not change it while it has the
+        // focus.
+        auto* name = findChild<QLineEdit*>("fileNameEdit");
+        const QStringList files = selectedFiles();
+        if (name && !name->text().isEmpty() && files.size() == 1 && NeedsExtension(files.front()))
+            name->setText(name->text() + defaultSuffix().prepend('.'));
+        QFileDialog::accept();
+    }
+
+    [[nodiscard]] bool NeedsExtension(const QString& path) const
+    {
+        const QString extension = defaultSuffix().prepend('.');
+        const QString name = QFileInfo(path).fileName();
+        // A folder is opened, and a pattern filters the list.
+        return extension.size() > 1 && !name.isEmpty() && !name.contains('*') && !QFileInfo(path).isDir()
+               && !name.endsWith(extension, Qt::CaseInsensitive)
+               && IsFilterOf(selectedNameFilter(), extension);
+    }
+
+    /// "Velonmark Project Files (*.vpj)" is one of ".vpj"; "All Files (*)" is of none.
+    static bool IsFilterOf(const QString& filter, const QString& extension)
+    {
+        const qsizetype open = filter.lastIndexOf('(');
+        if (open < 0 || !filter.endsWith(')'))
+            return false;
+        const QStringList patterns = filter.mid(open + 1).chopped(1).split(' ', Qt::SkipEmptyParts);
+        return patterns.contains("*" + extension, Qt::CaseInsensitive) && !patterns.contains("*");
+    }
+};
 
 /// Qt lets Escape and the close button answer No, which to "Save changes?" would throw work away.
 class MessageBox : public QMessageBox {
@@ -145,8 +193,7 @@ MPathArray MDesktopServices::ChooseToOpen(const MFileRequest& request, bool seve
 
 std::optional<MChosenFile> MDesktopServices::ChooseToSave(const MFileRequest& request)
 {
-    QFileDialog dialog(GetFrontWindow());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    SaveFileDialog dialog(GetFrontWindow());
     Prepare(dialog, request);
     if (RunWithArrowCursor(dialog) != QDialog::Accepted)
         return std::nullopt;

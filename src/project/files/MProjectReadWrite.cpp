@@ -3,6 +3,7 @@
 #include "core/MServiceSlot.h"
 #include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
+#include "platform/TextEncoding.h"
 #include "project/MProject.h"
 #include "project/ProjectDialogs.h"
 #include "project/ProjectMessages.h"
@@ -10,6 +11,39 @@
 namespace {
 
 constexpr size_t kLongestBackupName = 256;
+
+/// The project file of a typed name beside `project`: the name as typed, dots and all, with the project
+/// extension unless it ends with it already.
+MPathName ProjectFileNamed(const MPathName& project, std::string_view typed)
+{
+    std::string fileName(typed);
+    const size_t length = std::string_view(kProjectExtension).size();
+    if (fileName.size() < length
+        || !EqualsIgnoringCase(fileName.substr(fileName.size() - length), kProjectExtension))
+        fileName += kProjectExtension;
+    MPathName cleaned;
+    cleaned.SetFileName(fileName, kLongestBackupName);
+    return project.WithFileName(cleaned.GetFileName());
+}
+
+/// A free name beside `original` for a copy of it: its prefix of letters with the first free number, as the
+/// program names its side files, so "Segment1.sgd" may become "Segment2.sgd". Nor is a name of `taken`
+/// free, of which the file need not be there.
+MPathName FreePathForCopyOf(const MPathName& original, const std::vector<MPathName>& taken)
+{
+    const std::string& name = original.GetName();
+    const std::string prefix = name.substr(0, name.find_last_not_of("0123456789") + 1);
+    const std::string folder = original.GetDirectory();
+    MPathName copy;
+    const auto isTaken = [&taken](const MPathName& path) {
+        return std::ranges::any_of(
+            taken, [&](const MPathName& name) { return name.GetFileName() == path.GetFileName(); });
+    };
+    for (int number = 1; number == 1 || isTaken(copy);)
+        number = copy.MakeTemporary(folder.empty() ? "./" : folder, prefix.empty() ? name : prefix,
+                                    original.GetExtension(), number);
+    return copy;
+}
 
 } // namespace
 
@@ -170,6 +204,70 @@ bool MProject::HasChangedOnDisk() const
     return now && *now != *m_stamp;
 }
 
+bool MProject::KeepFileOnDiskAs(const MPathName& backup) const
+{
+    MProjectFile file;
+    MTextArray images;
+    MTextArray objects;
+    MFileList segmentations;
+    MFileList externals;
+    MFileList polylines;
+    if (!file.OpenRead(m_path) || !file.HasHeader() || !file.ReadImageList(images)
+        || !file.ReadSegmentationList(segmentations) || !file.ReadObjectList(objects)
+        || !file.ReadExternalList(externals) || !file.ReadPolylineList(polylines))
+        // Whatever it is, it is kept as it is.
+        return backup.CopyFileFrom(m_path);
+    file.Close();
+
+    // Each file that a save of this project may write again gets a copy of its own; images are never
+    // written again.
+    const std::vector<MPathName> ours = GetWrittenFiles();
+    // A copy takes no name that either project file lists, even of a file that is missing.
+    std::vector<MPathName> taken = ours;
+    for (const MTextArray* names :
+         {&images, &objects, &segmentations.names, &externals.names, &polylines.names}) {
+        for (const MText& name : *names)
+            taken.push_back(m_path.WithFileName(name));
+    }
+    std::vector<std::pair<MPathName, MPathName>> copies;
+    const auto removeCopies = [&copies] {
+        for (const auto& [original, copy] : copies)
+            copy.Remove();
+        return false;
+    };
+    const auto takeCopy = [&](MText& name) {
+        const MPathName original = m_path.FindStoredFile(name);
+        if (!IsPlainFileName(name) || !IsFile(original.GetFullPath())
+            || std::ranges::find(ours, original) == ours.end())
+            return true;
+        auto made = std::ranges::find(copies, original, &std::pair<MPathName, MPathName>::first);
+        if (made == copies.end()) {
+            const MPathName copy = FreePathForCopyOf(original, taken);
+            if (!copy.CopyFileFrom(original))
+                return false;
+            made = copies.emplace(copies.end(), original, copy);
+        }
+        name = made->second.GetFileName();
+        return true;
+    };
+    for (MTextArray* names : {&objects, &segmentations.names, &externals.names, &polylines.names}) {
+        if (!std::ranges::all_of(*names, takeCopy))
+            return removeCopies();
+    }
+    if (copies.empty())
+        return backup.CopyFileFrom(m_path);
+
+    // The copy is made in the scratch folder, so that only the finished file appears beside the project.
+    const MScratchFile scratch(kProjectExtension);
+    MProjectFile kept;
+    const bool isKept = scratch.GetPath().CopyFileFrom(m_path) && kept.OpenWrite(scratch.GetPath())
+                        && kept.WriteSegmentationList(segmentations) && kept.WriteObjectList(objects)
+                        && kept.WriteExternalList(externals) && kept.WritePolylineList(polylines)
+                        && kept.Close() && backup.CopyFileFrom(scratch.GetPath());
+    scratch.GetPath().WithExtension(".bak").Remove();
+    return isKept || removeCopies();
+}
+
 bool MProject::SaveAs(const MPathName& path)
 {
     m_path = path;
@@ -210,14 +308,25 @@ void MProject::DiscardUnsavedFiles()
 
 std::string MProject::GetDefaultBackupName() const
 {
-    return "Backup of " + m_path.GetName();
+    // The name of "Smith v1.2", a project file without the extension, has a dot.
+    const bool isProjectFile = m_path.HasExtension(kProjectExtension) || m_path.HasExtension(".ppj");
+    const std::string name = "Backup of " + (isProjectFile ? m_path.GetName() : m_path.GetFileName());
+    for (int number = 1;; ++number) {
+        std::string candidate = number == 1 ? name : name + " " + std::to_string(number);
+        if (!ProjectFileNamed(m_path, candidate).Exists())
+            return candidate;
+    }
 }
 
 bool MProject::SaveBackup(std::string_view name)
 {
-    MPathName path = m_path;
-    path.SetFileName(name, kLongestBackupName);
-    path.SetExtension(kProjectExtension);
+    const MPathName path = ProjectFileNamed(m_path, name);
+    const bool isOwnFile = path == m_path || IsSameFile(path.GetFullPath(), m_path.GetFullPath());
+    if (!Trimmed(path.GetName()).empty() && !isOwnFile && path.Exists()
+        && MessageBoxf({MessageIcon::Warning, MessageButtons::YesNo, 1},
+                       "%s already exists.\nDo you want to replace it?", path.GetFileName().c_str())
+               != Answer::Yes)
+        return false;
     if (!Trimmed(path.GetName()).empty() && SaveCopyAs(path))
         return true;
     Warnf("Could not make a backup to the given filename.\nPlease specify a new filename.%s",

@@ -6,6 +6,8 @@
 #include "scene/objects/meshes/IVSrf.h"
 #include "workflows/segmentation/SegmentationFixture.h"
 
+#include <QLineEdit>
+
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,7 +124,6 @@ TEST_F(SharedProject, ASaveOverAnotherWindowsSaveAsksAndKeepsItsFileAndItsFilesA
     EXPECT_THAT(ListedFiles(project), AllOf(Contains(ownModel), Not(Contains(othersPoint))));
     // The other's project is kept as a project of its own, and what it names is still there.
     const MPathName backup = project.WithFileName("Backup of Patient.vpj");
-    EXPECT_EQ(ReadBytes(backup), theirFile);
     EXPECT_THAT(ListedFiles(backup), Contains(othersPoint));
     EXPECT_TRUE(IsFile(project.WithFileName(othersPoint).GetFullPath()));
 
@@ -140,6 +141,101 @@ TEST_F(SharedProject, ASaveOverAnotherWindowsSaveAsksAndKeepsItsFileAndItsFilesA
     EXPECT_THAT(TakeMessages(), IsEmpty());
     EXPECT_EQ(All<IVPoint>().size(), 1U);
     EXPECT_TRUE(IsFile(project.WithFileName(othersPoint).GetFullPath()));
+}
+
+/// Another window on the project: it sets the first mask's lower threshold, adds a point and saves.
+void SaveInAnotherWindow(const MPathName& project, uint16_t low)
+{
+    OtherWindow other([&] {
+        MProject theirs;
+        if (!theirs.Read(project) || !theirs.ReadImages() || !theirs.ReadSegmentation())
+            _exit(2);
+        theirs.LoadPolylines();
+        theirs.GetMaskVolume()->GetMaskForEdit(0).SetThresholds(low, 4095);
+        theirs.AddObjectEntry(MakeRef<IVPoint>());
+        if (!theirs.Write())
+            _exit(3);
+    });
+}
+
+TEST_F(SharedProject, TheCopyKeptOfAnotherWindowsSaveHoldsItsOwnSideFilesWhateverThisWindowSavesLater)
+{
+    const MPathName project = Open(BallScan());
+    Calculate3D({0});
+    Menu("File > Save Project");
+    const auto lowOfFirstMask = [this] {
+        return Doc().GetProject().GetMaskVolume()->GetMask(0).thresholds[0].low;
+    };
+    const auto setLowOfFirstMask = [this](uint16_t low) {
+        Doc().GetProject().GetMaskVolume()->GetMaskForEdit(0).SetThresholds(low, 4095);
+        Doc().SetModifiedFlag();
+    };
+
+    SaveInAnotherWindow(project, 800);
+    const std::vector<std::string> theirNames = ListedFiles(project);
+    std::map<std::string, Bytes> theirFiles;
+    for (const std::string& name : theirNames)
+        theirFiles[name] = ReadBytes(project.WithFileName(name));
+    const auto isImage = [](const std::string& name) { return name.ends_with(".img"); };
+
+    // This window's save over theirs keeps their file, with side files of its own where the two shared one.
+    setLowOfFirstMask(2500);
+    Sandbox::Current().answers = {Answer::Yes};
+    Menu("File > Save Project");
+    EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("kept as Backup of Patient.vpj.")));
+    const MPathName backup = project.WithFileName("Backup of Patient.vpj");
+    const auto expectTheirs = [&] {
+        const std::vector<std::string> kept = ListedFiles(backup);
+        ASSERT_EQ(kept.size(), theirNames.size());
+        const std::vector<std::string> ours = ListedFiles(project);
+        for (size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(ReadBytes(project.WithFileName(kept[i])), theirFiles[theirNames[i]]) << kept[i];
+            EXPECT_TRUE(isImage(kept[i]) || std::ranges::find(ours, kept[i]) == ours.end()) << kept[i];
+        }
+    };
+    expectTheirs();
+    EXPECT_THAT(ListedFiles(backup), AllOf(Contains("Segment2.sgd"), Contains("Polyline2.mcp")));
+
+    // Later saves of this window leave the copy alone, and so does a backup of the project.
+    setLowOfFirstMask(2600);
+    Menu("File > Save Project");
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    const Bytes keptFile = ReadBytes(backup);
+    dialogs.Expect("Organize Images", [](QDialog& dialog) {
+        Find<MCtrlList>(dialog).SelectRow(0);
+        Sandbox::Current().answers = {Answer::Yes};
+        Click(dialog, "Remove");
+        Click(dialog, "Apply");
+    });
+    dialogs.Expect("Backup Project ?", [&](QDialog& dialog) {
+        auto& name = Find<QLineEdit>(dialog);
+        EXPECT_EQ(name.text(), "Backup of Patient 2");
+        Type(name, "Backup of Patient");
+        Sandbox::Current().answers = {Answer::No};
+        Click(dialog, "Yes");
+        EXPECT_THAT(TakeMessages(),
+                    ElementsAre(HasSubstr("remove all the existing segmentations and objects"),
+                                "Backup of Patient.vpj already exists.\nDo you want to replace it?"));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(name.text(), "Backup of Patient");
+        Type(name, "Backup of Patient 2");
+        Click(dialog, "Yes");
+    });
+    Menu("File > Organize Images...");
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_EQ(ReadBytes(backup), keptFile);
+    expectTheirs();
+
+    // Each opens as it was saved.
+    Open(backup);
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_EQ(lowOfFirstMask(), 800);
+    EXPECT_EQ(All<IVPoint>().size(), 1U);
+    EXPECT_EQ(All<IVSrf>().size(), 1U);
+    Open(project.WithFileName("Backup of Patient 2.vpj"));
+    EXPECT_EQ(lowOfFirstMask(), 2600);
+    EXPECT_EQ(All<IVPoint>().size(), 0U);
+    EXPECT_EQ(All<IVSrf>().size(), 1U);
 }
 
 TEST_F(SharedProject, OpeningAProjectThatAnotherRunningWindowHoldsSaysSo)
