@@ -187,6 +187,7 @@ TEST(HelpWindow, ShowsPicturesAndGoesToAnchorsBackAndForward)
     MHelpWindow window;
     ASSERT_TRUE(window.ShowPage(PageUrl(folder + "first.htm")));
     Settle();
+    SaveScreenshot(window, "help/pictures and links");
     const QImage picture = window.grab().toImage();
     EXPECT_GE(CountPixels(picture, qRgb(255, 0, 0)), 24 * 16);
     EXPECT_GE(CountPixels(picture, qRgb(0, 0, 255)), 20 * 10);

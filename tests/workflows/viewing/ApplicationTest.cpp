@@ -275,8 +275,11 @@ TEST_F(Application, HelpOnADesktopWithoutABrowserComesInTheProgramsOwnWindow)
     WriteText(folder + "/xdg-open",
               "#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
     std::filesystem::permissions(folder + "/xdg-open", std::filesystem::perms::owner_all);
-    const std::string path = getenv("PATH");
-    setenv("PATH", (folder + ":" + path).c_str(), 1);
+    const struct PathOfTheTest {
+        std::string before = getenv("PATH");
+        ~PathOfTheTest() { setenv("PATH", before.c_str(), 1); }
+    } path;
+    setenv("PATH", (folder + ":" + path.before).c_str(), 1);
     const auto awaitWindow = [](const QWidget* owner) -> MHelpWindow* {
         for (int wait = 0; wait < 100; ++wait) {
             for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -323,5 +326,4 @@ TEST_F(Application, HelpOnADesktopWithoutABrowserComesInTheProgramsOwnWindow)
     EXPECT_TRUE(tutorial->isVisible());
     EXPECT_EQ(tutorial->windowTitle(), "Tutorial - Velonmark Dental");
     EXPECT_THAT(TakeMessages(), testing::IsEmpty());
-    setenv("PATH", path.c_str(), 1);
 }
