@@ -1,5 +1,6 @@
 #include "core/system/Help.h"
 
+#include "core/MServiceSlot.h"
 #include "core/feedback/Messages.h"
 #include "core/system/Directories.h"
 #include "platform/FileSystem.h"
@@ -19,6 +20,12 @@ std::string PathOf(const std::string& name, DocumentPlace place)
     return std::filesystem::absolute(name, error).string();
 }
 
+bool ShowInOwnWindow(const std::string& path, const std::string& anchor)
+{
+    MHelpViewer* const viewer = MServiceSlot<MHelpViewer>::Get();
+    return viewer && viewer->ShowPage(path, anchor);
+}
+
 } // namespace
 
 bool ShowHelpPage(const std::string& page, const std::string& anchor)
@@ -36,10 +43,14 @@ bool ShowHelpPage(const std::string& page, const std::string& anchor)
 
 bool OpenHtmlFile(const std::string& path, const std::string& anchor)
 {
-    return OpenWithDesktop(FileUrl(path, anchor), [path] {
-        Errorf("Cannot open the help file '%s'.\nThe desktop has no program that shows web pages.",
-               path.c_str());
-    });
+    // The desktop's handler says only later that it found no program, so the stand-in comes then; without
+    // a handler at all it comes at once.
+    const auto standIn = [path, anchor] {
+        if (!ShowInOwnWindow(path, anchor))
+            Errorf("Cannot open the help file '%s'.\nThe desktop has no program that shows web pages.",
+                   path.c_str());
+    };
+    return OpenWithDesktop(FileUrl(path, anchor), standIn) || ShowInOwnWindow(path, anchor);
 }
 
 bool ShellOpenFile(const std::string& name, DocumentPlace place)

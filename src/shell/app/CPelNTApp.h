@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/frame/MHelpWindow.h"
 #include "shell/frame/CMainFrame.h"
 
 class CPeloryNTDoc;
@@ -28,6 +29,8 @@ private:
     [[nodiscard]] bool OpenNewDocument(const MPathName& path);
     void DestroyDocument();
 
+    /// For desktops without a program for web pages.
+    MOwnHelpViewer m_helpViewer;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CPeloryNTDoc> m_document;
 };

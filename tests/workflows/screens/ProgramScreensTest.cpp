@@ -6,6 +6,8 @@
 #include "controls/dialogs/CAboutDlg.h"
 #include "controls/dialogs/CBrowseDirDlg.h"
 #include "controls/frame/MBitmapMenu.h"
+#include "controls/frame/MHelpWindow.h"
+#include "core/system/Directories.h"
 #include "dental/MPlanningDialogs.h"
 #include "imaging/files/MPeloryProjectInfo.h"
 #include "import/support/ImportedPhantom.h"
@@ -151,6 +153,17 @@ TEST_F(Screens, OfTheWindowsOf3DAndOfTheTools)
         dialog.reject();
     });
     (void)printer.ShowPrintDialog();
+}
+
+// As a desktop without a program for web pages shows them.
+TEST_F(Screens, OfTheHelpWindow)
+{
+    MHelpWindow help;
+    const std::string pages = ProgramFolder() + "/help/pages/";
+    ASSERT_TRUE(help.ShowPage(QUrl::fromLocalFile(QString::fromStdString(pages + "framestutorial.htm"))));
+    Shoot(help, "help window tutorial");
+    help.Follow(QUrl("dlg_implantproperties.htm#new"));
+    Shoot(help, "help window implant properties");
 }
 
 TEST_F(Screens, OfASmallScreen)

@@ -1,13 +1,16 @@
+#include "controls/frame/MHelpWindow.h"
 #include "core/system/Directories.h"
 #include "scene/notices/MUpdateMouse.h"
 #include "shell/app/CPelNTCommandLineInfo.h"
 #include "shell/app/UserProfile.h"
 #include "shell/support/Workstation.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <filesystem>
 
@@ -264,7 +267,7 @@ TEST_F(Application, KeepsARememberedWindowOnTheScreen)
     EXPECT_GT(Frame().x(), screen.right() - 600);
 }
 
-TEST_F(Application, HelpSaysWhereThePageIsWhenTheDesktopCannotShowIt)
+TEST_F(Application, HelpOnADesktopWithoutABrowserComesInTheProgramsOwnWindow)
 {
     // A desktop without a program for web pages: its handler, found first through PATH, gives up.
     const std::string folder = TempPath("bin");
@@ -272,27 +275,55 @@ TEST_F(Application, HelpSaysWhereThePageIsWhenTheDesktopCannotShowIt)
     WriteText(folder + "/xdg-open",
               "#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
     std::filesystem::permissions(folder + "/xdg-open", std::filesystem::perms::owner_all);
-    const std::string path = getenv("PATH");
-    setenv("PATH", (folder + ":" + path).c_str(), 1);
-    const auto awaitMessage = [] {
-        std::vector<std::string> messages;
-        for (int wait = 0; wait < 100 && messages.empty(); ++wait) {
+    const struct PathOfTheTest {
+        std::string before = getenv("PATH");
+        ~PathOfTheTest() { setenv("PATH", before.c_str(), 1); }
+    } path;
+    setenv("PATH", (folder + ":" + path.before).c_str(), 1);
+    const auto awaitWindow = [](const QWidget* owner) -> MHelpWindow* {
+        for (int wait = 0; wait < 100; ++wait) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* help = dynamic_cast<MHelpWindow*>(window);
+                if (help && help->isVisible() && help->parentWidget() == owner)
+                    return help;
+            }
             QTest::qWait(50);
-            messages = TakeMessages();
         }
-        return messages;
+        return nullptr;
     };
 
     Menu("Help > Tutorial...");
-    const std::string pages = ProgramFolder() + "/help/pages/";
-    EXPECT_THAT(awaitMessage(), ElementsAre("Cannot open the help file '" + pages
-                                            + "framestutorial.htm'.\nThe desktop has no program that shows "
-                                              "web pages."));
+    MHelpWindow* const tutorial = awaitWindow(nullptr);
+    ASSERT_TRUE(tutorial);
+    EXPECT_EQ(tutorial->windowTitle(), "Tutorial - Velonmark Dental");
+    EXPECT_THAT(tutorial->GetBrowser().toPlainText().toStdString(), testing::HasSubstr("1. Import the scan"));
+    SaveScreenshot(*tutorial, "help/tutorial");
+
+    // Beside a modal dialog only the windows that belong to it take input.
+    QPointer<MHelpWindow> dialogHelp;
     dialogs.Expect("Preferences", [&](QDialog& dialog) {
         Click(dialog, "Help");
-        EXPECT_THAT(awaitMessage(), ElementsAre(testing::HasSubstr("The desktop has no program")));
+        dialogHelp = awaitWindow(&dialog);
+        ASSERT_TRUE(dialogHelp);
+        EXPECT_EQ(dialogHelp->windowHandle()->transientParent(), dialog.windowHandle());
+        EXPECT_EQ(dialogHelp->windowTitle(), "Preferences - Velonmark Dental");
+        // Asked again, the same window shows the page again.
+        dialogHelp->Follow(QUrl("general.htm"));
+        Click(dialog, "Help");
+        for (int wait = 0; wait < 100 && dialogHelp->windowTitle() != "Preferences - Velonmark Dental";
+             ++wait)
+            QTest::qWait(50);
+        EXPECT_EQ(dialogHelp->windowTitle(), "Preferences - Velonmark Dental");
+        const QObjectList children = dialog.children();
+        EXPECT_EQ(
+            std::ranges::count_if(children, [](QObject* child) { return dynamic_cast<MHelpWindow*>(child); }),
+            1);
         Click(dialog, "Cancel");
     });
     Menu("Options > Preferences...");
-    setenv("PATH", path.c_str(), 1);
+    Settle();
+    EXPECT_FALSE(dialogHelp);
+    EXPECT_TRUE(tutorial->isVisible());
+    EXPECT_EQ(tutorial->windowTitle(), "Tutorial - Velonmark Dental");
+    EXPECT_THAT(TakeMessages(), testing::IsEmpty());
 }
