@@ -968,6 +968,27 @@ TEST_F(Import, RoundingInTheDirectionsNeitherTurnsNorTiltsNorRefusesASeries)
         EXPECT_EQ(geometry.fileOrientation.GetText(), test.orientation);
         EXPECT_NEAR(geometry.gantryTilt, test.tilt, 1e-3);
     }
+
+    // Rounding that differs from file to file, by more than one image alone could tell from a lean, keeps
+    // the series one set.
+    const std::string series = TempPath("varying-series");
+    ASSERT_TRUE(WriteDicomSeries(PhantomScan(options), series));
+    std::vector<std::string> files = ListFolder(series);
+    std::ranges::sort(files);
+    for (size_t index = 0; index < files.size(); ++index) {
+        const std::vector<std::string> arguments{"-nb", "-m",
+                                                 index % 2 == 0 ? "(0020,0037)=1\\0\\0.002\\0\\1\\0"
+                                                                : "(0020,0037)=1\\0\\0.001\\0\\1\\0",
+                                                 series + "/" + files[index]};
+        ASSERT_EQ(RunTool("dcmodify", arguments).status, 0);
+    }
+    const auto projects = ImportFolder(series, TempPath("varying"), ConversionMode::Minimal);
+    ASSERT_THAT(projects, SizeIs(1));
+    const auto document = OpenTestProject(projects[0]);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->GetProject().GetImageVolume()->GetWidth(), options.columns);
+    EXPECT_EQ(document->GetProject().GetSlicePositions().size(), static_cast<size_t>(options.slices));
+    EXPECT_EQ(document->GetProject().GetScanGeometry()->gantryTilt, 0);
 }
 
 TEST_F(Import, OnlyAStackShearedAlongItsRowsAndItsColumnsIsRefused)

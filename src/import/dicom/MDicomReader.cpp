@@ -44,12 +44,10 @@ bool MDicomReader::Identify()
     m_plane = placement.plane;
     TakeSampleFormat(data);
     TakeNames(data);
+    // Read as stored, neither turned nor tilted by its plane, until its series says how it leans: one
+    // slice cannot tell a tilted gantry from a reformatted stack, and slices of one series whose
+    // directions differ by their rounding must not fall apart into several sets.
     m_stored = m_settings.image;
-    // Until its series says more, the image is a stack of its own.
-    if (m_plane) {
-        if (const PlaneLean lean = LeanOfSeries({&*m_plane, 1}, m_stored); lean.refusal.empty())
-            TakeSeriesLean(lean);
-    }
     m_pixels = data.GetPixelData();
     m_settings.dataOffset = m_pixels.offset;
     m_settings.headerSize = TruncateTo<int>(static_cast<double>(m_pixels.offset));

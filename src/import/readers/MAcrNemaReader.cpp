@@ -145,11 +145,7 @@ bool MAcrNemaReader::Identify()
     m_stored = m_settings.image;
     m_storedRowDirection = m_rowDirection;
     m_storedColumnDirection = m_columnDirection;
-    // Until its series says more, the image is a stack of its own.
-    if (m_plane) {
-        if (const PlaneLean lean = LeanOfSeries({&*m_plane, 1}, m_stored); lean.refusal.empty())
-            TakeSeriesLean(lean);
-    }
+    // Read as stored until its series says how it leans, as in the DICOM reader.
     return true;
 }
 

@@ -60,8 +60,8 @@ public:
     [[nodiscard]] virtual std::string GetSeriesName() const { return {}; }
 
     /// Where the image lies in the patient's frame, for formats whose files say so and whose slices a
-    /// gantry may have tilted; null otherwise. Identify() reads such an image as a stack of its own, until
-    /// its series gives it the lean of the whole stack (`StackSeries`).
+    /// gantry may have tilted; null otherwise. Identify() reads such an image as stored, neither turned nor
+    /// tilted by its plane, until its series gives it the lean of the whole stack (`StackSeries`).
     [[nodiscard]] virtual const ImagePlane* GetImagePlane() const { return nullptr; }
     /// From now on the image is read as `lean`, the lean of its series, says: turned, tilted and placed.
     virtual void TakeSeriesLean(const PlaneLean& /*lean*/) {}
