@@ -63,8 +63,9 @@ struct PlaneLean {
 /// location) counts as deep as the image is wide.
 [[nodiscard]] PlaneLean LeanOfSeries(std::span<const ImagePlane> planes, const MImageInfo& image);
 
-/// The table position of an image so stacked, in millimetres: along the step of the corners where they
-/// tell it, otherwise the location.
+/// The table position of an image so stacked, in millimetres. Of an image that its corner places: along
+/// the step of the corners where they tell it, otherwise along the table when the stack is tilted and along
+/// the normal when it is not. Of any other image: its location.
 [[nodiscard]] double PositionInSeries(const ImagePlane& plane, const PlaneLean& lean);
 
 /// Gives the images of one series, which share width, height and pixel size, the lean of their series,
