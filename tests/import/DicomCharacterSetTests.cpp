@@ -46,8 +46,11 @@ TEST(DicomCharacterSet, TheTermsDecideHowTextsAreRead)
         // JIS X 0201: its yen sign only separates values; its katakana lie in G1.
         {"ISO_IR 13", Text, "\xB1\\B~", "\uff71\\B~"},
         {"ISO 2022 IR 13\\ISO 2022 IR 159", Name, "\x1B$(D0!\x1B(J^\xB1", "\u4e02^\uff71"},
-        // Padding goes, and so do empty groups at the end of a name; a set that is cut short does not.
-        {"\\ISO 2022 IR 58", Name, "\x1B$)A\xCD\xF5==  \0\0", "\u738b"},
+        // Padding goes; empty groups at the end of a name stay, with a set and without, as earlier imports
+        // stored them. A set that is cut short does not go either.
+        {"\\ISO 2022 IR 58", Name, "\x1B$)A\xCD\xF5==  \0\0", "\u738b=="},
+        {"", Name, "Doe^John== ", "Doe^John=="},
+        {"ISO_IR 100", Name, "Doe^John=", "Doe^John="},
         {"\\ISO 2022 IR 58", Text, "\x1B$)A\xCD", "\u00cd"},
     };
     for (const Case& test : cases) {

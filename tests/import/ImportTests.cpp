@@ -6,6 +6,7 @@
 #include "import/ImportFolder.h"
 #include "import/media/MImageSetList.h"
 #include "import/readers/MRawReader.h"
+#include "import/readers/PlaneLean.h"
 #include "import/readers/ReaderTable.h"
 #include "import/support/ImportedPhantom.h"
 #include "platform/FileSystem.h"
@@ -158,7 +159,6 @@ TEST_F(Import, WhatCannotBeReadRightlyIsRefusedWithALine)
         {"d.PixelSpacing=[.5,.501]", "not square"},
         {"d.Rows=0", "no image size"},
         {"d.ImagePositionPatient=[1,2]", "no valid position"},
-        {"d.ImageOrientationPatient=[.96,0,.28,-.0784,.96,.2688]", "leans along its rows and its columns"},
         {"d.SharedFunctionalGroupsSequence=[pydicom.Dataset()]", "functional groups"},
     };
     std::vector<std::string> statements;
@@ -367,15 +367,10 @@ TEST_F(Import, DataSetsWithoutFileMetaInformationAreRead)
     // rule.
     const std::string implicit =
         "d.preamble=None; d.file_meta=pydicom.Dataset(); d.is_implicit_VR=True; d.is_little_endian=True; ";
-    Edit({implicit + "d.PixelSpacing=[.5,.55]",
-          implicit + "d.ImageOrientationPatient=[.96,0,.28,-.0784,.96,.2688]"});
+    Edit({implicit + "d.PixelSpacing=[.5,.55]"});
     EXPECT_THAT(DetectImageFileType(Edited(0)), IsEmpty());
     EXPECT_THAT(lines.back(),
                 EndsWith("is a ACR-Nema V2.0 file that cannot be imported: its pixels are not square."));
-    EXPECT_THAT(DetectImageFileType(Edited(1)), IsEmpty());
-    EXPECT_THAT(lines.back(), EndsWith("is a ACR-Nema V2.0 file that cannot be imported: its image plane "
-                                       "leans along its rows and its columns at once, which no gantry tilt "
-                                       "gives."));
 
     // Another writer's file, which holds a plan and no image.
     EXPECT_THAT(DetectImageFileType(SampleFile("ExplVR_LitEndNoMeta.dcm")), IsEmpty());
@@ -484,6 +479,9 @@ TEST_F(Import, ThePlaneAndTheCornerFixEverySideAndTheTilt)
         lines.clear();
         const auto readers = DetectImageFileType(Edited(static_cast<int>(number)));
         ASSERT_THAT(readers, SizeIs(1)) << test.statement;
+        // A series of this one slice, whose plane alone says how it leans.
+        MImageReader* const series[] = {readers[0].get()};
+        EXPECT_THAT(StackSeries(series), IsEmpty()) << test.statement;
         const MImageInfo info = readers[0]->GetImageInfo();
         const bool isTurned = test.statement.find("[0,.96") != std::string::npos;
         EXPECT_EQ(info.width, isTurned ? scan.GetOptions().rows : scan.GetOptions().columns)
@@ -810,6 +808,36 @@ std::vector<Vec3d> FindBalls(const MImageVolume& volume)
     return centres;
 }
 
+/// The distances between the balls' centres in the volume as it stands, within half a row of 1 mm, and
+/// the angle between the plate that the first three span and the rod from the first to the last, within two
+/// degrees, as the phantom holds them.
+void ExpectTheBallsWhereTheyLie(const CPeloryNTDoc& document)
+{
+    // The correction moves whole rows of 1 mm, which may move a ball by up to half a row, and turn what
+    // joins two balls 30 mm apart by up to two degrees.
+    constexpr double kOneRow = 1;
+    constexpr double kTwoDegrees = 2;
+    const std::vector<Vec3d> centres = FindBalls(*document.GetProject().GetImageVolume());
+    ASSERT_EQ(centres.size(), std::size(kBalls));
+    for (size_t one = 0; one < centres.size(); ++one) {
+        for (size_t other = one + 1; other < centres.size(); ++other) {
+            const double truth = Length(kBalls[one].centre - kBalls[other].centre);
+            EXPECT_NEAR(Length(centres[one] - centres[other]), truth, kOneRow / 2) << one << "-" << other;
+        }
+    }
+    // The plate and the rod keep their angle, which the volume's mirrored frame turns to its supplement if
+    // the plate's normal is taken as it comes.
+    const auto angle = [](Vec3d normal, Vec3d rod) {
+        const double cosine = std::abs(Dot(Normalized(normal), Normalized(rod)));
+        return std::acos(std::min(cosine, 1.0)) * 180 / std::numbers::pi;
+    };
+    const auto plateAndRod = [&](const auto& at) {
+        return angle(Cross(at(1) - at(0), at(2) - at(0)), at(3) - at(0));
+    };
+    EXPECT_NEAR(plateAndRod([&](size_t index) { return centres[index]; }),
+                plateAndRod([](size_t index) { return kBalls[index].centre; }), kTwoDegrees);
+}
+
 TEST_F(Import, ATiltedScanKeepsItsDistancesWhateverItsTagSays)
 {
     struct Case {
@@ -837,10 +865,6 @@ TEST_F(Import, ATiltedScanKeepsItsDistancesWhateverItsTagSays)
         {"bare-turned", -15, "-15", false, {"--bare", "--turned"}},
         {"bare-turned-untagged", 20, "none", false, {"--bare", "--turned"}},
     };
-    // The correction moves whole rows of 1 mm, which may move a ball by up to half a row, and turn what
-    // joins two balls 30 mm apart by up to two degrees.
-    constexpr double kOneRow = 1;
-    constexpr double kTwoDegrees = 2;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         lines.clear();
@@ -861,27 +885,163 @@ TEST_F(Import, ATiltedScanKeepsItsDistancesWhateverItsTagSays)
                 .SetParamFloat(0, -document->GetProject().GetScanGeometry()->gantryTilt)
                 .Send();
         }
-        const std::vector<Vec3d> centres = FindBalls(*document->GetProject().GetImageVolume());
-        ASSERT_EQ(centres.size(), std::size(kBalls));
-        for (size_t one = 0; one < centres.size(); ++one) {
-            for (size_t other = one + 1; other < centres.size(); ++other) {
-                const double truth = Length(kBalls[one].centre - kBalls[other].centre);
-                EXPECT_NEAR(Length(centres[one] - centres[other]), truth, kOneRow / 2) << one << "-" << other;
-            }
-        }
-        // The plate that the first three balls span and the rod from the first to the last keep their angle,
-        // which the volume's mirrored frame turns to its supplement if the plate's normal is taken as it
-        // comes.
-        const auto angle = [](Vec3d normal, Vec3d rod) {
-            const double cosine = std::abs(Dot(Normalized(normal), Normalized(rod)));
-            return std::acos(std::min(cosine, 1.0)) * 180 / std::numbers::pi;
-        };
-        const auto plateAndRod = [&](const auto& at) {
-            return angle(Cross(at(1) - at(0), at(2) - at(0)), at(3) - at(0));
-        };
-        EXPECT_NEAR(plateAndRod([&](size_t index) { return centres[index]; }),
-                    plateAndRod([](size_t index) { return kBalls[index].centre; }), kTwoDegrees);
+        ExpectTheBallsWhereTheyLie(*document);
     }
+}
+
+TEST_F(Import, AnObliqueStackIsShearedByItsStepsAndNotByItsPlane)
+{
+    // Planes that lean by 20 degrees along their columns, or stored turned along their rows, either way,
+    // whose slices step along the table as a tilted gantry's do, along their own normal as a reformatted
+    // stack's do, or between. Only the step's share along the leaning axis shears the stack.
+    enum Step { kTable, kNormal, kBetween };
+    struct Case {
+        double planeTilt;
+        bool isTurned;
+        Step step;
+    };
+    std::vector<Case> cases;
+    for (const double tilt : {20.0, -20.0}) {
+        for (const bool isTurned : {false, true}) {
+            for (const Step step : {kTable, kNormal, kBetween})
+                cases.push_back({tilt, isTurned, step});
+        }
+    }
+    constexpr double kTableStep = 2;
+    for (const bool isBare : {false, true}) {
+        for (const Case& test : cases) {
+            const double stepLean = test.step == kTable    ? test.planeTilt
+                                    : test.step == kNormal ? 0
+                                                           : test.planeTilt / 2;
+            std::vector<std::string> options{Sprintf("--step=%g", stepLean)};
+            if (test.isTurned)
+                options.emplace_back("--turned");
+            if (isBare)
+                options.emplace_back("--bare");
+            const std::string name = Sprintf("tilt%g-step%g%s%s", test.planeTilt, stepLean,
+                                             test.isTurned ? "-turned" : "", isBare ? "-bare" : "");
+            SCOPED_TRACE(name);
+            lines.clear();
+            const auto document = OpenBallSeries(test.planeTilt, "none", name, options);
+            ASSERT_TRUE(document);
+            const MScanGeometry& geometry = *document->GetProject().GetScanGeometry();
+            EXPECT_NEAR(geometry.gantryTilt, stepLean, 1e-3);
+            EXPECT_NEAR(geometry.sliceDistance, kTableStep * std::cos(stepLean * kRadiansPerDegree), 1e-3);
+            // Rows are read as columns only where the stack is sheared along them: then the image's columns
+            // lean towards the head, and otherwise its rows still do. Slices sorted by their Slice Location
+            // leave their side open.
+            const bool isReadTurned = test.isTurned && test.step != kNormal;
+            const std::string sides = test.isTurned && !isReadTurned ? "AR" : "RA";
+            EXPECT_EQ(geometry.fileOrientation.GetText(), sides + (isBare ? 'X' : 'B'));
+            ExpectTheBallsWhereTheyLie(*document);
+        }
+    }
+}
+
+TEST_F(Import, RoundingInTheDirectionsNeitherTurnsNorTiltsNorRefusesASeries)
+{
+    // 80 columns and 64 rows of 2 mm, 8 slices 5 mm apart: a lean whose sine is s moves the last slice
+    // by s x 35 / 2 pixels against the first, which counts from a tenth of a pixel on, from s = 0.0057.
+    const PhantomOptions options{.columns = 80, .rows = 64, .slices = 8, .pixelSize = 2, .sliceDistance = 5};
+    struct Case {
+        const char* name;
+        const char* cosines;
+        int width;
+        const char* orientation;
+        double tilt;
+    };
+    const Case cases[] = {
+        {"rows", "1\\0\\0.0002\\0\\1\\0", 80, "RAB", 0},
+        {"columns", "1\\0\\0\\0\\1\\0.0002", 80, "RAB", 0},
+        {"both", "1\\0\\0.0002\\0\\1\\0.0002", 80, "RAB", 0},
+        // Leans that do move the slices.
+        {"real-rows", "0.99979998\\0\\0.02\\0\\1\\0", 64, "ARB", std::asin(0.02) * kDegreesPerRadian},
+        {"real-columns", "1\\0\\0\\0\\0.99979998\\0.02", 80, "RAB", std::asin(0.02) * kDegreesPerRadian},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto document =
+            OpenEditedPhantom(options, {"-m", std::string("(0020,0037)=") + test.cosines}, test.name);
+        ASSERT_TRUE(document);
+        const MScanGeometry& geometry = *document->GetProject().GetScanGeometry();
+        EXPECT_EQ(document->GetProject().GetImageVolume()->GetWidth(), test.width);
+        EXPECT_EQ(geometry.fileOrientation.GetText(), test.orientation);
+        EXPECT_NEAR(geometry.gantryTilt, test.tilt, 1e-3);
+    }
+
+    // Rounding that differs from file to file, by more than one image alone could tell from a lean, keeps
+    // the series one set.
+    const std::string series = TempPath("varying-series");
+    ASSERT_TRUE(WriteDicomSeries(PhantomScan(options), series));
+    std::vector<std::string> files = ListFolder(series);
+    std::ranges::sort(files);
+    for (size_t index = 0; index < files.size(); ++index) {
+        const std::vector<std::string> arguments{"-nb", "-m",
+                                                 index % 2 == 0 ? "(0020,0037)=1\\0\\0.002\\0\\1\\0"
+                                                                : "(0020,0037)=1\\0\\0.001\\0\\1\\0",
+                                                 series + "/" + files[index]};
+        ASSERT_EQ(RunTool("dcmodify", arguments).status, 0);
+    }
+    const auto projects = ImportFolder(series, TempPath("varying"), ConversionMode::Minimal);
+    ASSERT_THAT(projects, SizeIs(1));
+    const auto document = OpenTestProject(projects[0]);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->GetProject().GetImageVolume()->GetWidth(), options.columns);
+    EXPECT_EQ(document->GetProject().GetSlicePositions().size(), static_cast<size_t>(options.slices));
+    EXPECT_EQ(document->GetProject().GetScanGeometry()->gantryTilt, 0);
+}
+
+TEST_F(Import, OnlyAStackShearedAlongItsRowsAndItsColumnsIsRefused)
+{
+    // A plane that leans both ways: along the table its slices are sheared both ways, which no tilt
+    // correction takes out; along their own normal they are not sheared at all.
+    const std::string plane = "(0020,0037)=0.96\\0\\0.28\\-0.0784\\0.96\\0.2688";
+    const PhantomOptions options{.columns = 40, .rows = 32, .slices = 6, .pixelSize = 2, .sliceDistance = 5};
+    lines.clear();
+    EXPECT_EQ(OpenEditedPhantom(options, {"-m", plane}, "table"), nullptr);
+    EXPECT_THAT(lines,
+                Contains(AllOf(HasSubstr("Not converted"),
+                               HasSubstr("its slices step along their rows and their columns at once"))));
+
+    // The phantom's corners, moved onto the plane's normal: slice k lies 5 k mm along it.
+    const Vec3d right{0.96, 0, 0.28};
+    const Vec3d down{-0.0784, 0.96, 0.2688};
+    const Vec3d normal = Normalized(Cross(right, down));
+    std::vector<std::string> change{"-m", plane};
+    const std::string series = TempPath("normal-series");
+    ASSERT_TRUE(WriteDicomSeries(PhantomScan(options), series));
+    std::vector<std::string> files = ListFolder(series);
+    std::ranges::sort(files);
+    for (size_t index = 0; index < files.size(); ++index) {
+        const Vec3d corner = normal * (5.0 * static_cast<double>(index));
+        const std::vector<std::string> arguments{
+            "-nb",
+            "-m",
+            plane,
+            "-m",
+            Sprintf("(0020,0032)=%.6f\\%.6f\\%.6f", corner.x, corner.y, corner.z),
+            series + "/" + files[index]};
+        ASSERT_EQ(RunTool("dcmodify", arguments).status, 0);
+    }
+    const auto projects = ImportFolder(series, TempPath("normal"), ConversionMode::Minimal);
+    ASSERT_THAT(projects, SizeIs(1));
+    const auto document = OpenTestProject(projects[0]);
+    ASSERT_TRUE(document);
+    const MScanGeometry& geometry = *document->GetProject().GetScanGeometry();
+    EXPECT_EQ(geometry.gantryTilt, 0);
+    EXPECT_NEAR(geometry.sliceDistance, 5, 1e-3);
+
+    // One image alone: only its plane can tell, and it leans both ways. Without file meta information the
+    // ACR-NEMA reader takes it, by the same rule.
+    const std::string image = series + "/" + files[0];
+    for (const std::string& file : {image, Recode("dcmconv", {"+ti", "-F"}, image)}) {
+        const auto readers = DetectImageFileType(file);
+        ASSERT_THAT(readers, SizeIs(1));
+        MImageReader* const lone[] = {readers[0].get()};
+        EXPECT_THAT(StackSeries(lone),
+                    HasSubstr("its image plane leans along its rows and its columns at once"));
+    }
+    EXPECT_THAT(lines, Contains(HasSubstr("ACR-Nema")));
 }
 
 TEST(RawReader, ReadsTheChosenImageAndClampsBeforeInverting)

@@ -1,10 +1,13 @@
-"""usage: write_ball_series.py [--turned] [--bare] FOLDER PLANE_TILT TAG BALL...
+"""usage: write_ball_series.py [--turned] [--bare] [--step=ANGLE] FOLDER PLANE_TILT TAG BALL...
 Writes an axial CT series of dense balls in air, one file per slice, as a scanner whose gantry leant by
 PLANE_TILT degrees writes it: the image rows run down and towards the head, each image plane starts one table
 step higher than the last, and Image Position and Orientation say so. With --turned the images are stored
 turned by 90 degrees, so that the rows run to the patient's left and the columns lean towards the head.
-With --bare the files hold the data set alone, in the implicit syntax, as ACR-NEMA 2.0 files do. TAG is
-the Gantry/Detector Tilt to write, or "none". Each BALL is "x,y,z,radius" in patient millimetres."""
+With --bare the files hold the data set alone, in the implicit syntax, as ACR-NEMA 2.0 files do. With
+--step the slices follow each other in a direction that leans by ANGLE degrees from the planes' normal
+towards the leaning image axis, as a reformatted stack does (0 along the normal; PLANE_TILT along the
+table); the Slice Location is the position along that direction. TAG is the Gantry/Detector Tilt to write,
+or "none". Each BALL is "x,y,z,radius" in patient millimetres."""
 import hashlib
 import math
 import os
@@ -19,7 +22,8 @@ SIZE = 72
 PIXEL = 1.0
 SLICES = 40
 TABLE_STEP = 2.0
-CORNER = (-30.0, -40.0, 0.0)
+# Where the middle of the stack lies: the centre of its middle image.
+MIDDLE = (6.0, -4.0, 39.0)
 AIR = -1000
 BALL = 1500
 CT_IMAGE = "1.2.840.10008.5.1.4.1.1.2"
@@ -48,20 +52,31 @@ def render(corner, right, down, balls):
 
 def main():
     arguments = sys.argv[1:]
-    options = [option for option in ("--turned", "--bare") if option in arguments]
+    options = [argument for argument in arguments if argument.startswith("--")]
     arguments = [argument for argument in arguments if argument not in options]
     turned, bare = "--turned" in options, "--bare" in options
     folder, tilt, tag = arguments[0], float(arguments[1]), arguments[2]
+    step_lean = tilt
+    for option in options:
+        if option.startswith("--step="):
+            step_lean = float(option[len("--step="):])
     balls = [tuple(float(value) for value in ball.split(",")) for ball in arguments[3:]]
     sine, cosine = decimal(math.sin(math.radians(tilt))), decimal(math.cos(math.radians(tilt)))
     right, down = (1.0, 0.0, 0.0), (0.0, cosine, sine)
+    normal = (0.0, -sine, cosine)
+    lean = math.radians(step_lean)
+    along = tuple(math.cos(lean) * n + math.sin(lean) * c for n, c in zip(normal, down))
     if turned:
         right, down = down, right
     key = options + arguments[1:]
     study, series = uid("study", *key), uid("series", *key)
     os.makedirs(folder, exist_ok=True)
     for index in range(SLICES):
-        corner = (CORNER[0], CORNER[1], CORNER[2] + index * TABLE_STEP)
+        offset = (index - (SLICES - 1) / 2) * TABLE_STEP
+        corner = tuple(
+            decimal(MIDDLE[axis] - SIZE / 2 * PIXEL * (right[axis] + down[axis]) + offset * along[axis])
+            for axis in range(3)
+        )
         instance = uid("image", str(index), *key)
         meta = FileMetaDataset()
         meta.MediaStorageSOPClassUID = CT_IMAGE
@@ -74,12 +89,12 @@ def main():
         d.PatientName, d.PatientID = "Balls^Four", "4"
         d.StudyInstanceUID, d.SeriesInstanceUID, d.FrameOfReferenceUID = study, series, study + ".1"
         d.SeriesNumber, d.InstanceNumber = 1, index + 1
-        d.SliceThickness = decimal(TABLE_STEP * cosine)
+        d.SliceThickness = decimal(TABLE_STEP * math.cos(lean))
         if tag != "none":
             d.GantryDetectorTilt = tag
         d.ImagePositionPatient = list(corner)
         d.ImageOrientationPatient = list(right + down)
-        d.SliceLocation = corner[2]
+        d.SliceLocation = decimal(sum(corner[axis] * along[axis] for axis in range(3)))
         d.SamplesPerPixel, d.PhotometricInterpretation = 1, "MONOCHROME2"
         d.Rows = d.Columns = SIZE
         d.PixelSpacing = [PIXEL, PIXEL]

@@ -81,36 +81,45 @@ DicomPlacement ReadDicomPlacement(const MDicomDataSet& data, MImageInfo& info)
     if (!hasCosines)
         return placement;
 
-    Vec3d right{cosines[0], cosines[1], cosines[2]};
-    Vec3d down{cosines[3], cosines[4], cosines[5]};
+    const Vec3d right{cosines[0], cosines[1], cosines[2]};
+    const Vec3d down{cosines[3], cosines[4], cosines[5]};
     const Vec3d normal = Cross(right, down);
     const int axis = MainAxis(normal);
     if (normal[axis] == 0)
         return placement;
 
-    // The plane itself says how far and which way the gantry leant; the optional tag and its sign, on which
-    // scanners disagree, only confirm it. A magnet has no gantry: its oblique slices follow their normal.
-    const bool hasGantry = !data.GetText(DicomTag::Modality).starts_with("MR");
-    const PlaneLean lean = hasGantry ? LeanOfPlane(right, down, axis) : PlaneLean{};
-    if (!lean.refusal.empty())
-        return {.refusal = lean.refusal};
-    if (lean.isTransposed) {
-        std::swap(right, down);
-        std::swap(info.width, info.height);
-        placement.isTransposed = true;
-    }
     info.orientation = CodeFromDirections(right, down, axis, hasCorner);
-    ReportTiltTag(tiltTag, lean.tilt);
-    info.gantryTilt = static_cast<float>(lean.tilt);
     // Without the corners, slices are sorted by a location that may run against the slice axis, and with it
     // the sign of the tilt: the user confirms it, as for a tag.
     info.tiltFromGeometry = hasCorner;
-    if (!hasCorner)
-        return placement;
+    // The planes and the corners say how far and which way the gantry leant; the optional tag and its sign,
+    // on which scanners disagree, only confirm them. A magnet has no gantry: its oblique slices follow
+    // their normal.
+    const bool hasGantry = !data.GetText(DicomTag::Modality).starts_with("MR");
+    ImagePlane plane{.right = right,
+                     .down = down,
+                     .sliceAxis = axis,
+                     .location = info.slicePosition,
+                     .isPlacedByCorner = hasCorner,
+                     .tiltTag = tiltTag};
+    if (hasCorner)
+        plane.corner = Vec3d{corner[0], corner[1], corner[2]};
+    info.gantryTilt = 0;
+    info.slicePosition = static_cast<float>(PositionInSeries(plane, PlaneLean{}));
+    if (hasGantry)
+        placement.plane = plane;
+    if (hasCorner)
+        placement.refusal.clear();
+    return placement;
+}
 
-    // Tilted slices are placed along the table; any others along their own normal.
-    const double alongNormal = Dot(Vec3d{corner[0], corner[1], corner[2]}, Normalized(normal));
-    const double rising = normal[axis] > 0 ? alongNormal : -alongNormal;
-    info.slicePosition = static_cast<float>(info.gantryTilt != 0 ? corner[axis] : rising);
-    return {.isTransposed = placement.isTransposed};
+MImageInfo StackDicomImage(const ImagePlane& plane, const PlaneLean& lean, MImageInfo stored)
+{
+    if (lean.isTransposed) {
+        std::swap(stored.width, stored.height);
+        std::swap(stored.orientation[0], stored.orientation[1]);
+    }
+    stored.gantryTilt = static_cast<float>(lean.tilt);
+    stored.slicePosition = static_cast<float>(PositionInSeries(plane, lean));
+    return stored;
 }

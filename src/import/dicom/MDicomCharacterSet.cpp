@@ -221,9 +221,9 @@ std::string MDicomCharacterSet::DecodeText(std::string_view bytes) const
 
 std::string MDicomCharacterSet::DecodePersonName(std::string_view bytes) const
 {
-    std::string name = Decode(WithoutPadding(bytes), "\\\r\n\t\f^=");
-    name.erase(name.find_last_not_of('=') + 1);
-    return name;
+    // Empty groups at the end stay: a name is stored as the scanner wrote it, so that importing the same
+    // series again gives the same name.
+    return Decode(WithoutPadding(bytes), "\\\r\n\t\f^=");
 }
 
 std::string MDicomCharacterSet::Decode(std::string_view bytes, std::string_view delimiters) const

@@ -21,7 +21,7 @@ public:
     /// The values of a multi-valued text, its lines and what follows a tab each start in the first set.
     [[nodiscard]] std::string DecodeText(std::string_view bytes) const;
     /// A person name as UTF-8, likewise, in which every component ("^") and component group ("=") also
-    /// starts in the first set. Empty groups at the end are dropped: "Wang^XiaoDong=" is "Wang^XiaoDong".
+    /// starts in the first set. Its groups are kept as they stand, empty ones at the end too.
     [[nodiscard]] std::string DecodePersonName(std::string_view bytes) const;
 
 private:

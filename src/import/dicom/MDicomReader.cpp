@@ -18,6 +18,7 @@ bool MDicomReader::Identify()
 {
     m_refusal.clear();
     m_isTransposed = false;
+    m_plane.reset();
     MDicomDataSet data;
     switch (data.Read(*m_stream)) {
     case MDicomDataSet::Status::NotDicom:
@@ -40,13 +41,25 @@ bool MDicomReader::Identify()
     const DicomPlacement placement = ReadDicomPlacement(data, m_settings.image);
     if (!placement.refusal.empty())
         return Refuse(placement.refusal);
-    m_isTransposed = placement.isTransposed;
+    m_plane = placement.plane;
     TakeSampleFormat(data);
     TakeNames(data);
+    // Read as stored, neither turned nor tilted by its plane, until its series says how it leans: one
+    // slice cannot tell a tilted gantry from a reformatted stack, and slices of one series whose
+    // directions differ by their rounding must not fall apart into several sets.
+    m_stored = m_settings.image;
     m_pixels = data.GetPixelData();
     m_settings.dataOffset = m_pixels.offset;
     m_settings.headerSize = TruncateTo<int>(static_cast<double>(m_pixels.offset));
     return true;
+}
+
+void MDicomReader::TakeSeriesLean(const PlaneLean& lean)
+{
+    if (!m_plane)
+        return;
+    m_isTransposed = lean.isTransposed;
+    m_settings.image = StackDicomImage(*m_plane, lean, m_stored);
 }
 
 bool MDicomReader::Refuse(std::string reason)

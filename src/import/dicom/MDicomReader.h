@@ -2,6 +2,7 @@
 
 #include "import/dicom/MDicomDataSet.h"
 #include "import/readers/MImageReader.h"
+#include "import/readers/PlaneLean.h"
 
 /// Reads DICOM files that hold one 16-bit grey image, native or as JPEG (docs/formats/dicom.md).
 class MDicomReader final : public MImageReader {
@@ -11,6 +12,8 @@ public:
     [[nodiscard]] bool ReadImage(MImageBuffer16& image) override;
     [[nodiscard]] std::string GetScanIdentity() const override { return m_scanIdentity; }
     [[nodiscard]] std::string GetSeriesName() const override { return m_seriesName; }
+    [[nodiscard]] const ImagePlane* GetImagePlane() const override { return m_plane ? &*m_plane : nullptr; }
+    void TakeSeriesLean(const PlaneLean& lean) override;
 
 private:
     /// How stored samples become grey values, which are Hounsfield units plus 1024.
@@ -38,6 +41,9 @@ private:
     std::string m_scanIdentity;
     std::string m_seriesName;
     std::string m_refusal;
-    /// The stored rows are the columns of the image as it is read (`DicomPlacement`).
+    /// Of a CT image whose plane the file gives, and the image as stored, before its series leans it.
+    std::optional<ImagePlane> m_plane;
+    MImageInfo m_stored;
+    /// The stored rows are the columns of the image as it is read (`PlaneLean`).
     bool m_isTransposed = false;
 };

@@ -8,6 +8,7 @@
 #include "import/media/MImageSetList.h"
 #include "import/media/MMediumFile.h"
 #include "import/readers/MImageReader.h"
+#include "import/readers/PlaneLean.h"
 #include "import/scsi/MScsiDevice.h"
 #include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
@@ -94,6 +95,25 @@ void FillSliceDistance(MMediumItem& set)
         file->SetSliceDistance(index ? index->GetSpacing() : 0);
 }
 
+/// The images of a set learn from each other how their series leans; the refusal when it cannot be stacked.
+std::string StackSelectedFiles(MMediumItem& set)
+{
+    std::vector<MMediumFile*> files;
+    std::vector<MImageReader*> readers;
+    for (int index = 0; index < set.GetChildCount(); ++index) {
+        auto* file = dynamic_cast<MMediumFile*>(&set.GetChild(index));
+        if (file && file->IsAnySelected() && file->GetReader()) {
+            files.push_back(file);
+            readers.push_back(file->GetReader());
+        }
+    }
+    std::string refusal = StackSeries(readers);
+    // The labels show the positions, which the series may have moved.
+    for (MMediumFile* file : files)
+        file->UpdateLabel();
+    return refusal;
+}
+
 /// Reads and packs on all cores the selected files among the children of a set from `first` on, as many as
 /// kPixelsConvertedTogether hold but at least one, and returns the end of those children. Their Convert()
 /// then writes them in order.
@@ -172,6 +192,10 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
 {
     const MPathName projectPath = MakeProjectPath(target);
     const MPathName folder = projectPath.GetFolder();
+    if (const std::string refusal = StackSelectedFiles(*this); !refusal.empty()) {
+        StatusPrintf("Not converted : \"%s\", because %s", m_label.c_str(), refusal.c_str());
+        return false;
+    }
     if (const auto existing = ExistingTarget(projectPath); existing && !ConfirmOverwrite(*existing)) {
         StatusPrintf("Not converted : \"%s\", because \"%s\" already exists and was to be kept",
                      m_label.c_str(), existing->GetFullPath().c_str());

@@ -111,7 +111,8 @@ bool MAcrNemaReader::Identify()
 
     std::string orientation;
     m_planeCosines.reset();
-    m_planeTilt.reset();
+    m_plane.reset();
+    m_tiltTag.reset();
     m_isTransposed = false;
     m_isPlacedByCorner = false;
     const bool hasPlane =
@@ -129,8 +130,7 @@ bool MAcrNemaReader::Identify()
     }
 
     if (!ReadExtraHeader() || !ReadWidth() || !ReadHeight() || !ReadModality() || !ReadOrientation()
-        || !ReadTablePosition() || !ReadPixelSize() || !SetPixelType() || !ReadPatientName()
-        || !TakePlaneLean())
+        || !ReadTablePosition() || !ReadPixelSize() || !SetPixelType() || !ReadPatientName())
         return false;
 
     std::string compression;
@@ -141,15 +141,18 @@ bool MAcrNemaReader::Identify()
     ReadInstitute();
     ReadSeries();
     LocatePixelData();
-    if (m_isTransposed)
-        TurnImage();
+    TakePlane();
+    m_stored = m_settings.image;
+    m_storedRowDirection = m_rowDirection;
+    m_storedColumnDirection = m_columnDirection;
+    // Read as stored until its series says how it leans, as in the DICOM reader.
     return true;
 }
 
-bool MAcrNemaReader::TakePlaneLean()
+void MAcrNemaReader::TakePlane()
 {
     if (!m_planeCosines || m_settings.modality == Modality::Mr)
-        return true;
+        return;
     // The slices follow each other along the axis that neither direction runs along.
     int sliceAxis = -1;
     for (int axis = 0; axis < 3; ++axis) {
@@ -157,19 +160,44 @@ bool MAcrNemaReader::TakePlaneLean()
             sliceAxis = axis;
     }
     if (sliceAxis < 0)
-        return true;
+        return;
     const std::array<double, 6>& cosines = *m_planeCosines;
-    const PlaneLean lean =
-        LeanOfPlane({cosines[0], cosines[1], cosines[2]}, {cosines[3], cosines[4], cosines[5]}, sliceAxis);
-    if (!lean.refusal.empty()) {
-        m_refusal = lean.refusal;
-        return false;
+    ImagePlane plane{.right = {cosines[0], cosines[1], cosines[2]},
+                     .down = {cosines[3], cosines[4], cosines[5]},
+                     .sliceAxis = sliceAxis,
+                     .location = m_settings.image.slicePosition,
+                     .isPlacedByCorner = m_isPlacedByCorner,
+                     .tiltTag = m_tiltTag,
+                     .isTagKeptAcross = true};
+    std::string text;
+    if (ReadElementText(kImagePositionPatient.group, kImagePositionPatient.element, text)
+        && Split(text, '\\').size() == 3) {
+        const std::array<double, 3> corner = SplitNumbers<3>(text);
+        plane.corner = Vec3d{corner[0], corner[1], corner[2]};
     }
+    m_plane = plane;
+}
+
+void MAcrNemaReader::TakeSeriesLean(const PlaneLean& lean)
+{
+    if (!m_plane)
+        return;
+    m_settings.image = m_stored;
+    m_rowDirection = m_storedRowDirection;
+    m_columnDirection = m_storedColumnDirection;
     m_isTransposed = lean.isTransposed;
-    // A plane across the table leaves the tilt to the tag, which the user confirms.
-    if (lean.tilt != 0)
-        m_planeTilt = lean.tilt;
-    return true;
+    if (m_isTransposed)
+        TurnImage();
+    // A plane across the table whose corners tell nothing more leaves the tilt to the tag, which the user
+    // confirms.
+    if (lean.tilt == 0 && !lean.along)
+        return;
+    MImageInfo& image = m_settings.image;
+    image.gantryTilt = static_cast<float>(lean.tilt);
+    // Slices sorted by a location rather than by their corners may run against the slice axis, and with
+    // them the sign of the tilt: the user confirms it, as for a tag.
+    image.tiltFromGeometry = lean.tilt != 0 && m_isPlacedByCorner;
+    image.slicePosition = static_cast<float>(PositionInSeries(*m_plane, lean));
 }
 
 void MAcrNemaReader::TurnImage()
@@ -429,16 +457,12 @@ bool MAcrNemaReader::ReadPixelSize()
 bool MAcrNemaReader::ReadGantryTilt()
 {
     double tilt = 0;
-    std::optional<double> tag;
     if (ReadElementNumber(kGantryTilt.group, kGantryTilt.element, tilt))
-        tag = tilt;
-    // As in DICOM, a leaning plane says how far and which way the gantry leant; the tag only confirms it.
-    if (m_planeTilt)
-        ReportTiltTag(tag, *m_planeTilt);
-    m_settings.image.gantryTilt = static_cast<float>(m_planeTilt.value_or(tag.value_or(0)));
-    // Slices sorted by a location rather than by their corners may run against the slice axis, and with them
-    // the sign of the tilt: the user confirms it, as for a tag.
-    m_settings.image.tiltFromGeometry = m_planeTilt && m_isPlacedByCorner;
+        m_tiltTag = tilt;
+    // As in DICOM, a leaning plane says how far and which way the gantry leant, once its series has told
+    // (`TakeSeriesLean`); the tag only confirms it.
+    m_settings.image.gantryTilt = static_cast<float>(m_tiltTag.value_or(0));
+    m_settings.image.tiltFromGeometry = false;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/io/MByteOrder.h"
 #include "import/dicom/MDicomCharacterSet.h"
 #include "import/readers/MImageReader.h"
+#include "import/readers/PlaneLean.h"
 
 #include <array>
 #include <optional>
@@ -25,6 +26,8 @@ public:
     [[nodiscard]] std::string GetSeriesName() const override { return m_seriesName; }
     /// Values that start at 0xF800 or 0xFC00 are offset by -1024 and get it added back.
     [[nodiscard]] bool ReadImage(MImageBuffer16& image) override;
+    [[nodiscard]] const ImagePlane* GetImagePlane() const override { return m_plane ? &*m_plane : nullptr; }
+    void TakeSeriesLean(const PlaneLean& lean) override;
 
 protected:
     /// One element of the file, in file order. The value starts at `position` and has `length` bytes.
@@ -100,17 +103,22 @@ protected:
 private:
     /// Patient ID, study, frame of reference and series: the DICOM elements that an archive may have kept.
     void ReadSeries();
-    /// From the plane of the image orientation (patient), as the DICOM reader takes it: false, with the
-    /// refusal, for a plane that no tilt correction can take out.
-    [[nodiscard]] bool TakePlaneLean();
+    /// The plane of the image orientation (patient) of a CT image, with the image position (patient) as its
+    /// corner, as the DICOM reader takes them.
+    void TakePlane();
     /// The image as read is the stored one turned: its size and its first two orientation letters change.
     void TurnImage();
     [[nodiscard]] bool ReadValuesAsStored(MImageBuffer16& image);
 
     /// The cosines of (0020,0037), when it has six.
     std::optional<std::array<double, 6>> m_planeCosines;
-    /// The tilt of a leaning plane, which replaces a tilt tag.
-    std::optional<double> m_planeTilt;
+    /// Of a CT image whose plane the file gives; its series decides how it leans.
+    std::optional<ImagePlane> m_plane;
+    std::optional<double> m_tiltTag;
+    /// The image as stored, and its directions, before its series leans it.
+    MImageInfo m_stored;
+    std::array<int, 3> m_storedRowDirection{};
+    std::array<int, 3> m_storedColumnDirection{};
     /// The stored rows are the columns of the image as it is read.
     bool m_isTransposed = false;
     /// The table position is the corner's coordinate along the slice axis.

@@ -10,6 +10,8 @@ class MCompressedImage;
 class MFileStream;
 class MImageBuffer16;
 class MProfileFile;
+struct ImagePlane;
+struct PlaneLean;
 
 /// How an image is packed. Packing makes grey values 0 that lie below 200 (Ct) or below 10 (Mr).
 enum class ConversionMode { Ct, Mr, Minimal, Plain };
@@ -56,6 +58,13 @@ public:
     /// What tells the user one series of a scan from another ("series 3 Bone"); empty when the format has
     /// no series.
     [[nodiscard]] virtual std::string GetSeriesName() const { return {}; }
+
+    /// Where the image lies in the patient's frame, for formats whose files say so and whose slices a
+    /// gantry may have tilted; null otherwise. Identify() reads such an image as stored, neither turned nor
+    /// tilted by its plane, until its series gives it the lean of the whole stack (`StackSeries`).
+    [[nodiscard]] virtual const ImagePlane* GetImagePlane() const { return nullptr; }
+    /// From now on the image is read as `lean`, the lean of its series, says: turned, tilted and placed.
+    virtual void TakeSeriesLean(const PlaneLean& /*lean*/) {}
 
     /// Where the image starts in a file that holds more than one: its header (`position`) and its pixels.
     /// What the position means is the reader's own; Identify() may fill in the data offset anew.

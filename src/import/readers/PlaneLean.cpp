@@ -1,41 +1,157 @@
 #include "import/readers/PlaneLean.h"
 
 #include "imaging/pixels/MImageBuffer.h"
+#include "import/readers/MImageReader.h"
 #include "import/readers/ReaderLines.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
-/// Sines below this are rounding in the cosines, not a tilt: 0.006 degrees.
-constexpr double kLeastTiltSine = 1e-4;
+/// A shear that moves the last slice by less than this many pixels against the first is rounding in the
+/// directions or the positions, not a lean.
+constexpr double kLeastShearPixels = 0.1;
 /// Tags are often rounded to whole degrees; a larger difference is worth a line.
 constexpr double kTiltTagTolerance = 0.5;
+/// A step direction this close to the slice axis runs along the table, whose coordinate is the position.
+constexpr double kAlongTheAxis = 1e-9;
 
-bool Leans(Vec3d direction, int sliceAxis)
+double Degrees(double sine, double cosine)
 {
-    return std::abs(Normalized(direction)[sliceAxis]) >= kLeastTiltSine;
+    return std::atan2(sine, cosine) * 180 / std::numbers::pi;
+}
+
+/// Which way a stack is sheared, from how far its last slice lies from its first along the rows and
+/// along the columns, in millimetres. The tilt is left to the caller.
+PlaneLean DirectionOfShear(double alongRows, double alongColumns, double pixelSize, const char* refusal)
+{
+    const double least = kLeastShearPixels * pixelSize;
+    const bool rowsShear = std::abs(alongRows) >= least;
+    if (rowsShear && std::abs(alongColumns) >= least)
+        return {.refusal = refusal};
+    return {.isTransposed = rowsShear};
+}
+
+bool IsSheared(const PlaneLean& lean, double alongRows, double alongColumns, double pixelSize)
+{
+    return std::abs(lean.isTransposed ? alongRows : alongColumns) >= kLeastShearPixels * pixelSize;
+}
+
+/// The corners differ: the whole step from the first slice to the last decides, turned so that it runs up
+/// the slice axis (or, for slices that their location sorts, up the location).
+PlaneLean LeanOfSteps(std::span<const ImagePlane> planes, double pixelSize)
+{
+    const ImagePlane& plane = planes.front();
+    const Vec3d right = Normalized(plane.right);
+    const Vec3d down = Normalized(plane.down);
+    const Vec3d normal = Normalized(Cross(plane.right, plane.down));
+    const auto [first, last] = std::ranges::minmax(planes, {}, [&](const ImagePlane& image) {
+        return image.isPlacedByCorner ? Dot(*image.corner, normal) : image.location;
+    });
+    Vec3d step = *last.corner - *first.corner;
+    if (plane.isPlacedByCorner && step[plane.sliceAxis] < 0)
+        step = -step;
+    const double alongRows = Dot(step, right);
+    const double alongColumns = Dot(step, down);
+    const double alongNormal = Dot(step, normal);
+    PlaneLean lean = DirectionOfShear(alongRows, alongColumns, pixelSize,
+                                      "its slices step along their rows and their columns at once, which no "
+                                      "gantry tilt gives");
+    if (!lean.refusal.empty())
+        return lean;
+    if (!IsSheared(lean, alongRows, alongColumns, pixelSize)) {
+        lean.along = alongNormal < 0 ? -normal : normal;
+        return lean;
+    }
+    // The step's share across the shear is rounding; the rest runs along the normal and the shear.
+    const Vec3d sheared = lean.isTransposed ? right : down;
+    const double shear = lean.isTransposed ? alongRows : alongColumns;
+    lean.tilt = Degrees(shear, std::abs(alongNormal));
+    lean.along = Normalized(sheared * shear + normal * alongNormal);
+    return lean;
 }
 
 } // namespace
 
-PlaneLean LeanOfPlane(Vec3d right, Vec3d down, int sliceAxis)
+PlaneLean LeanOfPlane(Vec3d right, Vec3d down, int sliceAxis, double depth, double pixelSize)
 {
-    PlaneLean lean;
-    if (Leans(right, sliceAxis)) {
-        if (Leans(down, sliceAxis))
-            return {.refusal = "its image plane leans along its rows and its columns at once, which no "
-                               "gantry tilt gives"};
-        lean.isTransposed = true;
-        std::swap(right, down);
-    }
-    if (Leans(down, sliceAxis)) {
-        const double sine = std::clamp(Normalized(down)[sliceAxis], -1.0, 1.0);
-        lean.tilt = std::asin(sine) * 180 / std::numbers::pi;
-    }
+    const double rowSine = std::clamp(Normalized(right)[sliceAxis], -1.0, 1.0);
+    const double columnSine = std::clamp(Normalized(down)[sliceAxis], -1.0, 1.0);
+    // As the slices of a gantry step along the table, by `depth` from the first to the last.
+    const double alongRows = rowSine * depth;
+    const double alongColumns = columnSine * depth;
+    PlaneLean lean =
+        DirectionOfShear(alongRows, alongColumns, pixelSize,
+                         "its image plane leans along its rows and its columns at once, which no "
+                         "gantry tilt gives");
+    if (lean.refusal.empty() && IsSheared(lean, alongRows, alongColumns, pixelSize))
+        lean.tilt = std::asin(lean.isTransposed ? rowSine : columnSine) * 180 / std::numbers::pi;
     return lean;
+}
+
+PlaneLean LeanOfSeries(std::span<const ImagePlane> planes, const MImageInfo& image)
+{
+    if (planes.empty())
+        return {};
+    const double pixelSize = image.pixelSize;
+    const double loneDepth = std::max(image.width, image.height) * pixelSize;
+    const bool hasCorners =
+        std::ranges::all_of(planes, [](const ImagePlane& plane) { return plane.corner.has_value(); });
+    if (hasCorners) {
+        const Vec3d first = *planes.front().corner;
+        if (std::ranges::any_of(planes, [&](const ImagePlane& plane) { return *plane.corner != first; }))
+            return LeanOfSteps(planes, pixelSize);
+    }
+    const auto [lowest, highest] = std::ranges::minmax(planes, {}, &ImagePlane::location);
+    const double depth = highest.location > lowest.location ? highest.location - lowest.location : loneDepth;
+    const ImagePlane& plane = planes.front();
+    return LeanOfPlane(plane.right, plane.down, plane.sliceAxis, depth, pixelSize);
+}
+
+double PositionInSeries(const ImagePlane& plane, const PlaneLean& lean)
+{
+    if (!plane.corner || !plane.isPlacedByCorner)
+        return plane.location;
+    const Vec3d corner = *plane.corner;
+    const int axis = plane.sliceAxis;
+    // Without steps to follow, tilted slices lie along the table and others along their own normal.
+    const Vec3d normal = Normalized(Cross(plane.right, plane.down));
+    Vec3d along = normal[axis] > 0 ? normal : -normal;
+    if (lean.along)
+        along = *lean.along;
+    else if (lean.tilt != 0)
+        return corner[axis];
+    // The steps of a table keep the corner's coordinate as it stands.
+    if (lean.tilt != 0 && std::abs(std::abs(along[axis]) - 1) < kAlongTheAxis)
+        return along[axis] > 0 ? corner[axis] : -corner[axis];
+    return Dot(corner, along);
+}
+
+std::string StackSeries(std::span<MImageReader* const> readers)
+{
+    std::vector<ImagePlane> planes;
+    std::vector<MImageReader*> placed;
+    for (MImageReader* reader : readers) {
+        if (const ImagePlane* plane = reader ? reader->GetImagePlane() : nullptr) {
+            planes.push_back(*plane);
+            placed.push_back(reader);
+        }
+    }
+    if (planes.empty())
+        return {};
+    const PlaneLean lean = LeanOfSeries(planes, placed.front()->GetImageInfo());
+    if (!lean.refusal.empty())
+        return lean.refusal;
+    for (MImageReader* reader : placed)
+        reader->TakeSeriesLean(lean);
+    // A plane that its reader leaves to the tag, as the ACR-NEMA reader leaves one across the table,
+    // disagrees with nothing.
+    if (lean.tilt != 0 || lean.along || !planes.front().isTagKeptAcross)
+        ReportTiltTag(planes.front().tiltTag, lean.tilt);
+    return {};
 }
 
 void ReportTiltTag(const std::optional<double>& tag, double planeTilt)

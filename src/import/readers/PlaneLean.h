@@ -1,28 +1,77 @@
 #pragma once
 
 #include "core/geometry/Vec.h"
+#include "imaging/files/MImageInfo.h"
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 class MImageBuffer16;
+class MImageReader;
 
-/// How a CT image plane leans across the table, from the directions of its rows and columns in the patient's
-/// frame. The tilt correction moves whole rows, so it takes out a lean down the columns only.
-struct PlaneLean {
-    /// Why such an image cannot be stacked, as a phrase about it ('its ...'); empty when it can.
-    std::string refusal;
-    /// The plane leans along its rows, as a tilted gantry's images do when they are stored turned by 90
-    /// degrees: its stored rows are to be read as columns (`ReadTransposed`), after which it leans down them.
-    bool isTransposed = false;
-    /// The angle between the plane and the plane across the table, in degrees, of the image as it is read:
-    /// positive when its lower rows lie further along the slice axis; 0 when it does not lean.
-    double tilt = 0;
+/// Where one CT image lies in the patient's frame, as its file says. Its series decides from these how
+/// it is stacked: whether it leans, which way, and where each slice lies.
+struct ImagePlane {
+    /// The directions of its stored rows and columns.
+    Vec3d right;
+    Vec3d down;
+    /// The patient axis along which the slices follow each other.
+    int sliceAxis = 2;
+    /// The centre of its first pixel (Image Position), in millimetres, when the file gives it.
+    std::optional<Vec3d> corner;
+    /// The position by which the reader sorts the image when its corner does not place it: a location
+    /// along the table, in millimetres.
+    double location = 0;
+    /// The corner places the image, rather than the location.
+    bool isPlacedByCorner = false;
+    /// The gantry tilt tag, in degrees.
+    std::optional<double> tiltTag;
+    /// A plane across the table, which only the plane decides, leaves the tilt to the tag.
+    bool isTagKeptAcross = false;
 };
 
-/// `sliceAxis` is the patient axis along which the slices follow each other.
-[[nodiscard]] PlaneLean LeanOfPlane(Vec3d right, Vec3d down, int sliceAxis);
+/// How the images of a CT series are stacked. The tilt correction moves whole rows, so it takes out a
+/// shear between the slices down the columns only.
+struct PlaneLean {
+    /// Why such a series cannot be stacked, as a phrase about it ('its ...'); empty when it can.
+    std::string refusal;
+    /// The slices are sheared along their stored rows, as a tilted gantry's images are when they are stored
+    /// turned by 90 degrees: the stored rows are to be read as columns (`ReadTransposed`), after which the
+    /// shear runs down them.
+    bool isTransposed = false;
+    /// The angle of the shear in degrees, of the images as they are read: positive when their lower rows
+    /// lie further along the slice axis; 0 when the slices are not sheared.
+    double tilt = 0;
+    /// The unit direction in which the slices follow each other, when their corners tell it: the table
+    /// positions are measured along it.
+    std::optional<Vec3d> along;
+};
+
+/// From the plane alone, as a series whose slices lie `depth` millimetres apart from first to last,
+/// with pixels of `pixelSize` millimetres; `sliceAxis` is the patient axis along which they follow.
+[[nodiscard]] PlaneLean LeanOfPlane(Vec3d right, Vec3d down, int sliceAxis, double depth, double pixelSize);
+
+/// How a series of images whose planes are given is stacked; `image` is one of them as stored, which gives
+/// the pixel size. Where two or more corners differ, the step between them decides: the slices are sheared by
+/// its share along the image's columns (or rows) against its share along the normal, as the steps of a
+/// tilted gantry along the table are, and those of a reformatted stack along its own normal are not.
+/// Otherwise the plane decides, as it leans against the table, and the sign of its tilt is that of a
+/// location rising along the slice axis. Either way a shear that moves no slice by a tenth of a pixel over
+/// the whole stack is rounding in the directions, and no shear; a stack of one slice (or of slices at one
+/// location) counts as deep as the image is wide.
+[[nodiscard]] PlaneLean LeanOfSeries(std::span<const ImagePlane> planes, const MImageInfo& image);
+
+/// The table position of an image so stacked, in millimetres. Of an image that its corner places: along
+/// the step of the corners where they tell it, otherwise along the table when the stack is tilted and along
+/// the normal when it is not. Of any other image: its location.
+[[nodiscard]] double PositionInSeries(const ImagePlane& plane, const PlaneLean& lean);
+
+/// Gives the images of one series, which share width, height and pixel size, the lean of their series,
+/// and says in the import's message list when a tilt tag disagrees with its tilt. Readers without planes
+/// are left as they are. The refusal of `LeanOfSeries`, empty when the series can be stacked.
+[[nodiscard]] std::string StackSeries(std::span<MImageReader* const> readers);
 
 /// Says in the import's message list when a tilt tag disagrees with the plane's tilt, in size or in sign.
 /// The two share one sign: the tag's is what a series without a plane is corrected by.
