@@ -2,6 +2,8 @@
 
 #include "platform/FileSystem.h"
 
+#include <QStandardPaths>
+
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
@@ -74,6 +76,13 @@ std::string HomeFolder()
         return home;
     const passwd* account = getpwuid(getuid());
     return account ? account->pw_dir : "/";
+}
+
+std::string DocumentsFolder()
+{
+    const std::string documents =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    return !documents.empty() && IsFolder(documents) ? documents : HomeFolder();
 }
 
 std::string ConfigHome()

@@ -28,6 +28,11 @@ MPathName GetWorkingDirectory()
     return g_WorkingDirectory.IsEmpty() ? GetConfiguredWorkingDirectory() : g_WorkingDirectory;
 }
 
+MPathName GetProjectDirectory()
+{
+    return g_WorkingDirectory;
+}
+
 void SetStartupDirectory(const std::string& directory)
 {
     if (!g_StartupDirectory.Set(directory, true))

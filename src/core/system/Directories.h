@@ -16,6 +16,8 @@ inline constexpr char kConfigurationFileName[] = "kestrelv.ini";
 [[nodiscard]] MPathName GetConfiguredWorkingDirectory();
 /// Where file dialogs start: the open project's folder, or else the configured one.
 [[nodiscard]] MPathName GetWorkingDirectory();
+/// The open project's folder; empty while no project is open.
+[[nodiscard]] MPathName GetProjectDirectory();
 
 /// An empty text means the process's current directory.
 void SetStartupDirectory(const std::string& directory = {});
