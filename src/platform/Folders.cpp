@@ -24,7 +24,7 @@ std::string FolderFromEnvironment(const char* variable, const std::string& fallb
 
 std::string UserCopyFolder()
 {
-    return ConfigHome() + "/kestrelvane/velonmark-dental";
+    return SettingsFolder() + "/velonmark-dental";
 }
 
 std::string TemporaryNamePattern()
@@ -88,6 +88,11 @@ std::string DocumentsFolder()
 std::string ConfigHome()
 {
     return FolderFromEnvironment("XDG_CONFIG_HOME", HomeFolder() + "/.config");
+}
+
+std::string SettingsFolder()
+{
+    return ConfigHome() + "/kestrelvane";
 }
 
 std::string DataHome()

@@ -9,6 +9,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSettings>
 
 #include <clocale>
 
@@ -163,6 +164,11 @@ std::optional<QColor> ChooseColor(const QColor& initial)
 void PrepareApplication(const QString& title)
 {
     std::setlocale(LC_NUMERIC, "C");
+    // The toolkit keeps what its dialogs remember (the file dialog's history) in a file of its own, which
+    // belongs with the settings of these programs rather than among those of the whole desktop.
+    const QString settings = QString::fromStdString(SettingsFolder());
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settings);
     QApplication::setApplicationName(title);
     QApplication::setWindowIcon(LoadIcon("application"));
 }
