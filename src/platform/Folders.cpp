@@ -2,6 +2,8 @@
 
 #include "platform/FileSystem.h"
 
+#include <QStandardPaths>
+
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
@@ -22,7 +24,7 @@ std::string FolderFromEnvironment(const char* variable, const std::string& fallb
 
 std::string UserCopyFolder()
 {
-    return ConfigHome() + "/kestrelvane/velonmark-dental";
+    return SettingsFolder() + "/velonmark-dental";
 }
 
 std::string TemporaryNamePattern()
@@ -76,9 +78,21 @@ std::string HomeFolder()
     return account ? account->pw_dir : "/";
 }
 
+std::string DocumentsFolder()
+{
+    const std::string documents =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    return !documents.empty() && IsFolder(documents) ? documents : HomeFolder();
+}
+
 std::string ConfigHome()
 {
     return FolderFromEnvironment("XDG_CONFIG_HOME", HomeFolder() + "/.config");
+}
+
+std::string SettingsFolder()
+{
+    return ConfigHome() + "/kestrelvane";
 }
 
 std::string DataHome()

@@ -9,7 +9,11 @@
 /// Where the program's data lies: the executable's folder, unless VELONMARK_PROGRAM_DIR names another.
 [[nodiscard]] std::string ProgramFolder();
 [[nodiscard]] std::string HomeFolder();
+/// The desktop's folder for the user's documents, or the home folder while that folder does not exist.
+[[nodiscard]] std::string DocumentsFolder();
 [[nodiscard]] std::string ConfigHome();
+/// The maker's folder below ConfigHome(), which the settings of all its programs share.
+[[nodiscard]] std::string SettingsFolder();
 [[nodiscard]] std::string DataHome();
 /// A folder that only this process uses. It is made on demand and removed, with its contents, at exit.
 [[nodiscard]] std::string ScratchFolder();

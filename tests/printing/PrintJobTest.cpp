@@ -1,6 +1,8 @@
 #include "controls/support/DialogDriver.h"
 #include "core/system/Directories.h"
+#include "platform/Folders.h"
 #include "printing/device/MPrintDC.h"
+#include "printing/device/PrintSetup.h"
 #include "printing/dialogs/CPrintPagesDlg.h"
 #include "printing/dialogs/PrintPageKinds.h"
 #include "printing/support/PrintedReport.h"
@@ -10,6 +12,8 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPrinter>
+
+#include <filesystem>
 
 namespace {
 
@@ -193,6 +197,39 @@ TEST_F(Printing, AFileFromTheSetUpDialogIsWrittenOnceWithoutAsking)
     EXPECT_THAT(dialogs.fileRequests, IsEmpty());
     EXPECT_TRUE(printout.Print());
     EXPECT_EQ(pdf.CountPages(), 1);
+}
+
+TEST_F(Printing, AFileIsProposedBesideTheProjectOrInTheDocumentsAndThenWhereTheUserChoseLast)
+{
+    const std::string documents = HomeFolder() + "/Documents/";
+    const std::string project = TempPath("patients/smith/");
+    const std::string chosen = TempPath("reports/");
+    for (const std::string& folder : {documents, project, chosen})
+        std::filesystem::create_directories(folder);
+    const auto proposed = [&] {
+        dialogs.files.clear();
+        dialogs.fileRequests.clear();
+        dialogs.ChooseFile(MPathName(chosen + "smith.pdf"));
+        EXPECT_TRUE(printout.Print());
+        return dialogs.fileRequests.empty() ? std::string()
+                                            : dialogs.fileRequests.front().start.GetFullPath();
+    };
+
+    SetWorkingDirectory(project);
+    EXPECT_EQ(ProposePrintFile().GetFullPath(), project + "print.pdf");
+    SetWorkingDirectory();
+    EXPECT_EQ(proposed(), documents + "print.pdf");
+    // Kept in the user's settings, for the next run too.
+    SetWorkingDirectory(project);
+    EXPECT_EQ(proposed(), chosen + "print.pdf");
+    EXPECT_EQ(PdfFile{chosen + "smith.pdf"}.CountPages(), 1);
+
+    std::filesystem::remove_all(chosen);
+    EXPECT_EQ(ProposePrintFile().GetFullPath(), project + "print.pdf");
+    SetWorkingDirectory();
+    std::filesystem::remove_all(documents);
+    EXPECT_EQ(ProposePrintFile().GetFullPath(),
+              MPathName::Directory(HomeFolder()).WithFileName("print.pdf").GetFullPath());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/system/FileTypeRegistration.h"
 #include "core/text/MText.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
@@ -427,6 +428,68 @@ TEST_F(Commands, ANamelessLogWithAGapTouchesNothingElse)
     EXPECT_THAT(Uninstall(), IsEmpty());
     EXPECT_TRUE(IsFile(TempPath("cd/a.txt")));
     EXPECT_EQ(ReadRegistry(RegistryHive::LocalMachine, kUninstallKey, "DisplayName"), "all");
+}
+
+TEST_F(Commands, TheFileTypesThatTheInstalledProgramRegisteredGoWithItAndNothingElseDoes)
+{
+    const std::string program = TempPath("main/velonmark-dental");
+    const std::string mime = DataHome() + "/mime";
+    const std::string applications = DataHome() + "/applications";
+    const std::vector<MDesktopRegistration> own = GetFileTypeRegistration(program);
+    const std::vector<MDesktopRegistration> otherCopy =
+        GetFileTypeRegistration("/opt/velonmark/velonmark-dental");
+    const std::string otherPackage = mime + "/packages/other.xml";
+    struct Case {
+        const char* name;
+        std::function<void()> registered;
+        bool withdrawn;
+    };
+    const Case cases[] = {
+        {"this installation's", [&] { std::ranges::for_each(own, PublishRegistration); }, true},
+        {"another copy's", [&] { std::ranges::for_each(otherCopy, PublishRegistration); }, false},
+        {"the user's own of that name",
+         [&] {
+             for (const MDesktopRegistration& file : own)
+                 WriteText(file.path, file.text + "\n");
+         },
+         false},
+        {"beside another program's",
+         [&] {
+             WriteText(otherPackage,
+                       "<?xml version=\"1.0\"?>\n<mime-info "
+                       "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                       "  <mime-type type=\"text/x-other\"><glob pattern=\"*.oth\"/></mime-type>\n"
+                       "</mime-info>\n");
+             std::ranges::for_each(own, PublishRegistration);
+         },
+         true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        fs::remove_all(DataHome());
+        context.log.Reset();
+        ASSERT_TRUE(RunFile("a.txt,,,,," + program));
+        test.registered();
+        std::map<std::string, std::string> before;
+        for (const MDesktopRegistration& file : own)
+            before[file.path] = ReadText(file.path);
+
+        EXPECT_THAT(Uninstall(), IsEmpty());
+        for (const MDesktopRegistration& file : own)
+            EXPECT_EQ(IsFile(file.path), !test.withdrawn) << file.path;
+        if (!test.withdrawn) {
+            for (const MDesktopRegistration& file : own)
+                EXPECT_EQ(ReadText(file.path), before[file.path]);
+        } else if (IsFile(otherPackage)) {
+            // The databases that the desktop reads are made again without the project types.
+            EXPECT_THAT(ReadText(mime + "/globs2"), AllOf(HasSubstr("*.oth"), Not(HasSubstr("*.vpj"))));
+            EXPECT_THAT(ListFolder(mime + "/application"), IsEmpty());
+        } else {
+            // Nothing else made them, so nothing of them is left.
+            EXPECT_FALSE(fs::exists(mime));
+            EXPECT_THAT(ListFolder(applications), IsEmpty());
+        }
+    }
 }
 
 } // namespace

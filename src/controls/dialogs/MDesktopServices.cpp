@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
 
 #include <clocale>
 
@@ -210,6 +211,11 @@ std::optional<QColor> ChooseColor(const QColor& initial)
 void PrepareApplication(const QString& title)
 {
     std::setlocale(LC_NUMERIC, "C");
+    // The toolkit keeps what its dialogs remember (the file dialog's history) in a file of its own, which
+    // belongs with the settings of these programs rather than among those of the whole desktop.
+    const QString settings = QString::fromStdString(SettingsFolder());
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settings);
     QApplication::setApplicationName(title);
     QApplication::setWindowIcon(LoadIcon("application"));
 }

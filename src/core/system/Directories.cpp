@@ -4,6 +4,13 @@ namespace {
 
 MPathName g_StartupDirectory;
 MPathName g_WorkingDirectory;
+/// In the home folder, as the installation profile proposes it.
+constexpr char kDataFolderName[] = "Velonmark Dental";
+
+std::string ConfiguredWorkingDirectory()
+{
+    return OpenConfiguration().GetString("Pelory", "WorkingDirectory");
+}
 
 } // namespace
 
@@ -19,13 +26,24 @@ MPathName GetProgramDirectory()
 
 MPathName GetConfiguredWorkingDirectory()
 {
-    const std::string configured = OpenConfiguration().GetString("Pelory", "WorkingDirectory");
+    const std::string configured = ConfiguredWorkingDirectory();
     return configured.empty() ? g_StartupDirectory : MPathName::Directory(configured);
+}
+
+MPathName GetDataDirectory()
+{
+    const std::string configured = ConfiguredWorkingDirectory();
+    return MPathName::Directory(configured.empty() ? HomeFolder() + "/" + kDataFolderName : configured);
 }
 
 MPathName GetWorkingDirectory()
 {
     return g_WorkingDirectory.IsEmpty() ? GetConfiguredWorkingDirectory() : g_WorkingDirectory;
+}
+
+MPathName GetProjectDirectory()
+{
+    return g_WorkingDirectory;
 }
 
 void SetStartupDirectory(const std::string& directory)

@@ -16,6 +16,12 @@ inline constexpr char kConfigurationFileName[] = "kestrelv.ini";
 [[nodiscard]] MPathName GetConfiguredWorkingDirectory();
 /// Where file dialogs start: the open project's folder, or else the configured one.
 [[nodiscard]] MPathName GetWorkingDirectory();
+/// Where imported series go unless the user says otherwise: the configured working directory, which an
+/// installation sets to the data folder that the user chose, or else the folder that an installation offers.
+/// Never the folder that the program was started in, which may be its own or a source checkout.
+[[nodiscard]] MPathName GetDataDirectory();
+/// The open project's folder; empty while no project is open.
+[[nodiscard]] MPathName GetProjectDirectory();
 
 /// An empty text means the process's current directory.
 void SetStartupDirectory(const std::string& directory = {});

@@ -34,8 +34,11 @@ bool MPrintOutput::Open()
         return true;
     if (const std::string confirmed = TakeConfirmedPrintFile(); !confirmed.empty())
         m_file = MPathName(confirmed);
-    else if (const auto chosen = ChooseFileToSave({"Print to PDF", "PDF Files (*.pdf)|*.pdf||", ".pdf", {}}))
+    else if (const auto chosen = ChooseFileToSave(
+                 {"Print to PDF", "PDF Files (*.pdf)|*.pdf||", ".pdf", ProposePrintFile()})) {
         m_file = chosen->path;
+        RememberPrintFile(chosen->path);
+    }
     return m_file.has_value();
 }
 

@@ -2,7 +2,11 @@
 
 #include "controls/dialogs/MDialog.h"
 #include "core/feedback/Messages.h"
+#include "core/system/Directories.h"
+#include "platform/Folders.h"
+#include "platform/MRegistry.h"
 
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -11,6 +15,9 @@ namespace {
 
 /// Markers and hairlines have their sizes in dots, and would vanish at the full resolution of a printer.
 constexpr int kDotsPerInch = 300;
+constexpr char kPrintKey[] = "Software\\Kestrelvane\\velonmark-dental\\Print";
+constexpr char kFolderName[] = "Folder";
+constexpr char kPrintFileName[] = "print.pdf";
 
 struct Setup {
     std::unique_ptr<QPrinter> printer;
@@ -50,6 +57,23 @@ std::optional<MPrinterContext> DescribePrinter()
     return context;
 }
 
+/// The set-up dialog proposes a file in the current directory, which for a program started from the desktop
+/// menu is the program's folder. While it lives, the current directory is the one to propose.
+class ProposedFolder {
+public:
+    explicit ProposedFolder(const MPathName& folder)
+        : m_previous(QDir::currentPath())
+    {
+        QDir::setCurrent(QString::fromStdString(folder.GetDirectory(false)));
+    }
+    ProposedFolder(const ProposedFolder&) = delete;
+    ProposedFolder& operator=(const ProposedFolder&) = delete;
+    ~ProposedFolder() { QDir::setCurrent(m_previous); }
+
+private:
+    QString m_previous;
+};
+
 } // namespace
 
 void InitPrintSetup()
@@ -78,6 +102,7 @@ bool IsPrintingToFile()
 
 bool RunPrintSetupDialog()
 {
+    const ProposedFolder proposed(ProposePrintFile().GetFolder());
     QPrintDialog dialog(&GetChosenPrinter(), GetFrontWindow());
     dialog.setWindowTitle("Print Setup");
     dialog.setOptions(QPrintDialog::PrintToFile | QPrintDialog::PrintShowPageSize
@@ -91,6 +116,8 @@ bool RunPrintSetupDialog()
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (accepted)
         GetSetup().confirmedFile = GetChosenPrinter().outputFileName().toStdString();
+    if (accepted && !GetSetup().confirmedFile.empty())
+        RememberPrintFile(MPathName(GetSetup().confirmedFile));
     RefreshPrinterContext();
     return accepted;
 }
@@ -98,6 +125,22 @@ bool RunPrintSetupDialog()
 std::string TakeConfirmedPrintFile()
 {
     return std::exchange(GetSetup().confirmedFile, {});
+}
+
+MPathName ProposePrintFile()
+{
+    const MPathName remembered =
+        MPathName::Directory(MRegistry().GetValue(kPrintKey, kFolderName).value_or(""));
+    if (!remembered.IsEmpty() && remembered.Exists())
+        return remembered.WithFileName(kPrintFileName);
+    const MPathName project = GetProjectDirectory();
+    return (project.IsEmpty() ? MPathName::Directory(DocumentsFolder()) : project)
+        .WithFileName(kPrintFileName);
+}
+
+void RememberPrintFile(const MPathName& file)
+{
+    MRegistry().SetValue(kPrintKey, kFolderName, file.GetDirectory(false));
 }
 
 std::optional<MPrinterContext> CreateDefaultPrinterDC()

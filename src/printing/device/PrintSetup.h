@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/io/MPathName.h"
 #include "render/context/MDeviceContext.h"
 
 #include <string>
@@ -35,6 +36,12 @@ bool RunPrintSetupDialog();
 [[nodiscard]] bool IsPrintingToFile();
 /// The file that was named in the set-up dialog, once: a second report must not replace the first unasked.
 [[nodiscard]] std::string TakeConfirmedPrintFile();
+/// The file that printing to a file offers: "print.pdf" in the folder that the user chose last, or else in
+/// the open project's folder, or else in the user's documents folder. Never the program's own folder,
+/// unless the user chose it.
+[[nodiscard]] MPathName ProposePrintFile();
+/// Keeps the folder of a file that the user chose to print to, in the user's settings.
+void RememberPrintFile(const MPathName& file);
 
 /// Nothing when the chosen printer has gone or its paper has no room. The answer is kept, and a failure
 /// reported only once, until RefreshPrinterContext().

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 std::string SharedSettingsFolder()
 {
-    return ConfigHome() + "/kestrelvane";
+    return SettingsFolder();
 }
 
 std::string NativePath(std::string_view profilePath)

@@ -1,5 +1,6 @@
 #include "setup/uninstall/MUninstaller.h"
 
+#include "core/system/FileTypeRegistration.h"
 #include "core/text/Format.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
@@ -274,8 +275,29 @@ void MUninstaller::RemoveFiles()
         RemoveProfileEntry(entry);
 }
 
+void MUninstaller::RemoveFileTypes()
+{
+    // The program registers the project file types at every start, for whichever copy of it ran last. They
+    // are this installation's only when they are, byte for byte, what its own program writes.
+    for (const std::string& path : ReadSeries(m_log, "Components", "File", 0)) {
+        const fs::path program = Resolve(path);
+        if (!IsInPlace(program))
+            continue;
+        const std::vector<MDesktopRegistration> registration = GetFileTypeRegistration(program.string());
+        const MDesktopRegistration& entry = registration.back();
+        if (ReadWholeFile(entry.path) != entry.text)
+            continue;
+        for (const MDesktopRegistration& file : registration) {
+            if (ReadWholeFile(file.path) == file.text && !WithdrawRegistration(file))
+                m_failures.push_back(file.path);
+        }
+        return;
+    }
+}
+
 void MUninstaller::RemoveShortcuts()
 {
+    RemoveFileTypes();
     RemoveSeries("Link", [this](const std::string& path) { RemoveFile(path); });
     RemoveSeries("Folder", [this](const std::string& path) { RemoveDirectory(path); });
 }

@@ -35,8 +35,9 @@ struct MKeptItem {
 /// Removes what an uninstall log lists, in four steps that are taken in order. It removes single files and
 /// empty directories, by absolute path, and only inside the places of the installation: the program
 /// directory that holds the log, and the data directory and program folder that the log records. Outside
-/// them it removes only the desktop entries that start something of the installation, the profile entries
-/// that still hold what the installation wrote, and the registry values of this product. Paths are taken
+/// them it removes only the desktop entries that start something of the installation, the file types that
+/// an installed program registered for itself, the profile entries that still hold what the installation
+/// wrote, and the registry values of this product. Paths are taken
 /// after their links and ".." have been resolved; whatever lies elsewhere is left, and listed. The log and
 /// the program directory go last, and only when nothing failed.
 class MUninstaller {
@@ -47,6 +48,7 @@ public:
 
     /// With the profile entries. Leaves the uninstaller's own files to RemoveUninstaller().
     void RemoveFiles();
+    /// With the file types that the installed program registered for itself when it started.
     void RemoveShortcuts();
     /// With its registration and the product's registry values. After any failure they all stay, so that
     /// the user can try again.
@@ -65,6 +67,7 @@ private:
     void RemoveDirectory(const std::string& path);
     void Keep(MKeptItem::Reason reason, const std::string& what);
     void RemoveProfileEntry(const std::string& entry);
+    void RemoveFileTypes();
     void RemoveRegistration() const;
     void RemoveRegistryValues();
     void ListBackups();

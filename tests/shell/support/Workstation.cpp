@@ -4,6 +4,7 @@
 #include "controls/MTipWnd.h"
 #include "controls/dialogs/CProgressDlg.h"
 #include "controls/frame/MBitmapMenu.h"
+#include "core/system/Directories.h"
 #include "platform/Folders.h"
 #include "shell/frame/MPropertyBar.h"
 
@@ -113,6 +114,13 @@ void Workstation::ImportImages(const std::string& folder)
         Click(dialog, "Close");
     });
     Menu("File > Import Images...");
+}
+
+void Workstation::SetDataDirectory(const std::string& folder)
+{
+    MProfileFile configuration = OpenConfiguration();
+    configuration.Set("Pelory", "WorkingDirectory", folder);
+    ASSERT_TRUE(configuration.Save());
 }
 
 void Workstation::ImportImplants(const std::vector<Vec3f>& tops)

@@ -27,6 +27,8 @@ protected:
     /// File > Import Images with every file of the folder, "Minimal" and Convert, into the dialog's target
     /// directory, which is the configured working directory.
     void ImportImages(const std::string& folder);
+    /// Names the folder that imports go to, as an installation does in the settings.
+    static void SetDataDirectory(const std::string& folder);
     /// Planning > Import Implants... with upright implants of 4 x 10 mm, whose tops are given in the
     /// millimetres of the planning objects.
     void ImportImplants(const std::vector<Vec3f>& tops);

@@ -25,8 +25,7 @@ namespace {
 
 class ImportImages : public Workstation {
 protected:
-    ImportImages() { SetStartupDirectory(TempPath()); }
-    ~ImportImages() override { SetStartupDirectory(); }
+    ImportImages() { SetDataDirectory(TempPath()); }
 
     static void SelectAllIn(QDialog& dialog, const std::string& folder)
     {
@@ -383,7 +382,7 @@ TEST_F(ImportImages, TheTargetDirectoryShowsAUsualPathWhole)
 {
     const std::string target = TempPath("patients/dr-ruiz/2026/implant planning");
     ASSERT_TRUE(CreateFolders(target));
-    SetStartupDirectory(target);
+    SetDataDirectory(target);
     dialogs.Expect("Import Images", [&](QDialog& dialog) {
         Settle();
         SaveScreenshot(dialog, "import/import-images");
@@ -393,6 +392,25 @@ TEST_F(ImportImages, TheTargetDirectoryShowsAUsualPathWhole)
         Click(dialog, "Close");
     });
     Menu("File > Import Images...");
+}
+
+class ImportTarget : public Workstation {};
+
+TEST_F(ImportTarget, IsTheDataFolderThatTheSettingsNameAndNeverTheFolderThatTheProgramStartedIn)
+{
+    const auto shownTarget = [&] {
+        std::string shown;
+        dialogs.Expect("Import Images", [&](QDialog& dialog) {
+            shown = Find<MCtrlPathStatic>(dialog).toolTip().toStdString();
+            Click(dialog, "Close");
+        });
+        Menu("File > Import Images...");
+        return shown;
+    };
+    // As started from a source checkout, with nothing installed.
+    EXPECT_EQ(shownTarget(), HomeFolder() + "/Velonmark Dental");
+    SetDataDirectory(TempPath("patients"));
+    EXPECT_EQ(shownTarget(), TempPath("patients"));
 }
 
 TEST_F(ImportImages, RawFilesAreStackedByTheirNumbers)

@@ -19,10 +19,9 @@ class ManualConversion : public Workstation {
 protected:
     ManualConversion()
     {
-        SetStartupDirectory(TempPath());
+        SetDataDirectory(TempPath());
         EXPECT_TRUE(CreateFolders(TempPath("raw")));
     }
-    ~ManualConversion() override { SetStartupDirectory(); }
 
     /// Opens the dialog for every file of the folder "raw".
     void AddManual(std::function<void(QDialog&)> answer, bool convert = false)

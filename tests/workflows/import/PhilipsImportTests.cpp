@@ -16,7 +16,7 @@ class PhilipsImport : public Workstation {
 protected:
     PhilipsImport()
     {
-        SetStartupDirectory(TempPath());
+        SetDataDirectory(TempPath());
         // Two files that hold one image behind a disk header and another behind a tape header.
         EXPECT_TRUE(CreateFolders(TempPath("philips")));
         for (const uint16_t first : {uint16_t{1}, uint16_t{2}}) {
@@ -27,7 +27,6 @@ protected:
             WriteBytes(TempPath(Sprintf("philips/%d", first)), file.bytes);
         }
     }
-    ~PhilipsImport() override { SetStartupDirectory(); }
 
     void ImportBoth(const std::function<void(QDialog&)>& answerFirst,
                     const std::function<void(QDialog&)>& answerSecond = {})

@@ -14,8 +14,7 @@ struct WithScsiBus {
 /// The workstation with an emulated SCSI bus, started in the test's own folder.
 class MediaWorkstation : public WithScsiBus, public Workstation {
 protected:
-    MediaWorkstation() { SetStartupDirectory(TempPath()); }
-    ~MediaWorkstation() override { SetStartupDirectory(); }
+    MediaWorkstation() { SetDataDirectory(TempPath()); }
 
     /// The program read the device names when it started, before the test laid out its units.
     static void ReadScsiNames()

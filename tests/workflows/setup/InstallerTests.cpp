@@ -437,14 +437,22 @@ TEST(ShippedMedium, GivesAnOrdinaryUserAWorkingProgramAndTakesItAway)
     ASSERT_EQ(result.status, 0) << result.output;
 
     std::vector<std::string> left;
+    std::vector<std::string> settings;
+    const std::string settingsFolder = ".config/kestrelvane/";
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home)) {
-        if (!entry.is_directory() || fs::is_empty(entry))
-            left.push_back(fs::relative(entry, home));
+        const std::string path = fs::relative(entry, home);
+        if (entry.is_directory() && !fs::is_empty(entry))
+            continue;
+        (path.starts_with(settingsFolder) ? settings : left).push_back(path);
     }
-    // The user's project, the folders that all programs share, and the other program's registry value.
+    // The user's project and the folders that all programs share; the file types that the program
+    // registered have gone with it.
     EXPECT_THAT(left, UnorderedElementsAre("Velonmark Dental/patient.vpj", ".local/opt",
-                                           ".local/share/applications", "Desktop",
-                                           ".config/kestrelvane/registry/current-user.ini"));
+                                           ".local/share/applications", "Desktop"));
+    // The folder of the settings, which the last page lists: the program's own, those of its file dialog, and
+    // the other program's registry value.
+    EXPECT_THAT(settings, IsSupersetOf({settingsFolder + "QtProject.conf",
+                                        settingsFolder + "registry/current-user.ini"}));
     EXPECT_EQ(
         ReadRegistry(RegistryHive::CurrentUser, "SOFTWARE\\Microsoft\\MS Setup (ACME)\\User Info", "DefName"),
         "Smith");

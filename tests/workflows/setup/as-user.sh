@@ -23,11 +23,20 @@ desktop-file-validate "$menu/Velonmark Dental.desktop" "$menu/UnInstall Velonmar
     "$HOME/Desktop/Velonmark Dental.desktop"
 rm -r "$medium"
 
-# The program keeps settings of its own, which are not the installer's to remove.
-XDG_CONFIG_HOME=$PWD/config XDG_DATA_HOME=$PWD/data gio launch "$menu/Velonmark Dental.desktop"
-program=$(xdotool getwindowpid "$(window '^Velonmark Dental')")
-trap 'kill $program' EXIT
+# The program registers the project file types for itself and keeps settings of its own, also those of
+# the file dialog.
+gio launch "$menu/Velonmark Dental.desktop"
+frame=$(window '^Velonmark Dental')
+program=$(xdotool getwindowpid "$frame")
+trap 'kill $program 2>/dev/null || true' EXIT
 grep -F "$main/libKvtNurbs10.so" "/proc/$program/maps"
+until grep -qF "$main/velonmark-dental" "$HOME/.local/share/applications/velonmark-dental-project.desktop"; do
+    sleep 0.2
+done
+xdotool windowfocus --sync "$frame" key ctrl+o
+press "$(window '^Open$')" Escape
+xdotool windowfocus --sync "$frame" key --delay 300 alt+f x
+timeout 30 tail --pid=$program -f /dev/null
 
 echo plan >"$HOME/Velonmark Dental/patient.vpj"
 "$main/UnInstall" &

@@ -59,8 +59,7 @@ Spot FindColour(const QImage& picture, QColor colour, QRect within = {})
 /// jaw phantom. The parameter is the scanner's gantry tilt in degrees.
 class WalkThrough : public Planning, public testing::WithParamInterface<double> {
 protected:
-    WalkThrough() { SetStartupDirectory(TempPath()); }
-    ~WalkThrough() override { SetStartupDirectory(); }
+    WalkThrough() { SetDataDirectory(TempPath()); }
 
     static PhantomOptions Options()
     {

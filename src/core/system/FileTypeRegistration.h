@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// One file through which the desktop learns that the program opens project files, for the current user.
+struct MDesktopRegistration {
+    std::string path;
+    /// As the program writes it: byte for byte the same for the same program, so that a file that holds it
+    /// is known to be the program's own.
+    std::string text;
+    /// The desktop's database that the file belongs to, whose cache must follow every change.
+    std::string database;
+    std::string rebuilder;
+};
+
+/// What the program at `executable` registers: the definitions of the project file types, then the
+/// desktop entry that opens them with that program.
+[[nodiscard]] std::vector<MDesktopRegistration> GetFileTypeRegistration(const std::string& executable);
+
+/// Writes the file when it differs, and then has its database rebuilt. Not every desktop has the programs
+/// that rebuild the databases, and the workstation does not need them.
+void PublishRegistration(const MDesktopRegistration& registration);
+/// Removes the file and rebuilds its database; a database that then describes nothing goes too, since only
+/// registrations ever made it. False when the file stays.
+[[nodiscard]] bool WithdrawRegistration(const MDesktopRegistration& registration);
