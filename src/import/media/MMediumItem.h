@@ -104,6 +104,4 @@ private:
     [[nodiscard]] std::optional<MPathName> ExistingTarget(const MPathName& projectPath) const;
     [[nodiscard]] static bool ConfirmOverwrite(const MPathName& existing);
     bool WriteSet(const MPathName& target, ConversionMode mode);
-    /// Removes what an import of this set into the folder left when it was killed before its project.
-    void RemoveInterruptedImport(const MPathName& folder) const;
 };

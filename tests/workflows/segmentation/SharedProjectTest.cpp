@@ -1,7 +1,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MProcess.h"
 #include "project/files/MProjectFile.h"
-#include "project/files/MProjectLock.h"
+#include "project/files/MProjectRecord.h"
 #include "scene/objects/IVPoint.h"
 #include "scene/objects/meshes/IVSrf.h"
 #include "workflows/segmentation/SegmentationFixture.h"
@@ -145,21 +145,29 @@ TEST_F(SharedProject, ASaveOverAnotherWindowsSaveAsksAndKeepsItsFileAndItsFilesA
 TEST_F(SharedProject, OpeningAProjectThatAnotherRunningWindowHoldsSaysSo)
 {
     const MPathName project = WriteSavedTestProject(BallScan());
-    const auto marks = [&] {
+    const auto records = [&] {
         std::vector<std::string> found;
         for (const std::string& name : ListFolder(project.GetDirectory())) {
-            if (name.starts_with(".Patient.vpj.") && name.ends_with(".lock"))
+            if (MProjectRecord::IsRecordName(name))
                 found.push_back(name);
         }
         return found;
     };
+    // The other window has written a model ahead of its save; a file of the same manner of name that no
+    // window wrote lies beside it.
+    const MPathName othersModel = project.WithFileName("ISRFST99.srs");
+    const MPathName nobodys = project.WithFileName("ISRFST98.srs");
+    WriteBytes(nobodys, Bytes{2});
     OtherWindow other([&] {
         // Still held when the process is killed.
-        if (!(new MProjectLock)->Take(project))
+        auto* record = new MProjectRecord;
+        if (!record->Take(project))
             _exit(1);
+        WriteBytes(othersModel, Bytes{1});
+        record->Note(othersModel);
     });
-    ASSERT_THAT(marks(), SizeIs(1));
-    const std::string othersMark = marks()[0];
+    ASSERT_THAT(records(), SizeIs(1));
+    const std::string othersRecord = records()[0];
 
     const std::string said = Sprintf("The project %s is open in another window (process %d on %s).",
                                      project.GetFullPath().c_str(), other.GetProcess(), HostName().c_str());
@@ -168,30 +176,31 @@ TEST_F(SharedProject, OpeningAProjectThatAnotherRunningWindowHoldsSaysSo)
     EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith(said)));
     EXPECT_EQ(CPeloryNTDoc::GetActive(), nullptr);
 
-    // Both windows mark it then, and saving here removes nothing, for the other may have written files that
-    // it has not saved yet.
+    // Both windows keep a record then, and saving here removes nothing of the other's.
     Sandbox::Current().answers = {Answer::Yes};
     Open(project);
     EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith(said)));
     ASSERT_NE(CPeloryNTDoc::GetActive(), nullptr);
-    EXPECT_THAT(marks(), UnorderedElementsAre(othersMark, MProjectLock::PathFor(project).GetFileName()));
-    const MPathName othersModel = project.WithFileName("ISRFST99.srs");
-    WriteBytes(othersModel, Bytes{1});
+    EXPECT_THAT(records(), SizeIs(2));
     Menu("File > Save Project");
     EXPECT_TRUE(IsFile(othersModel.GetFullPath()));
     Menu("File > Close Project");
-    EXPECT_THAT(marks(), ElementsAre(othersMark));
+    EXPECT_THAT(records(), ElementsAre(othersRecord));
 
-    // Once the other has gone, its mark goes without a word, and so does what it left.
+    // Once the other has gone, its record goes without a word, and so does what it wrote; the file that no
+    // record names stays.
     other.End();
     Open(project);
     EXPECT_THAT(TakeMessages(), IsEmpty());
-    EXPECT_THAT(marks(), ElementsAre(MProjectLock::PathFor(project).GetFileName()));
+    ASSERT_THAT(records(), SizeIs(1));
+    EXPECT_NE(records()[0], othersRecord);
     EXPECT_FALSE(IsFile(othersModel.GetFullPath()));
-    EXPECT_EQ(ReadWholeFile(MProjectLock::PathFor(project).GetFullPath()),
-              Sprintf("%d %s\n", CurrentProcessId(), HostName().c_str()));
+    EXPECT_TRUE(IsFile(nobodys.GetFullPath()));
+    const std::string own = ReadWholeFile(project.WithFileName(records()[0]).GetFullPath()).value_or("");
+    EXPECT_THAT(
+        own, AllOf(HasSubstr(Sprintf("window %d ", CurrentProcessId())), HasSubstr("project Patient.vpj\n")));
     Menu("File > Close Project");
-    EXPECT_THAT(marks(), IsEmpty());
+    EXPECT_THAT(records(), IsEmpty());
 }
 
 } // namespace
