@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <random>
 #include <set>
 #include <sys/file.h>
@@ -20,6 +21,15 @@ using FileKey = std::pair<uint64_t, uint64_t>;
 
 std::mutex g_heldMutex;
 std::set<FileKey> g_held;
+
+/// A child made by fork() shares the locks of its parent but holds none of its own: what it judges of a file
+/// must go by the locks alone.
+void ForgetHeldInChild()
+{
+    g_held.clear();
+}
+
+[[maybe_unused]] const int g_forkHandler = pthread_atfork(nullptr, nullptr, ForgetHeldInChild);
 
 FileKey KeyOf(const struct stat& status)
 {

@@ -251,6 +251,8 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
         // Nothing would open those that this run made, and on a full disk they take the room that another
         // try needs. Those that it replaced are named by the project file that is kept.
         MProjectRecord::RemoveUnneeded(folder.GetDirectory(), record.GetFiles(), {});
+        incomplete.replaced =
+            std::max(0, project.GetImageFiles().GetCount() - static_cast<int>(record.GetFiles().size()));
         record.Close();
         RemoveFolders(newFolders);
         incomplete.isProjectRefused = true;
@@ -339,9 +341,14 @@ std::string MConversionReport::Describe() const
             text += Sprintf("\nNo project was written for it:\n%s", project.c_str());
         else
             text +=
-                Sprintf("%sThe project file of the image set \"%s\" could not be written%s, and its images "
-                        "were removed:\n%s",
+                Sprintf("%sThe project file of the image set \"%s\" could not be written%s, and %s:\n%s",
                         set.missing > 0 ? "\n" : "", set.label.c_str(), because(set.projectReason).c_str(),
+                        set.replaced == 0
+                            ? "its images were removed"
+                            : Sprintf("the images that it added were removed; the %d that it wrote over were "
+                                      "there before and stay",
+                                      set.replaced)
+                                  .c_str(),
                         project.c_str());
     }
     return text;

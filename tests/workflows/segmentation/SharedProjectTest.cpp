@@ -1,13 +1,17 @@
 #include "platform/FileSystem.h"
 #include "platform/MProcess.h"
+#include "project/DocumentFixture.h"
 #include "project/files/MProjectFile.h"
 #include "project/files/MProjectRecord.h"
 #include "scene/objects/IVPoint.h"
 #include "scene/objects/meshes/IVSrf.h"
 #include "workflows/segmentation/SegmentationFixture.h"
 
+#include <chrono>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -201,6 +205,81 @@ TEST_F(SharedProject, OpeningAProjectThatAnotherRunningWindowHoldsSaysSo)
         own, AllOf(HasSubstr(Sprintf("window %d ", CurrentProcessId())), HasSubstr("project Patient.vpj\n")));
     Menu("File > Close Project");
     EXPECT_THAT(records(), IsEmpty());
+}
+
+TEST_F(SharedProject, AnotherWorkstationThatOpensAnotherProjectOfTheFolderLeavesEverythingOfThisWindow)
+{
+    const MPathName saved = WriteSavedTestProject(BallScan());
+    // This window's project has a name that is no project file name, and there is no backup of it.
+    const MPathName project = saved.WithFileName("Dr. Ruiz plan");
+    std::filesystem::rename(saved.GetFullPath(), project.GetFullPath());
+    std::filesystem::remove(saved.WithExtension(".bak").GetFullPath());
+    const std::string folder = project.GetDirectory(false);
+    // Another user's project of the same images, in the same folder.
+    const MPathName others = project.WithFileName("Patient.vpj");
+    {
+        MProject theirs;
+        theirs.SetPath(others);
+        for (const std::string& name : ListedFiles(project)) {
+            if (name.ends_with(".img")) {
+                ASSERT_TRUE(theirs.AddImageFileByName(project.WithFileName(name)));
+            }
+        }
+        ASSERT_TRUE(theirs.Write());
+    }
+    const auto isHeldByOther = [&] {
+        for (const std::string& name : ListFolder(folder)) {
+            const std::string text = ReadWholeFile(folder + "/" + name).value_or("");
+            if (name.starts_with(".Patient.vpj.")
+                || (name.starts_with('.') && text.find("project Patient.vpj\n") != std::string::npos))
+                return true;
+        }
+        return false;
+    };
+
+    // So that a folder that may not be written is one.
+    const OrdinaryUser user;
+    for (const bool isRecordWritable : {true, false}) {
+        SCOPED_TRACE(isRecordWritable ? "with a record" : "without a record");
+        if (!isRecordWritable)
+            chmod(folder.c_str(), 0555);
+        Open(project);
+        chmod(folder.c_str(), 0755);
+        const std::vector<std::string> told = TakeMessages();
+        if (isRecordWritable)
+            EXPECT_THAT(told, IsEmpty());
+        else
+            EXPECT_THAT(told,
+                        ElementsAre(HasSubstr("other windows will not know that this project is open.")));
+        // A model, whose file is written at once.
+        Calculate3D({0});
+        const size_t models = All<IVSrf>().size();
+        const std::string model = Doc().GetProject().GetObjectEntries().back().fileName;
+        ASSERT_TRUE(IsFile(project.WithFileName(model).GetFullPath()));
+
+        // The workstation in a process of its own opens the other project, and this window saves.
+        MProcess other;
+        ASSERT_TRUE(other.Start({.program = BinPath("velonmark-dental"),
+                                 .arguments = {"/dde", others.GetFullPath()},
+                                 .outputFile = TempPath("other.log")}));
+        for (int waited = 0; waited < 300 && !isHeldByOther() && other.IsRunning(); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(isHeldByOther()) << ReadWholeFile(TempPath("other.log")).value_or("");
+        // Opening clears away leftovers right after it takes the record; give it time to do so.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        EXPECT_TRUE(IsFile(project.WithFileName(model).GetFullPath()));
+        Menu("File > Save Project");
+        EXPECT_THAT(TakeMessages(), IsEmpty());
+        other.Terminate();
+        other.Wait();
+
+        Menu("File > Close Project");
+        Open(project);
+        EXPECT_THAT(TakeMessages(), IsEmpty());
+        EXPECT_EQ(All<IVSrf>().size(), models);
+        EXPECT_THAT(ListedFiles(project), Contains(model));
+        Menu("File > Close Project");
+    }
 }
 
 } // namespace
