@@ -120,10 +120,23 @@ TEST_F(Leftovers, WhatAProjectOfAnyNameNamesStaysWhenAnotherProjectOfItsFolderIs
 TEST_F(Leftovers, AWindowWithOrWithoutARecordLosesNothingWhenAnotherProjectOfItsFolderIsOpenedAndSaved)
 {
     const OrdinaryUser user;
-    const std::string noRecord = "other windows will not know that this project is open.";
-    for (const bool isRecordWritable : {true, false}) {
-        SCOPED_TRACE(isRecordWritable ? "with a record" : "without a record");
+    std::string greek;
+    for (int letter = 0; letter < 120; ++letter)
+        greek += "\u03b1";
+    // A project file name of 245 bytes, beside which a record named after it could not be written.
+    greek += "x.vpj";
+    const struct {
+        std::string name;
+        bool isRecordWritable;
+    } cases[] = {{"Patient.vpj", true}, {"Patient.vpj", false}, {greek, true}};
+    for (const auto& [name, isRecordWritable] : cases) {
+        SCOPED_TRACE(
+            Sprintf("%zu bytes, %s", name.size(), isRecordWritable ? "with a record" : "without one"));
         StartOver();
+        if (name != "Patient.vpj") {
+            std::filesystem::rename(At("Patient.vpj").GetFullPath(), At(name).GetFullPath());
+            m_path = At(name);
+        }
         // A folder that may not be written while the window opens the project keeps no record of it.
         if (!isRecordWritable)
             chmod(Folder().c_str(), 0555);
@@ -134,7 +147,9 @@ TEST_F(Leftovers, AWindowWithOrWithoutARecordLosesNothingWhenAnotherProjectOfIts
         if (isRecordWritable)
             EXPECT_THAT(told, IsEmpty());
         else
-            EXPECT_THAT(told, ElementsAre(AllOf(StartsWith("No record of this window"), EndsWith(noRecord))));
+            EXPECT_THAT(
+                told, ElementsAre(AllOf(StartsWith("No record of this window"),
+                                        EndsWith("other windows will not know that this project is open."))));
         EXPECT_EQ(m_document->GetProject().IsRecordTaken(), isRecordWritable);
 
         // A model whose file is written at once, long before the save.
