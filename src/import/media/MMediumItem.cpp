@@ -213,6 +213,8 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
                     const MPathName image = folder.WithFileName(item->GetTargetName());
                     if (isNew)
                         record.Note(image);
+                    else
+                        ++incomplete.replaced;
                     if (!project.AddImageFileByName(image)) {
                         StatusPrintf("Failed : \"%s\" could not be added to the project",
                                      image.GetFullPath().c_str());
@@ -251,8 +253,6 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
         // Nothing would open those that this run made, and on a full disk they take the room that another
         // try needs. Those that it replaced are named by the project file that is kept.
         MProjectRecord::RemoveUnneeded(folder.GetDirectory(), record.GetFiles(), {});
-        incomplete.replaced =
-            std::max(0, project.GetImageFiles().GetCount() - static_cast<int>(record.GetFiles().size()));
         record.Close();
         RemoveFolders(newFolders);
         incomplete.isProjectRefused = true;
