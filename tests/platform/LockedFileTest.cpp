@@ -85,6 +85,10 @@ TEST(LockedFile, IsAbandonedOnlyOnceItsHolderHasGoneWhateverProcessIdItHad)
         EXPECT_EQ(IsLockFree(holder.GetPath()), false);
         EXPECT_FALSE(MLockedFile::TakeAbandoned(holder.GetPath()));
         holder.Kill();
+        // The process inside a namespace is nobody's child here, so it is not waited for: it lets go of its
+        // lock a moment after the signal.
+        for (int tries = 0; tries < 100 && IsLockFree(holder.GetPath()) != true; ++tries)
+            usleep(50'000);
         EXPECT_EQ(IsLockFree(holder.GetPath()), true);
         std::optional<MLockedFile> taken = MLockedFile::TakeAbandoned(holder.GetPath());
         ASSERT_TRUE(taken);
