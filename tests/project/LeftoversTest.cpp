@@ -258,4 +258,44 @@ TEST_F(Leftovers, AKilledWindowsRecordRemovesOnlyWhatIsStillAsItWroteItAndWhatNo
     EXPECT_EQ(records, 1);
 }
 
+/// The line of a record for a file as it is now.
+std::string RecordLine(const MPathName& path, const std::string& storedName)
+{
+    const MFileStamp stamp = StampOfPlainFile(path.GetFullPath()).value();
+    return Sprintf("file %llu %llu %lld %lld %s\n", static_cast<unsigned long long>(stamp.device),
+                   static_cast<unsigned long long>(stamp.inode), static_cast<long long>(stamp.size),
+                   static_cast<long long>(stamp.modified), storedName.c_str());
+}
+
+TEST_F(Leftovers, ARecordThatNobodyHoldsProvesOnlyWhatItsWholeLinesSay)
+{
+    StartOver();
+    const MPathName outside = MPathName::Directory(TempPath()).WithFileName("Outside.srs");
+    WriteBytes(outside, Bytes{1});
+    for (const char* name : {"ISRFST50.srs", "Dr Ruiz 51.srs", "ISRFST52.srs"})
+        WriteBytes(At(name), Bytes{1});
+    const std::string header = "Velonmark Dental record 1\nwindow 1 elsewhere\nproject Patient.vpj\n";
+    // Whole lines of a record left by a writer that has gone, and a name with a blank in it.
+    WriteText(At(".velonmark-0000000000000001.record"),
+              header + RecordLine(At("ISRFST50.srs"), "ISRFST50.srs")
+                  + RecordLine(At("Dr Ruiz 51.srs"), "Dr%20Ruiz%2051.srs"));
+    // A writer that died half way through a line, and a name that leads out of the folder.
+    WriteText(At(".velonmark-0000000000000002.record"),
+              header + RecordLine(outside, "../Outside.srs")
+                  + RecordLine(At("ISRFST52.srs"), "ISRFST52.srs").substr(0, 40));
+    // A file of a record's name that is none.
+    WriteText(At(".velonmark-0000000000000003.record"),
+              "notes\n" + RecordLine(At("ISRFST52.srs"), "ISRFST52.srs"));
+
+    Reopen();
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_FALSE(IsFile(At("ISRFST50.srs").GetFullPath()));
+    EXPECT_FALSE(IsFile(At("Dr Ruiz 51.srs").GetFullPath()));
+    EXPECT_TRUE(IsFile(At("ISRFST52.srs").GetFullPath()));
+    EXPECT_TRUE(IsFile(outside.GetFullPath()));
+    EXPECT_FALSE(IsFile(At(".velonmark-0000000000000001.record").GetFullPath()));
+    EXPECT_FALSE(IsFile(At(".velonmark-0000000000000002.record").GetFullPath()));
+    EXPECT_TRUE(IsFile(At(".velonmark-0000000000000003.record").GetFullPath()));
+}
+
 } // namespace
