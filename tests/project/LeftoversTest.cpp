@@ -1,3 +1,4 @@
+#include "core/support/ChunkBytes.h"
 #include "platform/FileSystem.h"
 #include "project/FullProjectFixture.h"
 #include "project/files/MProjectFile.h"
@@ -178,13 +179,31 @@ TEST_F(Leftovers, AWindowWithOrWithoutARecordLosesNothingWhenAnotherProjectOfIts
 
 TEST_F(Leftovers, DeletingAnObjectKeepsItsFileWhileAnotherProjectFileOfTheFolderNamesIt)
 {
-    // Without a copy the file goes at the save, as ever; the backup of the project file itself names the
-    // object as it was before the save and does not keep it.
-    for (const char* copy : {"", "Copy.vpj", "Copy of the plan"}) {
-        SCOPED_TRACE(copy);
+    // A file of the container's older layout is read as a project only once it has been brought up to date,
+    // so one that holds a project header may name anything; one that holds none names nothing.
+    const auto olderContainer = [](const std::string& block) {
+        return ChunkBytes("KVTCOM", 1, 0) + ChunkBytes(block, 1, 0, std::string(8, '\0'));
+    };
+    const struct {
+        std::string copy;
+        std::string olderContainer;
+        bool isKept;
+    } cases[] = {
+        // Without a copy the file goes at the save, as ever; the backup of the project file itself names the
+        // object as it was before the save and does not keep it.
+        {"", "", false},
+        {"Copy.vpj", "", true},
+        {"Copy of the plan", "", true},
+        {"", olderContainer("ISRFST"), false},
+        {"", olderContainer("PELORY"), true},
+    };
+    for (const auto& [copy, older, isKept] : cases) {
+        SCOPED_TRACE(copy + (older.empty() ? "" : " with a file of the older layout"));
         StartOver();
-        if (*copy != '\0')
+        if (!copy.empty())
             std::filesystem::copy_file(At("Patient.vpj").GetFullPath(), At(copy).GetFullPath());
+        if (!older.empty())
+            WriteText(At("Older"), older);
         Reopen();
         const IVPoint* point = FindLast<IVPoint>();
         std::string file;
@@ -194,8 +213,8 @@ TEST_F(Leftovers, DeletingAnObjectKeepsItsFileWhileAnotherProjectFileOfTheFolder
         Notice(NoticeCode::ObjectDeleted).SetParamObject(0, FindLast<IVPoint>()).Send();
         ASSERT_TRUE(m_document->DoFileSave());
         EXPECT_THAT(TakeMessages(), IsEmpty());
-        EXPECT_EQ(IsFile(At(file).GetFullPath()), *copy != '\0');
-        if (*copy != '\0')
+        EXPECT_EQ(IsFile(At(file).GetFullPath()), isKept);
+        if (!copy.empty())
             ExpectWholeProject(At(copy));
     }
 }

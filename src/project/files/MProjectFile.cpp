@@ -1,5 +1,6 @@
 #include "project/files/MProjectFile.h"
 
+#include "core/io/MChunkIndex.h"
 #include "core/system/MVersionInfo.h"
 #include "platform/FileSystem.h"
 #include "platform/TextEncoding.h"
@@ -241,6 +242,25 @@ std::optional<std::vector<std::string>> ReadListedFiles(const MPathName& path)
     return names;
 }
 
+namespace {
+
+/// Its lists can be read only once the file has been brought to the current layout, which must not happen
+/// here; but the tags of its blocks tell whether it is a project file at all.
+MNamedFiles ReadOlderContainer(const MPathName& path)
+{
+    MFileStream file;
+    MChunkHeader marker;
+    if (!file.OpenRead(path) || !marker.Read(file))
+        return {MNamedFiles::Kind::Unknown, {}};
+    MChunkIndex index;
+    index.ScanLevel(file);
+    const bool isProject = std::ranges::any_of(
+        index.GetEntries(), [](const MChunkHeader& block) { return block.GetTag() == kHeaderBlock.tag; });
+    return {index.IsDamaged() || isProject ? MNamedFiles::Kind::Unknown : MNamedFiles::Kind::NotProject, {}};
+}
+
+} // namespace
+
 MNamedFiles ReadNamedFiles(const MPathName& path)
 {
     constexpr size_t kMarkerSize = MChunkTag::kSize + 2;
@@ -251,7 +271,7 @@ MNamedFiles ReadNamedFiles(const MPathName& path)
         || std::string_view(*start).substr(0, MChunkTag::kSize) != kContainerTag.GetText())
         return {};
     if (static_cast<uint8_t>((*start)[MChunkTag::kSize]) != MChunkVersion{}.version)
-        return {MNamedFiles::Kind::Unknown, {}};
+        return ReadOlderContainer(path);
 
     MProjectFile file;
     if (!file.OpenRead(path))
