@@ -133,6 +133,31 @@ std::optional<MFileStamp> StampOf(const std::string& path)
                       .modified = status.st_mtim.tv_sec * kNanoseconds + status.st_mtim.tv_nsec};
 }
 
+std::optional<std::string> ReadFileStart(const std::string& path, size_t count)
+{
+    // Without O_NONBLOCK a pipe would hang the reader.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat status = {};
+    std::optional<std::string> bytes;
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+        bytes.emplace(count, '\0');
+        size_t done = 0;
+        while (done < count) {
+            const ssize_t read =
+                pread(descriptor, bytes->data() + done, count - done, static_cast<off_t>(done));
+            if (read > 0)
+                done += static_cast<size_t>(read);
+            else if (read == 0 || errno != EINTR)
+                break;
+        }
+        bytes->resize(done);
+    }
+    close(descriptor);
+    return bytes;
+}
+
 bool CreateNewFile(const std::string& path, std::string_view bytes)
 {
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -30,6 +30,9 @@
 [[nodiscard]] bool SyncFolder(const std::string& path);
 
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const std::string& path);
+/// The first bytes of a plain file, fewer when it is shorter. Nothing when it cannot be read, and for
+/// anything but a plain file.
+[[nodiscard]] std::optional<std::string> ReadFileStart(const std::string& path, size_t count);
 /// Replaces the file atomically.
 [[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view bytes);
 

@@ -2,6 +2,7 @@
 
 #include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
+#include "platform/LockedFile.h"
 #include "platform/MFileFaults.h"
 
 #include <algorithm>
@@ -13,8 +14,10 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -110,6 +113,14 @@ size_t ReadAt(int descriptor, std::byte* buffer, size_t size, int64_t position)
     return done;
 }
 
+bool IsNamedBy(const std::string& path, int descriptor)
+{
+    struct stat named = {};
+    struct stat open = {};
+    return lstat(path.c_str(), &named) == 0 && fstat(descriptor, &open) == 0 && named.st_dev == open.st_dev
+           && named.st_ino == open.st_ino;
+}
+
 /// Makes a rename durable. Not every file system can, so a failure is none of the save's.
 void SyncFolderEntry(const std::string& path)
 {
@@ -127,10 +138,15 @@ void RemoveAbandonedSaves(const std::string& folder)
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
-        // A file whose writer still runs may be some other save's.
+        // Its writer holds the lock of a temporary file until the file is in place, whichever computer or
+        // process-id namespace it runs in; this process's own are left to it. Where locks cannot be told,
+        // nothing is removed.
         const pid_t writer = WriterOf(entry->path().filename().string());
-        if (writer > 0 && writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH)
+        int descriptor = -1;
+        if (writer > 0 && writer != getpid() && TryLockPath(entry->path().string(), descriptor) == true) {
             unlink(entry->path().c_str());
+            close(descriptor);
+        }
     }
 }
 
@@ -189,13 +205,18 @@ bool MFile::OpenReplacement(const std::string& path)
 
     RemoveAbandonedTemporaries(FolderOf(m_targetPath));
     std::string temporary;
-    do {
+    for (bool isOwn = false; !isOwn;) {
         temporary = NextTemporaryName(m_targetPath);
         m_descriptor =
             MayTakeStep() ? open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode) : -1;
-    } while (!IsOpen() && errno == EEXIST);
-    if (!IsOpen())
-        return Fail(m_targetPath, errno);
+        if (!IsOpen() && errno != EEXIST)
+            return Fail(m_targetPath, errno);
+        // The lock tells other processes that the file is still being written. One that took the new file
+        // for an abandoned one before the lock has removed it, and another name is tried.
+        isOwn = IsOpen() && (!LockDescriptor(m_descriptor) || IsNamedBy(temporary, m_descriptor));
+        if (IsOpen() && !isOwn)
+            close(std::exchange(m_descriptor, -1));
+    }
 
     m_temporaryPath = temporary;
     if (exists)
@@ -317,9 +338,17 @@ bool MFile::Replace()
     // A second link lets the old file keep its name until the new one takes it. Where the file system
     // has no links, the old file has to step aside for a moment.
     const std::string aside = backUp ? NextTemporaryName(m_targetPath) : std::string();
+    // Locked, the second name is no abandoned temporary file to another process.
+    const int previous = backUp ? open(target, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+    if (previous >= 0)
+        flock(previous, LOCK_EX | LOCK_NB);
     const bool linked = backUp && MayTakeStep() && link(target, aside.c_str()) == 0;
-    if (backUp && !linked && (!MayTakeStep() || rename(target, m_backupPath.c_str()) != 0))
-        return Fail(m_targetPath, errno);
+    if (backUp && !linked && (!MayTakeStep() || rename(target, m_backupPath.c_str()) != 0)) {
+        const int error = errno;
+        if (previous >= 0)
+            close(previous);
+        return Fail(m_targetPath, error);
+    }
 
     const bool replaced = MayTakeStep() && rename(m_temporaryPath.c_str(), target) == 0;
     if (!replaced)
@@ -332,6 +361,8 @@ bool MFile::Replace()
         rename(m_backupPath.c_str(), target);
     }
 
+    if (previous >= 0)
+        close(previous);
     if (replaced) {
         m_temporaryPath.clear();
         if (m_sync)

@@ -16,6 +16,9 @@
 #include "scene/notices/ObjectNotices.h"
 #include "scene/objects/IVCoordSystem.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 int g_documentCount = 0;
@@ -48,7 +51,7 @@ bool OfferToMakeWritable(const MProject& project, const char* advice)
 /// True when no other running window holds the project open, or the user will open it all the same.
 bool ConfirmOpeningHeldProject(const MPathName& path)
 {
-    const std::optional<MProjectLock::Holder> holder = MProjectLock::FindOtherHolder(path);
+    const std::optional<MProjectRecord::Holder> holder = MProjectRecord::FindOtherHolder(path);
     return !holder
            || MessageBoxf({MessageIcon::Warning, MessageButtons::YesNo, 1},
                           "The project %s is open in another window (process %d on %s).\nWhat one window "
@@ -176,7 +179,7 @@ bool CPeloryNTDoc::OnOpenDocument(const MPathName& path, ProjectFormat format)
     m_curveQuery.emplace(this);
     SetPathName(m_project.GetPath());
     SetWorkingDirectory(GetPathName().GetDirectory());
-    m_lock.Take(GetPathName());
+    TakeRecord();
     m_project.RemoveLeftovers();
 
     m_imageObject = MakeRef<IVImageSeg3D>();
@@ -285,12 +288,22 @@ bool CPeloryNTDoc::OnSaveDocument(const MPathName& path)
     SetPathName(m_project.GetPath());
     if (isSaved) {
         SetModifiedFlag(false);
-        m_lock.Take(GetPathName());
+        TakeRecord();
         m_project.RemoveLeftovers();
     } else {
         Warnf("Error saving the project file !%s", SaveFailureNoteNaming(m_project.GetPath()).c_str());
     }
     return isSaved;
+}
+
+void CPeloryNTDoc::TakeRecord()
+{
+    if (m_project.TakeRecord() || std::exchange(m_isToldOfNoRecord, true))
+        return;
+    const int error = errno;
+    Warnf("No record of this window can be kept beside the project %s (%s), so other windows will not know "
+          "that this project is open.",
+          m_project.GetPath().GetFullPath().c_str(), std::strerror(error));
 }
 
 bool CPeloryNTDoc::SaveModified()

@@ -8,7 +8,6 @@
 #include "project/ImageUnloading.h"
 #include "project/MProject.h"
 #include "project/document/MDocumentAxes.h"
-#include "project/files/MProjectLock.h"
 #include "scene/base/IVObject.h"
 #include "scene/image/MPanoramicCurveQuery.h"
 #include "segmentation/editing/FloodTools.h"
@@ -212,10 +211,12 @@ private:
     void CollectMaskLabels(MLabelTable& labels, int mask) const;
     [[nodiscard]] bool AddModel(int mask, IVSrf& model, const MLyfStlParams& settings, QualityPreset quality);
     void SendPolylinesChanged();
+    /// Keeps the record of the project beside it, and says once when it cannot.
+    void TakeRecord();
 
     MProject m_project;
-    /// Tells other windows that this one has the project open.
-    MProjectLock m_lock;
+    /// The user has been told that no record of the open project can be kept.
+    bool m_isToldOfNoRecord = false;
     MDocumentAxes m_axes;
     MRefHandle<CCadDocument> m_cadDocument;
     MRefHandle<IVImageSeg3D> m_imageObject;

@@ -36,7 +36,7 @@ void MProject::Clear()
 {
     ClearContents();
     m_deletionQueue.clear();
-    m_unsavedFiles.clear();
+    m_record.ForgetAll();
 }
 
 void MProject::CopyImageSettingsFrom(const MProject& other, bool withImageList)

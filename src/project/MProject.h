@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "project/files/MProjectFile.h"
 #include "project/files/MProjectObjectEntry.h"
+#include "project/files/MProjectRecord.h"
 #include "segmentation/masks/MMaskVolume.h"
 
 class MImageFile;
@@ -82,8 +83,15 @@ public:
     [[nodiscard]] bool SaveAs(const MPathName& path);
     /// Writes the project under another name, and keeps its own. False, silently, for its own name.
     [[nodiscard]] bool SaveCopyAs(const MPathName& path);
-    /// For a project that closes without saving: removes the side files that were written ahead of a save
-    /// and that no saved project file names.
+    /// Starts the record of what this project writes beside its file ahead of a save, locked for as long as
+    /// the project lives (MProjectRecord), or moves it beside the project file. False, with errno set, when
+    /// it cannot be kept on the disk: other windows then cannot know that the project is open, and what a
+    /// window that dies leaves then stays.
+    bool TakeRecord();
+    [[nodiscard]] bool IsRecordTaken() const { return m_record.IsTaken(); }
+    /// For a project that closes without saving: removes the side files that were written ahead of a save,
+    /// that are still as this project wrote them and that no project file in the folder names; the record
+    /// goes with them.
     void DiscardUnsavedFiles();
     /// True when the project file is not the one that this project read or wrote last, as when another
     /// window has saved it since. Write() then keeps the files that the other names.
@@ -94,10 +102,10 @@ public:
     /// those copies. Images are shared. A file that does not read as a project is copied as it is. After a
     /// failure nothing new is left.
     [[nodiscard]] bool KeepFileOnDiskAs(const MPathName& backup) const;
-    /// Removes from the project folder what an interrupted save or import of this program left there: the
-    /// temporary files of saves whose process has gone, and side files named as this program names them
-    /// that no project file in the folder lists. Nothing while another running window holds a project of
-    /// the folder, or while one of them cannot be read.
+    /// Removes from the project folder what an interrupted save, window or import of this program left there
+    /// and can be proved to be its own: the temporary files of saves that nobody holds, and the files that
+    /// the records of windows and imports that have gone name, as long as each is the very file recorded
+    /// and no file of the folder that reads as a project, nor this project, names it. A name proves nothing.
     void RemoveLeftovers() const;
     /// What the backup dialog proposes: "Backup of " and the project's name, with a number from 2 on when
     /// a project file of that name exists already. Without the extension.
@@ -188,8 +196,14 @@ private:
     [[nodiscard]] bool WriteObjectFiles();
     /// Writes the file of an entry before the project is saved.
     bool SaveAhead(MProjectObjectEntry& entry);
-    /// Keeps those that `kept` names.
+    /// Writes the file of an entry, and notes it in the record when it is new.
+    bool SaveNoted(MProjectObjectEntry& entry);
+    /// Keeps those that `kept` names, and those that another project file of the folder names.
     void DeleteDroppedFiles(const std::vector<std::string>& kept);
+    /// Notes in the record a side file that this project has just written.
+    void NoteWrittenFile(const MPathName& path, bool existedBefore);
+    /// Forgets in the record the files that the project file now names.
+    void ForgetSavedFiles();
     /// Takes note of the project file as it is now.
     void StampFile();
 
@@ -236,8 +250,8 @@ private:
     MGreyTableRef m_greyTable;
     MImageVolumeRef m_images;
     MMaskVolumeRef m_masks;
-    /// Written ahead since the last save, such as the file of a new model.
-    std::vector<MPathName> m_unsavedFiles;
+    /// The files written since the last save that no saved project names yet, such as that of a new model.
+    MProjectRecord m_record;
     /// The project file as this project read or wrote it last.
     MPathName m_stampedPath;
     std::optional<MFileStamp> m_stamp;

@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MFileFaults.h"
 #include "platform/MProfileFile.h"
+#include "project/files/MProjectFile.h"
 #include "project/support/TestProject.h"
 #include "support/Sandbox.h"
 
@@ -19,6 +20,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <numbers>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -249,6 +251,97 @@ TEST_F(Import, WhatAKilledImportLeftIsReplacedWholeByTheNextImportThere)
     for (int image = 0; image < 10; ++image)
         expected.push_back(Sprintf("Phantom Jaw.%03d", image));
     EXPECT_THAT(ListFolder(folder), UnorderedElementsAreArray(expected));
+}
+
+/// The files of a folder, by name, with their bytes.
+std::map<std::string, Bytes> FolderFiles(const std::string& folder)
+{
+    std::map<std::string, Bytes> files;
+    for (const std::string& name : ListFolder(folder))
+        files[name] = ReadBytes(folder + "/" + name);
+    return files;
+}
+
+TEST_F(Import, ConvertKeepsTheNumberedImagesOfTheSetsNameThatItDidNotWrite)
+{
+    const std::string series = TempPath("user-series");
+    ASSERT_TRUE(WriteDicomSeries(PhantomScan(PhantomOptions::Coarse(8)), series));
+    // The user's own images beside a set folder's, with no project file or with one of a name that is no
+    // project file name; nothing of an import that was killed is there.
+    for (const bool withPlan : {false, true}) {
+        SCOPED_TRACE(withPlan ? "with a project file of another name" : "without a project file");
+        std::filesystem::remove_all(TempPath("out"));
+        const std::string folder = TempPath("out/Phantom Jaw.pat");
+        ASSERT_TRUE(MPathName::Directory(folder).CreateDirectories());
+        for (const char* number : {"060", "061", "062", "063", "999"})
+            WriteBytes(folder + "/Phantom Jaw." + number, Bytes{9, 8, 7});
+        if (withPlan) {
+            ASSERT_TRUE(std::filesystem::copy_file(
+                WriteTestProject(BallScan(), TempPath("plan")).GetFullPath(), folder + "/Dr. Ruiz plan"));
+        }
+        const std::map<std::string, Bytes> before = FolderFiles(folder);
+
+        ASSERT_THAT(ImportFolder(series, TempPath("out")), SizeIs(1));
+        EXPECT_THAT(TakeMessages(), IsEmpty());
+        const std::map<std::string, Bytes> after = FolderFiles(folder);
+        for (const auto& [name, bytes] : before)
+            EXPECT_TRUE(after.contains(name) && after.at(name) == bytes) << name;
+        EXPECT_EQ(after.size(), before.size() + ListFolder(series).size() + 2)
+            << "its images, its project and its information";
+    }
+}
+
+TEST_F(Import, AProjectFileThatFailsTakesAwayOnlyTheImagesThatTheConvertAdded)
+{
+    // The first import has five images; the second, of more, replaces them, and its project file fails.
+    const std::string shorter = TempPath("five");
+    const std::string longer = TempPath("eight");
+    ASSERT_TRUE(WriteDicomSeries(PhantomScan(PhantomOptions::Coarse(8)), longer));
+    ASSERT_TRUE(WriteDicomSeries(PhantomScan(PhantomOptions::Coarse(8)), shorter));
+    const std::vector<std::string> sources = ListFolder(shorter);
+    for (size_t index = 5; index < sources.size(); ++index)
+        ASSERT_TRUE(std::filesystem::remove(shorter + "/" + sources[index]));
+    const std::string folder = TempPath("out/Phantom Jaw.pat");
+
+    // The first step of the second run at which a full disk fails the project file and no image.
+    const auto secondRunFailingFrom = [&](int step) {
+        std::filesystem::remove_all(TempPath("out"));
+        EXPECT_THAT(ImportFolder(shorter, TempPath("out")), SizeIs(1));
+        Sandbox::Current().answers = {Answer::Yes};
+        lines.clear();
+        FileFaults::Arm(step);
+        const std::vector<MPathName> written = ImportFolder(longer, TempPath("out"));
+        FileFaults::Disarm();
+        TakeMessages();
+        const bool isProjectRefused = std::ranges::any_of(lines, [](const std::string& line) {
+            return line.starts_with("Failed : No project was written");
+        });
+        const int failedLines = static_cast<int>(std::ranges::count_if(
+            lines, [](const std::string& line) { return line.find("Failed") != std::string::npos; }));
+        return written.empty() && isProjectRefused && failedLines == 1;
+    };
+    FileFaults::Arm(0);
+    ASSERT_THAT(ImportFolder(longer, TempPath("counted")), SizeIs(1));
+    const int steps = FileFaults::CountedSteps();
+    FileFaults::Disarm();
+    int step = steps;
+    while (step > 0 && !secondRunFailingFrom(step))
+        --step;
+    while (step > 1 && secondRunFailingFrom(step - 1))
+        --step;
+    ASSERT_TRUE(secondRunFailingFrom(step));
+
+    // The first project file stays, and so does every image that it names.
+    const std::optional<std::vector<std::string>> named =
+        ReadListedFiles(MPathName(folder + "/Phantom Jaw.vpj"));
+    ASSERT_TRUE(named);
+    EXPECT_THAT(*named, SizeIs(5));
+    std::vector<std::string> expected = *named;
+    expected.insert(expected.end(), {"Phantom Jaw.vpj", "Phantom Jaw.bak", "ct_mod.inf"});
+    std::vector<std::string> present = ListFolder(folder);
+    std::erase(present, "Phantom Jaw.bak");
+    std::erase(expected, "Phantom Jaw.bak");
+    EXPECT_THAT(present, UnorderedElementsAreArray(expected));
 }
 
 /// A series of more images than are converted together, one of them JPEG coded, whose reader says so while

@@ -5,7 +5,9 @@
 #include "support/Sandbox.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,7 +160,7 @@ TEST(File, ASaveThatFailsOrDiesAtAnyStepLeavesTheFileAndItsBackupWhole)
     }
 }
 
-TEST(File, ASaveRemovesWhatAKilledSaveLeftInItsFolder)
+TEST(File, ASaveRemovesWhatAKilledSaveLeftInItsFolderAndNoSaveThatGoesOn)
 {
     const std::string folder = TempPath("project");
     fs::create_directory(folder);
@@ -172,17 +174,41 @@ TEST(File, ASaveRemovesWhatAKilledSaveLeftInItsFolder)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_EQ(ListFolder(folder).size(), 2U);
+    const std::vector<std::string> killed = ListFolder(folder);
+    ASSERT_EQ(killed.size(), 2U);
 
-    // A save of this process, and one whose writer is alive, are left alone; so are names that only look
-    // alike.
+    // A save that goes on holds the lock of its file, whatever process id its name gives: one of another
+    // computer, or of another process-id namespace, may name a process that does not run here. The process
+    // id of a name proves nothing either way: the file of a running process that holds no lock is abandoned.
     const std::string running = Sprintf(".saving-%d-1", getppid());
-    for (const std::string& name : {running, std::string(".saving-x-1"), std::string(".saving-")})
+    const std::string elsewhere = ".saving-1-1";
+    const std::string own = Sprintf(".saving-%d-99", getpid());
+    for (const std::string& name :
+         {running, elsewhere, own, std::string(".saving-x-1"), std::string(".saving-")})
         WriteText(folder + "/" + name, "busy");
+    int ready[2] = {};
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int descriptor = open((folder + "/" + elsewhere).c_str(), O_RDWR);
+        const char done = descriptor >= 0 && flock(descriptor, LOCK_EX) == 0 ? 1 : 0;
+        static_cast<void>(write(ready[1], &done, 1));
+        pause();
+        _exit(0);
+    }
+    char locked = 0;
+    ASSERT_EQ(read(ready[0], &locked, 1), 1);
+    ASSERT_EQ(locked, 1);
+
     ASSERT_TRUE(WriteWholeFile(folder + "/other", "text"));
     EXPECT_THAT(ListFolder(folder),
-                testing::UnorderedElementsAre(".saving-", ".saving-x-1", running, "other", "plan"));
+                testing::UnorderedElementsAre(".saving-", ".saving-x-1", elsewhere, own, "other", "plan"));
     EXPECT_EQ(ReadText(folder + "/plan"), "old");
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
 }
 
 TEST(File, SavingKeepsLinksAndPermissions)

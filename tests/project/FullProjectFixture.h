@@ -2,6 +2,7 @@
 
 #include "dental/support/TestPlan.h"
 #include "project/DocumentFixture.h"
+#include "project/files/MProjectRecord.h"
 #include "scene/notices/ObjectNotices.h"
 #include "scene/objects/IVPoint.h"
 #include "scene/objects/meshes/IVSrf.h"
@@ -20,7 +21,7 @@ using FolderBytes = std::map<std::string, Bytes>;
 
 [[nodiscard]] inline bool IsWindowMark(const std::string& name)
 {
-    return name.starts_with('.') && name.ends_with(".lock");
+    return MProjectRecord::IsRecordName(name);
 }
 
 /// A saved project with a file of each kind: images, masks, polylines, a 3D model, two points and an implant.

@@ -207,14 +207,20 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
         return false;
     }
 
-    RemoveInterruptedImport(folder);
+    // What an import or a window that was killed there left, and can be proved to be its own, goes first;
+    // no file goes because of its name alone.
+    RemoveAbandonedSaves(folder.GetDirectory());
+    MProjectRecord::RemoveAbandoned(folder.GetDirectory(), {});
+    // While the images are written, a record names those that this run makes, so that what a run that is
+    // killed leaves can be removed by the next, and so that a project file that fails takes away only them.
+    MProjectRecord record(MProjectRecord::Kind::Import);
+    record.Take(projectPath);
 
     MProject project;
     project.SetPath(projectPath);
     FillSliceDistance(*this);
     MIncompleteSet incomplete{m_label, projectPath};
     std::vector<std::pair<std::string, float>> missing;
-    std::vector<MPathName> written;
     {
         const MProgressPass pass(0, GetChildCount(), "%s", m_label.c_str());
         for (int first = 0; first < GetChildCount();) {
@@ -226,9 +232,13 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
                 auto* file = dynamic_cast<MMediumFile*>(&child);
                 const bool isWanted = file && file->IsAnySelected();
                 std::optional<std::string> failure;
+                const bool isNew = item && !folder.WithFileName(item->GetTargetName()).Exists();
                 if (item && item->Convert(folder, mode) && item->Is(MediumFlag::kFile)) {
                     const MPathName image = folder.WithFileName(item->GetTargetName());
-                    written.push_back(image);
+                    if (isNew)
+                        record.Note(image);
+                    else
+                        ++incomplete.replaced;
                     if (!project.AddImageFileByName(image)) {
                         StatusPrintf("Failed : \"%s\" could not be added to the project",
                                      image.GetFullPath().c_str());
@@ -250,6 +260,7 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
 
     if (project.GetImageFiles().empty()) {
         StatusPrintf("Failed : No project was written to \"%s\"", projectPath.GetFullPath().c_str());
+        record.Close();
         RemoveFolders(newFolders);
         if (incomplete.missing > 0)
             MConversionReport::Add(std::move(incomplete));
@@ -263,15 +274,18 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
         const MFileFailure failure = FileFailures::LastSave();
         StatusPrintf("Failed : No project was written to \"%s\"%s", projectPath.GetFullPath().c_str(),
                      failure.HasFailed() ? (": " + failure.DescribeReason()).c_str() : "");
-        // Nothing would open them, and on a full disk they take the room that another try needs.
-        for (const MPathName& image : written)
-            image.Remove();
+        // Nothing would open those that this run made, and on a full disk they take the room that another
+        // try needs. Those that it replaced are named by the project file that is kept.
+        MProjectRecord::RemoveUnneeded(folder.GetDirectory(), record.GetFiles(), {});
+        record.Close();
         RemoveFolders(newFolders);
         incomplete.isProjectRefused = true;
         incomplete.projectReason = failure.HasFailed() ? failure.DescribeReason() : "";
         MConversionReport::Add(std::move(incomplete));
         return false;
     }
+    // The project file names the images now.
+    record.Close();
     incomplete.isProjectWritten = true;
     if (incomplete.missing > 0) {
         StatusPrintf("Project file written to \"%s\", without %d of its %d images",
@@ -287,33 +301,6 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
     }
     SetSelected(false);
     return true;
-}
-
-void MMediumItem::RemoveInterruptedImport(const MPathName& folder) const
-{
-    RemoveAbandonedSaves(folder.GetDirectory());
-    // An import writes the project file last, so a folder without one is what an import that was killed
-    // left; images of the set's naming would stay beside the new ones.
-    const std::vector<std::string> names = ListFolder(folder.GetDirectory());
-    if (std::ranges::any_of(names, [](const std::string& name) {
-            const std::string lower = ToLower(name);
-            return lower.ends_with(kProjectExtension) || lower.ends_with(".ppj");
-        }))
-        return;
-    std::set<std::string> stems;
-    for (const auto& child : m_children) {
-        if (const auto* item = dynamic_cast<const MMediumItem*>(child.get());
-            item && item->Is(MediumFlag::kFile))
-            stems.insert(item->GetTargetName().substr(0, item->GetTargetName().rfind('.') + 1));
-    }
-    for (const std::string& name : names) {
-        const size_t dot = name.rfind('.');
-        const bool isNumbered = dot != std::string::npos && name.size() == dot + 4
-                                && std::all_of(name.begin() + static_cast<ptrdiff_t>(dot) + 1, name.end(),
-                                               [](char c) { return c >= '0' && c <= '9'; });
-        if (isNumbered && stems.contains(name.substr(0, dot + 1)))
-            folder.WithFileName(name).Remove();
-    }
 }
 
 std::optional<MPathName> MMediumItem::ExistingTarget(const MPathName& projectPath) const
@@ -378,9 +365,14 @@ std::string MConversionReport::Describe() const
             text += Sprintf("\nNo project was written for it:\n%s", project.c_str());
         else
             text +=
-                Sprintf("%sThe project file of the image set \"%s\" could not be written%s, and its images "
-                        "were removed:\n%s",
+                Sprintf("%sThe project file of the image set \"%s\" could not be written%s, and %s:\n%s",
                         set.missing > 0 ? "\n" : "", set.label.c_str(), because(set.projectReason).c_str(),
+                        set.replaced == 0
+                            ? "its images were removed"
+                            : Sprintf("the images that it added were removed; the %d that it wrote over were "
+                                      "there before and stay",
+                                      set.replaced)
+                                  .c_str(),
                         project.c_str());
     }
     return text;

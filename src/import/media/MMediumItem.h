@@ -22,8 +22,10 @@ struct MIncompleteSet {
     std::string reason;
     /// With the missing images named in it, so that opening it says that they are missing.
     bool isProjectWritten = false;
-    /// Its project file could not be written, and its images were removed again.
+    /// Its project file could not be written, and the images that the run added were removed again.
     bool isProjectRefused = false;
+    /// Images that the run wrote over, which were there before and stay.
+    int replaced = 0;
     /// Why, when the system said so.
     std::string projectReason;
 };
@@ -104,6 +106,4 @@ private:
     [[nodiscard]] std::optional<MPathName> ExistingTarget(const MPathName& projectPath) const;
     [[nodiscard]] static bool ConfirmOverwrite(const MPathName& existing);
     bool WriteSet(const MPathName& target, ConversionMode mode);
-    /// Removes what an import of this set into the folder left when it was killed before its project.
-    void RemoveInterruptedImport(const MPathName& folder) const;
 };

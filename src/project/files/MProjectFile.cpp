@@ -1,6 +1,11 @@
 #include "project/files/MProjectFile.h"
 
+#include "core/io/MChunkIndex.h"
 #include "core/system/MVersionInfo.h"
+#include "platform/FileSystem.h"
+#include "platform/TextEncoding.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -235,4 +240,76 @@ std::optional<std::vector<std::string>> ReadListedFiles(const MPathName& path)
          {&images, &objects, &segmentations.names, &externals.names, &polylines.names})
         names.insert(names.end(), list->begin(), list->end());
     return names;
+}
+
+namespace {
+
+/// Its lists can be read only once the file has been brought to the current layout, which must not happen
+/// here; but the tags of its blocks tell whether it is a project file at all.
+MNamedFiles ReadOlderContainer(const MPathName& path)
+{
+    MFileStream file;
+    MChunkHeader marker;
+    if (!file.OpenRead(path) || !marker.Read(file))
+        return {MNamedFiles::Kind::Unknown, {}};
+    MChunkIndex index;
+    index.ScanLevel(file);
+    const bool isProject = std::ranges::any_of(
+        index.GetEntries(), [](const MChunkHeader& block) { return block.GetTag() == kHeaderBlock.tag; });
+    return {index.IsDamaged() || isProject ? MNamedFiles::Kind::Unknown : MNamedFiles::Kind::NotProject, {}};
+}
+
+} // namespace
+
+MNamedFiles ReadNamedFiles(const MPathName& path)
+{
+    constexpr size_t kMarkerSize = MChunkTag::kSize + 2;
+    const std::optional<std::string> start = ReadFileStart(path.GetFullPath(), kMarkerSize);
+    if (!start)
+        return {IsFile(path.GetFullPath()) ? MNamedFiles::Kind::Unknown : MNamedFiles::Kind::NotProject, {}};
+    if (start->size() < kMarkerSize
+        || std::string_view(*start).substr(0, MChunkTag::kSize) != kContainerTag.GetText())
+        return {};
+    if (static_cast<uint8_t>((*start)[MChunkTag::kSize]) != MChunkVersion{}.version)
+        return ReadOlderContainer(path);
+
+    MProjectFile file;
+    if (!file.OpenRead(path))
+        return {MNamedFiles::Kind::Unknown, {}};
+    if (!file.HasHeader())
+        return {file.GetDirectory().IsDamaged() ? MNamedFiles::Kind::Unknown : MNamedFiles::Kind::NotProject,
+                {}};
+    std::optional<std::vector<std::string>> names = ReadListedFiles(path);
+    if (!names)
+        return {MNamedFiles::Kind::Unknown, {}};
+    return {MNamedFiles::Kind::Project, std::move(*names)};
+}
+
+std::optional<std::vector<std::string>> ReadNamesOfFolder(const std::string& folder,
+                                                          const std::vector<MPathName>& skipped)
+{
+    const MPathName base = MPathName::Directory(folder);
+    std::vector<std::string> names;
+    for (const std::string& entry : ListFolder(folder)) {
+        const MPathName path = base.WithFileName(entry);
+        if (std::ranges::find(skipped, path) != skipped.end())
+            continue;
+        const MNamedFiles named = ReadNamedFiles(path);
+        if (named.kind == MNamedFiles::Kind::Unknown)
+            return std::nullopt;
+        for (const std::string& name : named.names) {
+            // A stored name may hold a folder in the manner of another system.
+            std::string plain = ToLower(name);
+            if (const size_t separator = plain.find_last_of("/\\"); separator != std::string::npos)
+                plain.erase(0, separator + 1);
+            names.push_back(std::move(plain));
+        }
+    }
+    std::ranges::sort(names);
+    return names;
+}
+
+bool IsAmongNames(const std::vector<std::string>& lowerNames, const std::string& name)
+{
+    return std::ranges::binary_search(lowerNames, ToLower(name));
 }

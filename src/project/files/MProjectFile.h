@@ -70,6 +70,27 @@ public:
 /// project file of the current container, or cannot be read whole. Changes no file.
 [[nodiscard]] std::optional<std::vector<std::string>> ReadListedFiles(const MPathName& path);
 
+/// What a file of a project folder says of the side files, read by its content whatever its name.
+struct MNamedFiles {
+    enum class Kind {
+        /// No container, or one without a project header, such as an image or a model.
+        NotProject,
+        Project,
+        /// A container that cannot be read whole, or one of an older layout: it may name anything.
+        Unknown,
+    };
+    Kind kind = Kind::NotProject;
+    std::vector<std::string> names;
+};
+/// Looks at the first bytes first, so that the images of a folder cost one small read each.
+[[nodiscard]] MNamedFiles ReadNamedFiles(const MPathName& path);
+/// The names, in lower case, that any project file in the folder lists, but for the files in `skipped`.
+/// Nothing when a file there may be a project file and cannot be read.
+[[nodiscard]] std::optional<std::vector<std::string>>
+ReadNamesOfFolder(const std::string& folder, const std::vector<MPathName>& skipped = {});
+/// Whether `name` is among such lower-case names, as a stored name that differs in case would still find it.
+[[nodiscard]] bool IsAmongNames(const std::vector<std::string>& lowerNames, const std::string& name);
+
 /// Any other stored name could lead out of the project folder.
 [[nodiscard]] inline bool IsPlainFileName(std::string_view name)
 {

@@ -161,7 +161,7 @@ bool MProject::Write()
         return false;
     StampFile();
     DeleteDroppedFiles(namedByOther);
-    m_unsavedFiles.clear();
+    ForgetSavedFiles();
     m_modified = false;
     return true;
 }
@@ -182,10 +182,25 @@ void MProject::DeleteDroppedFiles(const std::vector<std::string>& kept)
 {
     // A name may have been given out again since it was dropped.
     const std::vector<MPathName> inUse = GetWrittenFiles();
+    std::vector<MPathName> dropped;
     for (const MText& name : std::exchange(m_deletionQueue, {})) {
         const MPathName path = m_path.WithFileName(name);
         if (IsFile(path.GetFullPath()) && std::ranges::find(inUse, path) == inUse.end()
-            && std::ranges::find(kept, name) == kept.end())
+            && std::ranges::find(kept, name) == kept.end()
+            && std::ranges::find(dropped, path) == dropped.end())
+            dropped.push_back(path);
+    }
+    if (dropped.empty())
+        return;
+    // A copy of the project file, under any name, still needs what it names; the previous version of this
+    // very file, which the save has just made its backup, does not. When a file that may be a project cannot
+    // be read, nothing is deleted.
+    const std::optional<std::vector<std::string>> namedElsewhere =
+        ReadNamesOfFolder(m_path.GetDirectory(), {m_path, m_path.WithExtension(".bak")});
+    if (!namedElsewhere)
+        return;
+    for (const MPathName& path : dropped) {
+        if (!IsAmongNames(*namedElsewhere, path.GetFileName()))
             path.Remove();
     }
 }
@@ -284,26 +299,15 @@ bool MProject::SaveCopyAs(const MPathName& path)
     const MPathName stampedPath = m_stampedPath;
     const std::optional<MFileStamp> stamp = m_stamp;
     const MTextArray dropped = std::exchange(m_deletionQueue, {});
-    const std::vector<MPathName> unsaved = m_unsavedFiles;
     const bool wasModified = m_modified;
+    // A copy beside the project names the files that it has not saved itself, and the record forgets them.
     const bool isWritten = Write();
-    // A copy beside the project names the files that it has not saved itself.
-    if (!isWritten || path.GetDirectory() != ownPath.GetDirectory())
-        m_unsavedFiles = unsaved;
     m_path = ownPath;
     m_stampedPath = stampedPath;
     m_stamp = stamp;
     m_deletionQueue = dropped;
     m_modified = wasModified;
     return isWritten;
-}
-
-void MProject::DiscardUnsavedFiles()
-{
-    for (const MPathName& path : std::exchange(m_unsavedFiles, {})) {
-        if (IsFile(path.GetFullPath()))
-            path.Remove();
-    }
 }
 
 std::string MProject::GetDefaultBackupName() const

@@ -118,8 +118,13 @@ bool MProject::WriteSegmentationFiles()
 {
     // Masks that were never read must not take the place of those in the file.
     const MFileList& list = m_segmentationFiles;
-    return !list.HasIndex(list.active) || m_masks->GetExtent().z == 0
-           || m_masks->WriteFile(m_path.WithFileName(list.names[list.active]));
+    if (!list.HasIndex(list.active) || m_masks->GetExtent().z == 0)
+        return true;
+    const MPathName path = m_path.WithFileName(list.names[list.active]);
+    const bool existed = IsFile(path.GetFullPath());
+    const bool isWritten = m_masks->WriteFile(path);
+    NoteWrittenFile(path, existed);
+    return isWritten;
 }
 
 void MProject::NewPolylineFile()
@@ -156,7 +161,16 @@ void MProject::LoadPolylines(int index)
 bool MProject::WritePolylineFiles()
 {
     const auto entry = std::ranges::find_if(m_objects, HoldsPolylines);
-    return m_polylineFiles.active == MFileList::kNone || (entry != m_objects.end() && entry->Save(m_path));
+    return m_polylineFiles.active == MFileList::kNone || (entry != m_objects.end() && SaveNoted(*entry));
+}
+
+bool MProject::SaveNoted(MProjectObjectEntry& entry)
+{
+    const MPathName path = m_path.WithFileName(entry.fileName);
+    const bool existed = IsFile(path.GetFullPath());
+    const bool isSaved = entry.Save(m_path);
+    NoteWrittenFile(path, existed);
+    return isSaved;
 }
 
 bool MProject::WriteExternalFiles() const
@@ -221,7 +235,7 @@ void MProject::LoadObjects(const MTextArray& fileNames)
 bool MProject::WriteObjectFiles()
 {
     return std::ranges::all_of(m_objects, [this](MProjectObjectEntry& entry) {
-        return !entry.IsInObjectList() || entry.Save(m_path);
+        return !entry.IsInObjectList() || SaveNoted(entry);
     });
 }
 
@@ -288,10 +302,7 @@ bool MProject::LoadObjectMesh(const MDynHandle& object)
 bool MProject::SaveAhead(MProjectObjectEntry& entry)
 {
     // A file that this creates is named by no saved project yet; one that is there already may be.
-    const MPathName path = m_path.WithFileName(entry.fileName);
-    if (!IsFile(path.GetFullPath()) && std::ranges::find(m_unsavedFiles, path) == m_unsavedFiles.end())
-        m_unsavedFiles.push_back(path);
-    return entry.Save(m_path);
+    return SaveNoted(entry);
 }
 
 bool MProject::UnloadObjectMesh(const MDynHandle& object)

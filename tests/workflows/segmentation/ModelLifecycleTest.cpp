@@ -1,4 +1,4 @@
-#include "project/files/MProjectLock.h"
+#include "project/files/MProjectRecord.h"
 #include "scene/objects/meshes/IVSrf.h"
 #include "workflows/segmentation/SegmentationFixture.h"
 
@@ -42,10 +42,9 @@ protected:
     [[nodiscard]] std::vector<std::string> FilesBeside(const MPathName& project) const
     {
         std::vector<std::string> names;
-        // The mark that the window holds the project is no file of the project.
-        const std::string mark = MProjectLock::PathFor(project).GetFileName();
+        // The record that the window keeps of the project is no file of the project.
         for (const auto& file : std::filesystem::directory_iterator(project.GetDirectory())) {
-            if (file.path().filename() != mark)
+            if (!MProjectRecord::IsRecordName(file.path().filename().string()))
                 names.push_back(file.path().filename().string());
         }
         std::ranges::sort(names);

@@ -1,15 +1,19 @@
 #include "platform/FileSystem.h"
 #include "platform/MProcess.h"
+#include "project/DocumentFixture.h"
 #include "project/files/MProjectFile.h"
-#include "project/files/MProjectLock.h"
+#include "project/files/MProjectRecord.h"
 #include "scene/objects/IVPoint.h"
 #include "scene/objects/meshes/IVSrf.h"
 #include "workflows/segmentation/SegmentationFixture.h"
 
 #include <QLineEdit>
 
+#include <chrono>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -241,21 +245,29 @@ TEST_F(SharedProject, TheCopyKeptOfAnotherWindowsSaveHoldsItsOwnSideFilesWhateve
 TEST_F(SharedProject, OpeningAProjectThatAnotherRunningWindowHoldsSaysSo)
 {
     const MPathName project = WriteSavedTestProject(BallScan());
-    const auto marks = [&] {
+    const auto records = [&] {
         std::vector<std::string> found;
         for (const std::string& name : ListFolder(project.GetDirectory())) {
-            if (name.starts_with(".Patient.vpj.") && name.ends_with(".lock"))
+            if (MProjectRecord::IsRecordName(name))
                 found.push_back(name);
         }
         return found;
     };
+    // The other window has written a model ahead of its save; a file of the same manner of name that no
+    // window wrote lies beside it.
+    const MPathName othersModel = project.WithFileName("ISRFST99.srs");
+    const MPathName nobodys = project.WithFileName("ISRFST98.srs");
+    WriteBytes(nobodys, Bytes{2});
     OtherWindow other([&] {
         // Still held when the process is killed.
-        if (!(new MProjectLock)->Take(project))
+        auto* record = new MProjectRecord;
+        if (!record->Take(project))
             _exit(1);
+        WriteBytes(othersModel, Bytes{1});
+        record->Note(othersModel);
     });
-    ASSERT_THAT(marks(), SizeIs(1));
-    const std::string othersMark = marks()[0];
+    ASSERT_THAT(records(), SizeIs(1));
+    const std::string othersRecord = records()[0];
 
     const std::string said = Sprintf("The project %s is open in another window (process %d on %s).",
                                      project.GetFullPath().c_str(), other.GetProcess(), HostName().c_str());
@@ -264,30 +276,106 @@ TEST_F(SharedProject, OpeningAProjectThatAnotherRunningWindowHoldsSaysSo)
     EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith(said)));
     EXPECT_EQ(CPeloryNTDoc::GetActive(), nullptr);
 
-    // Both windows mark it then, and saving here removes nothing, for the other may have written files that
-    // it has not saved yet.
+    // Both windows keep a record then, and saving here removes nothing of the other's.
     Sandbox::Current().answers = {Answer::Yes};
     Open(project);
     EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith(said)));
     ASSERT_NE(CPeloryNTDoc::GetActive(), nullptr);
-    EXPECT_THAT(marks(), UnorderedElementsAre(othersMark, MProjectLock::PathFor(project).GetFileName()));
-    const MPathName othersModel = project.WithFileName("ISRFST99.srs");
-    WriteBytes(othersModel, Bytes{1});
+    EXPECT_THAT(records(), SizeIs(2));
     Menu("File > Save Project");
     EXPECT_TRUE(IsFile(othersModel.GetFullPath()));
     Menu("File > Close Project");
-    EXPECT_THAT(marks(), ElementsAre(othersMark));
+    EXPECT_THAT(records(), ElementsAre(othersRecord));
 
-    // Once the other has gone, its mark goes without a word, and so does what it left.
+    // Once the other has gone, its record goes without a word, and so does what it wrote; the file that no
+    // record names stays.
     other.End();
     Open(project);
     EXPECT_THAT(TakeMessages(), IsEmpty());
-    EXPECT_THAT(marks(), ElementsAre(MProjectLock::PathFor(project).GetFileName()));
+    ASSERT_THAT(records(), SizeIs(1));
+    EXPECT_NE(records()[0], othersRecord);
     EXPECT_FALSE(IsFile(othersModel.GetFullPath()));
-    EXPECT_EQ(ReadWholeFile(MProjectLock::PathFor(project).GetFullPath()),
-              Sprintf("%d %s\n", CurrentProcessId(), HostName().c_str()));
+    EXPECT_TRUE(IsFile(nobodys.GetFullPath()));
+    const std::string own = ReadWholeFile(project.WithFileName(records()[0]).GetFullPath()).value_or("");
+    EXPECT_THAT(
+        own, AllOf(HasSubstr(Sprintf("window %d ", CurrentProcessId())), HasSubstr("project Patient.vpj\n")));
     Menu("File > Close Project");
-    EXPECT_THAT(marks(), IsEmpty());
+    EXPECT_THAT(records(), IsEmpty());
+}
+
+TEST_F(SharedProject, AnotherWorkstationThatOpensAnotherProjectOfTheFolderLeavesEverythingOfThisWindow)
+{
+    const MPathName saved = WriteSavedTestProject(BallScan());
+    // This window's project has a name that is no project file name, and there is no backup of it.
+    const MPathName project = saved.WithFileName("Dr. Ruiz plan");
+    std::filesystem::rename(saved.GetFullPath(), project.GetFullPath());
+    std::filesystem::remove(saved.WithExtension(".bak").GetFullPath());
+    const std::string folder = project.GetDirectory(false);
+    // Another user's project of the same images, in the same folder.
+    const MPathName others = project.WithFileName("Patient.vpj");
+    {
+        MProject theirs;
+        theirs.SetPath(others);
+        for (const std::string& name : ListedFiles(project)) {
+            if (name.ends_with(".img")) {
+                ASSERT_TRUE(theirs.AddImageFileByName(project.WithFileName(name)));
+            }
+        }
+        ASSERT_TRUE(theirs.Write());
+    }
+    const auto isHeldByOther = [&] {
+        for (const std::string& name : ListFolder(folder)) {
+            const std::string text = ReadWholeFile(folder + "/" + name).value_or("");
+            if (name.starts_with(".Patient.vpj.")
+                || (name.starts_with('.') && text.find("project Patient.vpj\n") != std::string::npos))
+                return true;
+        }
+        return false;
+    };
+
+    // So that a folder that may not be written is one.
+    const OrdinaryUser user;
+    for (const bool isRecordWritable : {true, false}) {
+        SCOPED_TRACE(isRecordWritable ? "with a record" : "without a record");
+        if (!isRecordWritable)
+            chmod(folder.c_str(), 0555);
+        Open(project);
+        chmod(folder.c_str(), 0755);
+        const std::vector<std::string> told = TakeMessages();
+        if (isRecordWritable)
+            EXPECT_THAT(told, IsEmpty());
+        else
+            EXPECT_THAT(told,
+                        ElementsAre(HasSubstr("other windows will not know that this project is open.")));
+        // A model, whose file is written at once.
+        Calculate3D({0});
+        const size_t models = All<IVSrf>().size();
+        const std::string model = Doc().GetProject().GetObjectEntries().back().fileName;
+        ASSERT_TRUE(IsFile(project.WithFileName(model).GetFullPath()));
+
+        // The workstation in a process of its own opens the other project, and this window saves.
+        MProcess other;
+        ASSERT_TRUE(other.Start({.program = BinPath("velonmark-dental"),
+                                 .arguments = {"/dde", others.GetFullPath()},
+                                 .outputFile = TempPath("other.log")}));
+        for (int waited = 0; waited < 300 && !isHeldByOther() && other.IsRunning(); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(isHeldByOther()) << ReadWholeFile(TempPath("other.log")).value_or("");
+        // Opening clears away leftovers right after it takes the record; give it time to do so.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        EXPECT_TRUE(IsFile(project.WithFileName(model).GetFullPath()));
+        Menu("File > Save Project");
+        EXPECT_THAT(TakeMessages(), IsEmpty());
+        other.Terminate();
+        other.Wait();
+
+        Menu("File > Close Project");
+        Open(project);
+        EXPECT_THAT(TakeMessages(), IsEmpty());
+        EXPECT_EQ(All<IVSrf>().size(), models);
+        EXPECT_THAT(ListedFiles(project), Contains(model));
+        Menu("File > Close Project");
+    }
 }
 
 } // namespace

@@ -1,0 +1,255 @@
+#include "platform/LockedFile.h"
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
+#include <random>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr int kCreateTries = 16;
+constexpr mode_t kNewFileMode = 0666;
+
+using FileKey = std::pair<uint64_t, uint64_t>;
+
+std::mutex g_heldMutex;
+std::set<FileKey> g_held;
+
+/// A child made by fork() shares the locks of its parent but holds none of its own: what it judges of a file
+/// must go by the locks alone.
+void ForgetHeldInChild()
+{
+    g_held.clear();
+}
+
+[[maybe_unused]] const int g_forkHandler = pthread_atfork(nullptr, nullptr, ForgetHeldInChild);
+
+FileKey KeyOf(const struct stat& status)
+{
+    return {status.st_dev, status.st_ino};
+}
+
+void NoteHeld(int descriptor, bool held)
+{
+    struct stat status = {};
+    if (fstat(descriptor, &status) != 0)
+        return;
+    const std::scoped_lock lock(g_heldMutex);
+    if (held)
+        g_held.insert(KeyOf(status));
+    else
+        g_held.erase(KeyOf(status));
+}
+
+/// True when the path still leads to the file that the descriptor holds open.
+bool NamesDescriptor(const std::string& path, int descriptor)
+{
+    struct stat named = {};
+    struct stat open = {};
+    return lstat(path.c_str(), &named) == 0 && fstat(descriptor, &open) == 0 && KeyOf(named) == KeyOf(open);
+}
+
+std::string RandomDigits()
+{
+    static std::mutex mutex;
+    static std::mt19937_64 generator{std::random_device{}()};
+    const std::scoped_lock lock(mutex);
+    const uint64_t value = generator();
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    std::string digits(16, '0');
+    for (size_t index = 0; index < digits.size(); ++index)
+        digits[index] = kDigits[(value >> (4 * (digits.size() - 1 - index))) & 0xF];
+    return digits;
+}
+
+/// Read and write where the file allows it: a network file system may lock only descriptors that may write.
+int OpenForLocking(const std::string& path)
+{
+    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    const int descriptor = open(path.c_str(), O_RDWR | flags);
+    return descriptor >= 0 || errno != EACCES ? descriptor : open(path.c_str(), O_RDONLY | flags);
+}
+
+bool WriteAll(int descriptor, std::string_view bytes, off_t position)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t count =
+            pwrite(descriptor, bytes.data() + done, bytes.size() - done, position + static_cast<off_t>(done));
+        if (count > 0)
+            done += static_cast<size_t>(count);
+        else if (count == 0 || errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool LockDescriptor(int descriptor)
+{
+    int result = 0;
+    do
+        result = flock(descriptor, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+std::optional<bool> TryLockPath(const std::string& path, int& descriptor)
+{
+    descriptor = OpenForLocking(path);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat status = {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(std::exchange(descriptor, -1));
+        return std::nullopt;
+    }
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && NamesDescriptor(path, descriptor))
+        return true;
+    const int error = errno;
+    close(std::exchange(descriptor, -1));
+    if (error == EWOULDBLOCK)
+        return false;
+    return std::nullopt;
+}
+
+std::optional<bool> IsLockFree(const std::string& path)
+{
+    int descriptor = -1;
+    const std::optional<bool> isFree = TryLockPath(path, descriptor);
+    if (descriptor >= 0)
+        close(descriptor);
+    return isFree;
+}
+
+std::optional<MFileStamp> StampOfPlainFile(const std::string& path)
+{
+    struct stat status = {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return StampOf(path);
+}
+
+MLockedFile::MLockedFile(MLockedFile&& other) noexcept
+    : m_descriptor(std::exchange(other.m_descriptor, -1))
+    , m_path(std::move(other.m_path))
+{
+}
+
+MLockedFile& MLockedFile::operator=(MLockedFile&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_descriptor = std::exchange(other.m_descriptor, -1);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+MLockedFile::~MLockedFile()
+{
+    Release();
+}
+
+std::optional<MLockedFile> MLockedFile::Create(const std::string& folder, std::string_view prefix,
+                                               std::string_view suffix)
+{
+    const std::string base = folder.empty() || folder.ends_with('/') ? folder : folder + "/";
+    for (int attempt = 0; attempt < kCreateTries; ++attempt) {
+        MLockedFile file;
+        file.m_path = base + std::string(prefix) + RandomDigits() + std::string(suffix);
+        file.m_descriptor =
+            open(file.m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kNewFileMode);
+        if (file.m_descriptor < 0) {
+            if (errno == EEXIST)
+                continue;
+            return std::nullopt;
+        }
+        if (!LockDescriptor(file.m_descriptor)) {
+            const int error = errno;
+            unlink(file.m_path.c_str());
+            errno = error;
+            return std::nullopt;
+        }
+        // Another process may have taken the new file for an abandoned one and removed it before the lock.
+        if (!NamesDescriptor(file.m_path, file.m_descriptor))
+            continue;
+        NoteHeld(file.m_descriptor, true);
+        return file;
+    }
+    errno = EEXIST;
+    return std::nullopt;
+}
+
+std::optional<MLockedFile> MLockedFile::TakeAbandoned(const std::string& path)
+{
+    if (IsHeldHere(path))
+        return std::nullopt;
+    MLockedFile file;
+    if (TryLockPath(path, file.m_descriptor) != true)
+        return std::nullopt;
+    file.m_path = path;
+    NoteHeld(file.m_descriptor, true);
+    return file;
+}
+
+bool MLockedFile::IsHeldHere(const std::string& path)
+{
+    struct stat status = {};
+    if (lstat(path.c_str(), &status) != 0)
+        return false;
+    const std::scoped_lock lock(g_heldMutex);
+    return g_held.contains(KeyOf(status));
+}
+
+bool MLockedFile::Rewrite(std::string_view bytes)
+{
+    return IsHeld() && ftruncate(m_descriptor, 0) == 0 && WriteAll(m_descriptor, bytes, 0);
+}
+
+bool MLockedFile::Append(std::string_view bytes)
+{
+    struct stat status = {};
+    return IsHeld() && fstat(m_descriptor, &status) == 0 && WriteAll(m_descriptor, bytes, status.st_size);
+}
+
+std::optional<std::string> MLockedFile::ReadAll() const
+{
+    if (!IsHeld())
+        return std::nullopt;
+    std::string bytes;
+    std::array<char, 4096> buffer{};
+    for (off_t position = 0;;) {
+        const ssize_t count = pread(m_descriptor, buffer.data(), buffer.size(), position);
+        if (count == 0)
+            return bytes;
+        if (count < 0 && errno != EINTR)
+            return std::nullopt;
+        if (count > 0) {
+            bytes.append(buffer.data(), static_cast<size_t>(count));
+            position += count;
+        }
+    }
+}
+
+void MLockedFile::Remove()
+{
+    if (IsHeld() && NamesDescriptor(m_path, m_descriptor))
+        unlink(m_path.c_str());
+    Release();
+}
+
+void MLockedFile::Release()
+{
+    if (!IsHeld())
+        return;
+    NoteHeld(m_descriptor, false);
+    close(std::exchange(m_descriptor, -1));
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// A small file that its process holds an advisory lock on (flock) for as long as it keeps it open, so that
+/// another process can tell a file whose writer still runs from one whose writer has gone: the lock goes
+/// with the process, however it ends, and holds across process-id namespaces and on network folders whose
+/// file system passes locks on. The bytes are changed in place, so the lock stays on them.
+///
+/// Nothing is ever judged from a process id or a name: a file is abandoned only when its lock can be taken.
+class MLockedFile {
+public:
+    MLockedFile() = default;
+    MLockedFile(const MLockedFile&) = delete;
+    MLockedFile& operator=(const MLockedFile&) = delete;
+    MLockedFile(MLockedFile&& other) noexcept;
+    MLockedFile& operator=(MLockedFile&& other) noexcept;
+    /// Lets go of the lock and leaves the file.
+    ~MLockedFile();
+
+    /// Makes a new file in the folder, named `prefix`, 16 hexadecimal digits and `suffix`, and locks it.
+    /// Nothing, with errno set, when the folder cannot be written or the file system keeps no locks.
+    [[nodiscard]] static std::optional<MLockedFile> Create(const std::string& folder, std::string_view prefix,
+                                                           std::string_view suffix);
+    /// Locks a file whose writer has gone. Nothing while another process, or another holder in this one,
+    /// holds it, or when its lock cannot be tested.
+    [[nodiscard]] static std::optional<MLockedFile> TakeAbandoned(const std::string& path);
+
+    [[nodiscard]] const std::string& GetPath() const { return m_path; }
+    [[nodiscard]] bool IsHeld() const { return m_descriptor >= 0; }
+
+    /// Replaces the bytes. A process that dies half way leaves a prefix of them.
+    [[nodiscard]] bool Rewrite(std::string_view bytes);
+    /// Adds bytes at the end.
+    [[nodiscard]] bool Append(std::string_view bytes);
+    [[nodiscard]] std::optional<std::string> ReadAll() const;
+
+    /// Removes the file while it is still locked, so that nobody takes it for an abandoned one, and lets go.
+    void Remove();
+    /// Lets go of the lock and leaves the file.
+    void Release();
+
+    /// True when this process holds that file through an MLockedFile. Such a file is never abandoned, even
+    /// where the file system gives the locks of one process to all of its descriptors.
+    [[nodiscard]] static bool IsHeldHere(const std::string& path);
+
+private:
+    int m_descriptor = -1;
+    std::string m_path;
+};
+
+/// Takes an advisory lock on an open descriptor, waiting for a holder that only looks at the file. False
+/// when the file system keeps no locks.
+bool LockDescriptor(int descriptor);
+/// Whether the lock of the file at the path can be taken now: then nobody holds it. Nothing when that cannot
+/// be told. On success the lock is held through `descriptor`, which the caller closes.
+[[nodiscard]] std::optional<bool> TryLockPath(const std::string& path, int& descriptor);
+
+/// Whether nobody holds the lock of the file now; nothing when that cannot be told.
+[[nodiscard]] std::optional<bool> IsLockFree(const std::string& path);
+
+/// The file at the path itself, not what a symbolic link points to. Nothing for anything but a plain file.
+[[nodiscard]] std::optional<MFileStamp> StampOfPlainFile(const std::string& path);

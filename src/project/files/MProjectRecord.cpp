@@ -1,0 +1,299 @@
+#include "project/files/MProjectRecord.h"
+
+#include "platform/FileSystem.h"
+#include "platform/MProcess.h"
+#include "platform/TextEncoding.h"
+#include "project/files/MProjectFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+constexpr std::string_view kPrefix = ".velonmark-";
+constexpr std::string_view kSuffix = ".record";
+constexpr std::string_view kFirstLine = "Velonmark Dental record 1";
+
+constexpr std::string_view KindWord(MProjectRecord::Kind kind)
+{
+    return kind == MProjectRecord::Kind::Window ? "window" : "import";
+}
+
+/// Names and host names may hold anything but a zero byte; the record keeps one field to a word.
+std::string Encode(std::string_view text)
+{
+    std::string encoded;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || byte == '%' || byte == 0x7F) {
+            char escape[4] = {};
+            std::snprintf(escape, sizeof escape, "%%%02X", byte);
+            encoded += escape;
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded;
+}
+
+std::optional<std::string> Decode(std::string_view text)
+{
+    std::string decoded;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '%') {
+            decoded += text[at];
+            continue;
+        }
+        unsigned value = 0;
+        if (at + 2 >= text.size())
+            return std::nullopt;
+        const auto [end, error] = std::from_chars(text.data() + at + 1, text.data() + at + 3, value, 16);
+        if (error != std::errc() || end != text.data() + at + 3)
+            return std::nullopt;
+        decoded += static_cast<char>(value);
+        at += 2;
+    }
+    return decoded;
+}
+
+template <class Number>
+bool ReadNumber(std::istringstream& words, Number& number)
+{
+    std::string word;
+    if (!(words >> word))
+        return false;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
+    return error == std::errc() && end == word.data() + word.size();
+}
+
+/// What a record holds. Only whole lines count: a writer that died half way left a prefix of its bytes.
+struct Contents {
+    MProjectRecord::Kind kind = MProjectRecord::Kind::Window;
+    MProjectRecord::Holder holder;
+    std::string project;
+    std::vector<MProjectRecord::File> files;
+};
+
+std::optional<Contents> Parse(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    for (size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    if (lines.empty() || lines.front() != kFirstLine)
+        return std::nullopt;
+    Contents contents;
+    for (size_t index = 1; index < lines.size(); ++index) {
+        std::istringstream words{std::string(lines[index])};
+        std::string word;
+        words >> word;
+        std::string encoded;
+        if (word == KindWord(MProjectRecord::Kind::Window)
+            || word == KindWord(MProjectRecord::Kind::Import)) {
+            contents.kind = word == KindWord(MProjectRecord::Kind::Window) ? MProjectRecord::Kind::Window
+                                                                           : MProjectRecord::Kind::Import;
+            if (!ReadNumber(words, contents.holder.process) || !(words >> encoded))
+                return std::nullopt;
+            contents.holder.host = Decode(encoded).value_or("");
+        } else if (word == "project") {
+            if (!(words >> encoded))
+                return std::nullopt;
+            contents.project = Decode(encoded).value_or("");
+        } else if (word == "file") {
+            MProjectRecord::File file;
+            if (!ReadNumber(words, file.stamp.device) || !ReadNumber(words, file.stamp.inode)
+                || !ReadNumber(words, file.stamp.size) || !ReadNumber(words, file.stamp.modified)
+                || !(words >> encoded))
+                continue;
+            // A name that leads out of the folder was never written by a record.
+            std::optional<std::string> name = Decode(encoded);
+            if (name && IsPlainFileName(*name))
+                contents.files.push_back({std::move(*name), file.stamp});
+        }
+    }
+    return contents;
+}
+
+std::string FileLine(const MProjectRecord::File& file)
+{
+    return "file " + std::to_string(file.stamp.device) + " " + std::to_string(file.stamp.inode) + " "
+           + std::to_string(file.stamp.size) + " " + std::to_string(file.stamp.modified) + " "
+           + Encode(file.name) + "\n";
+}
+
+bool IsAsRecorded(const std::string& folder, const MProjectRecord::File& file)
+{
+    const std::optional<MFileStamp> now =
+        StampOfPlainFile(MPathName::Directory(folder).WithFileName(file.name).GetFullPath());
+    return now && *now == file.stamp;
+}
+
+} // namespace
+
+bool MProjectRecord::IsRecordName(const std::string& name)
+{
+    return name.starts_with(kPrefix) && name.ends_with(kSuffix);
+}
+
+bool MProjectRecord::Take(const MPathName& project)
+{
+    const std::string folder = project.GetDirectory();
+    m_projectName = project.GetFileName();
+    if (m_file.IsHeld() && folder == m_folder) {
+        Store();
+        return true;
+    }
+    if (m_file.IsHeld())
+        m_file.Remove();
+    // What was noted in another folder stays there, and is no longer this record's.
+    if (folder != m_folder)
+        m_files.clear();
+    m_folder = folder;
+    std::optional<MLockedFile> file = MLockedFile::Create(folder, kPrefix, kSuffix);
+    if (!file)
+        return false;
+    m_file = std::move(*file);
+    Store();
+    return true;
+}
+
+void MProjectRecord::Store()
+{
+    if (!m_file.IsHeld())
+        return;
+    std::string text = std::string(kFirstLine) + "\n" + std::string(KindWord(m_kind)) + " "
+                       + std::to_string(CurrentProcessId()) + " " + Encode(HostName()) + "\nproject "
+                       + Encode(m_projectName) + "\n";
+    for (const File& file : m_files)
+        text += FileLine(file);
+    // A record that cannot be brought up to date proves less, so it removes less; nothing else is at stake.
+    static_cast<void>(m_file.Rewrite(text));
+}
+
+void MProjectRecord::Note(const MPathName& path)
+{
+    if (m_folder.empty())
+        m_folder = path.GetDirectory();
+    if (path.GetDirectory() != m_folder)
+        return;
+    const std::optional<MFileStamp> stamp = StampOfPlainFile(path.GetFullPath());
+    if (!stamp)
+        return;
+    const std::string name = path.GetFileName();
+    const auto found = std::ranges::find(m_files, name, &File::name);
+    if (found != m_files.end()) {
+        found->stamp = *stamp;
+        Store();
+    } else {
+        m_files.push_back({name, *stamp});
+        // Imports note hundreds of images, one at a time.
+        if (m_file.IsHeld())
+            static_cast<void>(m_file.Append(FileLine(m_files.back())));
+    }
+}
+
+void MProjectRecord::Forget(const std::string& name)
+{
+    const size_t count = m_files.size();
+    std::erase_if(m_files, [&](const File& file) { return file.name == name; });
+    if (m_files.size() != count)
+        Store();
+}
+
+void MProjectRecord::ForgetAll()
+{
+    if (!m_files.empty()) {
+        m_files.clear();
+        Store();
+    }
+}
+
+std::vector<MPathName> MProjectRecord::GetUnchangedFiles() const
+{
+    std::vector<MPathName> paths;
+    for (const File& file : m_files) {
+        if (IsAsRecorded(m_folder, file))
+            paths.push_back(MPathName::Directory(m_folder).WithFileName(file.name));
+    }
+    return paths;
+}
+
+void MProjectRecord::Close()
+{
+    m_files.clear();
+    m_file.Remove();
+}
+
+MProjectRecord::~MProjectRecord()
+{
+    if (m_files.empty())
+        m_file.Remove();
+    else
+        m_file.Release();
+}
+
+std::optional<MProjectRecord::Holder> MProjectRecord::FindOtherHolder(const MPathName& project)
+{
+    const std::string folder = project.GetDirectory();
+    for (const std::string& name : ListFolder(folder)) {
+        const std::string path = MPathName::Directory(folder).WithFileName(name).GetFullPath();
+        if (!IsRecordName(name) || MLockedFile::IsHeldHere(path))
+            continue;
+        const std::optional<std::string> text = ReadWholeFile(path);
+        const std::optional<Contents> contents = text ? Parse(*text) : std::nullopt;
+        if (!contents || contents->kind != Kind::Window || contents->project != project.GetFileName())
+            continue;
+        const std::optional<bool> isFree = IsLockFree(path);
+        // Where locks cannot be told, the window is taken to run.
+        if (isFree != true)
+            return contents->holder;
+    }
+    return std::nullopt;
+}
+
+bool MProjectRecord::RemoveUnneeded(const std::string& folder, const std::vector<File>& files,
+                                    const std::vector<std::string>& namedHere)
+{
+    std::vector<const File*> unchanged;
+    for (const File& file : files) {
+        if (IsAsRecorded(folder, file))
+            unchanged.push_back(&file);
+    }
+    if (unchanged.empty())
+        return true;
+    const std::optional<std::vector<std::string>> named = ReadNamesOfFolder(folder);
+    if (!named)
+        return false;
+    std::vector<std::string> here;
+    for (const std::string& name : namedHere)
+        here.push_back(ToLower(name));
+    std::ranges::sort(here);
+    for (const File* file : unchanged) {
+        if (!IsAmongNames(*named, file->name) && !IsAmongNames(here, file->name))
+            MPathName::Directory(folder).WithFileName(file->name).Remove();
+    }
+    return true;
+}
+
+void MProjectRecord::RemoveAbandoned(const std::string& folder, const std::vector<std::string>& namedHere)
+{
+    for (const std::string& name : ListFolder(folder)) {
+        if (!IsRecordName(name))
+            continue;
+        std::optional<MLockedFile> record =
+            MLockedFile::TakeAbandoned(MPathName::Directory(folder).WithFileName(name).GetFullPath());
+        if (!record)
+            continue;
+        const std::optional<std::string> text = record->ReadAll();
+        // A file that only looks like a record is none of ours; an empty one is a record that a window was
+        // starting when it died.
+        const std::optional<Contents> contents = text && text->empty() ? std::optional<Contents>(Contents{})
+                                                 : text                ? Parse(*text)
+                                                                       : std::nullopt;
+        if (contents && RemoveUnneeded(folder, contents->files, namedHere))
+            record->Remove();
+    }
+}

@@ -1,0 +1,116 @@
+#include "platform/LockedFile.h"
+
+#include "platform/FileSystem.h"
+#include "support/Sandbox.h"
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+/// A process that makes a locked file in the folder, says its path through a pipe, and waits to be killed;
+/// with `ownNamespace`, from inside a process-id namespace of its own, where its process id is 1.
+class Holder {
+public:
+    Holder(const std::string& folder, bool ownNamespace)
+    {
+        int pipe[2] = {};
+        EXPECT_EQ(::pipe(pipe), 0);
+        m_process = fork();
+        if (m_process == 0) {
+            // One group, so that both processes go together.
+            setpgid(0, 0);
+            close(pipe[0]);
+            if (ownNamespace && (unshare(CLONE_NEWPID) != 0 || fork() != 0)) {
+                // The first child only waits for the one inside the namespace, and is killed with it.
+                wait(nullptr);
+                _exit(1);
+            }
+            alarm(60);
+            std::optional<MLockedFile> file = MLockedFile::Create(folder, ".held-", ".lock");
+            const std::string said =
+                file && file->Append(std::to_string(getpid())) ? file->GetPath() : std::string();
+            static_cast<void>(write(pipe[1], said.data(), said.size()));
+            close(pipe[1]);
+            pause();
+            _exit(0);
+        }
+        close(pipe[1]);
+        char buffer[4096] = {};
+        const ssize_t count = read(pipe[0], buffer, sizeof buffer);
+        close(pipe[0]);
+        m_path.assign(buffer, count > 0 ? static_cast<size_t>(count) : 0);
+    }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+    ~Holder() { Kill(); }
+
+    [[nodiscard]] const std::string& GetPath() const { return m_path; }
+
+    void Kill()
+    {
+        if (m_process <= 0)
+            return;
+        kill(-m_process, SIGKILL);
+        kill(m_process, SIGKILL);
+        waitpid(m_process, nullptr, 0);
+        m_process = 0;
+    }
+
+private:
+    pid_t m_process = 0;
+    std::string m_path;
+};
+
+TEST(LockedFile, IsAbandonedOnlyOnceItsHolderHasGoneWhateverProcessIdItHad)
+{
+    for (const bool ownNamespace : {false, true}) {
+        SCOPED_TRACE(ownNamespace ? "in a process-id namespace of its own" : "in this one");
+        const std::string folder = TempPath(ownNamespace ? "namespace" : "plain");
+        ASSERT_TRUE(CreateFolders(folder));
+        Holder holder(folder, ownNamespace);
+        if (ownNamespace && holder.GetPath().empty())
+            GTEST_SKIP() << "no process-id namespace may be made here";
+        ASSERT_FALSE(holder.GetPath().empty());
+        // Inside a namespace of its own the holder is process 1, which runs here too: nothing about that
+        // number tells whether the file is held.
+        if (ownNamespace) {
+            EXPECT_EQ(ReadWholeFile(holder.GetPath()), "1");
+        }
+
+        EXPECT_EQ(IsLockFree(holder.GetPath()), false);
+        EXPECT_FALSE(MLockedFile::TakeAbandoned(holder.GetPath()));
+        holder.Kill();
+        // The process inside a namespace is nobody's child here, so it is not waited for: it lets go of its
+        // lock a moment after the signal.
+        for (int tries = 0; tries < 100 && IsLockFree(holder.GetPath()) != true; ++tries)
+            usleep(50'000);
+        EXPECT_EQ(IsLockFree(holder.GetPath()), true);
+        std::optional<MLockedFile> taken = MLockedFile::TakeAbandoned(holder.GetPath());
+        ASSERT_TRUE(taken);
+        // Held here, it is no other holder's to take.
+        EXPECT_FALSE(MLockedFile::TakeAbandoned(holder.GetPath()));
+        taken->Remove();
+        EXPECT_THAT(ListFolder(folder), testing::IsEmpty());
+    }
+}
+
+TEST(LockedFile, ChangesInPlaceAndKeepsItsLock)
+{
+    std::optional<MLockedFile> file = MLockedFile::Create(TempPath(), ".record-", "");
+    ASSERT_TRUE(file);
+    const std::optional<MFileStamp> before = StampOfPlainFile(file->GetPath());
+    ASSERT_TRUE(file->Rewrite("first line\n") && file->Append("second\n") && file->Rewrite("only\n"));
+    EXPECT_EQ(file->ReadAll(), "only\n");
+    EXPECT_EQ(StampOfPlainFile(file->GetPath())->inode, before->inode);
+    EXPECT_TRUE(MLockedFile::IsHeldHere(file->GetPath()));
+    file->Release();
+    EXPECT_FALSE(MLockedFile::IsHeldHere(file->GetPath()));
+    EXPECT_EQ(IsLockFree(file->GetPath()), true);
+}
+
+} // namespace
