@@ -4,6 +4,10 @@
 #include "core/geometry/Vec.h"
 #include "core/text/Format.h"
 
+#include <array>
+#include <charconv>
+#include <limits>
+
 namespace {
 
 constexpr std::string_view kUnsetText = "DEFAULT";
@@ -172,4 +176,20 @@ void MTypedValue::FromText(std::string_view storedText)
     } else if (const auto value = TakeInt(storedText, m_type == FieldType::Undef ? kHexadecimal : kDecimal)) {
         SetDouble(static_cast<double>(*value));
     }
+}
+
+bool SameToThreeDecimals(double a, double b)
+{
+    // As printf writes "%.3f", read back, so that "-0.000" and "0.000" are one.
+    const auto written = [](double value) {
+        constexpr int kStoredDecimals = 3;
+        std::array<char, 400> text{};
+        const auto end = std::to_chars(text.data(), text.data() + text.size(), value,
+                                       std::chars_format::fixed, kStoredDecimals)
+                             .ptr;
+        double read = std::numeric_limits<double>::quiet_NaN();
+        std::from_chars(text.data(), end, read);
+        return read;
+    };
+    return a == b || written(a) == written(b);
 }
