@@ -10,6 +10,8 @@
 #include <QFileDialog>
 #include <QTest>
 
+#include <gmock/gmock.h>
+
 #include <filesystem>
 
 using testing::ElementsAre;

@@ -4,7 +4,10 @@
 #include "platform/MFileFaults.h"
 #include "support/Sandbox.h"
 
+#include <gmock/gmock.h>
+
 #include <csignal>
+#include <filesystem>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPrinter>
 
+#include <gmock/gmock.h>
+
 namespace {
 
 using testing::ElementsAre;

@@ -13,6 +13,7 @@
 #include "shell/import/CConversionPreviewDlg.h"
 #include "shell/support/Workstation.h"
 
+#include <QCheckBox>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
