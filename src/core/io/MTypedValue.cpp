@@ -6,6 +6,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -191,5 +192,7 @@ bool SameToThreeDecimals(double a, double b)
         std::from_chars(text.data(), end, read);
         return read;
     };
-    return a == b || written(a) == written(b);
+    // Values of one three-decimal text lie less than a thousandth apart; most pairs are told apart here.
+    constexpr double kFarApart = 0.0011;
+    return a == b || (std::abs(a - b) < kFarApart && written(a) == written(b));
 }
