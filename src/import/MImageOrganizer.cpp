@@ -2,6 +2,7 @@
 
 #include "core/feedback/Messages.h"
 #include "core/io/FileFailureNote.h"
+#include "core/io/MTypedValue.h"
 #include "imaging/files/MImageFile.h"
 #include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
@@ -50,7 +51,7 @@ void MImageOrganizer::ScanFolder(const MPathName& folder, bool onlyCompatible)
 void MImageOrganizer::AddToProject(int index)
 {
     for (MImageFileEntry& entry : m_entries) {
-        if (entry.info.slicePosition == m_entries[index].info.slicePosition)
+        if (SameToThreeDecimals(entry.info.slicePosition, m_entries[index].info.slicePosition))
             entry.inProject = false;
     }
     m_entries[index].inProject = true;

@@ -1,7 +1,9 @@
 #include "meshes/MTriangleMesh.h"
 
+#include "core/system/MemoryOnAllCores.h"
 #include "core/system/ParallelParts.h"
 #include "meshes/files/MFacetImport.h"
+#include "meshes/kernel/FirstOccurrences.h"
 #include "meshes/kernel/MVertexOrder.h"
 #include "meshes/queries/MTriangleTree.h"
 
@@ -47,50 +49,17 @@ Vec3i Nudge(Vec3i position, Vec3i origin)
 /// Below this many vertices, rebuilding the index after a move costs less than looking for shared positions.
 constexpr size_t kFewVertices = 4096;
 
-/// Whether two vertices are at one position. The positions are dealt out to shards by their hashes, each
-/// part of them on its own, and each shard is searched in a table small enough for the cache.
+/// Whether two vertices are at one position.
 bool AnyPositionShared(std::span<const CMeshVertex> vertices)
 {
-    using namespace ParallelParts;
-    constexpr int kShardBits = 8;
-    constexpr size_t kShardCount = size_t{1} << kShardBits;
-    struct Dealt {
-        Vec3i position;
-        uint32_t hash;
-    };
-    const auto shardOf = [](uint32_t hash) { return hash >> (32 - kShardBits); };
-
-    BinDealing shards(vertices.size(), Grain::kMeshItems, kShardCount,
-                      [&](size_t i) { return shardOf(HashVertexPosition(vertices[i].GetPosition())); });
-    std::vector<Dealt> dealt(vertices.size());
-    shards.Deal([&](const Part& part, std::span<size_t> next) {
-        for (size_t i = part.first; i < part.last; ++i) {
-            const Vec3i position = vertices[i].GetPosition();
-            const uint32_t hash = HashVertexPosition(position);
-            dealt[next[shardOf(hash)]++] = {position, hash};
-        }
-    });
-
-    const std::vector<uint8_t> shared =
-        MapParts<uint8_t>(kShardCount, Grain::kLargeItems, [&](const Part& part) {
-            constexpr uint32_t kEmpty = UINT32_MAX;
-            const auto first = static_cast<uint32_t>(shards.Start(part.first));
-            const auto last = static_cast<uint32_t>(shards.Start(part.first + 1));
-            std::vector<uint32_t> table(std::bit_ceil(std::max<size_t>(2 * size_t{last - first}, 16)),
-                                        kEmpty);
-            const size_t mask = table.size() - 1;
-            for (uint32_t i = first; i < last; ++i) {
-                // The shard took the top bits of the hash; the table starts from the others.
-                size_t slot = dealt[i].hash & mask;
-                for (; table[slot] != kEmpty; slot = (slot + 1) & mask) {
-                    if (dealt[table[slot]].position == dealt[i].position)
-                        return uint8_t{1};
-                }
-                table[slot] = i;
-            }
-            return uint8_t{0};
-        });
-    return std::any_of(shared.begin(), shared.end(), [](uint8_t found) { return found != 0; });
+    MScratchArray<uint32_t> firsts(vertices.size());
+    FirstOccurrences::Find(
+        vertices.size(), [&](size_t vertex) { return vertices[vertex].GetPosition(); }, firsts);
+    for (size_t vertex = 0; vertex < vertices.size(); ++vertex) {
+        if (firsts[vertex] != vertex)
+            return true;
+    }
+    return false;
 }
 
 template <class T>

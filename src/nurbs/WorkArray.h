@@ -3,6 +3,7 @@
 #include "nurbs/KvtNurbs.h"
 
 #include <array>
+#include <cstddef>
 #include <new>
 #include <vector>
 

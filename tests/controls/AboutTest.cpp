@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QStackedWidget>
 
+#include <gtest/gtest.h>
+
 namespace {
 
 TEST(About, PagesTurnRoundInBothDirections)

@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <gmock/gmock.h>
+
 #include <filesystem>
 
 using testing::ElementsAre;

@@ -2,8 +2,11 @@
 #include "platform/FileSystem.h"
 #include "support/Sandbox.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <regex>
+#include <set>
 
 namespace fs = std::filesystem;
 

@@ -5,6 +5,10 @@
 #include "support/Sandbox.h"
 
 #include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <gmock/gmock.h>
 
 using testing::ElementsAre;
 

@@ -4,6 +4,9 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTest>
+
+#include <gmock/gmock.h>
 
 using testing::ElementsAre;
 

@@ -1,5 +1,7 @@
 #include "core/containers/MArray.h"
 
+#include <gmock/gmock.h>
+
 #include <memory>
 #include <string>
 

@@ -3,6 +3,8 @@
 #include "core/support/ChunkBytes.h"
 #include "support/Sandbox.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 class Node : public MUID {

@@ -1,5 +1,7 @@
 #include "core/system/ParallelParts.h"
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>

@@ -7,6 +7,8 @@
 #include "platform/Folders.h"
 #include "support/Sandbox.h"
 
+#include <gmock/gmock.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>

@@ -1,5 +1,7 @@
 #include "core/feedback/MProgressMonitor.h"
 
+#include <gmock/gmock.h>
+
 using testing::ElementsAre;
 
 namespace {

@@ -3,6 +3,8 @@
 #include "core/text/MText.h"
 #include "support/Sandbox.h"
 
+#include <gmock/gmock.h>
+
 using testing::ElementsAre;
 
 namespace {

@@ -1,6 +1,8 @@
 #include "core/geometry/MResampleSteps.h"
 #include "core/geometry/MTransform.h"
 
+#include <gmock/gmock.h>
+
 namespace {
 
 MATCHER_P3(IsAt, x, y, z, "")

@@ -4,7 +4,11 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 using testing::HasSubstr;
 
@@ -67,6 +71,25 @@ TEST(TypedHeader, FloatsReadBackAsTheFloatsThatWereSet)
         EXPECT_EQ(read.GetFields()["POSITION"].GetFloat(), value) << text;
         // What a C library's scanner makes of the text.
         EXPECT_EQ(std::strtof(text, nullptr), value) << text;
+    }
+}
+
+TEST(TypedHeader, FloatsAreTheSameWhereThreeDecimalsCannotTellThemApart)
+{
+    const std::tuple<float, float, bool> cases[] = {
+        {0.48828125F, 0.488F, true}, {0.4884F, 0.4886F, false}, {12.3456F, 12.346F, true},
+        {12.3454F, 12.346F, false},  {-0.0004F, 0, true},       {-0.0006F, 0, false},
+        {0.0625F, 0.062F, true},     {1e30F, 1e30F, true},      {NAN, NAN, false},
+    };
+    for (const auto& [a, b, same] : cases) {
+        EXPECT_EQ(SameToThreeDecimals(a, b), same) << a << " " << b;
+        EXPECT_EQ(SameToThreeDecimals(b, a), same) << a << " " << b;
+    }
+    // Whatever an older file held of a value is that value, over the sizes, tilts and positions of scans.
+    for (float value = -2000; value < 2000; value += 0.0137F) {
+        std::array<char, 32> older{};
+        std::snprintf(older.data(), older.size(), "%8.3f", value);
+        ASSERT_TRUE(SameToThreeDecimals(value, std::strtof(older.data(), nullptr))) << value << older.data();
     }
 }
 

@@ -3,6 +3,8 @@
 #include "dental/library/CImplantLibrary.h"
 #include "support/Sandbox.h"
 
+#include <gmock/gmock.h>
+
 using testing::ElementsAre;
 using testing::HasSubstr;
 

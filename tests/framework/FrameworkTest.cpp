@@ -2,6 +2,8 @@
 #include "framework/MMainFrame.h"
 #include "framework/MView.h"
 
+#include <gmock/gmock.h>
+
 using testing::ElementsAre;
 
 namespace {

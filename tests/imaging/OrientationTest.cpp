@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 TEST(Orientation, ValidationRepairsClashesAndCompletionIsRightHanded)

@@ -77,4 +77,28 @@ TEST(ProjectInfo, ShowsEveryDifferenceFromAPlan)
     EXPECT_EQ(dialog.rows, expected);
 }
 
+TEST(ProjectInfo, APlanOfTheSameScanMatchesWhereItsFilesHeldThreeDecimals)
+{
+    // The project's images give every digit; older files held the plan's.
+    MPeloryProjectInfo project = Describe({0.3333F, 0.6667F, 1.0F});
+    *project.geometry = {.gantryTilt = -12.3456F, .pixelSize = 0.48828125F, .sliceDistance = 0.3259F};
+    project.geometry->originalSliceDistance = 0.3333F;
+    project.slicePositions = {0.3333F, 0.6667F, 1.0F};
+    MPeloryProjectInfo planning = Describe({0.333F, 0.667F, 1.0F});
+    *planning.geometry = {.gantryTilt = -12.346F, .pixelSize = 0.488F, .sliceDistance = 0.326F};
+    planning.geometry->originalSliceDistance = 0.333F;
+    planning.slicePositions = {0.333F, 0.667F, 1.0F};
+
+    MismatchDialog dialog;
+    EXPECT_TRUE(project.Compare(planning));
+    EXPECT_THAT(dialog.rows, IsEmpty());
+
+    planning.geometry->pixelSize = 0.489F;
+    planning.slicePositions[1] = 0.666F;
+    EXPECT_FALSE(project.Compare(planning));
+    EXPECT_THAT(dialog.rows, ElementsAre(FieldsAre("Pixel Size", "0.488281", "0.489000"),
+                                         FieldsAre("Slice at 0.667", "", "Removed"),
+                                         FieldsAre("Slice at 0.666", "", "Added")));
+}
+
 } // namespace

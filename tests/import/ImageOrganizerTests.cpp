@@ -1,3 +1,4 @@
+#include "core/support/OlderHeaderText.h"
 #include "import/MImageOrganizer.h"
 #include "project/MProject.h"
 #include "project/support/TestProject.h"
@@ -135,6 +136,29 @@ TEST_F(ImageOrganizer, WithoutAReadableFirstImageNothingIsCompatible)
     MImageOrganizer organizer(project);
     organizer.ScanFolder(other, true);
     EXPECT_EQ(ListOf(organizer), (std::vector<Listed>{{"Image001.img", 1, true}, {"Image002.img", 2, true}}));
+}
+
+TEST(ImageOrganizerOfMixedBuilds, ListsAndPlacesImagesOfAnEarlierBuildWithThoseOfNow)
+{
+    // Earlier builds wrote this pixel size, tilt and these positions with three decimals.
+    TestScan scan;
+    scan.pixelSize = 0.48828125F;
+    scan.gantryTilt = -7.0625F;
+    scan.positions = {10.1111F, 10.7778F, 11.4444F};
+    MProject project;
+    ASSERT_TRUE(project.Read(WriteTestProject(scan)) && project.ReadImages());
+    const MPathName older = MPathName::Directory(TempPath("older"));
+    for (const MPathName& image : scan.WriteImageFiles(older.GetFullPath()))
+        ASSERT_NO_FATAL_FAILURE(WriteWithThreeDecimals(image));
+
+    MImageOrganizer organizer(project);
+    organizer.ScanFolder(older, true);
+    EXPECT_THAT(ListOf(organizer), Contains(Listed{"Image001.img", 10.778F, false}));
+    EXPECT_THAT(ListOf(organizer), SizeIs(6));
+    organizer.AddToProject(Find(organizer, "Image001.img", 10.778F));
+    ASSERT_TRUE(organizer.Apply(project));
+    EXPECT_THAT(project.GetSlicePositions(), ElementsAre(10.1111F, 10.778F, 11.4444F));
+    EXPECT_EQ(ReadBytes(project.GetImagePath(1)), ReadBytes(older.WithFileName("Image001.img")));
 }
 
 } // namespace

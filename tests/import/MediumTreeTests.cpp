@@ -240,6 +240,12 @@ TEST(ImageSetList, NamesSetsAndImagesAfterThePatient)
     const MImageSetList::Place second = sets.FindOrAdd(info);
     EXPECT_EQ(second.set, 0);
     EXPECT_EQ(second.image, 1);
+    // Sizes and tilts that images of earlier builds could not tell apart.
+    info.pixelSize = 1.0004F;
+    info.gantryTilt = -0.0004F;
+    EXPECT_EQ(sets.FindOrAdd(info).set, 0);
+    info.pixelSize = 1;
+    info.gantryTilt = 0;
     info.patientName = "Doe;John";
     EXPECT_EQ(sets.FindOrAdd(info).set, 1);
     info.patientName = "  ";

@@ -21,6 +21,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <numeric>
 
 using namespace testing;
 

@@ -1,3 +1,4 @@
+#include "core/support/OlderHeaderText.h"
 #include "layers/jobs/ConversionFormats.h"
 #include "layers/support/LayerSurvey.h"
 #include "layers/support/TestConversion.h"
@@ -18,6 +19,7 @@ using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::SizeIs;
 using testing::StartsWith;
 
 bool Convert(const MLyfConversion& conversion)
@@ -256,6 +258,32 @@ TEST(Slicer, KeepsInputsInPlaceUnderATiltAndANarrowedRange)
     EXPECT_NEAR(above.at(0).z, 10 + 2 * std::cos(tilt), 0.001);
     EXPECT_EQ(above.size(), 19U);
     EXPECT_NEAR(above.back().contours.at(0).centroid.y, below[0].contours.at(0).centroid.y, 0.03);
+}
+
+TEST(Slicer, BuildsVolumesOfAnEarlierBuildWithThoseOfNow)
+{
+    // Earlier builds wrote this pixel size and tilt with three decimals: 0.488 and 12.346.
+    TestVolume now = TubeVolume(4);
+    now.header.pixelSize = 0.48828125F;
+    now.header.gantryTilt = 12.3456F;
+    TestVolume earlier = now;
+    earlier.firstPosition = 5;
+    ASSERT_TRUE(now.Write(TempPath("now.3dd")) && earlier.Write(TempPath("earlier.3dd")));
+    ASSERT_NO_FATAL_FAILURE(WriteWithThreeDecimals(TempPath("earlier.3dd")));
+    for (const auto& [format, extension] :
+         {std::pair(JobType::Slc, ".slc"), std::pair(JobType::Stl, ".stl")}) {
+        MLyfConversion conversion{.selection = {.entries = {{TempPath("now.3dd"), TempPath("now")},
+                                                            {TempPath("earlier.3dd"), TempPath("earlier")}},
+                                                .format = format}};
+        ASSERT_TRUE(conversion.LoadFormatParameters()) << extension;
+        conversion.layerParams.layerThickness = 0.5F;
+        ASSERT_TRUE(Convert(conversion)) << extension;
+        EXPECT_THAT(TakeMessages(), IsEmpty());
+        for (const char* name : {"now", "earlier"})
+            EXPECT_GT(MPathName(TempPath(name + std::string(extension))).GetFileSize(), 1000)
+                << name << extension;
+    }
+    EXPECT_THAT(LayersOf("earlier.slc"), SizeIs(LayersOf("now.slc").size()));
 }
 
 TEST(Slicer, BuildsEveryVolumeWhosePositionsFall)

@@ -4,8 +4,11 @@
 #include "platform/MFileFaults.h"
 #include "support/Sandbox.h"
 
+#include <gmock/gmock.h>
+
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>

@@ -5,6 +5,8 @@
 #include "platform/MRegistry.h"
 #include "support/Sandbox.h"
 
+#include <gmock/gmock.h>
+
 using testing::ElementsAre;
 
 namespace {

@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QPrinter>
 
+#include <gmock/gmock.h>
+
 #include <filesystem>
 
 namespace {

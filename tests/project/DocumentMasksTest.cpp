@@ -2,6 +2,8 @@
 #include "project/DocumentFixture.h"
 #include "scene/image/IVParImageSeg3D.h"
 
+#include <numeric>
+
 using namespace testing;
 
 namespace {

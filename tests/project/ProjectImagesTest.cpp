@@ -1,3 +1,5 @@
+#include "core/support/OlderHeaderText.h"
+#include "core/text/Format.h"
 #include "imaging/files/MImageFile.h"
 #include "imaging/pixels/MByteTable.h"
 #include "project/support/TestProject.h"
@@ -74,6 +76,33 @@ TEST(ProjectImages, ThoseThatDoNotBelongAreDroppedAndShown)
     EXPECT_THAT(dialogs.droppedImages,
                 ElementsAre(FieldsAre("Image001.img", 1, MDroppedImage::Reason::SamePosition),
                             FieldsAre("Image003.img", 2, MDroppedImage::Reason::Incompatible)));
+}
+
+TEST(ProjectImages, ThoseOfAnEarlierBuildGoWithThoseOfNow)
+{
+    // Earlier builds wrote this pixel size, tilt and these positions with three decimals: 0.488, 12.346.
+    TestScan scan;
+    scan.pixelSize = 0.48828125F;
+    scan.gantryTilt = 12.3456F;
+    scan.positions = TestScan::EvenPositions(12, 0.6667F, 20.1111F);
+    const MPathName path = WriteTestProject(scan);
+    for (int slice = 0; slice < scan.GetSliceCount(); slice += 2)
+        ASSERT_NO_FATAL_FAILURE(WriteWithThreeDecimals(path.WithFileName(Sprintf("Image%03d.img", slice))));
+    // And an earlier build's file of a slice that is there already.
+    MProject listing;
+    ASSERT_TRUE(listing.Read(path) && listing.ReadImages());
+    const MPathName older = path.WithFileName("Older005.img");
+    ASSERT_TRUE(older.CopyFileFrom(path.WithFileName("Image005.img")));
+    ASSERT_NO_FATAL_FAILURE(WriteWithThreeDecimals(older));
+    ASSERT_TRUE(listing.AddImageFileByName(older) && listing.Write());
+
+    const ProjectDialogRecorder dialogs;
+    MProject project;
+    ASSERT_TRUE(project.Read(path) && project.ReadImages());
+    EXPECT_EQ(project.GetImageFiles().GetCount(), 12);
+    EXPECT_EQ(project.GetImageVolume()->GetLogicalExtent().z, 12);
+    EXPECT_THAT(dialogs.droppedImages, ElementsAre(FieldsAre("Image005.img", scan.positions[5],
+                                                             MDroppedImage::Reason::SamePosition)));
 }
 
 TEST(ProjectImages, FillAVolumeOfWholeWordsWithTheFirstRowLast)

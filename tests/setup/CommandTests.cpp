@@ -10,6 +10,8 @@
 #include "setup/uninstall/MUninstaller.h"
 #include "support/Sandbox.h"
 
+#include <gmock/gmock.h>
+
 void PrintTo(const MKeptItem& item, std::ostream* out)
 {
     *out << static_cast<int>(item.reason) << ": " << item.what;

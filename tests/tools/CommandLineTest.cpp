@@ -1,5 +1,7 @@
 #include "support/Sandbox.h"
 
+#include <gmock/gmock.h>
+
 #include <filesystem>
 
 using testing::HasSubstr;

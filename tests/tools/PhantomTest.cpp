@@ -1,6 +1,8 @@
 #include "phantom/PhantomScan.h"
 #include "support/Sandbox.h"
 
+#include <gmock/gmock.h>
+
 using testing::HasSubstr;
 
 namespace {

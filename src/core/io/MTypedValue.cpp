@@ -4,6 +4,11 @@
 #include "core/geometry/Vec.h"
 #include "core/text/Format.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 namespace {
 
 constexpr std::string_view kUnsetText = "DEFAULT";
@@ -172,4 +177,22 @@ void MTypedValue::FromText(std::string_view storedText)
     } else if (const auto value = TakeInt(storedText, m_type == FieldType::Undef ? kHexadecimal : kDecimal)) {
         SetDouble(static_cast<double>(*value));
     }
+}
+
+bool SameToThreeDecimals(double a, double b)
+{
+    // As printf writes "%.3f", read back, so that "-0.000" and "0.000" are one.
+    const auto written = [](double value) {
+        constexpr int kStoredDecimals = 3;
+        std::array<char, 400> text{};
+        const auto end = std::to_chars(text.data(), text.data() + text.size(), value,
+                                       std::chars_format::fixed, kStoredDecimals)
+                             .ptr;
+        double read = std::numeric_limits<double>::quiet_NaN();
+        std::from_chars(text.data(), end, read);
+        return read;
+    };
+    // Values of one three-decimal text lie less than a thousandth apart; most pairs are told apart here.
+    constexpr double kFarApart = 0.0011;
+    return a == b || (std::abs(a - b) < kFarApart && written(a) == written(b));
 }

@@ -67,3 +67,9 @@ private:
     std::string m_text;
     std::vector<std::string> m_options;
 };
+
+/// Whether two sizes, tilts or positions are one as far as older files can tell. Their writers kept three
+/// decimals of each float, so that 0.488 from such a file and 0.48828125 from a newer one are the same pixel
+/// size. Every comparison of values that may come from files of either age goes through here, so that the
+/// images, volumes and plans of an older file go with those of a newer one as they did before.
+[[nodiscard]] bool SameToThreeDecimals(double a, double b);

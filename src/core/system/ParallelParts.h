@@ -83,13 +83,18 @@ struct Part {
     return count == 0 ? 0 : (count - 1) / grain + 1;
 }
 
+/// The index of the part that holds `item` when `grain` cuts the items into parts. A grain of 0 counts as 1.
+[[nodiscard]] constexpr size_t PartOf(size_t item, size_t grain)
+{
+    return item / std::max<size_t>(grain, 1);
+}
+
 /// ForEach() that hands each part its index as well: `body(Part)`. A body may keep what it finds in slot
 /// `part.index` of an array of PartCount() slots.
 template <class Body>
 void ForEachPart(size_t count, size_t grain, const Body& body)
 {
-    grain = std::max<size_t>(grain, 1);
-    ForEach(count, grain, [&](size_t first, size_t last) { body(Part{first / grain, first, last}); });
+    ForEach(count, grain, [&](size_t first, size_t last) { body(Part{PartOf(first, grain), first, last}); });
 }
 
 /// ForEach() for work that is the same for each item on its own: `body(item)` for every item of [0, count).

@@ -1,11 +1,12 @@
 #include "imaging/files/MImageInfo.h"
 
+#include "core/io/MTypedValue.h"
 #include "imaging/files/MImageFile.h"
 
 bool MImageInfo::Differs(const MImageInfo& other) const
 {
-    return width != other.width || height != other.height || pixelSize != other.pixelSize
-           || gantryTilt != other.gantryTilt || orientation != other.orientation
+    return width != other.width || height != other.height || !SameToThreeDecimals(pixelSize, other.pixelSize)
+           || !SameToThreeDecimals(gantryTilt, other.gantryTilt) || orientation != other.orientation
            || patientName != other.patientName;
 }
 

@@ -4,7 +4,8 @@
 
 class MImageFile;
 
-/// What decides whether images can be stacked into one volume, and where one of them lies.
+/// What decides whether images can be stacked into one volume, and where one of them lies. Two slice
+/// positions are one place when SameToThreeDecimals says so.
 struct MImageInfo {
     int width = 0;
     int height = 0;
@@ -19,7 +20,8 @@ struct MImageInfo {
     /// The image plane gives the tilt with its sign, so that there is nothing to reverse.
     bool tiltFromGeometry = false;
 
-    /// Compares everything but the slice position, exactly.
+    /// Compares everything but the slice position: the texts exactly, the pixel size and the tilt as far as
+    /// older files could tell them apart (SameToThreeDecimals).
     [[nodiscard]] bool Differs(const MImageInfo& other) const;
     /// From a file whose header has been read. Missing fields are 0 or empty.
     void ReadFromImageFile(const MImageFile& file);

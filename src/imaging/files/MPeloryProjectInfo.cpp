@@ -1,9 +1,12 @@
 #include "imaging/files/MPeloryProjectInfo.h"
 
 #include "core/MServiceSlot.h"
+#include "core/io/MTypedValue.h"
 #include "core/text/MText.h"
 #include "imaging/files/MImageFile.h"
 #include "imaging/pixels/MCompressedImage.h"
+
+#include <algorithm>
 
 M_REGISTER_PERSISTENT(MPeloryProjectInfo, "PELINF", 1, 1, MDynBase);
 
@@ -36,11 +39,23 @@ std::string ToText(Vec3i extent)
     return Sprintf("%d x %d x %d", extent.x, extent.y, extent.z);
 }
 
+template <class Value>
+bool Same(const Value& ours, const Value& theirs)
+{
+    return ours == theirs;
+}
+
+/// Plans of older projects hold what those projects' image files held.
+bool Same(float ours, float theirs)
+{
+    return SameToThreeDecimals(ours, theirs);
+}
+
 void AddUnmatchedSlices(Differences& rows, const std::vector<float>& positions,
                         const std::vector<float>& others, const char* verdict)
 {
     for (const float position : positions) {
-        if (std::ranges::find(others, position) == others.end())
+        if (std::ranges::none_of(others, [&](float other) { return SameToThreeDecimals(position, other); }))
             rows.push_back({Sprintf("Slice at %0.3f", position), "", verdict});
     }
 }
@@ -49,7 +64,7 @@ Differences ListDifferences(const MPeloryProjectInfo& project, const MPeloryProj
 {
     Differences rows;
     const auto compare = [&](const char* description, const auto& ours, const auto& theirs) {
-        if (ours != theirs)
+        if (!Same(ours, theirs))
             rows.push_back({description, ToText(ours), ToText(theirs)});
     };
     const MScanGeometry projectScan = GeometryOf(project);

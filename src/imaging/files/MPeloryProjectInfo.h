@@ -50,6 +50,7 @@ struct MPeloryProjectInfo : virtual MDynBase {
     [[nodiscard]] std::optional<float> LoadSliceImage(int slice, MImageBuffer16& image) const;
 
     /// For the description of the open project: true when the plan's is the same, or when the user has seen
-    /// the differences and accepts them.
+    /// the differences and accepts them. Sizes, tilts and positions are the same when older files could
+    /// not tell them apart (SameToThreeDecimals).
     [[nodiscard]] bool Compare(const MPeloryProjectInfo& planning) const;
 };

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 /// Reads images made of ACR-NEMA data elements: group, element, a 32-bit length and the value, with no value

@@ -110,12 +110,16 @@ bool SaveRawTemplate(std::string_view name, const MRawReader& layout)
     return profile.Save();
 }
 
+bool IsInstalledRawTemplate(std::string_view name)
+{
+    return TemplatePath(name, FileAccess::Read)
+           == InstalledFilePath(CleanTemplateName(name).append(kTemplateExtension));
+}
+
 bool DeleteRawTemplate(std::string_view name)
 {
     // Only the user's own copy goes; an installed template stays for every user.
-    const std::string path = TemplatePath(name, FileAccess::Read);
-    return path != InstalledFilePath(CleanTemplateName(name).append(kTemplateExtension))
-           && MPathName(path).Remove();
+    return !IsInstalledRawTemplate(name) && MPathName(TemplatePath(name, FileAccess::Read)).Remove();
 }
 
 std::string GetCurrentRawTemplate()

@@ -58,6 +58,9 @@ void SortRawFiles(std::vector<MPathName>& files, FileOrder order);
 /// A missing template gives the defaults.
 [[nodiscard]] MRawReader LoadRawTemplate(std::string_view name);
 [[nodiscard]] bool SaveRawTemplate(std::string_view name, const MRawReader& layout);
+/// Whether the template that is read is the installation's own, which no user can delete.
+[[nodiscard]] bool IsInstalledRawTemplate(std::string_view name);
+/// Deletes the user's own copy; false for an installed template, or when the file stays.
 [[nodiscard]] bool DeleteRawTemplate(std::string_view name);
 [[nodiscard]] std::string GetCurrentRawTemplate();
 [[nodiscard]] bool SetCurrentRawTemplate(std::string_view name);

@@ -6,6 +6,7 @@
 #include "import/scsi/ScsiAccess.h"
 
 #include <chrono>
+#include <cstring>
 
 namespace {
 

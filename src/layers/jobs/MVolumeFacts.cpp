@@ -2,6 +2,7 @@
 
 #include "core/feedback/Messages.h"
 #include "core/io/FileFailureNote.h"
+#include "core/io/MTypedValue.h"
 
 namespace {
 
@@ -10,13 +11,13 @@ constexpr size_t kOrientationLetters = 3;
 /// Null when they agree.
 const char* FindDifference(const M3ddHeader& first, const M3ddHeader& other, const char* pixelSizeWarning)
 {
-    if (other.gantryTilt != first.gantryTilt)
+    if (!SameToThreeDecimals(other.gantryTilt, first.gantryTilt))
         return "Not all objects have te same Gantry tilt.";
     if (other.rightHanded != first.rightHanded
         || other.orientation.substr(0, kOrientationLetters)
                != first.orientation.substr(0, kOrientationLetters))
         return "Not all objects are defined in the same orientation.";
-    return other.pixelSize != first.pixelSize ? pixelSizeWarning : nullptr;
+    return SameToThreeDecimals(other.pixelSize, first.pixelSize) ? nullptr : pixelSizeWarning;
 }
 
 } // namespace

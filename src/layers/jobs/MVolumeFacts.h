@@ -23,6 +23,7 @@ struct MVolumeFacts {
 [[nodiscard]] uint16_t FindNearestSlice(std::span<const float> positions, float wanted);
 
 /// Reads volumes that are to go into one build. They must agree in tilt and orientation, and when a warning
-/// is given for it, in pixel size. Otherwise this warns and gives nothing.
+/// is given for it, in pixel size; sizes and tilts agree as far as older files could tell them apart
+/// (SameToThreeDecimals). Otherwise this warns and gives nothing.
 [[nodiscard]] std::optional<std::vector<MVolumeFacts>>
 ReadMatchingVolumes(std::span<const MPathName> paths, const char* pixelSizeWarning = nullptr);

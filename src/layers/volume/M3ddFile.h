@@ -3,7 +3,8 @@
 #include "core/io/MTypedHeaderFile.h"
 #include "layers/labels/MLabelPlacement.h"
 
-/// What a distance volume says about itself. The file keeps three decimals of each float.
+/// What a distance volume says about itself. The file keeps every digit of each float; older files hold
+/// three decimals.
 struct M3ddHeader {
     /// Columns, rows and slices.
     Vec3i size;

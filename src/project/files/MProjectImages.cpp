@@ -2,12 +2,15 @@
 
 #include "core/MServiceSlot.h"
 #include "core/feedback/MProgressMonitor.h"
+#include "core/io/MTypedValue.h"
 #include "imaging/files/MImageFile.h"
 #include "imaging/pixels/MCompressedImage.h"
 #include "platform/FileSystem.h"
 #include "project/MProject.h"
 #include "project/ProjectDialogs.h"
 #include "project/ProjectMessages.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -88,9 +91,10 @@ void MProject::TakeFileGeometryFrom(const MImageInfo& firstImage)
 int MProject::MakeRoomForImage(float position, bool replace)
 {
     int index = 0;
-    while (index < m_slicePositions.GetCount() && m_slicePositions[index] < position)
+    const auto samePlace = [&] { return SameToThreeDecimals(m_slicePositions[index], position); };
+    while (index < m_slicePositions.GetCount() && m_slicePositions[index] < position && !samePlace())
         ++index;
-    while (replace && index < m_slicePositions.GetCount() && m_slicePositions[index] == position) {
+    while (replace && index < m_slicePositions.GetCount() && samePlace()) {
         m_slicePositions.RemoveAt(index);
         m_imageFiles.RemoveAt(index);
     }
@@ -124,7 +128,9 @@ bool MProject::VerifyImages()
             if (!reference) {
                 reference = info;
             } else if (const bool differs = info->Differs(*reference);
-                       differs || positions.IndexOf(info->slicePosition) >= 0) {
+                       differs || std::ranges::any_of(positions, [&](float seen) {
+                           return SameToThreeDecimals(seen, info->slicePosition);
+                       })) {
                 using enum MDroppedImage::Reason;
                 dropped.push_back({name, info->slicePosition, differs ? Incompatible : SamePosition});
                 continue;

@@ -192,7 +192,7 @@ private:
     void ScanMeshInBands(std::span<const Vec3f> vertices, const CornerList& triangles,
                          std::span<const MeshSide> sides);
     void PrepareChunk(MeshChunk& chunk, std::span<const Vec3f> vertices, const CornerList& triangles,
-                      std::span<const MeshSide> sides, size_t first, size_t end, int bandShift) const;
+                      std::span<const MeshSide> sides, size_t first, size_t end, size_t bandRows) const;
     /// Calls `take(triangle, verdict)` for every triangle of a run that faces the side, in drawing order.
     template <class Take>
     void PrepareRun(std::span<const Vec3f> vertices, const CornerList& triangles, const MeshSide& side,

@@ -216,10 +216,12 @@ void MRasterizer::ScanMesh(std::span<const Vec3f> vertices, const CornerList& tr
 }
 
 void MRasterizer::PrepareChunk(MeshChunk& chunk, std::span<const Vec3f> vertices, const CornerList& triangles,
-                               std::span<const MeshSide> sides, size_t first, size_t end, int bandShift) const
+                               std::span<const MeshSide> sides, size_t first, size_t end,
+                               size_t bandRows) const
 {
-    const auto bands = static_cast<size_t>(((m_height - 1) >> bandShift) + 1);
-    chunk.bands.resize(bands);
+    using ParallelParts::PartOf;
+    // The bands are the parts into which ScanMeshInBands() cuts the rows.
+    chunk.bands.resize(ParallelParts::PartCount(static_cast<size_t>(m_height), bandRows));
     for (std::vector<Prepared>& band : chunk.bands)
         band.clear();
     DepthRange depths;
@@ -227,10 +229,13 @@ void MRasterizer::PrepareChunk(MeshChunk& chunk, std::span<const Vec3f> vertices
         for (const MeshSide& side : sides) {
             PrepareRun(vertices, triangles, side, batch, std::min(batch + kMeshBatch, end),
                        [&](const Prepared& triangle, Verdict verdict) {
-                           if (verdict == Verdict::Rows) {
-                               const int low = RowOf(triangle.top.y, m_height) >> bandShift;
-                               const int high = (RowOf(triangle.bottom.y, m_height) - 1) >> bandShift;
-                               for (int band = low; band <= high; ++band)
+                           // Into every band that holds one of its rows.
+                           if (const int rowEnd = RowOf(triangle.bottom.y, m_height);
+                               verdict == Verdict::Rows && rowEnd > 0) {
+                               const auto top = static_cast<size_t>(RowOf(triangle.top.y, m_height));
+                               const auto last = static_cast<size_t>(rowEnd - 1);
+                               for (size_t band = PartOf(top, bandRows); band <= PartOf(last, bandRows);
+                                    ++band)
                                    chunk.bands[band].push_back(triangle);
                            }
                            depths.TakeIn(triangle);
@@ -248,19 +253,18 @@ void MRasterizer::ScanMeshInBands(std::span<const Vec3f> vertices, const CornerL
     // Several bands for each thread, so that those over the bone share out the work; a band of a 3D pane
     // stays within the second-level cache.
     const int threads = ParallelParts::GetThreadCount();
-    const int bandRows = std::clamp(m_height / (kBandsPerThread * threads), kFewestBandRows, kMostBandRows);
-    const int bandShift = std::bit_width(static_cast<unsigned>(bandRows)) - 1;
+    const size_t bandRows = std::bit_floor(static_cast<size_t>(
+        std::clamp(m_height / (kBandsPerThread * threads), kFewestBandRows, kMostBandRows)));
     m_chunks.resize(ParallelParts::PartCount(triangles.count, kChunkTriangles));
     ParallelParts::ForEachPart(triangles.count, kChunkTriangles, [&](const ParallelParts::Part& part) {
-        PrepareChunk(m_chunks[part.index], vertices, triangles, sides, part.first, part.last, bandShift);
+        PrepareChunk(m_chunks[part.index], vertices, triangles, sides, part.first, part.last, bandRows);
     });
-    ParallelParts::ForEachPart(
-        static_cast<size_t>(m_height), size_t{1} << bandShift, [&](const ParallelParts::Part& band) {
-            for (const MeshChunk& chunk : m_chunks) {
-                for (const Prepared& triangle : chunk.bands[band.index])
-                    ScanRows<Mode>(triangle, static_cast<int>(band.first), static_cast<int>(band.last));
-            }
-        });
+    ParallelParts::ForEachPart(static_cast<size_t>(m_height), bandRows, [&](const ParallelParts::Part& band) {
+        for (const MeshChunk& chunk : m_chunks) {
+            for (const Prepared& triangle : chunk.bands[band.index])
+                ScanRows<Mode>(triangle, static_cast<int>(band.first), static_cast<int>(band.last));
+        }
+    });
     for (const MeshChunk& chunk : m_chunks) {
         m_farthest = std::min(m_farthest, chunk.depths.farthest);
         m_nearest = std::max(m_nearest, chunk.depths.nearest);

@@ -126,7 +126,11 @@ void CTemplatesPage::Delete()
     if (MessageBoxf(kAskYesNo, "Are you sure you want to delete the \"%s\" template ?", name.c_str())
         != Answer::Yes)
         return;
-    if (!DeleteRawTemplate(name))
+    if (IsInstalledRawTemplate(name))
+        Warnf("The \"%s\" template could not be deleted: it belongs to the installation, and only a template "
+              "of your own can be deleted.",
+              name.c_str());
+    else if (!DeleteRawTemplate(name))
         Warnf("The \"%s\" template could not be deleted.", name.c_str());
     Refresh();
 }

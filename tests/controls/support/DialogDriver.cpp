@@ -2,6 +2,14 @@
 
 #include "core/feedback/MProgressMonitor.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
 DialogDriver::DialogDriver()
 {
     qApp->installEventFilter(this);

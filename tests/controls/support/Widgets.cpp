@@ -2,6 +2,15 @@
 
 #include "support/Sandbox.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
 namespace {
 
 QString Plain(QString text)

@@ -1,6 +1,7 @@
 #include "meshes/support/MeshShapes.h"
 
 #include <random>
+#include <set>
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include <gmock/gmock.h>
+
 using testing::ElementsAre;
 using testing::HasSubstr;
 

@@ -11,6 +11,8 @@
 #include "shell/cad/CFixtureTabDlg.h"
 #include "shell/support/Workstation.h"
 
+#include <QTest>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>

@@ -13,6 +13,7 @@
 #include "shell/import/CConversionPreviewDlg.h"
 #include "shell/support/Workstation.h"
 
+#include <QCheckBox>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -621,6 +622,7 @@ TEST_F(ImportImages, ThePreviewOfOneFileChoosesAnImageInIt)
 TEST_F(ImportImages, TemplatesKeepLayoutsByNameAndTheLastOneUsedComesBack)
 {
     WriteRawPairs({{"img1", Bytes(8, 0)}});
+    Install("Scanner.tpl", "[Settings]\nImageWidth=4\n");
     const auto templateText = [](const std::string& name) {
         return ReadText(MPathName(ProgramFilePath(name + ".tpl", FileAccess::Read)));
     };
@@ -651,7 +653,15 @@ TEST_F(ImportImages, TemplatesKeepLayoutsByNameAndTheLastOneUsedComesBack)
         Click(dialog, "Delete");
         EXPECT_THAT(TakeMessages(), ElementsAre("Are you sure you want to delete the \"Fresh\" template ?"));
         EXPECT_EQ(templateText("Fresh"), "");
-        EXPECT_EQ(names.count(), 1);
+        EXPECT_EQ(names.count(), 2);
+        selectTemplate(names, "Scanner");
+        Click(dialog, "Delete");
+        EXPECT_THAT(
+            TakeMessages(),
+            ElementsAre("Are you sure you want to delete the \"Scanner\" template ?",
+                        "The \"Scanner\" template could not be deleted: it belongs to the installation, "
+                        "and only a template of your own can be deleted."));
+        EXPECT_EQ(names.count(), 2);
         Type(dialog, "Orientation", "RAB");
         Type(dialog, "Patient Name", "Raw^Patient");
         Click(dialog, "OK");

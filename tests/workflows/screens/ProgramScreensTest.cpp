@@ -30,10 +30,13 @@
 #include "shell/viewing/CProfileDlg.h"
 #include "views/tools/planning/IVCylImplantCreateTool.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTabWidget>
+
+#include <gmock/gmock.h>
 
 namespace {
 

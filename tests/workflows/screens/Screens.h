@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 
 /// Saves the picture of a widget as build/screens/NAME.png, for people to look at. The widget is laid out

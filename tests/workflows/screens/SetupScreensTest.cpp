@@ -8,6 +8,8 @@
 #include "setup/install/MInstallContext.h"
 #include "setup/uninstall/CUninstallDlg.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 
 namespace fs = std::filesystem;

@@ -3,9 +3,12 @@
 #include "shell/segmentation/C3DHistogramDlg.h"
 #include "workflows/segmentation/SegmentationFixture.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QScrollBar>
 #include <QSpinBox>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {

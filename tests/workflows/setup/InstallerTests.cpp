@@ -13,6 +13,10 @@
 
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <gmock/gmock.h>
 
 #include <unistd.h>
 

@@ -21,11 +21,14 @@
 #include "shell/support/Workstation.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDockWidget>
+#include <QEvent>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
