@@ -13,6 +13,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QImage>
 #include <QListWidget>
 
 #include <filesystem>
@@ -57,6 +58,19 @@ struct BlocksScan : TestScan {
     }
 };
 
+/// How many pixels of two pictures of the same size differ; all of them when the sizes differ.
+int64_t DifferingPixels(const QImage& picture, const QImage& expected)
+{
+    if (picture.size() != expected.size())
+        return int64_t{expected.width()} * expected.height();
+    int64_t differing = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x)
+            differing += picture.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+    }
+    return differing;
+}
+
 /// What a command that ran short must leave as it was.
 struct ProjectState {
     std::vector<int64_t> voxels;
@@ -97,6 +111,18 @@ protected:
     [[nodiscard]] QPoint AxialPixel(Vec3d point)
     {
         return PixelAt(Axial, BlocksScan().ToVoxel(point).As<float>());
+    }
+
+    /// The axial pane's picture, drawn anew whole: the window is made wider and then narrow again, as when
+    /// the user moves its edge, so that no picture from before a command stays.
+    [[nodiscard]] QImage RedrawnPicture()
+    {
+        const QSize size = Frame().size();
+        Frame().resize(size + QSize(16, 0));
+        Settle();
+        Frame().resize(size);
+        Settle();
+        return Picture(Axial);
     }
 
     /// The files of the project's folder, by name, but for the backups of a save.
@@ -172,6 +198,7 @@ protected:
             SCOPED_TRACE(testing::Message() << "failing allocation " << point << " of " << count);
             const MPathName project = open();
             const ProjectState before = State();
+            const QImage picture = m_comparesPicture ? RedrawnPicture() : QImage();
             const std::vector<std::string> filesBefore = FilesBeside(project);
             m_failAt = point;
             command();
@@ -189,6 +216,10 @@ protected:
             const std::vector<std::string> messages = TakeMessages();
             EXPECT_THAT(messages, Contains(StartsWith("Out of memory - ")).Times(1));
             EXPECT_EQ(State(), before);
+            // The pane draws the scan as before, not a picture without the images.
+            if (m_comparesPicture) {
+                EXPECT_EQ(DifferingPixels(RedrawnPicture(), picture), 0);
+            }
             EXPECT_TRUE(Doc().IsModified());
             EXPECT_FALSE(theProgressMonitor.IsBusy());
 
@@ -208,6 +239,7 @@ protected:
     size_t m_nextCopy = 0;
     size_t m_failAt = 0;
     size_t m_largeBytes = kLargeBytes;
+    bool m_comparesPicture = true;
 };
 
 TEST_F(OutOfMemory, ThresholdingLeavesTheMaskAsItWas)
@@ -281,6 +313,8 @@ TEST_F(OutOfMemory, ConvertLeavesTheOpenProjectAsItWas)
 TEST_F(OutOfMemory, ReformatKeepsTheCrossSectionsThatItWouldReplace)
 {
     m_largeBytes = 256;
+    // The cross-sections that are kept come back without the mark of those that their pane shows.
+    m_comparesPicture = false;
     ExpectShortagesStopCleanly(
         [&] {
             // Small allocations count here, but not those of the views as they paint afterwards.
