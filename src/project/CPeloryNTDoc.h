@@ -81,6 +81,11 @@ public:
 
     [[nodiscard]] MProject& GetProject() { return m_project; }
     [[nodiscard]] const MProject& GetProject() const { return m_project; }
+    /// Loads the images that a command unloaded to make room for itself, and shows them again. When memory
+    /// cannot be had for them they stay unloaded, and the panes say so.
+    void LoadImagesAgain();
+    /// Whether the images are unloaded because memory for them could not be had.
+    [[nodiscard]] bool AreImagesKeptOutByShortage() const { return m_imagesWanted; }
     [[nodiscard]] MMaskVolume& GetMasks() const { return *m_project.GetMaskVolume(); }
     [[nodiscard]] CCadDocument& GetCadDocument() const { return *m_cadDocument; }
     [[nodiscard]] bool HasPanoramicCurve() const override;
@@ -227,6 +232,8 @@ private:
     std::optional<MServiceSlot<MPanoramicCurveQuery>> m_curveQuery;
     /// What commands went back to before this document; documents live one inside the other.
     MCommandRecovery* m_previousRecovery = nullptr;
+    /// Set while images that a command unloaded could not be loaded again for want of memory.
+    bool m_imagesWanted = false;
     /// The scan is tilted, and the user has not yet confirmed which way.
     bool m_tiltUnconfirmed = false;
 };

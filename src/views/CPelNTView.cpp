@@ -295,6 +295,29 @@ void CPelNTView::OnDraw(MDeviceContext& dc)
     m_grid.Draw();
     if (m_kind == ViewKind::Panoramic)
         DrawPanoramicScale(dc, m_grid);
+    if (const char* shortage = WhyNoScanIsShown())
+        DrawShortageNotice(dc, shortage);
+}
+
+const char* CPelNTView::WhyNoScanIsShown() const
+{
+    const auto& engines = m_grid.GetEngines();
+    if (std::ranges::any_of(engines, [](const auto& engine) { return engine->LacksBuffer(); }))
+        return "Out of memory - this view cannot draw its picture until memory is freed.";
+    if (m_document.AreImagesKeptOutByShortage())
+        return "Out of memory - the images could not be loaded again. They are tried again with the next "
+               "command.";
+    return nullptr;
+}
+
+void CPelNTView::DrawShortageNotice(MDeviceContext& dc, const char* text)
+{
+    const MSavedDC saved(dc);
+    dc.SetPixelMapping();
+    dc.SetTextColor(IVColor::White);
+    dc.SetBkMode(BackgroundMode::Transparent);
+    const MSize size = m_canvas->GetClientSize();
+    dc.DrawText(text, {0, 0, size.width, size.height}, kCentredText, TextOverflow::Wrap);
 }
 
 bool CPelNTView::Activate()

@@ -88,6 +88,9 @@ private:
     [[nodiscard]] MUpdateInfo MakeNotice(NoticeCode code) const;
 
     void OnDraw(MDeviceContext& dc) override;
+    /// Why the pane shows no scan where it should, when memory ran short; null when it shows it.
+    [[nodiscard]] const char* WhyNoScanIsShown() const;
+    void DrawShortageNotice(MDeviceContext& dc, const char* text);
     void OnSize(MSize size) override;
     bool Activate() override;
 

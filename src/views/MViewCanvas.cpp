@@ -81,7 +81,7 @@ void MViewCanvas::Invalidate()
 void MViewCanvas::UpdateWindow()
 {
     // In the middle of a long operation the data may be half changed; the frame paints again after it.
-    if (!m_drawDue || theProgressMonitor.IsBusy())
+    if (!m_drawDue || theProgressMonitor.IsBusy() || m_image.isNull())
         return;
     m_drawDue = false;
     const MSavedDC saved(m_dc);
@@ -109,15 +109,34 @@ bool MViewCanvas::event(QEvent* event)
 
 void MViewCanvas::paintEvent(QPaintEvent* event)
 {
+    // A picture that memory was short for when the pane took its size is made now, if there is room.
+    if (m_image.size() != size())
+        TakeSize();
     UpdateWindow();
-    QPainter(this).drawImage(event->rect(), m_image, event->rect());
+    QPainter painter(this);
+    if (m_image.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                         "Out of memory - this view cannot draw its picture until memory is freed.");
+        return;
+    }
+    painter.drawImage(event->rect(), m_image, event->rect());
 }
 
 void MViewCanvas::resizeEvent(QResizeEvent*)
 {
+    TakeSize();
+}
+
+void MViewCanvas::TakeSize()
+{
     if (size().isEmpty())
         return;
     m_image = QImage(size(), QImage::Format_RGB32);
+    // The toolkit gives a null image where the memory for it cannot be had; the next paint tries again.
+    if (m_image.isNull())
+        return;
     m_image.fill(Qt::black);
     m_owner.OnSize(GetClientSize());
     Invalidate();

@@ -50,6 +50,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    /// A picture of the pane's size, which its owner draws into.
+    void TakeSize();
     std::optional<PopupCommand> TrackPopupMenu(const MPopupMenu& menu, bool withViewItems,
                                                MPoint at) override;
     std::optional<PopupCommand> ShowPopup(NoticeSender view, const MPopupMenu& menu, MPoint at) override;

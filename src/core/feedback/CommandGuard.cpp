@@ -2,6 +2,7 @@
 
 #include "core/feedback/MProgressMonitor.h"
 #include "core/feedback/Messages.h"
+#include "core/system/MemoryOnAllCores.h"
 
 #include <new>
 #include <utility>
@@ -60,7 +61,9 @@ bool RunCommand(const std::string& name, const std::function<void()>& command,
         return true;
     } catch (const std::bad_alloc&) {
         ++g_shortages;
-        // What the command held has been given back by now, so the undo and the message find memory.
+        // What the command held has been freed by now, and its pages go back to the system, so the undo, the
+        // message and the panes that draw again find memory.
+        GiveBackFreedMemory();
         try {
             undo();
         } catch (const std::bad_alloc&) {

@@ -287,13 +287,15 @@ void CPeloryNTDoc::AddNewObject(IVObject& object)
 
 namespace {
 
-/// The objects and the modified state of the project as a command began.
+/// The objects and the modified state of the project as a command began, and whether its images were
+/// loaded.
 class MDocumentMark : public MCommandMark {
 public:
     MDocumentMark(CPeloryNTDoc& document, std::vector<MDocumentObject> objects)
         : m_document(document)
         , m_objects(std::move(objects))
         , m_modified(document.IsModified())
+        , m_imagesLoaded(!document.GetProject().AreImagesUnloaded())
     {
     }
 
@@ -309,17 +311,44 @@ public:
                 MUpdateDeleteTreeItem(&m_document, &m_document, entry.object).Send();
         }
         m_document.SetModifiedFlag(m_modified);
+        // A command that unloaded the images to make room for itself, and stopped before it loaded them
+        // again, would leave every pane without its scan.
+        if (m_imagesLoaded)
+            m_document.LoadImagesAgain();
     }
 
 private:
     CPeloryNTDoc& m_document;
     std::vector<MDocumentObject> m_objects;
     bool m_modified;
+    bool m_imagesLoaded;
 };
 
 } // namespace
 
 std::unique_ptr<MCommandMark> CPeloryNTDoc::Mark()
 {
+    // Images that a shortage kept from coming back are tried again first: the command may need them, and
+    // the panes show them.
+    if (m_imagesWanted)
+        LoadImagesAgain();
     return std::make_unique<MDocumentMark>(*this, m_objects);
+}
+
+void CPeloryNTDoc::LoadImagesAgain()
+{
+    if (!m_project.AreImagesUnloaded())
+        return;
+    // Stays set only when memory runs short again; unreadable files have been reported by then.
+    m_imagesWanted = true;
+    const MWaitCursor waiting;
+    {
+        const MProgressTask task("Re-loading image data");
+        const bool loaded = m_project.EnsureImagesLoaded();
+        m_imagesWanted = false;
+        if (!loaded)
+            return;
+    }
+    // The panes drew themselves without the images.
+    SendGreyRange(NoticeCode::GreyRangeChanged, m_project.GetLoadWindow());
 }

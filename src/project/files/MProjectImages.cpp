@@ -11,6 +11,7 @@
 #include "project/ProjectMessages.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -255,7 +256,15 @@ bool MProject::EnsureImagesLoaded()
     const TiltState state = m_images->GetTiltState();
     m_images->SetTiltState(TiltState::Untilted);
     MGreyRange range;
-    const bool isFilled = FillVolume(m_images->GetWidth(), m_images->GetRows(), range);
+    bool isFilled = false;
+    try {
+        isFilled = FillVolume(m_images->GetWidth(), m_images->GetRows(), range);
+    } catch (const std::bad_alloc&) {
+        // Half a volume would show as the scan with slices missing; the volume stays unloaded whole.
+        m_images->Unload();
+        m_images->SetTiltState(state);
+        throw;
+    }
     m_imagesUnloaded = !(IndexVolume() && isFilled);
     m_images->SetTiltState(state);
     if (m_imagesUnloaded)

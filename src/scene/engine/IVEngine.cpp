@@ -144,9 +144,12 @@ bool IVEngine::Resize(int width, int height)
     Invalidate();
     m_rasterizer.FreeBuffers();
     const bool created = CreateBuffer(width, height);
-    if (!created)
+    m_missingBuffer.reset();
+    if (!created) {
         m_buffer.Free();
-    else if (HasPass(m_parameters.passes, DrawPass::Raster))
+        if (m_parameters.renderMode != RenderMode::NoBuffer)
+            m_missingBuffer = MSize{width, height};
+    } else if (HasPass(m_parameters.passes, DrawPass::Raster))
         m_rasterizer.Allocate(m_buffer.GetPixels(), m_buffer.GetRowLength(), m_buffer.GetHeight());
 
     m_bufferRect = MViewRect::OfSize(width, height);

@@ -10,6 +10,8 @@
 #include "scene/parameters/IVParTriangle.h"
 #include "scene/parameters/MStroke.h"
 
+#include <optional>
+
 class IVAxis;
 class IVObject;
 class IVScene;
@@ -75,8 +77,11 @@ class IVEngine : public MUpdateBase {
 
     // The back buffer and the viewport.
 
-    /// False when there is no buffer afterwards.
+    /// False when there is no buffer afterwards. A buffer that could not be made is tried again by each
+    /// Draw().
     bool Resize(int width, int height);
+    /// Whether the last Resize() could not make the buffer, so that the engine draws no picture.
+    [[nodiscard]] bool LacksBuffer() const { return m_missingBuffer.has_value(); }
     [[nodiscard]] const MDib& GetBuffer() const { return m_buffer; }
     /// The part of the buffer that is shown. Resets the zoom factors.
     void SetBufferRect(const MViewRect& rect);
@@ -226,6 +231,8 @@ private:
     IVPaletteRef m_palette;
     IVColor m_background;
     MDib m_buffer;
+    /// The size of a buffer that the last Resize() could not make.
+    std::optional<MSize> m_missingBuffer;
     MRasterizer m_rasterizer;
 
     MViewRect m_bufferRect;

@@ -31,6 +31,9 @@ DrawPass IVEngine::TakeDirtyPasses()
 
 bool IVEngine::Draw()
 {
+    // Memory that was short when the pane took its size may be there now.
+    if (m_missingBuffer)
+        Resize(m_missingBuffer->width, m_missingBuffer->height);
     const DrawPass dirty = TakeDirtyPasses();
     if (dirty == DrawPass::None || m_viewport.IsEmpty())
         return true;

@@ -13,12 +13,25 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QImage>
 #include <QListWidget>
 
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <malloc.h>
+#include <optional>
+#include <sstream>
+#include <stop_token>
+#include <string_view>
 #include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +69,19 @@ struct BlocksScan : TestScan {
         };
     }
 };
+
+/// How many pixels of two pictures of the same size differ; all of them when the sizes differ.
+int64_t DifferingPixels(const QImage& picture, const QImage& expected)
+{
+    if (picture.size() != expected.size())
+        return int64_t{expected.width()} * expected.height();
+    int64_t differing = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x)
+            differing += picture.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+    }
+    return differing;
+}
 
 /// What a command that ran short must leave as it was.
 struct ProjectState {
@@ -97,6 +123,18 @@ protected:
     [[nodiscard]] QPoint AxialPixel(Vec3d point)
     {
         return PixelAt(Axial, BlocksScan().ToVoxel(point).As<float>());
+    }
+
+    /// The axial pane's picture, drawn anew whole: the window is made wider and then narrow again, as when
+    /// the user moves its edge, so that no picture from before a command stays.
+    [[nodiscard]] QImage RedrawnPicture()
+    {
+        const QSize size = Frame().size();
+        Frame().resize(size + QSize(16, 0));
+        Settle();
+        Frame().resize(size);
+        Settle();
+        return Picture(Axial);
     }
 
     /// The files of the project's folder, by name, but for the backups of a save.
@@ -172,6 +210,7 @@ protected:
             SCOPED_TRACE(testing::Message() << "failing allocation " << point << " of " << count);
             const MPathName project = open();
             const ProjectState before = State();
+            const QImage picture = m_comparesPicture ? RedrawnPicture() : QImage();
             const std::vector<std::string> filesBefore = FilesBeside(project);
             m_failAt = point;
             command();
@@ -189,6 +228,10 @@ protected:
             const std::vector<std::string> messages = TakeMessages();
             EXPECT_THAT(messages, Contains(StartsWith("Out of memory - ")).Times(1));
             EXPECT_EQ(State(), before);
+            // The pane draws the scan as before, not a picture without the images.
+            if (m_comparesPicture) {
+                EXPECT_EQ(DifferingPixels(RedrawnPicture(), picture), 0);
+            }
             EXPECT_TRUE(Doc().IsModified());
             EXPECT_FALSE(theProgressMonitor.IsBusy());
 
@@ -208,6 +251,7 @@ protected:
     size_t m_nextCopy = 0;
     size_t m_failAt = 0;
     size_t m_largeBytes = kLargeBytes;
+    bool m_comparesPicture = true;
 };
 
 TEST_F(OutOfMemory, ThresholdingLeavesTheMaskAsItWas)
@@ -281,6 +325,8 @@ TEST_F(OutOfMemory, ConvertLeavesTheOpenProjectAsItWas)
 TEST_F(OutOfMemory, ReformatKeepsTheCrossSectionsThatItWouldReplace)
 {
     m_largeBytes = 256;
+    // The cross-sections that are kept come back without the mark of those that their pane shows.
+    m_comparesPicture = false;
     ExpectShortagesStopCleanly(
         [&] {
             // Small allocations count here, but not those of the views as they paint afterwards.
@@ -377,16 +423,65 @@ TEST(OutOfMemoryInAJob, TheJobSaysSoInItsLogAndFails)
     }
 }
 
-/// The address space that this process has mapped, in bytes.
-size_t MappedBytes()
+/// The address space of this process, in bytes: what is mapped now, and the most that has ever been.
+struct MappedSpace {
+    size_t now = 0;
+    size_t peak = 0;
+};
+
+/// Reads the system's figures without allocating, so that it may run beside a command that is running out.
+MappedSpace ReadMappedSpace()
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmSize:"))
-            return std::stoull(line.substr(7)) * 1024;
-    }
-    return 0;
+    std::array<char, 4096> text{};
+    const int file = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return {};
+    const ssize_t length = ::read(file, text.data(), text.size() - 1);
+    ::close(file);
+    const std::string_view status(text.data(), static_cast<size_t>(std::max<ssize_t>(length, 0)));
+    const auto kilobytes = [&](std::string_view name) -> size_t {
+        const size_t at = status.find(name);
+        return at == std::string_view::npos ? 0 : std::strtoull(text.data() + at + name.size(), nullptr, 10);
+    };
+    return {kilobytes("VmSize:") * 1024, kilobytes("VmPeak:") * 1024};
 }
+
+/// Follows the mapped address space on a thread of its own, which allocates nothing once it runs, so that the
+/// most that a command maps shows afterwards, also where the command gives it back before it ends.
+class MAddressSpaceWatch {
+public:
+    MAddressSpaceWatch()
+        : m_thread([this](const std::stop_token& stop) {
+            while (!stop.stop_requested()) {
+                Note(ReadMappedSpace().now);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        })
+    {
+    }
+
+    /// Runs `command` and returns the most address space that it mapped above what was mapped before it. The
+    /// system's own peak is exact where it has risen; the watch sees the rest.
+    size_t MeasureNeed(const std::function<void()>& command)
+    {
+        const MappedSpace before = ReadMappedSpace();
+        m_most = before.now;
+        command();
+        const MappedSpace after = ReadMappedSpace();
+        const size_t most = std::max({m_most.load(), after.now, after.peak > before.peak ? after.peak : 0});
+        return most - before.now;
+    }
+
+private:
+    void Note(size_t mapped)
+    {
+        size_t seen = m_most;
+        while (mapped > seen && !m_most.compare_exchange_weak(seen, mapped)) {}
+    }
+
+    std::atomic<size_t> m_most = 0;
+    std::jthread m_thread;
+};
 
 /// Limits the address space of this process, until the limit is lifted again.
 class MAddressLimit {
@@ -406,15 +501,21 @@ private:
     rlimit m_original{};
 };
 
-/// A scan whose volume takes a few tens of megabytes.
+/// A scan whose volume takes a few tens of megabytes, with bone in small cubes beside the blocks, whose many
+/// faces make a model of some millions of triangles: Calculate 3D then needs much more memory than the window
+/// needs to paint itself.
 struct LargeScan : BlocksScan {
     LargeScan()
     {
         columns = 512;
         rows = 384;
         positions = EvenPositions(96, kPixel);
+        grey = [blocks = grey](Vec3d p) {
+            const auto cell = [](double at) { return static_cast<int>(std::floor(at / 2)); };
+            const bool inCubes = p.x > 220 && p.z > 16 && p.z < 32;
+            return inCubes && (cell(p.x) + cell(p.y) + cell(p.z)) % 2 == 0 ? kBoneGrey : blocks(p);
+        };
     }
-    [[nodiscard]] size_t VolumeBytes() const { return size_t{1} * columns * rows * positions.size(); }
 };
 
 /// The window paints itself whole, as it does after the message, while the limit holds.
@@ -426,6 +527,60 @@ void RepaintWindow()
     }
 }
 
+constexpr double kMegabyte = 1 << 20;
+
+/// Runs a command under a limit of the address space that it cannot stay within. It runs once to bring in
+/// what any run makes once, and once to measure what it maps above what is mapped before it; then under a
+/// limit of half that above what is mapped, and, where the command still gets through (memory freed inside
+/// the heap is used again without a new mapping), under half as much room again, down to none. `prepare` sets
+/// up each run. Fails when no limit stops the command. The limit holds until the result goes.
+class MLimitedRun {
+public:
+    MLimitedRun(MAddressSpaceWatch& watch, const std::string& name, const std::function<void()>& prepare,
+                const std::function<void()>& command)
+    {
+        prepare();
+        command();
+        prepare();
+        const size_t need = watch.MeasureNeed(command);
+        EXPECT_THAT(TakeMessages(), Not(Contains(StartsWith("Out of memory"))));
+        size_t room = need / 2;
+        for (int run = 1;; ++run) {
+            prepare();
+            malloc_trim(0);
+            const size_t mapped = ReadMappedSpace().now;
+            m_limit.emplace(mapped + room);
+            command();
+            m_messages = TakeMessages();
+            const bool stopped = std::ranges::any_of(m_messages, [](const std::string& message) {
+                return message.starts_with("Out of memory - ");
+            });
+            // For the record of what was tried, on every machine.
+            std::printf("address space: %s needs %.1f MB above %.1f MB mapped; run %d limited to %.1f MB "
+                        "(%.1f MB of room): %s\n",
+                        name.c_str(), static_cast<double>(need) / kMegabyte,
+                        static_cast<double>(mapped) / kMegabyte, run,
+                        static_cast<double>(mapped + room) / kMegabyte, static_cast<double>(room) / kMegabyte,
+                        stopped ? "out of memory" : "got through");
+            if (stopped)
+                return;
+            m_limit.reset();
+            if (room == 0) {
+                ADD_FAILURE() << name << " got through with no room above what was mapped; no limit stops it";
+                return;
+            }
+            room = room > (size_t{1} << 20) ? room / 2 : 0;
+        }
+    }
+
+    /// What the user was told in the limited run.
+    [[nodiscard]] const std::vector<std::string>& GetMessages() const { return m_messages; }
+
+private:
+    std::optional<MAddressLimit> m_limit;
+    std::vector<std::string> m_messages;
+};
+
 // Run only by the next test, in a process of its own: the address space runs out for real there, also for the
 // window and the pool's threads, which no test should share.
 TEST_F(OutOfMemory, DISABLED_OpenCalculate3DAndThresholdingUnderAnAddressSpaceLimit)
@@ -434,45 +589,76 @@ TEST_F(OutOfMemory, DISABLED_OpenCalculate3DAndThresholdingUnderAnAddressSpaceLi
     // held, and freed memory cannot hide inside the heap.
     mallopt(M_MMAP_THRESHOLD, 128 << 10);
     mallopt(M_TRIM_THRESHOLD, 0);
-    const LargeScan scan;
-    const MPathName project = WriteSavedTestProject(scan, TempPath("large"));
-    malloc_trim(0);
-    {
-        // Opening takes some of the volume's size at a time; room for an eighth of it.
-        const MAddressLimit limit(MappedBytes() + scan.VolumeBytes() / 8);
+    MAddressSpaceWatch watch;
+    const MPathName project = WriteSavedTestProject(LargeScan(), TempPath("large"));
+    const auto reopen = [&] {
+        if (Frame().GetChildFrame() && Doc().IsModified())
+            Sandbox::Current().answers.push_back(Answer::No);
         Open(project);
-        RepaintWindow();
-    }
-    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Out of memory - Open")));
-    EXPECT_EQ(Frame().GetChildFrame(), nullptr);
+        Send(Command::MirrorAxialView);
+        (void)TakeMessages();
+    };
 
-    Open(project);
-    Send(Command::MirrorAxialView);
+    {
+        const MLimitedRun run(
+            watch, "Open Project",
+            [&] {
+                if (Frame().GetChildFrame())
+                    Menu("File > Close Project");
+                (void)TakeMessages();
+            },
+            [&] {
+                Open(project);
+                RepaintWindow();
+            });
+        EXPECT_THAT(run.GetMessages(), ElementsAre(StartsWith("Out of memory - Open")));
+        EXPECT_EQ(Frame().GetChildFrame(), nullptr);
+    }
+
+    reopen();
     const ProjectState before = State();
+    const QImage picture = RedrawnPicture();
     {
-        const MAddressLimit limit(MappedBytes() + scan.VolumeBytes() / 4);
-        dialogs.Expect("Calculate 3D", [&](QDialog& dialog) {
-            Find<QListWidget>(dialog).item(0)->setCheckState(Qt::Checked);
-            Click(dialog, "High");
-            Click(dialog, "Calculate");
-            if (dialog.isVisible())
-                Click(dialog, "Cancel");
-        });
-        Menu("Segmentation > Calculate 3D");
-        RepaintWindow();
+        const MLimitedRun run(
+            watch, "Apply of a threshold",
+            [&] {
+                reopen();
+                Menu("Segmentation > Thresholding");
+                Type(Find<QAbstractSpinBox>(Bar(PropertyBar::Threshold), "Min"), "2200\n");
+            },
+            [&] {
+                Click(Bar(PropertyBar::Threshold), "Apply");
+                RepaintWindow();
+            });
+        EXPECT_THAT(run.GetMessages(), ElementsAre(StartsWith("Out of memory - ")));
+        EXPECT_EQ(State(), before);
     }
-    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Out of memory - ")));
-    EXPECT_EQ(State(), before);
+    // The room that stops this command is too little for the window to paint in; its panes draw the scan as
+    // soon as there is memory again.
+    EXPECT_EQ(DifferingPixels(RedrawnPicture(), picture), 0);
 
-    Menu("Segmentation > Thresholding");
-    Type(Find<QAbstractSpinBox>(Bar(PropertyBar::Threshold), "Min"), "2200\n");
     {
-        const MAddressLimit limit(MappedBytes() + scan.VolumeBytes() / 8);
-        Click(Bar(PropertyBar::Threshold), "Apply");
-        RepaintWindow();
+        const MLimitedRun run(watch, "Calculate 3D at High", reopen, [&] {
+            dialogs.Expect("Calculate 3D", [&](QDialog& dialog) {
+                Find<QListWidget>(dialog).item(0)->setCheckState(Qt::Checked);
+                Click(dialog, "High");
+                Click(dialog, "Calculate");
+                if (dialog.isVisible())
+                    Click(dialog, "Cancel");
+            });
+            Menu("Segmentation > Calculate 3D");
+            RepaintWindow();
+        });
+        EXPECT_THAT(run.GetMessages(), ElementsAre(StartsWith("Out of memory - ")));
+        EXPECT_EQ(State(), before);
+        // What the command held has been given back, so that the panes draw the scan again while the limit
+        // still holds: also once the threshold bar has made them smaller, and after it has gone.
+        EXPECT_EQ(DifferingPixels(RedrawnPicture(), picture), 0);
+        Menu("Segmentation > Thresholding");
+        Click(Bar(PropertyBar::Threshold), "Cancel");
+        EXPECT_EQ(DifferingPixels(RedrawnPicture(), picture), 0);
+        EXPECT_THAT(TakeMessages(), IsEmpty());
     }
-    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Out of memory - ")));
-    EXPECT_EQ(State(), before);
 
     Menu("File > Save Project");
     EXPECT_THAT(TakeMessages(), IsEmpty());
@@ -486,14 +672,26 @@ TEST(OutOfMemoryUnderALimit, OpenCalculate3DAndThresholdingStopCleanlyInAChildPr
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the address sanitizer maps more address space than a limit that the test can set allows";
 #endif
-    // A child that hangs is ended, and fails the test.
+    // One heap for all threads: a heap of a thread of its own reserves its address space whole when it is
+    // made, so that what it holds later would never meet a limit, and how many there are would follow the
+    // cores. A child that hangs is ended, and fails the test.
     const ToolResult child = RunTool(
-        "timeout",
-        {"--kill-after=5", "60", std::filesystem::read_symlink("/proc/self/exe").string(),
-         "--gtest_also_run_disabled_tests",
+        "env",
+        {"GLIBC_TUNABLES=glibc.malloc.arena_max=1", "timeout", "--kill-after=5", "120",
+         std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_also_run_disabled_tests",
          "--gtest_filter=OutOfMemory.DISABLED_OpenCalculate3DAndThresholdingUnderAnAddressSpaceLimit"});
-    EXPECT_EQ(child.status, 0) << child.output;
-    EXPECT_THAT(child.output, HasSubstr("[  PASSED  ] 1 test."));
+    // The toolkit's complaints about painting without memory come before what the test says.
+    constexpr size_t kShownEnd = 6000;
+    const std::string end =
+        child.output.size() > kShownEnd ? child.output.substr(child.output.size() - kShownEnd) : child.output;
+    EXPECT_EQ(child.status, 0) << end;
+    EXPECT_TRUE(child.output.find("[  PASSED  ] 1 test.") != std::string::npos) << end;
+    // The figures of each limit, in the log of every run.
+    std::istringstream lines(child.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("address space: "))
+            std::printf("%s\n", line.c_str());
+    }
 }
 
 } // namespace
