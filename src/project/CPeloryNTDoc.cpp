@@ -7,7 +7,7 @@
 #include "core/notices/MUpdateInfo.h"
 #include "core/system/Directories.h"
 #include "core/system/MemoryOnAllCores.h"
-#include "platform/FileFailures.h"
+#include "project/ChangedProjectFile.h"
 #include "project/ProjectMessages.h"
 #include "project/files/OldProject.h"
 #include "render/MWaitCursor.h"
@@ -58,31 +58,6 @@ bool ConfirmOpeningHeldProject(const MPathName& path)
                           "saves may replace what the other saves.\nDo you want to open it here as well ?",
                           path.GetFullPath().c_str(), holder->process, holder->host.c_str())
                   == Answer::Yes;
-}
-
-/// True when the project file is as this window read or saved it last, or when the user will replace it. The
-/// file on the disk, which another window may have saved, is then kept as a project of its own, so that
-/// nothing that it names is lost.
-bool KeepChangedFile(const MProject& project)
-{
-    if (!project.HasChangedOnDisk())
-        return true;
-    // "Backup of Patient.vpj", or with a number when that is taken.
-    const MPathName backup =
-        project.GetPath().WithFileName(project.GetDefaultBackupName() + kProjectExtension);
-    if (MessageBoxf({MessageIcon::Question, MessageButtons::YesNo, 1},
-                    "The project file %s has been changed on the disk since this window opened or saved it, "
-                    "perhaps by another window.\nDo you want to replace it with the project of this window "
-                    "?\nThe file on the disk is then kept as %s.",
-                    project.GetPath().GetFullPath().c_str(), backup.GetFileName().c_str())
-        != Answer::Yes)
-        return false;
-    FileFailures::Forget();
-    if (project.KeepFileOnDiskAs(backup))
-        return true;
-    Warnf("The project file %s could not be kept as %s, so it was not replaced.%s",
-          project.GetPath().GetFullPath().c_str(), backup.GetFileName().c_str(), SaveFailureNote().c_str());
-    return false;
 }
 
 } // namespace

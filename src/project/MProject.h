@@ -33,7 +33,8 @@ public:
     /// Empties the lists, but still deletes at the next save what has been dropped so far.
     void ClearContents();
     void Clear();
-    /// Takes the other's path, names, windows and a copy of its geometry, and lets go of both volumes.
+    /// Takes the other's path, with what it knows of that file on the disk, names, windows and a copy of its
+    /// geometry, and lets go of both volumes.
     void CopyImageSettingsFrom(const MProject& other, bool withImageList);
 
     [[nodiscard]] const MPathName& GetPath() const { return m_path; }

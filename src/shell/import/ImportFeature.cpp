@@ -3,6 +3,7 @@
 #include "core/system/Directories.h"
 #include "framework/MFileChooser.h"
 #include "project/CPeloryNTDoc.h"
+#include "project/ChangedProjectFile.h"
 #include "project/MProject.h"
 #include "shell/Features.h"
 #include "shell/frame/CMainFrame.h"
@@ -48,8 +49,9 @@ void OnOrganizeImages(MFrameOwner& application)
     if (!COrganizeImagesDlg(project).DoModal())
         return;
     CBackupProjectDlg(document.GetProject()).DoModal();
-    // The open project is given up only once its successor is on the disk.
-    if (!WriteOrComplain(project))
+    // The open project is given up only once its successor is on the disk. It replaces the project file as
+    // a save does, so it asks as a save does when another window has saved the file since.
+    if (!KeepChangedFile(project) || !WriteOrComplain(project))
         return;
     document.SetModifiedFlag(false);
     application.OpenDocumentFile(project.GetPath());

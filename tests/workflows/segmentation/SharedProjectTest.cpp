@@ -243,6 +243,54 @@ TEST_F(SharedProject, TheCopyKeptOfAnotherWindowsSaveHoldsItsOwnSideFilesWhateve
     EXPECT_EQ(All<IVSrf>().size(), 1U);
 }
 
+TEST_F(SharedProject, OrganizeImagesOverAnotherWindowsSaveAsksAsASaveDoes)
+{
+    const MPathName project = Open(BallScan());
+    SaveInAnotherWindow(project, 800);
+    const Bytes theirFile = ReadBytes(project);
+    std::string theirPoint;
+    for (const std::string& name : ListedFiles(project)) {
+        if (name.starts_with("POINT"))
+            theirPoint = name;
+    }
+    ASSERT_FALSE(theirPoint.empty());
+    const size_t imageCount = Doc().GetProject().GetImageFiles().size();
+    const auto organize = [&](Answer replace) {
+        dialogs.Expect("Organize Images", [replace](QDialog& dialog) {
+            Find<MCtrlList>(dialog).SelectRow(0);
+            Sandbox::Current().answers = {Answer::Yes, replace};
+            Click(dialog, "Remove");
+            Click(dialog, "Apply");
+        });
+        dialogs.Expect("Backup Project ?", [](QDialog& dialog) { Click(dialog, "No"); });
+        Menu("File > Organize Images...");
+        EXPECT_THAT(TakeMessages(),
+                    ElementsAre(HasSubstr("remove all the existing segmentations and objects"),
+                                AllOf(StartsWith("The project file " + project.GetFullPath()
+                                                 + " has been changed on the disk since this window opened "
+                                                   "or saved it"),
+                                      HasSubstr("kept as Backup of Patient.vpj."))));
+    };
+
+    // No writes nothing, and leaves this window's project open as it was.
+    organize(Answer::No);
+    EXPECT_EQ(ReadBytes(project), theirFile);
+    EXPECT_FALSE(project.WithFileName("Backup of Patient.vpj").Exists());
+    ASSERT_NE(CPeloryNTDoc::GetActive(), nullptr);
+    EXPECT_EQ(Doc().GetProject().GetImageFiles().size(), imageCount);
+
+    // Yes keeps the other window's save as a project of its own, and what it names.
+    organize(Answer::Yes);
+    const MPathName backup = project.WithFileName("Backup of Patient.vpj");
+    EXPECT_THAT(ListedFiles(backup), Contains(theirPoint));
+    EXPECT_EQ(Doc().GetProject().GetImageFiles().size(), imageCount - 1);
+    EXPECT_THAT(ListedFiles(project), Not(Contains(theirPoint)));
+    Open(backup);
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_EQ(Doc().GetProject().GetMaskVolume()->GetMask(0).thresholds[0].low, 800);
+    EXPECT_EQ(All<IVPoint>().size(), 1U);
+}
+
 TEST_F(SharedProject, OpeningAProjectThatAnotherRunningWindowHoldsSaysSo)
 {
     const MPathName project = WriteSavedTestProject(BallScan());
