@@ -422,12 +422,12 @@ TEST(ShippedMedium, GivesAnOrdinaryUserAWorkingProgramAndTakesItAway)
     fs::copy(kMediaPath, TempPath("medium"), fs::copy_options::recursive);
     fs::copy(SourcePath("tests/workflows/setup/as-user.sh"), TempPath());
 
-    std::vector<std::string> command = {"-u",
-                                        "VELONMARK_PROGRAM_DIR",
-                                        "QT_QPA_PLATFORM=xcb",
+    std::vector<std::string> command = {"-u", "VELONMARK_PROGRAM_DIR", "QT_QPA_PLATFORM=xcb",
                                         "XDG_CACHE_HOME=" + TempPath("cache"),
-                                        "XDG_RUNTIME_DIR=" + TempPath(),
-                                        "TMPDIR=" + TempPath()};
+                                        "XDG_RUNTIME_DIR=" + TempPath(), "TMPDIR=" + TempPath(),
+                                        // Without a session bus the system's library would start one through
+                                        // the display and note its address in the home folder.
+                                        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + TempPath("no-session-bus")};
     if (getuid() == 0) {
         ASSERT_EQ(RunTool("chown", {"-R", "nobody", Sandbox::Current().GetRoot()}).status, 0);
         command.insert(command.end(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
