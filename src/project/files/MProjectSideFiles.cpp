@@ -178,11 +178,16 @@ bool MProject::ClaimNewFileName(MText& name)
     if (!m_path.WithFileName(name).Exists()
         && !std::filesystem::is_symlink(m_path.WithFileName(name).GetFullPath()))
         return true;
-    // The file of that name is another's now; so is any other file that names it.
+    // Another project of the folder has written a file of that name since; this one takes a free name.
     const std::string_view stem = std::string_view(name).substr(0, name.rfind('.'));
     const std::string_view prefix = stem.substr(0, stem.find_last_not_of("0123456789") + 1);
-    const MText freeName =
-        MakeFreePath(prefix, std::string_view(name).substr(stem.size()), kFirstFileNumber).GetFileName();
+    // Numbered as a new file of its kind is: masks and polylines from 1, objects by the shared counter.
+    const bool isListed =
+        std::ranges::find(m_segmentationFiles.names, name) != m_segmentationFiles.names.end()
+        || std::ranges::find(m_polylineFiles.names, name) != m_polylineFiles.names.end();
+    const MText freeName = MakeFreePath(prefix, std::string_view(name).substr(stem.size()),
+                                        isListed ? kFirstFileNumber : MPathName::kSharedCounter)
+                               .GetFileName();
     for (MText& listed : m_polylineFiles.names) {
         if (listed == name)
             listed = freeName;
