@@ -36,6 +36,7 @@ void MProject::Clear()
 {
     ClearContents();
     m_deletionQueue.clear();
+    m_unwrittenNames.clear();
     m_record.ForgetAll();
 }
 

@@ -199,6 +199,10 @@ private:
     bool SaveAhead(MProjectObjectEntry& entry);
     /// Writes the file of an entry, and notes it in the record when it is new.
     bool SaveNoted(MProjectObjectEntry& entry);
+    /// Before this project first writes a file to which it gave a name, it makes sure that the name is still
+    /// free: another window with a project in the folder may have chosen it as well, and saved first. The
+    /// name then changes to one that is free. True when the file is new, as it is then.
+    bool ClaimNewFileName(MText& name);
     /// Keeps those that `kept` names, and those that another project file of the folder names.
     void DeleteDroppedFiles(const std::vector<std::string>& kept);
     /// Notes in the record a side file that this project has just written.
@@ -246,6 +250,8 @@ private:
     MFileList m_externalFiles;
     MProjectObjectArray m_objects;
     MTextArray m_deletionQueue;
+    /// The names given to new side files that this project has not written yet.
+    MTextArray m_unwrittenNames;
 
     MScanGeometryRef m_geometry;
     MGreyTableRef m_greyTable;

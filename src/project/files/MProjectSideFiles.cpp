@@ -11,6 +11,8 @@
 #include "scene/objects/meshes/IVSTLBased.h"
 #include "scene/polylines/MLayerdBaseGlobal.h"
 
+#include <filesystem>
+
 namespace {
 
 constexpr int kFirstFileNumber = 1;
@@ -38,6 +40,7 @@ void MProject::NewSegmentationFile()
     m_masks->Allocate(GetUntiltedExtent());
     m_masks->FindFreeMask();
     m_segmentationFiles.names.Add(MakeFreePath("Segment", ".sgd", kFirstFileNumber).GetFileName());
+    m_unwrittenNames.Add(m_segmentationFiles.names.back());
 }
 
 Vec3i MProject::GetUntiltedExtent() const
@@ -117,11 +120,12 @@ bool MProject::ReplaceUnusableMasks(const MPathName& path, MasksState state, int
 bool MProject::WriteSegmentationFiles()
 {
     // Masks that were never read must not take the place of those in the file.
-    const MFileList& list = m_segmentationFiles;
+    MFileList& list = m_segmentationFiles;
     if (!list.HasIndex(list.active) || m_masks->GetExtent().z == 0)
         return true;
+    const bool isNew = ClaimNewFileName(list.names[list.active]);
     const MPathName path = m_path.WithFileName(list.names[list.active]);
-    const bool existed = IsFile(path.GetFullPath());
+    const bool existed = !isNew && IsFile(path.GetFullPath());
     const bool isWritten = m_masks->WriteFile(path);
     NoteWrittenFile(path, existed);
     return isWritten;
@@ -131,6 +135,7 @@ void MProject::NewPolylineFile()
 {
     const MText name = MakeFreePath("Polyline", ".mcp", kFirstFileNumber).GetFileName();
     m_polylineFiles.names.Add(name);
+    m_unwrittenNames.Add(name);
     m_objects.emplace_back(MakeRef<MLayerdBaseGlobal>(), name);
 }
 
@@ -164,10 +169,38 @@ bool MProject::WritePolylineFiles()
     return m_polylineFiles.active == MFileList::kNone || (entry != m_objects.end() && SaveNoted(*entry));
 }
 
+bool MProject::ClaimNewFileName(MText& name)
+{
+    const auto unwritten = std::ranges::find(m_unwrittenNames, name);
+    if (unwritten == m_unwrittenNames.end())
+        return false;
+    m_unwrittenNames.erase(unwritten);
+    if (!m_path.WithFileName(name).Exists()
+        && !std::filesystem::is_symlink(m_path.WithFileName(name).GetFullPath()))
+        return true;
+    // Another project of the folder has written a file of that name since; this one takes a free name.
+    const std::string_view stem = std::string_view(name).substr(0, name.rfind('.'));
+    const std::string_view prefix = stem.substr(0, stem.find_last_not_of("0123456789") + 1);
+    // Numbered as a new file of its kind is: masks and polylines from 1, objects by the shared counter.
+    const bool isListed =
+        std::ranges::find(m_segmentationFiles.names, name) != m_segmentationFiles.names.end()
+        || std::ranges::find(m_polylineFiles.names, name) != m_polylineFiles.names.end();
+    const MText freeName = MakeFreePath(prefix, std::string_view(name).substr(stem.size()),
+                                        isListed ? kFirstFileNumber : MPathName::kSharedCounter)
+                               .GetFileName();
+    for (MText& listed : m_polylineFiles.names) {
+        if (listed == name)
+            listed = freeName;
+    }
+    name = freeName;
+    return true;
+}
+
 bool MProject::SaveNoted(MProjectObjectEntry& entry)
 {
+    const bool isNew = !entry.external && ClaimNewFileName(entry.fileName);
     const MPathName path = m_path.WithFileName(entry.fileName);
-    const bool existed = IsFile(path.GetFullPath());
+    const bool existed = !isNew && IsFile(path.GetFullPath());
     const bool isSaved = entry.Save(m_path);
     NoteWrittenFile(path, existed);
     return isSaved;
@@ -251,6 +284,7 @@ void MProject::AddObjectEntry(const MDynHandle& object, std::string_view fileNam
     } else {
         const MPathName path = MakeFreePath(object->GetDynClass().GetTag().GetText(), ExtensionFor(*object));
         MProjectObjectEntry& entry = m_objects.emplace_back(object, path.GetFileName());
+        m_unwrittenNames.Add(entry.fileName);
         // After a failure the model keeps its triangles, and the next save tries again.
         if (entry.GetModel())
             SaveAhead(entry);

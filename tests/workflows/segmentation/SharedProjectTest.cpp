@@ -291,6 +291,54 @@ TEST_F(SharedProject, OrganizeImagesOverAnotherWindowsSaveAsksAsASaveDoes)
     EXPECT_EQ(All<IVPoint>().size(), 1U);
 }
 
+TEST_F(SharedProject, TwoProjectsOfAFolderThatChoseTheSameNamesForNewFilesBeforeEitherSavedKeepTheirOwn)
+{
+    const MPathName saved = WriteSavedTestProject(BallScan());
+    const std::vector<std::string> images = ListedFiles(saved);
+    // Two projects of the same images in one folder, neither with masks, polylines or points yet.
+    const auto imagesOnly = [&](const std::string& name) {
+        MProject project;
+        project.SetPath(saved.WithFileName(name));
+        for (const std::string& image : images) {
+            if (image.ends_with(".img")) {
+                EXPECT_TRUE(project.AddImageFileByName(saved.WithFileName(image)));
+            }
+        }
+        EXPECT_TRUE(project.Write());
+        return project.GetPath();
+    };
+    const MPathName ours = imagesOnly("Dr. Ruiz plan.vpj");
+    const MPathName theirs = imagesOnly("Other.vpj");
+
+    // This window gives its new masks and polylines a name, and so does another, which saves first.
+    Open(ours);
+    Doc().GetProject().GetMaskVolume()->GetMaskForEdit(0).SetThresholds(2500, 4095);
+    Doc().SetModifiedFlag();
+    SaveInAnotherWindow(theirs, 800);
+    std::map<std::string, Bytes> theirFiles;
+    for (const std::string& name : ListedFiles(theirs))
+        theirFiles[name] = ReadBytes(theirs.WithFileName(name));
+    ASSERT_EQ(
+        std::ranges::count_if(theirFiles, [](const auto& file) { return !file.first.ends_with(".img"); }), 3);
+
+    Menu("File > Save Project");
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    for (const auto& [name, bytes] : theirFiles)
+        EXPECT_TRUE(ReadBytes(theirs.WithFileName(name)) == bytes) << name;
+    for (const std::string& name : ListedFiles(ours)) {
+        EXPECT_TRUE(name.ends_with(".img") || !theirFiles.contains(name)) << name;
+    }
+
+    Open(theirs);
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_EQ(Doc().GetProject().GetMaskVolume()->GetMask(0).thresholds[0].low, 800);
+    EXPECT_EQ(All<IVPoint>().size(), 1U);
+    Open(ours);
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_EQ(Doc().GetProject().GetMaskVolume()->GetMask(0).thresholds[0].low, 2500);
+    EXPECT_EQ(All<IVPoint>().size(), 0U);
+}
+
 TEST_F(SharedProject, OpeningAProjectThatAnotherRunningWindowHoldsSaysSo)
 {
     const MPathName project = WriteSavedTestProject(BallScan());
