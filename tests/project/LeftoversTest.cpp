@@ -305,6 +305,10 @@ TEST_F(Leftovers, ARecordThatNobodyHoldsProvesOnlyWhatItsWholeLinesSay)
     // A file of a record's name that is none.
     WriteText(At(".velonmark-0000000000000003.record"),
               "notes\n" + RecordLine(At("ISRFST52.srs"), "ISRFST52.srs"));
+    // An empty one, as a writer that died while it started its record leaves it, and one that is not even
+    // that: nothing in them says that they are records.
+    WriteText(At(".velonmark-0000000000000004.record"), "");
+    WriteText(At(".velonmark-0000000000000005.record"), "Velonmark Den");
 
     Reopen();
     EXPECT_THAT(TakeMessages(), IsEmpty());
@@ -315,6 +319,8 @@ TEST_F(Leftovers, ARecordThatNobodyHoldsProvesOnlyWhatItsWholeLinesSay)
     EXPECT_FALSE(IsFile(At(".velonmark-0000000000000001.record").GetFullPath()));
     EXPECT_FALSE(IsFile(At(".velonmark-0000000000000002.record").GetFullPath()));
     EXPECT_TRUE(IsFile(At(".velonmark-0000000000000003.record").GetFullPath()));
+    EXPECT_TRUE(IsFile(At(".velonmark-0000000000000004.record").GetFullPath()));
+    EXPECT_TRUE(IsFile(At(".velonmark-0000000000000005.record").GetFullPath()));
 }
 
 } // namespace

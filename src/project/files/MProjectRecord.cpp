@@ -288,11 +288,10 @@ void MProjectRecord::RemoveAbandoned(const std::string& folder, const std::vecto
         if (!record)
             continue;
         const std::optional<std::string> text = record->ReadAll();
-        // A file that only looks like a record is none of ours; an empty one is a record that a window was
-        // starting when it died.
-        const std::optional<Contents> contents = text && text->empty() ? std::optional<Contents>(Contents{})
-                                                 : text                ? Parse(*text)
-                                                                       : std::nullopt;
+        // Only a file that says what it is proves that it is ours. One that only looks like a record stays,
+        // and so does an empty one, which a window that died while it started or rewrote its record may
+        // leave, and which proves nothing.
+        const std::optional<Contents> contents = text ? Parse(*text) : std::nullopt;
         if (contents && RemoveUnneeded(folder, contents->files, namedHere))
             record->Remove();
     }
