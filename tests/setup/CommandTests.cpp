@@ -476,20 +476,30 @@ TEST_F(Commands, TheFileTypesThatTheInstalledProgramRegisteredGoWithItAndNothing
         for (const MDesktopRegistration& file : own)
             before[file.path] = ReadText(file.path);
 
-        EXPECT_THAT(Uninstall(), IsEmpty());
+        MUninstaller uninstaller(MPathName::Directory(TempPath("main")), Log(), [](int, int) {});
+        uninstaller.RemoveFiles();
+        uninstaller.RemoveShortcuts();
+        uninstaller.RemoveUninstaller();
+        uninstaller.RemoveDirectories();
+        EXPECT_THAT(uninstaller.GetFailures(), IsEmpty());
         for (const MDesktopRegistration& file : own)
             EXPECT_EQ(IsFile(file.path), !test.withdrawn) << file.path;
         if (!test.withdrawn) {
             for (const MDesktopRegistration& file : own)
                 EXPECT_EQ(ReadText(file.path), before[file.path]);
-        } else if (IsFile(otherPackage)) {
-            // The databases that the desktop reads are made again without the project types.
-            EXPECT_THAT(ReadText(mime + "/globs2"), AllOf(HasSubstr("*.oth"), Not(HasSubstr("*.vpj"))));
-            EXPECT_THAT(ListFolder(mime + "/application"), IsEmpty());
         } else {
-            // Nothing else made them, so nothing of them is left.
-            EXPECT_FALSE(fs::exists(mime));
-            EXPECT_THAT(ListFolder(applications), IsEmpty());
+            // The databases that the desktop reads are made again without the project types, and stay, since
+            // nothing tells who made them; the last page says so.
+            EXPECT_THAT(ReadText(mime + "/globs2"), Not(HasSubstr("*.vpj")));
+            if (IsFile(otherPackage)) {
+                EXPECT_THAT(ReadText(mime + "/globs2"), HasSubstr("*.oth"));
+            }
+            EXPECT_THAT(ListFolder(mime + "/application"), IsEmpty());
+            EXPECT_THAT(ListFolder(applications), ElementsAre("mimeinfo.cache"));
+            EXPECT_THAT(uninstaller.GetKept(),
+                        IsSupersetOf(
+                            {MKeptItem{MKeptItem::Reason::SharedSetting, mime},
+                             MKeptItem{MKeptItem::Reason::SharedSetting, applications + "/mimeinfo.cache"}}));
         }
     }
 }

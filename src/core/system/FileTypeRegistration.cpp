@@ -25,12 +25,6 @@ constexpr FileType kFileTypes[] = {
 
 constexpr char kMimePackageName[] = "velonmark-dental.xml";
 constexpr char kDesktopEntryName[] = "velonmark-dental-project.desktop";
-/// What update-mime-database makes from the packages; the folders of the media types hold the rest.
-constexpr const char* kMimeCacheFiles[] = {"XMLnamespaces", "aliases",   "generic-icons", "globs",
-                                           "globs2",        "icons",     "magic",         "mime.cache",
-                                           "subclasses",    "treemagic", "types",         "version"};
-constexpr char kMimeInfoCacheName[] = "mimeinfo.cache";
-constexpr char kEmptyMimeInfoCache[] = "[MIME Cache]\n";
 
 std::string MimeFolder()
 {
@@ -45,26 +39,6 @@ std::string ApplicationsFolder()
 void Rebuild(const MDesktopRegistration& registration)
 {
     static_cast<void>(RunProcess({registration.rebuilder, {registration.database}, {}, "/dev/null"}));
-}
-
-/// Once no package is left, the database that update-mime-database made describes nothing.
-void DropEmptyMimeDatabase(const std::string& folder)
-{
-    const std::string packages = folder + "/packages";
-    if (!ListFolder(packages).empty())
-        return;
-    for (const char* name : kMimeCacheFiles)
-        unlink((folder + "/" + name).c_str());
-    for (const std::string& name : ListFolder(folder))
-        rmdir((folder + "/" + name).c_str());
-    rmdir(folder.c_str());
-}
-
-void DropEmptyMimeInfoCache(const std::string& folder)
-{
-    const std::string cache = folder + "/" + kMimeInfoCacheName;
-    if (ReadWholeFile(cache) == kEmptyMimeInfoCache)
-        unlink(cache.c_str());
 }
 
 } // namespace
@@ -84,12 +58,12 @@ std::vector<MDesktopRegistration> GetFileTypeRegistration(const std::string& exe
          "<?xml version=\"1.0\"?>\n<mime-info "
          "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
              + definitions + "</mime-info>\n",
-         MimeFolder(), "update-mime-database"},
+         MimeFolder(), "update-mime-database", MimeFolder()},
         {ApplicationsFolder() + "/" + kDesktopEntryName,
          "[Desktop Entry]\nType=Application\nName=Velonmark Dental\nNoDisplay=true\nTryExec="
              + EscapeDesktopValue(executable) + "\nExec=" + QuoteDesktopArgument(executable)
              + " /dde %f\nMimeType=" + mimeTypes + "\n",
-         ApplicationsFolder(), "update-desktop-database"},
+         ApplicationsFolder(), "update-desktop-database", ApplicationsFolder() + "/mimeinfo.cache"},
     };
 }
 
@@ -106,10 +80,8 @@ bool WithdrawRegistration(const MDesktopRegistration& registration)
 {
     if (unlink(registration.path.c_str()) != 0 && IsFile(registration.path))
         return false;
+    // The database's own files stay: the desktop's tool wrote them, for every program that registers there,
+    // and made again they describe nothing of this one.
     Rebuild(registration);
-    if (registration.database == MimeFolder())
-        DropEmptyMimeDatabase(registration.database);
-    else
-        DropEmptyMimeInfoCache(registration.database);
     return true;
 }

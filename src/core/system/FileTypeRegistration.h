@@ -12,6 +12,9 @@ struct MDesktopRegistration {
     /// The desktop's database that the file belongs to, whose cache must follow every change.
     std::string database;
     std::string rebuilder;
+    /// What the rebuilder makes of the database: a folder or a file that every program that registers there
+    /// shares, and that withdrawing a registration therefore leaves.
+    std::string madeByDesktop;
 };
 
 /// What the program at `executable` registers: the definitions of the project file types, then the
@@ -21,6 +24,6 @@ struct MDesktopRegistration {
 /// Writes the file when it differs, and then has its database rebuilt. Not every desktop has the programs
 /// that rebuild the databases, and the workstation does not need them.
 void PublishRegistration(const MDesktopRegistration& registration);
-/// Removes the file and rebuilds its database; a database that then describes nothing goes too, since only
-/// registrations ever made it. False when the file stays.
+/// Removes the file and rebuilds its database, which stays: the program cannot tell whether it or another
+/// program made it, nor whether another program's registration will need it. False when the file stays.
 [[nodiscard]] bool WithdrawRegistration(const MDesktopRegistration& registration);

@@ -290,6 +290,10 @@ void MUninstaller::RemoveFileTypes()
         for (const MDesktopRegistration& file : registration) {
             if (ReadWholeFile(file.path) == file.text && !WithdrawRegistration(file))
                 m_failures.push_back(file.path);
+            // What the desktop made of the registrations, made again without the project types, belongs to
+            // every program that registers file types.
+            if (fs::exists(file.madeByDesktop))
+                Keep(MKeptItem::Reason::SharedSetting, file.madeByDesktop);
         }
         return;
     }

@@ -447,12 +447,16 @@ TEST(ShippedMedium, GivesAnOrdinaryUserAWorkingProgramAndTakesItAway)
         const std::string path = fs::relative(entry, home);
         if (entry.is_directory() && !fs::is_empty(entry))
             continue;
+        // What the desktop's tools made of the file types stays, made again without them, and is listed.
+        if (path.starts_with(".local/share/mime/") || path == ".local/share/applications/mimeinfo.cache")
+            continue;
         (path.starts_with(settingsFolder) ? settings : left).push_back(path);
     }
     // The user's project and the folders that all programs share; the file types that the program
     // registered have gone with it.
-    EXPECT_THAT(left, UnorderedElementsAre("Velonmark Dental/patient.vpj", ".local/opt",
-                                           ".local/share/applications", "Desktop"));
+    EXPECT_THAT(left, UnorderedElementsAre("Velonmark Dental/patient.vpj", ".local/opt", "Desktop"));
+    EXPECT_FALSE(fs::exists(home + "/.local/share/mime/packages/velonmark-dental.xml"));
+    EXPECT_FALSE(fs::exists(home + "/.local/share/applications/velonmark-dental-project.desktop"));
     // The folder of the settings, which the last page lists: the program's own, those of its file dialog, and
     // the other program's registry value.
     EXPECT_THAT(settings, IsSupersetOf({settingsFolder + "QtProject.conf",
