@@ -3,6 +3,7 @@
 #include "core/MServiceSlot.h"
 #include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
+#include "platform/LockedFile.h"
 #include "platform/TextEncoding.h"
 #include "project/MProject.h"
 #include "project/ProjectDialogs.h"
@@ -244,10 +245,18 @@ bool MProject::KeepFileOnDiskAs(const MPathName& backup) const
         for (const MText& name : *names)
             taken.push_back(m_path.WithFileName(name));
     }
-    std::vector<std::pair<MPathName, MPathName>> copies;
+    struct Copy {
+        MPathName original;
+        MPathName copy;
+        /// As it was written here; a file that is no longer so is not this copy.
+        std::optional<MFileStamp> written;
+    };
+    std::vector<Copy> copies;
     const auto removeCopies = [&copies] {
-        for (const auto& [original, copy] : copies)
-            copy.Remove();
+        for (const Copy& made : copies) {
+            if (made.written && StampOfPlainFile(made.copy.GetFullPath()) == made.written)
+                made.copy.Remove();
+        }
         return false;
     };
     const auto takeCopy = [&](MText& name) {
@@ -255,14 +264,14 @@ bool MProject::KeepFileOnDiskAs(const MPathName& backup) const
         if (!IsPlainFileName(name) || !IsFile(original.GetFullPath())
             || std::ranges::find(ours, original) == ours.end())
             return true;
-        auto made = std::ranges::find(copies, original, &std::pair<MPathName, MPathName>::first);
+        auto made = std::ranges::find(copies, original, &Copy::original);
         if (made == copies.end()) {
             const MPathName copy = FreePathForCopyOf(original, taken);
             if (!copy.CopyFileFrom(original))
                 return false;
-            made = copies.emplace(copies.end(), original, copy);
+            made = copies.insert(copies.end(), {original, copy, StampOfPlainFile(copy.GetFullPath())});
         }
-        name = made->second.GetFileName();
+        name = made->copy.GetFileName();
         return true;
     };
     for (MTextArray* names : {&objects, &segmentations.names, &externals.names, &polylines.names}) {
