@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -55,6 +57,31 @@ std::string NextTemporaryName(const std::string& besidePath)
     static unsigned counter = 0;
     return FolderOf(besidePath) + std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-"
            + std::to_string(++counter);
+}
+
+constexpr size_t kIdentityDigits = 16;
+
+/// Sixteen hexadecimal digits drawn from the device and inode of a file: a temporary file whose name ends
+/// with those of its own identity was named so by this program, since no other name fits that very file.
+std::string IdentityTag(const struct stat& file)
+{
+    constexpr uint64_t kOffset = 14695981039346656037ULL;
+    constexpr uint64_t kPrime = 1099511628211ULL;
+    uint64_t hash = kOffset;
+    for (const char c : "velonmark saving " + std::to_string(file.st_dev) + " " + std::to_string(file.st_ino))
+        hash = (hash ^ static_cast<unsigned char>(c)) * kPrime;
+    char digits[kIdentityDigits + 1] = {};
+    snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return digits;
+}
+
+/// True when the name ends with the identity of the file that it names, as only a save of this program
+/// names its temporary files.
+bool NamesItsOwnIdentity(const std::string& path, const std::string& name)
+{
+    struct stat file = {};
+    return name.size() > kIdentityDigits + 1 && name[name.size() - kIdentityDigits - 1] == '-'
+           && lstat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode) && name.ends_with(IdentityTag(file));
 }
 
 /// The process that wrote a temporary file, or 0 when the name is none of ours.
@@ -138,12 +165,14 @@ void RemoveAbandonedSaves(const std::string& folder)
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
-        // Its writer holds the lock of a temporary file until the file is in place, whichever computer or
-        // process-id namespace it runs in; this process's own are left to it. Where locks cannot be told,
-        // nothing is removed.
-        const pid_t writer = WriterOf(entry->path().filename().string());
+        // Only a file whose name carries its own identity is a temporary file of this program; its writer
+        // holds its lock until the file is in place, whichever computer or process-id namespace it runs in,
+        // and this process's own are left to it. Where locks cannot be told, nothing is removed.
+        const std::string name = entry->path().filename().string();
+        const pid_t writer = WriterOf(name);
         int descriptor = -1;
-        if (writer > 0 && writer != getpid() && TryLockPath(entry->path().string(), descriptor) == true) {
+        if (writer > 0 && writer != getpid() && NamesItsOwnIdentity(entry->path().string(), name)
+            && TryLockPath(entry->path().string(), descriptor) == true) {
             unlink(entry->path().c_str());
             close(descriptor);
         }
@@ -218,6 +247,13 @@ bool MFile::OpenReplacement(const std::string& path)
             close(std::exchange(m_descriptor, -1));
     }
 
+    // The name takes the file's identity, which proves to a later sweep that this program made it. Until
+    // then, and if the renaming fails, nobody may remove it.
+    if (struct stat made = {}; fstat(m_descriptor, &made) == 0) {
+        const std::string proven = temporary + "-" + IdentityTag(made);
+        if (rename(temporary.c_str(), proven.c_str()) == 0)
+            temporary = proven;
+    }
     m_temporaryPath = temporary;
     if (exists)
         fchmod(m_descriptor, previous.st_mode & ACCESSPERMS);
@@ -337,7 +373,11 @@ bool MFile::Replace()
 
     // A second link lets the old file keep its name until the new one takes it. Where the file system
     // has no links, the old file has to step aside for a moment.
-    const std::string aside = backUp ? NextTemporaryName(m_targetPath) : std::string();
+    struct stat old = {};
+    const std::string aside = backUp
+                                  ? NextTemporaryName(m_targetPath)
+                                        + (stat(target, &old) == 0 ? "-" + IdentityTag(old) : std::string())
+                                  : std::string();
     // Locked, the second name is no abandoned temporary file to another process.
     const int previous = backUp ? open(target, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
     if (previous >= 0)

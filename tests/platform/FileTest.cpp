@@ -181,8 +181,9 @@ TEST(File, ASaveRemovesWhatAKilledSaveLeftInItsFolderAndNoSaveThatGoesOn)
     ASSERT_EQ(killed.size(), 2U);
 
     // A save that goes on holds the lock of its file, whatever process id its name gives: one of another
-    // computer, or of another process-id namespace, may name a process that does not run here. The process
-    // id of a name proves nothing either way: the file of a running process that holds no lock is abandoned.
+    // computer, or of another process-id namespace, may name a process that does not run here. A name alone
+    // proves nothing: a file named as a save names its files, but without the identity that the program
+    // gives them, stays although nobody holds it, and the killed save's own goes.
     const std::string running = Sprintf(".saving-%d-1", getppid());
     const std::string elsewhere = ".saving-1-1";
     const std::string own = Sprintf(".saving-%d-99", getpid());
@@ -205,8 +206,8 @@ TEST(File, ASaveRemovesWhatAKilledSaveLeftInItsFolderAndNoSaveThatGoesOn)
     ASSERT_EQ(locked, 1);
 
     ASSERT_TRUE(WriteWholeFile(folder + "/other", "text"));
-    EXPECT_THAT(ListFolder(folder),
-                testing::UnorderedElementsAre(".saving-", ".saving-x-1", elsewhere, own, "other", "plan"));
+    EXPECT_THAT(ListFolder(folder), testing::UnorderedElementsAre(".saving-", ".saving-x-1", running,
+                                                                  elsewhere, own, "other", "plan"));
     EXPECT_EQ(ReadText(folder + "/plan"), "old");
     kill(writer, SIGKILL);
     waitpid(writer, nullptr, 0);
