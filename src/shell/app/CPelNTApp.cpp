@@ -15,6 +15,7 @@
 #include "shell/Features.h"
 #include "shell/app/UserProfile.h"
 #include "shell/frame/CChildFrame.h"
+#include "shell/frame/WaitingInput.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -101,6 +102,9 @@ bool CPelNTApp::OpenDocumentFile(const MPathName& path)
             if (m_document)
                 DestroyDocument();
         });
+    // A click given while the project opened was aimed at what the window showed before its panes were
+    // there, or at the window below it, since a desktop shows a window only once it has drawn itself.
+    DropWaitingInput();
     return opened;
 }
 

@@ -38,11 +38,13 @@ int main(int argc, char** argv)
     job.reset();
 
     CPelNTApp application;
+    // Before the window is there: the desktop's tools that take the file types in run a while the first time,
+    // and a window that waits for them catches what the user clicks meanwhile.
+    RegisterShellFileTypes();
     application.GetFrame().ShowAsRemembered();
     QTimer::singleShot(0, [&] {
         if (commandLine.GetMode() == CPelNTCommandLineInfo::Mode::OpenProject)
             application.OpenDocumentFile(commandLine.GetFileName());
-        RegisterShellFileTypes();
     });
     return QApplication::exec();
 }

@@ -59,6 +59,7 @@ protected:
     /// For commands that no menu has; it must be enabled.
     void Send(Command command);
 
+    [[nodiscard]] CPelNTApp& App() const { return *m_application; }
     [[nodiscard]] CMainFrame& Frame() const { return m_application->GetFrame(); }
     [[nodiscard]] CPeloryNTDoc& Doc() const;
     [[nodiscard]] CPelNTView& Pane(ViewKind kind) const;

@@ -203,6 +203,52 @@ TEST_F(Application, RunsOnARealDisplay)
     EXPECT_TRUE(LoadFramePlacement().has_value());
 }
 
+// A display server keeps what the user clicks while the program is busy, and hands it over later; the test
+// below runs this one on a display of its own.
+TEST_F(Application, DISABLED_OnADisplayAClickGivenWhileAProjectOpensReachesNoPane)
+{
+    const MPathName project = Open(BallScan());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+    const QPoint sagittal = Pane(ViewKind::Sagittal).mapToGlobal(Pane(ViewKind::Sagittal).rect().center());
+    ASSERT_EQ(RunTool("xdotool",
+                      {"mousemove", "--sync", std::to_string(sagittal.x()), std::to_string(sagittal.y())})
+                  .status,
+              0);
+    // The program takes no event while xdotool runs.
+    const auto click = [] { ASSERT_EQ(RunTool("xdotool", {"click", "1"}).status, 0); };
+    const auto active = [&] {
+        QTest::qWait(300);
+        return Frame().GetChildFrame()->GetActiveView()->GetKind();
+    };
+
+    // As the program starts with a project: the window is there, the panes are not, and the click waits
+    // until the project is open.
+    Menu("File > Close Project");
+    click();
+    App().OpenDocumentFile(project);
+    EXPECT_EQ(active(), ViewKind::Axial);
+    // Opened from the menu, while another project is open.
+    click();
+    Open(project);
+    EXPECT_EQ(active(), ViewKind::Axial);
+
+    // A click on a pane that the window shows makes that pane the active one, as before.
+    click();
+    EXPECT_EQ(active(), ViewKind::Sagittal);
+}
+
+TEST(ApplicationOnADisplay, AClickGivenWhileAProjectOpensReachesNoPane)
+{
+    const ToolResult child =
+        RunTool("xvfb-run",
+                {"-a", "-s", "-screen 0 1600x1000x24", "timeout", "--kill-after=5", "120",
+                 std::filesystem::read_symlink("/proc/self/exe").string(), "-platform", "xcb",
+                 "--gtest_also_run_disabled_tests",
+                 "--gtest_filter=Application.DISABLED_OnADisplayAClickGivenWhileAProjectOpensReachesNoPane"});
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_THAT(child.output, testing::HasSubstr("[  PASSED  ] 1 test.")) << child.output;
+}
+
 TEST_F(Application, ShowsTheBarOfTheChosenToolAndTheBrowserAsTheUserLeftIt)
 {
     const auto toolBarsShown = [this] {
