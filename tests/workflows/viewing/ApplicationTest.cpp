@@ -216,9 +216,12 @@ TEST_F(Application, DISABLED_OnADisplayAClickGivenWhileAProjectOpensReachesNoPan
               0);
     // The program takes no event while xdotool runs.
     const auto click = [] { ASSERT_EQ(RunTool("xdotool", {"click", "1"}).status, 0); };
+    // A click that reaches a pane makes it active; one that reaches none is given as long to show.
     const auto active = [&] {
-        QTest::qWait(300);
-        return Frame().GetChildFrame()->GetActiveView()->GetKind();
+        const auto kind = [&] { return Frame().GetChildFrame()->GetActiveView()->GetKind(); };
+        for (int wait = 0; wait < 40 && kind() != ViewKind::Sagittal; ++wait)
+            QTest::qWait(50);
+        return kind();
     };
 
     // As the program starts with a project: the window is there, the panes are not, and the click waits
