@@ -83,6 +83,33 @@ TEST_F(ProjectFile, IsRewrittenByteForByteWithForeignBlocksBehind)
     EXPECT_EQ(ReadText(TempPath("plan.bak")), kMarker + foreign + own);
 }
 
+TEST_F(ProjectFile, EachProjectFileKeepsItsPreviousVersionUnderANameOfItsOwn)
+{
+    // Older versions saved projects under any name, and names of one stem lie side by side.
+    const std::pair<const char*, const char*> cases[] = {
+        {"plan.vpj", "plan.bak"},
+        {"plan.ppj", "plan.ppj.bak"},
+        {"Smith v1.2", "Smith v1.2.bak"},
+        {"Smith v1.3", "Smith v1.3.bak"},
+        {"Dr. Ruiz plan", "Dr. Ruiz plan.bak"},
+        {"Dr. Smith plan", "Dr. Smith plan.bak"},
+        {"plan.vpj.old", "plan.vpj.old.bak"},
+    };
+    const auto bytesOf = [](const char* name) {
+        return kMarker + Block("OWNER", 0, name) + kHeader + kOneImage;
+    };
+    for (const auto& [name, backup] : cases)
+        WriteText(TempPath(name), bytesOf(name));
+    for (const auto& [name, backup] : cases) {
+        MProject project;
+        ASSERT_TRUE(project.Read(TempPath(name))) << name;
+        ASSERT_TRUE(project.Write()) << name;
+    }
+    for (const auto& [name, backup] : cases)
+        EXPECT_EQ(ReadText(TempPath(backup)), bytesOf(name)) << name;
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+}
+
 TEST_F(ProjectFile, RepairsRangesAndWindows)
 {
     const struct {

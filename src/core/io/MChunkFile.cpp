@@ -31,10 +31,15 @@ bool MChunkFile::BeginRewrite(const MPathName& path)
             return false;
         ReadDirectory(m_previous);
         m_notRewritten = m_directory.GetEntries();
-        if (const MPathName backup = path.WithExtension(".bak"); backup != path)
+        if (const MPathName backup = GetBackupPath(path); backup != path)
             KeepPreviousAs(backup);
     }
     return MChunkHeader(kContainerTag).Write(*this);
+}
+
+MPathName MChunkFile::GetBackupPath(const MPathName& path) const
+{
+    return path.WithExtension(".bak");
 }
 
 const MChunkHeader* MChunkFile::FindChunk(const MChunkHeader& wanted, const MChunkHeader* after)

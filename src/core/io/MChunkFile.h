@@ -7,7 +7,7 @@
 ///
 /// Opened for writing, it rewrites the container: chunks of the old file that are not written again are
 /// carried over byte for byte. Only a successful Close() changes anything on disk; it keeps the old file
-/// under the extension ".bak".
+/// as GetBackupPath() names it.
 class MChunkFile : public MFileStream {
 public:
     /// Read or Write only.
@@ -23,6 +23,10 @@ public:
     /// Starts a top-level chunk in place of the first old one of its tag and version byte.
     [[nodiscard]] bool BeginChunk(MChunkHeader& header);
     [[nodiscard]] bool EndChunk(MChunkHeader& header) { return header.Close(*this); }
+
+protected:
+    /// Where the old file is kept: by default under the extension ".bak".
+    [[nodiscard]] virtual MPathName GetBackupPath(const MPathName& path) const;
 
 private:
     void ReadDirectory(MFileStream& source);

@@ -4,6 +4,7 @@
 #include "core/system/MVersionInfo.h"
 #include "platform/FileSystem.h"
 #include "platform/TextEncoding.h"
+#include "project/MProject.h"
 
 #include <algorithm>
 
@@ -221,6 +222,17 @@ bool MProjectFile::WriteExternalList(const MFileList& list)
 bool MProjectFile::WritePolylineList(const MFileList& list)
 {
     return WriteList(*this, kPolylineBlock, list);
+}
+
+MPathName MProjectFile::GetBackupPath(const MPathName& path) const
+{
+    return GetProjectBackupPath(path);
+}
+
+MPathName GetProjectBackupPath(const MPathName& project)
+{
+    return project.HasExtension(kProjectExtension) ? project.WithExtension(".bak")
+                                                   : project.WithFileName(project.GetFileName() + ".bak");
 }
 
 std::optional<std::vector<std::string>> ReadListedFiles(const MPathName& path)

@@ -64,7 +64,16 @@ public:
     [[nodiscard]] bool WriteObjectList(const MTextArray& names);
     [[nodiscard]] bool WriteExternalList(const MFileList& list);
     [[nodiscard]] bool WritePolylineList(const MFileList& list);
+
+protected:
+    [[nodiscard]] MPathName GetBackupPath(const MPathName& path) const override;
 };
+
+/// Where a save keeps the project file that it replaces. "Patient.vpj" keeps "Patient.bak"; a file of any
+/// other name keeps its whole name before ".bak", since files of older versions and of other names share
+/// what comes before their last dot ("Smith v1.2" and "Smith v1.3", "Dr. Ruiz plan" and "Dr. Smith plan",
+/// "Patient.ppj" beside "Patient.vpj"), and each must keep its own previous version.
+[[nodiscard]] MPathName GetProjectBackupPath(const MPathName& project);
 
 /// Every name that a project file lists, images and side files, as stored. Nothing when the file is no
 /// project file of the current container, or cannot be read whole. Changes no file.

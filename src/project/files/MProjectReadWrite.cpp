@@ -8,6 +8,7 @@
 #include "project/MProject.h"
 #include "project/ProjectDialogs.h"
 #include "project/ProjectMessages.h"
+#include "project/files/MProjectFile.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ void MProject::DeleteDroppedFiles(const std::vector<std::string>& kept)
     // very file, which the save has just made its backup, does not. When a file that may be a project cannot
     // be read, nothing is deleted.
     const std::optional<std::vector<std::string>> namedElsewhere =
-        ReadNamesOfFolder(m_path.GetDirectory(), {m_path, m_path.WithExtension(".bak")});
+        ReadNamesOfFolder(m_path.GetDirectory(), {m_path, GetProjectBackupPath(m_path)});
     if (!namedElsewhere)
         return;
     for (const MPathName& path : dropped) {
@@ -288,7 +289,7 @@ bool MProject::KeepFileOnDiskAs(const MPathName& backup) const
                         && kept.WriteSegmentationList(segmentations) && kept.WriteObjectList(objects)
                         && kept.WriteExternalList(externals) && kept.WritePolylineList(polylines)
                         && kept.Close() && backup.CopyFileFrom(scratch.GetPath());
-    scratch.GetPath().WithExtension(".bak").Remove();
+    GetProjectBackupPath(scratch.GetPath()).Remove();
     return isKept || removeCopies();
 }
 
