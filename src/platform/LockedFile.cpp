@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
@@ -54,6 +55,33 @@ bool NamesDescriptor(const std::string& path, int descriptor)
     struct stat named = {};
     struct stat open = {};
     return lstat(path.c_str(), &named) == 0 && fstat(descriptor, &open) == 0 && KeyOf(named) == KeyOf(open);
+}
+
+/// Where the file system cannot say "only if the new name is free", a second link can.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    return link(from.c_str(), to.c_str()) == 0 && unlink(from.c_str()) == 0;
+}
+
+MFileStamp StampOfStatus(const struct stat& status)
+{
+    constexpr int64_t kNanoseconds = 1'000'000'000;
+    return {.device = status.st_dev,
+            .inode = status.st_ino,
+            .size = status.st_size,
+            .modified = status.st_mtim.tv_sec * kNanoseconds + status.st_mtim.tv_nsec};
+}
+
+std::optional<MFileStamp> StampOfDescriptor(int descriptor)
+{
+    struct stat status = {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return StampOfStatus(status);
 }
 
 std::string RandomDigits()
@@ -134,7 +162,23 @@ std::optional<MFileStamp> StampOfPlainFile(const std::string& path)
     struct stat status = {};
     if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    return StampOf(path);
+    return StampOfStatus(status);
+}
+
+bool RemoveFileIfStill(const std::string& path, const MFileStamp& stamp)
+{
+    if (StampOfPlainFile(path) != stamp)
+        return false;
+    const size_t slash = path.rfind('/');
+    const std::string aside = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1))
+                              + ".velonmark-removing-" + RandomDigits();
+    if (!RenameWithoutReplacing(path, aside))
+        return false;
+    if (StampOfPlainFile(aside) == stamp)
+        return unlink(aside.c_str()) == 0;
+    // Not the file of the stamp: it goes back, unless a file has taken its name again, which stays too.
+    static_cast<void>(RenameWithoutReplacing(aside, path));
+    return false;
 }
 
 MLockedFile::MLockedFile(MLockedFile&& other) noexcept
@@ -174,7 +218,9 @@ std::optional<MLockedFile> MLockedFile::Create(const std::string& folder, std::s
         }
         if (!LockDescriptor(file.m_descriptor)) {
             const int error = errno;
-            unlink(file.m_path.c_str());
+            // The file is the one just made, while its name still leads to it.
+            if (const std::optional<MFileStamp> made = StampOfDescriptor(file.m_descriptor))
+                RemoveFileIfStill(file.m_path, *made);
             errno = error;
             return std::nullopt;
         }
@@ -241,8 +287,10 @@ std::optional<std::string> MLockedFile::ReadAll() const
 
 void MLockedFile::Remove()
 {
-    if (IsHeld() && NamesDescriptor(m_path, m_descriptor))
-        unlink(m_path.c_str());
+    if (IsHeld()) {
+        if (const std::optional<MFileStamp> held = StampOfDescriptor(m_descriptor))
+            RemoveFileIfStill(m_path, *held);
+    }
     Release();
 }
 

@@ -65,3 +65,9 @@ bool LockDescriptor(int descriptor);
 
 /// The file at the path itself, not what a symbolic link points to. Nothing for anything but a plain file.
 [[nodiscard]] std::optional<MFileStamp> StampOfPlainFile(const std::string& path);
+
+/// Removes the plain file at the path only while it is the very file of that stamp. The file is first taken
+/// aside, in one step, under a name of the folder that nobody else uses, and only there is it looked at
+/// again: a file that somebody put in its place meanwhile is never the one removed, and goes back to its
+/// name. True when the file of the stamp is gone.
+bool RemoveFileIfStill(const std::string& path, const MFileStamp& stamp);

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,3 +116,52 @@ TEST(LockedFile, ChangesInPlaceAndKeepsItsLock)
 }
 
 } // namespace
+
+TEST(LockedFile, AFileIsRemovedOnlyWhileItIsTheVeryFileOfItsStamp)
+{
+    const std::string path = TempPath("Segment2.sgd");
+    const auto stampOfNew = [&](const std::string& bytes) {
+        WriteText(path, bytes);
+        return *StampOfPlainFile(path);
+    };
+    // What lies at the name when the removal comes, as the file of the stamp left it or not.
+    const struct {
+        const char* what;
+        std::function<void(const MFileStamp&)> meanwhile;
+        bool removed;
+    } cases[] = {
+        {"unchanged", [](const MFileStamp&) {}, true},
+        {"written again", [&](const MFileStamp&) { WriteText(path, "the user's masks"); }, false},
+        {"another file in its place",
+         [&](const MFileStamp&) {
+             std::filesystem::remove(path);
+             WriteText(path, "masks");
+         },
+         false},
+        {"a link to it",
+         [&](const MFileStamp&) {
+             std::filesystem::rename(path, TempPath("kept.sgd"));
+             std::filesystem::create_symlink(TempPath("kept.sgd"), path);
+         },
+         false},
+        {"gone", [&](const MFileStamp&) { std::filesystem::remove(path); }, false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(TempPath("kept.sgd"));
+        const MFileStamp stamp = stampOfNew("masks");
+        c.meanwhile(stamp);
+        const bool existed =
+            std::filesystem::symlink_status(path).type() != std::filesystem::file_type::not_found;
+        const std::string there = existed ? ReadText(path) : "";
+        EXPECT_EQ(RemoveFileIfStill(path, stamp), c.removed) << c.what;
+        EXPECT_EQ(std::filesystem::symlink_status(path).type() != std::filesystem::file_type::not_found,
+                  existed && !c.removed)
+            << c.what;
+        if (existed && !c.removed) {
+            EXPECT_EQ(ReadText(path), there) << c.what;
+        }
+        // Nothing is left under another name.
+        for (const auto& entry : std::filesystem::directory_iterator(TempPath()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".velonmark-removing-")) << c.what;
+    }
+}

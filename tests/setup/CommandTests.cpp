@@ -455,6 +455,16 @@ TEST_F(Commands, TheFileTypesThatTheInstalledProgramRegisteredGoWithItAndNothing
                  WriteText(file.path, file.text + "\n");
          },
          false},
+        {"the user's links to copies of it",
+         [&] {
+             for (const MDesktopRegistration& file : own) {
+                 const std::string kept = TempPath("dotfiles/" + fs::path(file.path).filename().string());
+                 WriteText(kept, file.text);
+                 fs::create_directories(fs::path(file.path).parent_path());
+                 fs::create_symlink(kept, file.path);
+             }
+         },
+         false},
         {"beside another program's",
          [&] {
              WriteText(otherPackage,

@@ -5,11 +5,14 @@
 #include "platform/DesktopEntry.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/LockedFile.h"
 #include "platform/MProcess.h"
 
-#include <unistd.h>
+#include <filesystem>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct FileType {
     const char* mimeType;
@@ -69,7 +72,10 @@ std::vector<MDesktopRegistration> GetFileTypeRegistration(const std::string& exe
 
 void PublishRegistration(const MDesktopRegistration& registration)
 {
-    if (ReadWholeFile(registration.path) == registration.text
+    // A symbolic link or anything else but a plain file of that name is somebody else's.
+    const bool isTaken = fs::symlink_status(registration.path).type() != fs::file_type::not_found
+                         && !StampOfPlainFile(registration.path);
+    if (isTaken || ReadWholeFile(registration.path) == registration.text
         || !MPathName(registration.path).CreateDirectories()
         || !WriteWholeFile(registration.path, registration.text))
         return;
@@ -78,7 +84,12 @@ void PublishRegistration(const MDesktopRegistration& registration)
 
 bool WithdrawRegistration(const MDesktopRegistration& registration)
 {
-    if (unlink(registration.path.c_str()) != 0 && IsFile(registration.path))
+    // Only a plain file that holds what this program writes there is its own: a symbolic link of that name,
+    // or a file that says anything else, was put there by somebody else, and stays.
+    const std::optional<MFileStamp> stamp = StampOfPlainFile(registration.path);
+    if (!stamp || ReadWholeFile(registration.path) != registration.text)
+        return true;
+    if (!RemoveFileIfStill(registration.path, *stamp) && StampOfPlainFile(registration.path) == stamp)
         return false;
     // The database's own files stay: the desktop's tool wrote them, for every program that registers there,
     // and made again they describe nothing of this one.

@@ -22,8 +22,11 @@ struct MDesktopRegistration {
 [[nodiscard]] std::vector<MDesktopRegistration> GetFileTypeRegistration(const std::string& executable);
 
 /// Writes the file when it differs, and then has its database rebuilt. Not every desktop has the programs
-/// that rebuild the databases, and the workstation does not need them.
+/// that rebuild the databases, and the workstation does not need them. A symbolic link of that name, or
+/// anything else but a plain file, is left as it is.
 void PublishRegistration(const MDesktopRegistration& registration);
-/// Removes the file and rebuilds its database, which stays: the program cannot tell whether it or another
-/// program made it, nor whether another program's registration will need it. False when the file stays.
+/// Removes the file when it is this program's own: a plain file that holds the registration's text. Its
+/// database is rebuilt, and stays: the program cannot tell whether it or another program made it, nor
+/// whether another program's registration will need it. A symbolic link of that name, or a file that holds
+/// anything else, stays as it is. False when the program's own file could not be removed.
 [[nodiscard]] bool WithdrawRegistration(const MDesktopRegistration& registration);

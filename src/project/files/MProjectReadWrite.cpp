@@ -10,9 +10,13 @@
 #include "project/ProjectMessages.h"
 #include "project/files/MProjectFile.h"
 
+#include <cerrno>
+
 namespace {
 
 constexpr size_t kLongestBackupName = 256;
+/// Names that other windows take at the same moment.
+constexpr int kCopyNameTries = 100;
 
 /// The project file of a typed name beside `project`: the name as typed, dots and all, with the project
 /// extension unless it ends with it already.
@@ -255,8 +259,8 @@ bool MProject::KeepFileOnDiskAs(const MPathName& backup) const
     std::vector<Copy> copies;
     const auto removeCopies = [&copies] {
         for (const Copy& made : copies) {
-            if (made.written && StampOfPlainFile(made.copy.GetFullPath()) == made.written)
-                made.copy.Remove();
+            if (made.written)
+                RemoveFileIfStill(made.copy.GetFullPath(), *made.written);
         }
         return false;
     };
@@ -267,10 +271,26 @@ bool MProject::KeepFileOnDiskAs(const MPathName& backup) const
             return true;
         auto made = std::ranges::find(copies, original, &Copy::original);
         if (made == copies.end()) {
-            const MPathName copy = FreePathForCopyOf(original, taken);
-            if (!copy.CopyFileFrom(original))
+            // The free name is taken with an empty file first, so that a file that another window gives the
+            // name meanwhile is never written over; the copy then replaces only that empty file.
+            std::optional<MPathName> copy;
+            for (int attempt = 0; !copy && attempt < kCopyNameTries; ++attempt) {
+                const MPathName free = FreePathForCopyOf(original, taken);
+                taken.push_back(free);
+                if (CreateNewFile(free.GetFullPath(), {}))
+                    copy = free;
+                else if (errno != EEXIST)
+                    return false;
+            }
+            const std::optional<MFileStamp> claimed =
+                copy ? StampOfPlainFile(copy->GetFullPath()) : std::nullopt;
+            if (!claimed)
                 return false;
-            made = copies.insert(copies.end(), {original, copy, StampOfPlainFile(copy.GetFullPath())});
+            if (!copy->CopyFileFrom(original)) {
+                RemoveFileIfStill(copy->GetFullPath(), *claimed);
+                return false;
+            }
+            made = copies.insert(copies.end(), {original, *copy, StampOfPlainFile(copy->GetFullPath())});
         }
         name = made->copy.GetFileName();
         return true;

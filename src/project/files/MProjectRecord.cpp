@@ -273,7 +273,8 @@ bool MProjectRecord::RemoveUnneeded(const std::string& folder, const std::vector
     std::ranges::sort(here);
     for (const File* file : unchanged) {
         if (!IsAmongNames(*named, file->name) && !IsAmongNames(here, file->name))
-            MPathName::Directory(folder).WithFileName(file->name).Remove();
+            RemoveFileIfStill(MPathName::Directory(folder).WithFileName(file->name).GetFullPath(),
+                              file->stamp);
     }
     return true;
 }
