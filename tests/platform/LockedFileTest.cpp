@@ -121,8 +121,9 @@ TEST(LockedFile, AFileIsRemovedOnlyWhileItIsTheVeryFileOfItsStamp)
 {
     const std::string path = TempPath("Segment2.sgd");
     const auto stampOfNew = [&](const std::string& bytes) {
+        std::filesystem::remove(path);
         WriteText(path, bytes);
-        return *StampOfPlainFile(path);
+        return StampOfPlainFile(path).value();
     };
     // What lies at the name when the removal comes, as the file of the stamp left it or not.
     const struct {
