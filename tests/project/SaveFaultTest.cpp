@@ -1,3 +1,4 @@
+#include "platform/LockedFile.h"
 #include "platform/MFileFaults.h"
 #include "project/FullProjectFixture.h"
 #include "project/files/MProjectFile.h"
@@ -103,32 +104,41 @@ protected:
         TakeMessages();
     }
 
-    /// After a save that failed, every file is whole in its old or its new state, and the project opens.
-    void ExpectOldOrNew(const FolderBytes& newFiles)
+    /// The hidden files that nobody holds: what a save or a window left that should have gone.
+    [[nodiscard]] std::vector<std::string> HiddenLeftovers() const
     {
-        const FolderBytes now = Snapshot();
-        std::set<std::string> names;
-        for (const FolderBytes* files : std::initializer_list<const FolderBytes*>{&m_old, &newFiles, &now}) {
-            for (const auto& entry : *files)
-                names.insert(entry.first);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(".") && !MLockedFile::IsHeldHere(entry.path().string()))
+                names.push_back(name);
         }
-        const auto state = [](const FolderBytes& files, const std::string& name) {
-            const auto found = files.find(name);
-            return found == files.end() ? std::nullopt : std::optional<Bytes>(found->second);
-        };
-        for (const std::string& name : names) {
-            const std::optional<Bytes> bytes = state(now, name);
-            if (name == kAddedFile)
-                EXPECT_TRUE(!bytes || IsWholeObject(name)) << name;
-            else
-                EXPECT_TRUE(bytes == state(m_old, name) || bytes == state(newFiles, name)) << name;
-        }
+        return names;
+    }
 
+    /// After a save that failed or was killed, and once the project has been opened again, the folder is as
+    /// a whole that of the last completed save or that of the new one: never the masks of one with the
+    /// objects of the other, and nothing of the failed save left over. A second opening changes nothing.
+    void ExpectLastSaveOrNew(const FolderBytes& newFiles)
+    {
         Reopen();
         ASSERT_TRUE(Find<IVSrf>());
-        EXPECT_THAT(Find<IVSrf>()->GetName(), AnyOf(m_oldModelName, "Jaw"));
         EXPECT_TRUE(Find<IVCylImplant>());
         TakeMessages();
+        const FolderBytes first = Snapshot();
+        Reopen();
+        TakeMessages();
+        EXPECT_EQ(Snapshot(), first);
+
+        std::vector<std::string> fromNew = Differences(first, newFiles);
+        const bool isNew =
+            (fromNew.empty() || fromNew == std::vector<std::string>{kAddedFile}) && IsWholeObject(kAddedFile);
+        EXPECT_TRUE(isNew || first == m_old)
+            << "differs from the last save in: " << testing::PrintToString(Differences(first, m_old))
+            << "; from the new one in: " << testing::PrintToString(fromNew);
+        EXPECT_EQ(Find<IVSrf>()->GetName(), isNew ? "Jaw" : m_oldModelName);
+        EXPECT_THAT(HiddenLeftovers(), IsEmpty());
+        m_wholeSaves += isNew || first == m_old ? 1 : 0;
     }
 
     /// Saves the project in a child process that is killed at that step of the save, as a power cut would
@@ -150,6 +160,8 @@ protected:
 
     FolderBytes m_old;
     std::string m_oldModelName;
+    /// How many faults left the folder as one save or the other.
+    int m_wholeSaves = 0;
 };
 
 TEST_F(SaveFaults, AFullDiskAtAnyStepFailsTheSaveAndLeavesEachFileOldOrNew)
@@ -183,8 +195,10 @@ TEST_F(SaveFaults, AFullDiskAtAnyStepFailsTheSaveAndLeavesEachFileOldOrNew)
                                               "device: "),
                                    HasSubstr(m_path.GetDirectory()))));
         Close();
-        ExpectOldOrNew(newFiles);
+        ExpectLastSaveOrNew(newFiles);
     }
+    RecordProperty("whole", m_wholeSaves);
+    RecordProperty("steps", steps);
 
     // Once there is room again, the same changes are saved whole.
     StartOver();
@@ -192,7 +206,7 @@ TEST_F(SaveFaults, AFullDiskAtAnyStepFailsTheSaveAndLeavesEachFileOldOrNew)
     ExpectNew(newFiles);
 }
 
-TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveLeavesEachFileOldOrNew)
+TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveLeavesTheLastSaveOrTheNewOneWhole)
 {
     Change();
     FileFaults::Arm(0);
@@ -204,9 +218,12 @@ TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveLeavesEachFileOldOrNew)
         SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
         StartOver();
         ASSERT_NO_FATAL_FAILURE(SaveKilledAtStep(step));
-        Close();
-        ExpectOldOrNew(newFiles);
+        // As if this program had been killed: nothing of it is cleaned up.
+        m_document.reset();
+        ExpectLastSaveOrNew(newFiles);
     }
+    RecordProperty("whole", m_wholeSaves);
+    RecordProperty("steps", steps);
 }
 
 /// Names as this program gives its side files, but that it did not write, and files that it left but whose
