@@ -2,6 +2,7 @@
 
 #include "platform/FileFailures.h"
 #include "platform/MFile.h"
+#include "platform/MFileFaults.h"
 #include "platform/TextEncoding.h"
 
 #include <algorithm>
@@ -160,17 +161,19 @@ std::optional<std::string> ReadFileStart(const std::string& path, size_t count)
 
 bool CreateNewFile(const std::string& path, std::string_view bytes)
 {
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int descriptor =
+        FileFaults::MayTakeStep() ? open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
     if (descriptor < 0)
         return false;
     bool written = true;
     for (size_t done = 0; written && done < bytes.size();) {
-        const ssize_t count = write(descriptor, bytes.data() + done, bytes.size() - done);
+        const ssize_t count =
+            FileFaults::MayTakeStep() ? write(descriptor, bytes.data() + done, bytes.size() - done) : -1;
         written = count > 0 || (count < 0 && errno == EINTR);
         done += count > 0 ? static_cast<size_t>(count) : 0;
     }
     close(descriptor);
-    if (!written)
+    if (!written && FileFaults::MayRemove())
         unlink(path.c_str());
     return written;
 }

@@ -1,5 +1,7 @@
 #include "platform/LockedFile.h"
 
+#include "platform/MFileFaults.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -60,6 +62,9 @@ bool NamesDescriptor(const std::string& path, int descriptor)
 /// Where the file system cannot say "only if the new name is free", a second link can.
 bool RenameWithoutReplacing(const std::string& from, const std::string& to)
 {
+    // Only ever a step of removing a file, which a full disk does not refuse.
+    if (!FileFaults::MayRemove())
+        return false;
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
@@ -108,6 +113,8 @@ int OpenForLocking(const std::string& path)
 bool WriteAll(int descriptor, std::string_view bytes, off_t position)
 {
     for (size_t done = 0; done < bytes.size();) {
+        if (!FileFaults::MayTakeStep())
+            return false;
         const ssize_t count =
             pwrite(descriptor, bytes.data() + done, bytes.size() - done, position + static_cast<off_t>(done));
         if (count > 0)
@@ -175,7 +182,7 @@ bool RemoveFileIfStill(const std::string& path, const MFileStamp& stamp)
     if (!RenameWithoutReplacing(path, aside))
         return false;
     if (StampOfPlainFile(aside) == stamp)
-        return unlink(aside.c_str()) == 0;
+        return FileFaults::MayRemove() && unlink(aside.c_str()) == 0;
     // Not the file of the stamp: it goes back, unless a file has taken its name again, which stays too.
     static_cast<void>(RenameWithoutReplacing(aside, path));
     return false;
@@ -203,14 +210,20 @@ MLockedFile::~MLockedFile()
 }
 
 std::optional<MLockedFile> MLockedFile::Create(const std::string& folder, std::string_view prefix,
-                                               std::string_view suffix)
+                                               std::string_view suffix, std::string_view firstBytes)
 {
     const std::string base = folder.empty() || folder.ends_with('/') ? folder : folder + "/";
+    if (std::optional<MLockedFile> file = CreateNamedAtOnce(base, prefix, suffix, firstBytes))
+        return file;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return std::nullopt;
     for (int attempt = 0; attempt < kCreateTries; ++attempt) {
         MLockedFile file;
         file.m_path = base + std::string(prefix) + RandomDigits() + std::string(suffix);
         file.m_descriptor =
-            open(file.m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kNewFileMode);
+            FileFaults::MayTakeStep()
+                ? open(file.m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kNewFileMode)
+                : -1;
         if (file.m_descriptor < 0) {
             if (errno == EEXIST)
                 continue;
@@ -228,9 +241,51 @@ std::optional<MLockedFile> MLockedFile::Create(const std::string& folder, std::s
         if (!NamesDescriptor(file.m_path, file.m_descriptor))
             continue;
         NoteHeld(file.m_descriptor, true);
+        if (!firstBytes.empty() && !WriteAll(file.m_descriptor, firstBytes, 0)) {
+            const int error = errno;
+            file.Remove();
+            errno = error;
+            return std::nullopt;
+        }
         return file;
     }
     errno = EEXIST;
+    return std::nullopt;
+}
+
+std::optional<MLockedFile> MLockedFile::CreateNamedAtOnce(const std::string& base, std::string_view prefix,
+                                                          std::string_view suffix,
+                                                          std::string_view firstBytes)
+{
+    // Written and locked before it has a name, the file is never seen without its first bytes, and a
+    // process that dies before it is named leaves nothing.
+    MLockedFile file;
+    file.m_descriptor = FileFaults::MayTakeStep() ? open(base.empty() ? "." : base.c_str(),
+                                                         O_RDWR | O_TMPFILE | O_CLOEXEC, kNewFileMode)
+                                                  : -1;
+    if (file.m_descriptor < 0)
+        return std::nullopt;
+    if (!LockDescriptor(file.m_descriptor) || !WriteAll(file.m_descriptor, firstBytes, 0)) {
+        const int error = errno;
+        close(std::exchange(file.m_descriptor, -1));
+        errno = error == EOPNOTSUPP || error == EINVAL ? EIO : error;
+        return std::nullopt;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(file.m_descriptor);
+    for (int attempt = 0; attempt < kCreateTries; ++attempt) {
+        file.m_path = base + std::string(prefix) + RandomDigits() + std::string(suffix);
+        if (!FileFaults::MayTakeStep())
+            break;
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, file.m_path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            NoteHeld(file.m_descriptor, true);
+            return file;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    const int error = errno;
+    close(std::exchange(file.m_descriptor, -1));
+    errno = error == EOPNOTSUPP || error == EINVAL ? EIO : error;
     return std::nullopt;
 }
 
@@ -257,7 +312,15 @@ bool MLockedFile::IsHeldHere(const std::string& path)
 
 bool MLockedFile::Rewrite(std::string_view bytes)
 {
-    return IsHeld() && ftruncate(m_descriptor, 0) == 0 && WriteAll(m_descriptor, bytes, 0);
+    // Written over the old bytes and only then cut to length, the file names at no moment less than both
+    // texts do, and its first line, which both share, is never gone, also on a full disk.
+    return IsHeld() && WriteAll(m_descriptor, bytes, 0) && FileFaults::MayTakeStep()
+           && ftruncate(m_descriptor, static_cast<off_t>(bytes.size())) == 0;
+}
+
+bool MLockedFile::Sync() const
+{
+    return IsHeld() && FileFaults::MayTakeStep() && fsync(m_descriptor) == 0;
 }
 
 bool MLockedFile::Append(std::string_view bytes)
@@ -287,10 +350,10 @@ std::optional<std::string> MLockedFile::ReadAll() const
 
 void MLockedFile::Remove()
 {
-    if (IsHeld()) {
-        if (const std::optional<MFileStamp> held = StampOfDescriptor(m_descriptor))
-            RemoveFileIfStill(m_path, *held);
-    }
+    // Its name, of random digits, is its own, and the lock keeps every other process of the program off
+    // it: it goes in one step, so that no second name of it is ever left behind.
+    if (IsHeld() && NamesDescriptor(m_path, m_descriptor) && FileFaults::MayRemove())
+        unlink(m_path.c_str());
     Release();
 }
 

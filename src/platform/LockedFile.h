@@ -22,10 +22,13 @@ public:
     /// Lets go of the lock and leaves the file.
     ~MLockedFile();
 
-    /// Makes a new file in the folder, named `prefix`, 16 hexadecimal digits and `suffix`, and locks it.
-    /// Nothing, with errno set, when the folder cannot be written or the file system keeps no locks.
+    /// Makes a new file in the folder, named `prefix`, 16 hexadecimal digits and `suffix`, that holds
+    /// `firstBytes`, and locks it. Where the file system can, the file is written and locked before it is
+    /// named, so that it is never seen without them. Nothing, with errno set, when the folder cannot be
+    /// written or the file system keeps no locks.
     [[nodiscard]] static std::optional<MLockedFile> Create(const std::string& folder, std::string_view prefix,
-                                                           std::string_view suffix);
+                                                           std::string_view suffix,
+                                                           std::string_view firstBytes = {});
     /// Locks a file whose writer has gone. Nothing while another process, or another holder in this one,
     /// holds it, or when its lock cannot be tested.
     [[nodiscard]] static std::optional<MLockedFile> TakeAbandoned(const std::string& path);
@@ -33,8 +36,11 @@ public:
     [[nodiscard]] const std::string& GetPath() const { return m_path; }
     [[nodiscard]] bool IsHeld() const { return m_descriptor >= 0; }
 
-    /// Replaces the bytes. A process that dies half way leaves a prefix of them.
+    /// Replaces the bytes: writes them over the old ones, then cuts the file to their length. A process that
+    /// dies half way leaves the new bytes followed by what is left of the old ones beyond them.
     [[nodiscard]] bool Rewrite(std::string_view bytes);
+    /// Brings the bytes to the disk.
+    [[nodiscard]] bool Sync() const;
     /// Adds bytes at the end.
     [[nodiscard]] bool Append(std::string_view bytes);
     [[nodiscard]] std::optional<std::string> ReadAll() const;
@@ -49,6 +55,9 @@ public:
     [[nodiscard]] static bool IsHeldHere(const std::string& path);
 
 private:
+    static std::optional<MLockedFile> CreateNamedAtOnce(const std::string& base, std::string_view prefix,
+                                                        std::string_view suffix, std::string_view firstBytes);
+
     int m_descriptor = -1;
     std::string m_path;
 };

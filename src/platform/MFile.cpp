@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/LockedFile.h"
 #include "platform/MFileFaults.h"
+#include "platform/ReplacementJournal.h"
 
 #include <algorithm>
 #include <atomic>
@@ -27,18 +28,9 @@ std::atomic<int> g_faultStep{0};
 std::atomic<int> g_countedSteps{0};
 std::atomic<FileFaults::Action> g_faultAction{FileFaults::Action::Fail};
 
-/// False when the armed fault strikes this step; errno then tells why.
-bool MayTakeStep()
-{
-    const int step = ++g_countedSteps;
-    const int faultStep = g_faultStep.load();
-    if (faultStep == 0 || step < faultStep)
-        return true;
-    if (g_faultAction == FileFaults::Action::Kill)
-        raise(SIGKILL);
-    errno = ENOSPC;
-    return false;
-}
+thread_local MReplacementJournal* t_journal = nullptr;
+
+using FileFaults::MayTakeStep;
 
 constexpr size_t kBufferSize = 64 * 1024;
 constexpr mode_t kNewFileMode = 0666;
@@ -153,7 +145,8 @@ void SyncFolderEntry(const std::string& path)
 {
     const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
-        fsync(folder);
+        if (MayTakeStep())
+            fsync(folder);
         close(folder);
     }
 }
@@ -233,6 +226,27 @@ bool MFile::OpenReplacement(const std::string& path)
         return Fail(path, error.value());
 
     RemoveAbandonedTemporaries(FolderOf(m_targetPath));
+    if (!OpenUnnamed() && !OpenNamedTemporary())
+        return false;
+    if (exists)
+        fchmod(m_descriptor, previous.st_mode & ACCESSPERMS);
+    return true;
+}
+
+bool MFile::OpenUnnamed()
+{
+    // A file without a name leaves nothing behind when the program dies before it is named.
+    m_descriptor = MayTakeStep()
+                       ? open(FolderOf(m_targetPath).c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, kNewFileMode)
+                       : -1;
+    if (IsOpen() && !LockDescriptor(m_descriptor))
+        close(std::exchange(m_descriptor, -1));
+    m_isUnnamed = IsOpen();
+    return m_isUnnamed;
+}
+
+bool MFile::OpenNamedTemporary()
+{
     std::string temporary;
     for (bool isOwn = false; !isOwn;) {
         temporary = NextTemporaryName(m_targetPath);
@@ -251,12 +265,25 @@ bool MFile::OpenReplacement(const std::string& path)
     // then, and if the renaming fails, nobody may remove it.
     if (struct stat made = {}; fstat(m_descriptor, &made) == 0) {
         const std::string proven = temporary + "-" + IdentityTag(made);
-        if (rename(temporary.c_str(), proven.c_str()) == 0)
+        if (MayTakeStep() && rename(temporary.c_str(), proven.c_str()) == 0)
             temporary = proven;
     }
     m_temporaryPath = temporary;
-    if (exists)
-        fchmod(m_descriptor, previous.st_mode & ACCESSPERMS);
+    return true;
+}
+
+bool MFile::NameUnnamed()
+{
+    // It takes its identity at once, so that a sweep may remove it if the program dies before it is in place.
+    struct stat made = {};
+    if (fstat(m_descriptor, &made) != 0)
+        return Fail(m_targetPath, errno);
+    const std::string temporary = NextTemporaryName(m_targetPath) + "-" + IdentityTag(made);
+    const std::string self = "/proc/self/fd/" + std::to_string(m_descriptor);
+    if (!MayTakeStep() || linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return Fail(m_targetPath, errno);
+    m_temporaryPath = temporary;
+    m_isUnnamed = false;
     return true;
 }
 
@@ -358,6 +385,7 @@ bool MFile::Close()
     bool good = Flush() && !(replacing && m_sync && (!MayTakeStep() || fsync(m_descriptor) != 0));
     if (!good && !m_failed)
         Fail(m_path, errno);
+    good = good && (!m_isUnnamed || NameUnnamed());
     if (close(m_descriptor) != 0 && good)
         good = Fail(m_path, errno);
     m_descriptor = -1;
@@ -368,6 +396,10 @@ bool MFile::Close()
 
 bool MFile::Replace()
 {
+    if (MReplacementJournal* journal = MReplacementScope::Current()) {
+        if (const std::optional<bool> replaced = ReplaceForJournal(*journal))
+            return *replaced;
+    }
     const char* target = m_targetPath.c_str();
     const bool backUp = !m_backupPath.empty() && access(target, F_OK) == 0;
 
@@ -394,10 +426,11 @@ bool MFile::Replace()
     if (!replaced)
         Fail(m_targetPath, errno);
     if (linked) {
-        if (replaced)
+        if (replaced && MayTakeStep())
             rename(aside.c_str(), m_backupPath.c_str());
-        unlink(aside.c_str());
-    } else if (backUp && !replaced) {
+        if (FileFaults::MayRemove())
+            unlink(aside.c_str());
+    } else if (backUp && !replaced && MayTakeStep()) {
         rename(m_backupPath.c_str(), target);
     }
 
@@ -411,6 +444,44 @@ bool MFile::Replace()
     return replaced;
 }
 
+std::optional<bool> MFile::ReplaceForJournal(MReplacementJournal& journal)
+{
+    const std::optional<MFileStamp> written = StampOfPlainFile(m_temporaryPath);
+    if (!written)
+        return Fail(m_targetPath, errno);
+    const MReplacementJournal::Replacement replacement{.target = m_targetPath,
+                                                       .previous = StampOfPlainFile(m_targetPath),
+                                                       .written = *written,
+                                                       .backup = m_backupPath};
+    std::string aside;
+    if (!journal.WillReplace(replacement, aside))
+        return Fail(m_targetPath, errno);
+    if (aside.empty())
+        return std::nullopt;
+
+    // The old version keeps a name of its own until the journal lets it go; where the file system has no
+    // links, it has to step aside for a moment.
+    const char* target = m_targetPath.c_str();
+    const bool linked = replacement.previous && MayTakeStep() && link(target, aside.c_str()) == 0;
+    const bool movedAside =
+        replacement.previous && !linked && MayTakeStep() && rename(target, aside.c_str()) == 0;
+    if (replacement.previous && !linked && !movedAside)
+        return Fail(m_targetPath, errno);
+    if (!MayTakeStep() || rename(m_temporaryPath.c_str(), target) != 0) {
+        const int error = errno;
+        // What the journal names is put right by it when this fails too.
+        if (linked && FileFaults::MayRemove())
+            unlink(aside.c_str());
+        else if (movedAside && MayTakeStep())
+            rename(aside.c_str(), target);
+        return Fail(m_targetPath, error);
+    }
+    m_temporaryPath.clear();
+    if (m_sync)
+        SyncFolderEntry(m_targetPath);
+    return true;
+}
+
 void MFile::Abandon()
 {
     if (IsOpen()) {
@@ -418,14 +489,14 @@ void MFile::Abandon()
             static_cast<void>(Flush());
         close(m_descriptor);
     }
-    if (!m_temporaryPath.empty())
+    if (!m_temporaryPath.empty() && FileFaults::MayRemove())
         unlink(m_temporaryPath.c_str());
 
     m_descriptor = -1;
     m_mode = FileMode::Closed;
     m_position = m_length = m_bufferStart = 0;
     m_bufferUsed = 0;
-    m_failed = m_bufferDirty = false;
+    m_failed = m_bufferDirty = m_isUnnamed = false;
     m_sync = true;
     m_buffer = std::vector<std::byte>();
     m_temporaryPath.clear();
@@ -455,4 +526,40 @@ void FileFaults::Disarm()
 int FileFaults::CountedSteps()
 {
     return g_countedSteps;
+}
+
+bool FileFaults::MayTakeStep()
+{
+    const int step = ++g_countedSteps;
+    const int faultStep = g_faultStep.load();
+    if (faultStep == 0 || step < faultStep)
+        return true;
+    if (g_faultAction == FileFaults::Action::Kill)
+        raise(SIGKILL);
+    errno = ENOSPC;
+    return false;
+}
+
+bool FileFaults::MayRemove()
+{
+    const int faultStep = g_faultStep.load();
+    const int step = ++g_countedSteps;
+    if (faultStep != 0 && step >= faultStep && g_faultAction == FileFaults::Action::Kill)
+        raise(SIGKILL);
+    return true;
+}
+
+MReplacementScope::MReplacementScope(MReplacementJournal& journal)
+    : m_previous(std::exchange(t_journal, &journal))
+{
+}
+
+MReplacementScope::~MReplacementScope()
+{
+    t_journal = m_previous;
+}
+
+MReplacementJournal* MReplacementScope::Current()
+{
+    return t_journal;
 }

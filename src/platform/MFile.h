@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+class MReplacementJournal;
 
 enum class FileMode {
     Closed = 0,
@@ -51,9 +54,15 @@ public:
 
 private:
     bool OpenReplacement(const std::string& path);
+    bool OpenUnnamed();
+    bool OpenNamedTemporary();
+    /// Gives the unnamed file its temporary name once it is written and synced.
+    bool NameUnnamed();
     bool FillBuffer();
     bool WriteAt(const void* buffer, size_t size, int64_t position);
     bool Replace();
+    /// Nothing when the journal does not take the file.
+    std::optional<bool> ReplaceForJournal(MReplacementJournal& journal);
     /// Notes why a step of changing the file failed; always false.
     bool Fail(const std::string& path, int error);
 
@@ -63,6 +72,8 @@ private:
     int64_t m_length = 0;
     bool m_failed = false;
     bool m_sync = true;
+    /// The replacement has no name in the folder yet.
+    bool m_isUnnamed = false;
 
     /// Mirrors the file from m_bufferStart for m_bufferUsed bytes.
     std::vector<std::byte> m_buffer;

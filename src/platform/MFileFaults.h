@@ -1,8 +1,8 @@
 #pragma once
 
-/// Lets a test find out what a save leaves behind when the disk fills up or the program dies half way. The
-/// steps of MFile that a save cannot do without count: opening a replacement, each write, each sync, and the
-/// links and renames that put it in place. Off until a test arms it; nothing in the program does.
+/// Lets a test find out what the program leaves behind when the disk fills up or the program dies half way.
+/// Every call of the platform layer that changes the disk is a step: creating, writing, syncing, linking,
+/// renaming and removing files, records and journals. Off until a test arms it; nothing in the program does.
 namespace FileFaults {
 
 enum class Action {
@@ -18,5 +18,10 @@ void Arm(int step, Action action = Action::Fail);
 void Disarm();
 /// The steps counted since the last Arm().
 [[nodiscard]] int CountedSteps();
+
+/// Asked before each step: false when the armed fault strikes it, with errno set to ENOSPC.
+[[nodiscard]] bool MayTakeStep();
+/// Asked before removing a file, which a full disk does not refuse: a step that may be killed, never failed.
+[[nodiscard]] bool MayRemove();
 
 } // namespace FileFaults

@@ -74,18 +74,27 @@ TEST(File, NotesWhySavingOrOpeningFailedAndOnWhichFile)
     const int steps = FileFaults::CountedSteps();
     ASSERT_GE(steps, 4);
 
-    // Every step of a save names the file that is being saved, never its temporary one.
+    // Every step that fails a save names the file that is being saved, never its temporary one. Once the
+    // new file is in place, the save has succeeded, whatever the steps that tidy up after it meet.
+    int failedSaves = 0;
     for (int step = 1; step <= steps; ++step) {
         SCOPED_TRACE(step);
         FileFailures::Forget();
         FileFaults::Arm(step);
-        EXPECT_FALSE(save(path));
+        const bool saved = save(path);
         FileFaults::Disarm();
+        if (saved) {
+            EXPECT_EQ(ReadText(path), "new");
+            WriteText(path, "old");
+            continue;
+        }
+        ++failedSaves;
         const MFileFailure failure = FileFailures::LastSave();
         EXPECT_EQ(failure.error, ENOSPC);
         EXPECT_EQ(failure.path, path);
         EXPECT_EQ(failure.DescribeReason(), "No space left on device");
     }
+    EXPECT_GE(failedSaves, 4);
 
     ASSERT_TRUE(CreateFolders(TempPath("folder")));
     const struct {
@@ -132,8 +141,10 @@ TEST(File, ASaveThatFailsOrDiesAtAnyStepLeavesTheFileAndItsBackupWhole)
     FileFaults::Arm(0);
     ASSERT_TRUE(save());
     const int steps = FileFaults::CountedSteps();
-    // Opening, four writes, the sync, the link and the rename.
-    EXPECT_EQ(steps, 8);
+    // Opening, four writes, the sync, the naming, the link and the rename; then the backup takes the old
+    // file, its second name goes and the folder is synced.
+    EXPECT_EQ(steps, 12);
+    constexpr int kLastStepOfTheSave = 9;
 
     for (const FileFaults::Action action : {FileFaults::Action::Fail, FileFaults::Action::Kill}) {
         for (int step = 1; step <= steps; ++step) {
@@ -142,7 +153,7 @@ TEST(File, ASaveThatFailsOrDiesAtAnyStepLeavesTheFileAndItsBackupWhole)
             restore();
             if (action == FileFaults::Action::Fail) {
                 FileFaults::Arm(step);
-                EXPECT_FALSE(save());
+                EXPECT_EQ(save(), step > kLastStepOfTheSave);
                 FileFaults::Disarm();
                 EXPECT_EQ(std::distance(fs::directory_iterator(TempPath()), fs::directory_iterator()), 2);
             } else {
@@ -171,7 +182,8 @@ TEST(File, ASaveRemovesWhatAKilledSaveLeftInItsFolderAndNoSaveThatGoesOn)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        FileFaults::Arm(2, FileFaults::Action::Kill);
+        // Just before the written file takes the name: only then does the file have a name of its own.
+        FileFaults::Arm(5, FileFaults::Action::Kill);
         _exit(WriteWholeFile(folder + "/plan", "new") ? 0 : 1);
     }
     int status = 0;

@@ -4,6 +4,7 @@
 #include "core/io/MFileStream.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/MFileFaults.h"
 #include "platform/SystemFacts.h"
 
 #include <filesystem>
@@ -174,7 +175,7 @@ bool MPathName::Remove() const
 {
     std::error_code error;
     if (HasFileName()) {
-        if (!IsFolder(GetFullPath()))
+        if (!IsFolder(GetFullPath()) && FileFaults::MayRemove())
             fs::remove(GetFullPath(), error);
     } else {
         fs::path folder = GetDirectory(false);
