@@ -204,7 +204,11 @@ private:
     /// name then changes to one that is free. True when the file is new, as it is then.
     bool ClaimNewFileName(MText& name);
     /// Keeps those that `kept` names, and those that another project file of the folder names.
+    /// The files of the deletion queue that this project and `kept` no longer name.
+    [[nodiscard]] std::vector<MPathName> GetDroppedFiles(const std::vector<std::string>& kept) const;
     void DeleteDroppedFiles(const std::vector<std::string>& kept);
+    /// Whether a save whose journal cannot be kept for this reason may go on without it.
+    [[nodiscard]] static bool CanSaveWithoutJournal(int error);
     /// Notes in the record a side file that this project has just written.
     void NoteWrittenFile(const MPathName& path, bool existedBefore);
     /// Forgets in the record the files that the project file now names.

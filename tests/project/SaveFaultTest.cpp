@@ -119,10 +119,10 @@ protected:
     /// After a save that failed or was killed, and once the project has been opened again, the folder is as
     /// a whole that of the last completed save or that of the new one: never the masks of one with the
     /// objects of the other, and nothing of the failed save left over. A second opening changes nothing.
-    void ExpectLastSaveOrNew(const FolderBytes& newFiles)
+    bool ExpectLastSaveOrNew(const FolderBytes& newFiles)
     {
         Reopen();
-        ASSERT_TRUE(Find<IVSrf>());
+        EXPECT_TRUE(Find<IVSrf>());
         EXPECT_TRUE(Find<IVCylImplant>());
         TakeMessages();
         const FolderBytes first = Snapshot();
@@ -136,9 +136,10 @@ protected:
         EXPECT_TRUE(isNew || first == m_old)
             << "differs from the last save in: " << testing::PrintToString(Differences(first, m_old))
             << "; from the new one in: " << testing::PrintToString(fromNew);
-        EXPECT_EQ(Find<IVSrf>()->GetName(), isNew ? "Jaw" : m_oldModelName);
+        EXPECT_TRUE(Find<IVSrf>() && Find<IVSrf>()->GetName() == (isNew ? "Jaw" : m_oldModelName));
         EXPECT_THAT(HiddenLeftovers(), IsEmpty());
         m_wholeSaves += isNew || first == m_old ? 1 : 0;
+        return isNew;
     }
 
     /// Saves the project in a child process that is killed at that step of the save, as a power cut would
@@ -183,9 +184,11 @@ TEST_F(SaveFaults, AFullDiskAtAnyStepFailsTheSaveAndLeavesEachFileOldOrNew)
             saved = m_document->DoFileSave();
         }
         EXPECT_THAT(LeftOverTemporaries(), IsEmpty());
-        // A save that reports success has written everything.
+        // A save that reports success has written everything, and what it could not tidy up on the full disk
+        // is tidied up when the project is opened next.
         if (saved) {
-            ExpectNew(newFiles);
+            Close();
+            EXPECT_TRUE(ExpectLastSaveOrNew(newFiles));
             continue;
         }
         EXPECT_TRUE(m_document->IsModified());

@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "project/MProject.h"
+#include "project/files/MSaveJournal.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ void MProject::RemoveLeftovers() const
     const std::string folder = m_path.GetDirectory();
     if (folder.empty())
         return;
+    // A save that was cut short is settled first: undone, its new files go, or finished, its old ones go.
+    MSaveJournal::SettleAbandoned(folder);
     RemoveAbandonedSaves(folder);
     MProjectRecord::RemoveAbandoned(folder, NamesOf(GetWrittenFiles()));
 }
@@ -54,10 +57,11 @@ void MProject::ForgetSavedFiles()
     const std::vector<std::string> named = NamesOf(GetWrittenFiles());
     std::vector<std::string> saved;
     for (const MProjectRecord::File& file : m_record.GetFiles()) {
-        if (std::ranges::find(named, file.name) != named.end()
-            || !StampOfPlainFile(m_path.WithFileName(file.name).GetFullPath()))
+        if (std::ranges::find(named, file.name) != named.end())
             saved.push_back(file.name);
     }
     for (const std::string& name : saved)
         m_record.Forget(name);
+    // The save is done: an older version of a file that it wrote again is gone for good.
+    m_record.ForgetChanged();
 }

@@ -9,8 +9,10 @@
 #include "project/ProjectDialogs.h"
 #include "project/ProjectMessages.h"
 #include "project/files/MProjectFile.h"
+#include "project/files/MSaveJournal.h"
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -58,6 +60,8 @@ bool MProject::Read(const MPathName& path)
     m_path = path;
     ClearContents();
     m_modified = false;
+    // A save that was cut short is undone, or finished, before anything of it is read.
+    MSaveJournal::SettleAbandoned(path.GetDirectory());
     if (!path.Exists())
         return ReportUnreadableFile(path);
 
@@ -148,12 +152,29 @@ void MProject::KeepPresentFiles(MTextArray& names, MTextArray& missing) const
 bool MProject::Write()
 {
     FileFailures::Forget();
-    MProjectFile file;
-    if (!m_path.CreateDirectories() || !file.OpenWrite(m_path)) {
+    const auto refuse = [this] {
         // Only an OK: whatever the answer, there is nothing to go on with.
         Warnf("Could not open the pelory project file '%s' !%s", m_path.GetFullPath().c_str(),
               SaveFailureNote(m_path).c_str());
         return false;
+    };
+    if (!m_path.CreateDirectories())
+        return refuse();
+    // A save that was cut short is settled first, so that this one starts from one whole save.
+    MSaveJournal::SettleAbandoned(m_path.GetDirectory());
+    MSaveJournal journal;
+    std::optional<MReplacementScope> journaled;
+    if (journal.Begin(m_path)) {
+        journaled.emplace(journal);
+    } else if (const int error = errno; !CanSaveWithoutJournal(error)) {
+        FileFailures::NoteSave(m_path.GetFullPath(), error);
+        return refuse();
+    }
+    MProjectFile file;
+    if (!file.OpenWrite(m_path)) {
+        journaled.reset();
+        journal.Undo();
+        return refuse();
     }
     m_header.valueRange = m_foundRange;
     // What another window saved becomes the backup, and must find its files.
@@ -161,15 +182,38 @@ bool MProject::Write()
         HasChangedOnDisk() ? ReadListedFiles(m_path).value_or(std::vector<std::string>{})
                            : std::vector<std::string>{};
 
-    // Only Close() puts the new project file in place, so it never names a file that is not there.
+    // Only Close() puts the new project file in place, so it never names a file that is not there; with the
+    // journal, that is the moment at which the whole save takes effect.
+    const auto noteDropped = [&] {
+        return !journaled || std::ranges::all_of(GetDroppedFiles(namedByOther), [&](const MPathName& path) {
+            return journal.WillRemove(path.GetFileName());
+        });
+    };
     if (!WriteSegmentationFiles() || !WritePolylineFiles() || !WriteExternalFiles() || !WriteObjectFiles()
-        || !WriteBlocks(file) || !file.Close())
+        || !WriteBlocks(file) || !noteDropped() || !file.Close()) {
+        file.Abandon();
+        journaled.reset();
+        journal.Undo();
         return false;
+    }
     StampFile();
-    DeleteDroppedFiles(namedByOther);
+    if (journaled) {
+        journaled.reset();
+        journal.Finish();
+        m_deletionQueue.clear();
+    } else {
+        DeleteDroppedFiles(namedByOther);
+    }
     ForgetSavedFiles();
     m_modified = false;
     return true;
+}
+
+bool MProject::CanSaveWithoutJournal(int error)
+{
+    // A file system that keeps no locks can keep no journal either; the save is then one file after the
+    // other, as each stays whole on its own.
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
 }
 
 bool MProject::WriteBlocks(MProjectFile& file) const
@@ -184,18 +228,25 @@ bool MProject::WriteBlocks(MProjectFile& file) const
            && file.WriteExternalList(m_externalFiles) && file.WritePolylineList(m_polylineFiles);
 }
 
-void MProject::DeleteDroppedFiles(const std::vector<std::string>& kept)
+std::vector<MPathName> MProject::GetDroppedFiles(const std::vector<std::string>& kept) const
 {
     // A name may have been given out again since it was dropped.
     const std::vector<MPathName> inUse = GetWrittenFiles();
     std::vector<MPathName> dropped;
-    for (const MText& name : std::exchange(m_deletionQueue, {})) {
+    for (const MText& name : m_deletionQueue) {
         const MPathName path = m_path.WithFileName(name);
         if (IsFile(path.GetFullPath()) && std::ranges::find(inUse, path) == inUse.end()
             && std::ranges::find(kept, name) == kept.end()
             && std::ranges::find(dropped, path) == dropped.end())
             dropped.push_back(path);
     }
+    return dropped;
+}
+
+void MProject::DeleteDroppedFiles(const std::vector<std::string>& kept)
+{
+    const std::vector<MPathName> dropped = GetDroppedFiles(kept);
+    m_deletionQueue.clear();
     if (dropped.empty())
         return;
     // A copy of the project file, under any name, still needs what it names; the previous version of this

@@ -152,25 +152,29 @@ bool MProjectRecord::Take(const MPathName& project)
     if (folder != m_folder)
         m_files.clear();
     m_folder = folder;
-    std::optional<MLockedFile> file = MLockedFile::Create(folder, kPrefix, kSuffix);
+    // Never seen without its first line; one that cannot be written is none, and the window says so.
+    std::optional<MLockedFile> file = MLockedFile::Create(folder, kPrefix, kSuffix, Text());
     if (!file)
         return false;
     m_file = std::move(*file);
-    Store();
     return true;
 }
 
-void MProjectRecord::Store()
+std::string MProjectRecord::Text() const
 {
-    if (!m_file.IsHeld())
-        return;
     std::string text = std::string(kFirstLine) + "\n" + std::string(KindWord(m_kind)) + " "
                        + std::to_string(CurrentProcessId()) + " " + Encode(HostName()) + "\nproject "
                        + Encode(m_projectName) + "\n";
     for (const File& file : m_files)
         text += FileLine(file);
+    return text;
+}
+
+void MProjectRecord::Store()
+{
     // A record that cannot be brought up to date proves less, so it removes less; nothing else is at stake.
-    static_cast<void>(m_file.Rewrite(text));
+    if (m_file.IsHeld())
+        static_cast<void>(m_file.Rewrite(Text()));
 }
 
 void MProjectRecord::Note(const MPathName& path)
@@ -183,22 +187,28 @@ void MProjectRecord::Note(const MPathName& path)
     if (!stamp)
         return;
     const std::string name = path.GetFileName();
-    const auto found = std::ranges::find(m_files, name, &File::name);
-    if (found != m_files.end()) {
-        found->stamp = *stamp;
-        Store();
-    } else {
-        m_files.push_back({name, *stamp});
-        // Imports note hundreds of images, one at a time.
-        if (m_file.IsHeld())
-            static_cast<void>(m_file.Append(FileLine(m_files.back())));
-    }
+    if (std::ranges::any_of(m_files,
+                            [&](const File& file) { return file.name == name && file.stamp == *stamp; }))
+        return;
+    // A new version of a noted file is noted beside the old one, which a save that is undone puts back: until
+    // the save is done, either may be left behind.
+    m_files.push_back({name, *stamp});
+    if (m_file.IsHeld())
+        static_cast<void>(m_file.Append(FileLine(m_files.back())));
 }
 
 void MProjectRecord::Forget(const std::string& name)
 {
     const size_t count = m_files.size();
     std::erase_if(m_files, [&](const File& file) { return file.name == name; });
+    if (m_files.size() != count)
+        Store();
+}
+
+void MProjectRecord::ForgetChanged()
+{
+    const size_t count = m_files.size();
+    std::erase_if(m_files, [&](const File& file) { return !IsAsRecorded(m_folder, file); });
     if (m_files.size() != count)
         Store();
 }

@@ -41,11 +41,13 @@ public:
     bool Take(const MPathName& project);
     [[nodiscard]] bool IsTaken() const { return m_file.IsHeld(); }
 
-    /// Notes the file as it is now, when it is a plain file in the record's folder. Noting it again takes its
-    /// new state.
+    /// Notes the file as it is now, when it is a plain file in the record's folder. Noting it again in
+    /// another state notes that state beside the one before, until ForgetChanged().
     void Note(const MPathName& path);
-    /// The file is named by a saved project now, or has gone.
+    /// The file is named by a saved project now, or has gone: every state noted of it.
     void Forget(const std::string& name);
+    /// Forgets the noted states that the files are no longer in.
+    void ForgetChanged();
     void ForgetAll();
     [[nodiscard]] const std::vector<File>& GetFiles() const { return m_files; }
     [[nodiscard]] std::string GetFolder() const { return m_folder; }
@@ -77,6 +79,7 @@ public:
                                const std::vector<std::string>& namedHere);
 
 private:
+    [[nodiscard]] std::string Text() const;
     void Store();
 
     Kind m_kind;

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/io/MPathName.h"
+#include "platform/LockedFile.h"
+#include "platform/ReplacementJournal.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+/// The journal of one save of a project, which makes the save take effect at one moment: when the new
+/// project file takes the name of the old one. Until then every side file that the save replaces keeps its
+/// old version under a second name, and the journal, a hidden file beside the project that the saving
+/// window holds locked, names each file before it is touched (docs/formats/journal.md):
+///
+/// - the project file, and its identity as the save began (or that there was none);
+/// - each file that the save creates or replaces, with the identity of the new version, synced before it
+///   takes the name, of the old one, and the name under which the old one is kept meanwhile; the project
+///   file is the last of them, and the identity of its new version is the save's commit;
+/// - each file that the save removes once it has taken effect, with its identity.
+///
+/// The states and the rule, as a database decides a journal that its writer left:
+/// - no journal: no save is under way;
+/// - a journal whose lock is held: a save is under way, and nobody touches it;
+/// - a journal whose lock is free and whose project file is not the new version that it names (or that
+///   names none): the save did not take effect. It is undone: each old version goes back under its name,
+///   and each new file is removed, each only while it is still as the journal says;
+/// - a journal whose lock is free and whose project file is the new version: the save took effect. It is
+///   finished as the save would have finished it: each old version becomes its backup (NAME.bak,
+///   SegmentN.bak) or goes, and the files to remove are removed while no project file of the folder names
+///   them.
+/// Either way the journal goes last, once all is done; a step that cannot be taken keeps it for the next.
+///
+/// The next window that opens a project of the folder, every save into it and every import into it first
+/// settle the journals whose lock is free, before anything else is read or removed there.
+class MSaveJournal final : public MReplacementJournal {
+public:
+    MSaveJournal() = default;
+    MSaveJournal(const MSaveJournal&) = delete;
+    MSaveJournal& operator=(const MSaveJournal&) = delete;
+    /// A save that neither finished nor was undone is undone.
+    ~MSaveJournal();
+
+    /// Starts the journal of a save of the project file, beside it, and brings it to the disk. False, with
+    /// errno set, when it cannot be kept: then the save must not begin.
+    [[nodiscard]] bool Begin(const MPathName& project);
+
+    /// Notes a file of the folder, as it is now, that the save removes once it has taken effect.
+    [[nodiscard]] bool WillRemove(const std::string& name);
+
+    [[nodiscard]] bool WillReplace(const Replacement& replacement, std::string& aside) override;
+
+    /// After the new project file has taken its name: the old versions become backups or go, the files to
+    /// remove go, and then the journal. The backup of the project file keeps what it names only when this
+    /// save did not make it.
+    void Finish();
+    /// After a failure before the project file was replaced: puts every old version back, removes the new
+    /// files, and then the journal. What cannot be undone now is left to the next window.
+    void Undo();
+
+    /// Settles the journals of the folder that their writers left (their lock can be taken).
+    static void SettleAbandoned(const std::string& folder);
+    [[nodiscard]] static bool IsJournalName(const std::string& name);
+
+    struct Replaced {
+        std::string name;
+        std::optional<MFileStamp> previous;
+        MFileStamp written;
+        /// Where the old version is kept; empty when there is none.
+        std::string aside;
+        /// Where it goes once the save has taken effect; empty when it goes.
+        std::string backup;
+    };
+    struct Removed {
+        std::string name;
+        MFileStamp stamp;
+        /// Where it is taken before it goes, so that nothing else of its name is removed.
+        std::string aside;
+    };
+    struct Contents {
+        std::string project;
+        std::optional<MFileStamp> before;
+        std::vector<Replaced> replaced;
+        std::vector<Removed> removed;
+    };
+
+private:
+    [[nodiscard]] std::string NextAsideName();
+    [[nodiscard]] bool Add(const std::string& line);
+    /// Removes the journal when `done`, else leaves it to the next window.
+    void End(bool done);
+
+    std::string m_folder;
+    Contents m_contents;
+    MLockedFile m_file;
+    std::string m_asideStem;
+    int m_asides = 0;
+};
