@@ -245,8 +245,9 @@ TEST_F(Import, WhatAKilledImportLeftIsReplacedWholeByTheNextImportThere)
     const std::vector<std::string> sources = ListFolder(series);
     for (size_t index = 10; index < sources.size(); ++index)
         ASSERT_TRUE(std::filesystem::remove(series + "/" + sources[index]));
+    // What the killed one left is proved its own and removed before anybody is asked about a file there.
     ASSERT_THAT(ImportFolder(series, TempPath("out")), SizeIs(1));
-    EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("already exists")));
+    EXPECT_THAT(TakeMessages(), IsEmpty());
     std::vector<std::string> expected{"Phantom Jaw.vpj", "ct_mod.inf"};
     for (int image = 0; image < 10; ++image)
         expected.push_back(Sprintf("Phantom Jaw.%03d", image));

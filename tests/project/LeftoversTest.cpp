@@ -187,24 +187,33 @@ TEST_F(Leftovers, DeletingAnObjectKeepsItsFileWhileAnotherProjectFileOfTheFolder
     const struct {
         std::string copy;
         std::string olderContainer;
+        bool isProjectFileMovedAway;
         bool isKept;
     } cases[] = {
         // Without a copy the file goes at the save, as ever; the backup of the project file itself names the
         // object as it was before the save and does not keep it.
-        {"", "", false},
-        {"Copy.vpj", "", true},
-        {"Copy of the plan", "", true},
-        {"", olderContainer("ISRFST"), false},
-        {"", olderContainer("PELORY"), true},
+        {"", "", false, false},
+        {"Copy.vpj", "", false, true},
+        {"Copy of the plan", "", false, true},
+        {"", olderContainer("ISRFST"), false, false},
+        {"", olderContainer("PELORY"), false, true},
+        // A backup that this save did not make, since the project file had gone, is a project file like any.
+        {"", "", true, true},
     };
-    for (const auto& [copy, older, isKept] : cases) {
-        SCOPED_TRACE(copy + (older.empty() ? "" : " with a file of the older layout"));
+    for (const auto& [copy, older, isMovedAway, isKept] : cases) {
+        SCOPED_TRACE(copy + (older.empty() ? "" : " with a file of the older layout")
+                     + (isMovedAway ? " with the project file moved away" : ""));
         StartOver();
         if (!copy.empty())
             std::filesystem::copy_file(At("Patient.vpj").GetFullPath(), At(copy).GetFullPath());
         if (!older.empty())
             WriteText(At("Older"), older);
         Reopen();
+        if (isMovedAway) {
+            // Saved once more, so that the backup names the object too.
+            ASSERT_TRUE(m_document->DoFileSave());
+            std::filesystem::rename(At("Patient.vpj").GetFullPath(), TempPath("Moved away.vpj"));
+        }
         const IVPoint* point = FindLast<IVPoint>();
         std::string file;
         for (const MProjectObjectEntry& entry : m_document->GetProject().GetObjectEntries())

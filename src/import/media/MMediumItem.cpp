@@ -14,6 +14,7 @@
 #include "platform/FileSystem.h"
 #include "platform/TextEncoding.h"
 #include "project/MProject.h"
+#include "project/files/MSaveJournal.h"
 
 #include <algorithm>
 #include <ctime>
@@ -188,6 +189,20 @@ bool MMediumItem::WriteProject(const MPathName& target, ConversionMode mode)
     return converted;
 }
 
+namespace {
+
+/// What saves, windows and imports that were killed in the folder left, as their journals and records prove.
+void RemoveLeftoversOf(const MPathName& folder)
+{
+    if (!IsFolder(folder.GetDirectory(false)))
+        return;
+    MSaveJournal::SettleAbandoned(folder.GetDirectory());
+    RemoveAbandonedSaves(folder.GetDirectory());
+    MProjectRecord::RemoveAbandoned(folder.GetDirectory(), {});
+}
+
+} // namespace
+
 bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
 {
     const MPathName projectPath = MakeProjectPath(target);
@@ -196,6 +211,9 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
         StatusPrintf("Not converted : \"%s\", because %s", m_label.c_str(), refusal.c_str());
         return false;
     }
+    // What an import or a window that was killed there left, and can be proved to be its own, goes first,
+    // before anybody is asked about a file of the folder; no file goes because of its name alone.
+    RemoveLeftoversOf(folder);
     if (const auto existing = ExistingTarget(projectPath); existing && !ConfirmOverwrite(*existing)) {
         StatusPrintf("Not converted : \"%s\", because \"%s\" already exists and was to be kept",
                      m_label.c_str(), existing->GetFullPath().c_str());
@@ -206,11 +224,6 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
         StatusPrintf("Failed : The folder \"%s\" could not be created", folder.GetDirectory(false).c_str());
         return false;
     }
-
-    // What an import or a window that was killed there left, and can be proved to be its own, goes first;
-    // no file goes because of its name alone.
-    RemoveAbandonedSaves(folder.GetDirectory());
-    MProjectRecord::RemoveAbandoned(folder.GetDirectory(), {});
     // While the images are written, a record names those that this run makes, so that what a run that is
     // killed leaves can be removed by the next, and so that a project file that fails takes away only them.
     MProjectRecord record(MProjectRecord::Kind::Import);
