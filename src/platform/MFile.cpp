@@ -400,6 +400,8 @@ bool MFile::Replace()
         if (const std::optional<bool> replaced = ReplaceForJournal(*journal))
             return *replaced;
     }
+    if (m_mustBeNew)
+        return PlaceNew();
     const char* target = m_targetPath.c_str();
     const bool backUp = !m_backupPath.empty() && access(target, F_OK) == 0;
 
@@ -444,6 +446,19 @@ bool MFile::Replace()
     return replaced;
 }
 
+bool MFile::PlaceNew()
+{
+    // A second link takes the name only where it is free.
+    if (!MayTakeStep() || link(m_temporaryPath.c_str(), m_targetPath.c_str()) != 0)
+        return Fail(m_targetPath, errno);
+    if (FileFaults::MayRemove())
+        unlink(m_temporaryPath.c_str());
+    m_temporaryPath.clear();
+    if (m_sync)
+        SyncFolderEntry(m_targetPath);
+    return true;
+}
+
 std::optional<bool> MFile::ReplaceForJournal(MReplacementJournal& journal)
 {
     const std::optional<MFileStamp> written = StampOfPlainFile(m_temporaryPath);
@@ -453,11 +468,13 @@ std::optional<bool> MFile::ReplaceForJournal(MReplacementJournal& journal)
                                                        .previous = StampOfPlainFile(m_targetPath),
                                                        .written = *written,
                                                        .backup = m_backupPath};
+    if (m_mustBeNew && replacement.previous)
+        return Fail(m_targetPath, EEXIST);
     std::string aside;
     if (!journal.WillReplace(replacement, aside))
         return Fail(m_targetPath, errno);
-    if (aside.empty())
-        return std::nullopt;
+    if (aside.empty() || m_mustBeNew)
+        return aside.empty() ? std::nullopt : std::optional<bool>(PlaceNew());
 
     // The old version keeps a name of its own until the journal lets it go; where the file system has no
     // links, it has to step aside for a moment.
@@ -496,7 +513,7 @@ void MFile::Abandon()
     m_mode = FileMode::Closed;
     m_position = m_length = m_bufferStart = 0;
     m_bufferUsed = 0;
-    m_failed = m_bufferDirty = m_isUnnamed = false;
+    m_failed = m_bufferDirty = m_isUnnamed = m_mustBeNew = false;
     m_sync = true;
     m_buffer = std::vector<std::byte>();
     m_temporaryPath.clear();

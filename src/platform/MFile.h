@@ -49,6 +49,9 @@ public:
 
     /// Makes Close() keep the replaced file under this name.
     void KeepPreviousAs(std::string backupPath) { m_backupPath = std::move(backupPath); }
+    /// Makes Close() put the file in place only where no file has its name; Close() fails with EEXIST where
+    /// one has, also one that appeared meanwhile.
+    void MustBeNew() { m_mustBeNew = true; }
     /// Makes Close() skip the sync. For writers of hundreds of new files, who call SyncFolder() once.
     void DeferSync() { m_sync = false; }
 
@@ -61,6 +64,8 @@ private:
     bool FillBuffer();
     bool WriteAt(const void* buffer, size_t size, int64_t position);
     bool Replace();
+    /// Links the written file to its name where that is free.
+    bool PlaceNew();
     /// Nothing when the journal does not take the file.
     std::optional<bool> ReplaceForJournal(MReplacementJournal& journal);
     /// Notes why a step of changing the file failed; always false.
@@ -74,6 +79,7 @@ private:
     bool m_sync = true;
     /// The replacement has no name in the folder yet.
     bool m_isUnnamed = false;
+    bool m_mustBeNew = false;
 
     /// Mirrors the file from m_bufferStart for m_bufferUsed bytes.
     std::vector<std::byte> m_buffer;

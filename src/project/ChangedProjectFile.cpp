@@ -5,7 +5,7 @@
 #include "platform/FileFailures.h"
 #include "project/MProject.h"
 
-bool KeepChangedFile(const MProject& project)
+bool KeepChangedFile(MProject& project)
 {
     if (!project.HasChangedOnDisk())
         return true;

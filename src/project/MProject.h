@@ -6,6 +6,7 @@
 #include "project/files/MProjectFile.h"
 #include "project/files/MProjectObjectEntry.h"
 #include "project/files/MProjectRecord.h"
+#include "project/files/MSaveJournal.h"
 #include "segmentation/masks/MMaskVolume.h"
 
 class MImageFile;
@@ -101,8 +102,9 @@ public:
     /// whatever this project saves later: each side file that it names and that this project may write
     /// again (masks, polylines, objects, external files) is copied under a free name, and the copy names
     /// those copies. Images are shared. A file that does not read as a project is copied as it is. After a
-    /// failure nothing new is left.
-    [[nodiscard]] bool KeepFileOnDiskAs(const MPathName& backup) const;
+    /// failure nothing new is left. The copies are the first steps of the next Write(), which must follow:
+    /// a save that fails or dies takes them away with the rest of it.
+    [[nodiscard]] bool KeepFileOnDiskAs(const MPathName& backup);
     /// Removes from the project folder what an interrupted save, window or import of this program left there
     /// and can be proved to be its own: the temporary files of saves that nobody holds, and the files that
     /// the records of windows and imports that have gone name, as long as each is the very file recorded
@@ -207,6 +209,9 @@ private:
     /// The files of the deletion queue that this project and `kept` no longer name.
     [[nodiscard]] std::vector<MPathName> GetDroppedFiles(const std::vector<std::string>& kept) const;
     void DeleteDroppedFiles(const std::vector<std::string>& kept);
+    /// Begins the journal of the save, unless KeepFileOnDiskAs() has. False when the save must not begin.
+    [[nodiscard]] bool BeginJournal();
+    [[nodiscard]] bool KeepFileAs(const MPathName& backup) const;
     /// Whether a save whose journal cannot be kept for this reason may go on without it.
     [[nodiscard]] static bool CanSaveWithoutJournal(int error);
     /// Notes in the record a side file that this project has just written.
@@ -263,6 +268,8 @@ private:
     MMaskVolumeRef m_masks;
     /// The files written since the last save that no saved project names yet, such as that of a new model.
     MProjectRecord m_record;
+    /// The journal of the save under way; begun already by KeepFileOnDiskAs().
+    MSaveJournal m_journal;
     /// The project file as this project read or wrote it last.
     MPathName m_stampedPath;
     std::optional<MFileStamp> m_stamp;

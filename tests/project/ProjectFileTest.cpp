@@ -1,5 +1,6 @@
 #include "core/support/ChunkBytes.h"
 #include "core/system/MVersionInfo.h"
+#include "project/files/MSaveJournal.h"
 #include "project/support/TestProject.h"
 #include "support/Sandbox.h"
 
@@ -302,6 +303,9 @@ TEST_F(ProjectFile, TheCopyKeptOfAFileOnTheDiskHasItsOwnCopiesOfTheSideFilesThat
     EXPECT_EQ(after["Polyline2.mcp"], "their lines");
     for (const char* made : {"Backup of plan.vpj", "Segment4.sgd", "Polyline2.mcp"})
         after.erase(made);
+    // The copies are the first steps of the save that follows, whose journal names them meanwhile.
+    EXPECT_EQ(std::erase_if(after, [](const auto& file) { return MSaveJournal::IsJournalName(file.first); }),
+              1U);
     EXPECT_EQ(after, before);
 }
 

@@ -4,6 +4,7 @@
 #include "project/files/MProjectFile.h"
 
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sys/wait.h>
@@ -119,7 +120,9 @@ protected:
     /// After a save that failed or was killed, and once the project has been opened again, the folder is as
     /// a whole that of the last completed save or that of the new one: never the masks of one with the
     /// objects of the other, and nothing of the failed save left over. A second opening changes nothing.
-    bool ExpectLastSaveOrNew(const FolderBytes& newFiles)
+    bool ExpectLastSaveOrNew(const FolderBytes& newFiles) { return ExpectOneSaveWhole(m_old, newFiles); }
+
+    bool ExpectOneSaveWhole(const FolderBytes& lastSave, const FolderBytes& newFiles)
     {
         Reopen();
         EXPECT_TRUE(Find<IVSrf>());
@@ -133,12 +136,12 @@ protected:
         std::vector<std::string> fromNew = Differences(first, newFiles);
         const bool isNew =
             (fromNew.empty() || fromNew == std::vector<std::string>{kAddedFile}) && IsWholeObject(kAddedFile);
-        EXPECT_TRUE(isNew || first == m_old)
-            << "differs from the last save in: " << testing::PrintToString(Differences(first, m_old))
+        EXPECT_TRUE(isNew || first == lastSave)
+            << "differs from the last save in: " << testing::PrintToString(Differences(first, lastSave))
             << "; from the new one in: " << testing::PrintToString(fromNew);
         EXPECT_TRUE(Find<IVSrf>() && Find<IVSrf>()->GetName() == (isNew ? "Jaw" : m_oldModelName));
         EXPECT_THAT(HiddenLeftovers(), IsEmpty());
-        m_wholeSaves += isNew || first == m_old ? 1 : 0;
+        m_wholeSaves += isNew || first == lastSave ? 1 : 0;
         return isNew;
     }
 
@@ -146,13 +149,18 @@ protected:
     /// end the program there.
     void SaveKilledAtStep(int step)
     {
+        KilledAtStep(step, [this] { return m_document->DoFileSave(); });
+    }
+
+    void KilledAtStep(int step, const std::function<bool()>& save)
+    {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             // A save that hangs must not hang the test.
             alarm(60);
             FileFaults::Arm(step, FileFaults::Action::Kill);
-            _exit(m_document->DoFileSave() ? 0 : 1);
+            _exit(save() ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -222,6 +230,80 @@ TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveLeavesTheLastSaveOrTheNewOneWho
         StartOver();
         ASSERT_NO_FATAL_FAILURE(SaveKilledAtStep(step));
         // As if this program had been killed: nothing of it is cleaned up.
+        m_document.reset();
+        ExpectLastSaveOrNew(newFiles);
+    }
+    RecordProperty("whole", m_wholeSaves);
+    RecordProperty("steps", steps);
+}
+
+/// Puts these files in place of the visible ones, each as a new file, as another window's save would.
+void ReplaceVisibleFiles(const std::string& folder, const FolderBytes& files)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.path().filename().string().starts_with("."))
+            std::filesystem::remove(entry.path());
+    }
+    for (const auto& [name, bytes] : files)
+        WriteBytes(MPathName::Directory(folder).WithFileName(name), bytes);
+}
+
+TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveOverAnotherWindowsSaveLeavesOneOfTheTwoWhole)
+{
+    // What another window saved meanwhile: other masks, and a point moved.
+    Threshold(50);
+    Find<IVPoint>()->SetPosition({2, 8, 4});
+    ASSERT_TRUE(m_document->DoFileSave());
+    const FolderBytes other = Snapshot();
+    const auto startOver = [&] {
+        Close();
+        Restore(m_old);
+        Reopen();
+        ReplaceVisibleFiles(Folder(), other);
+        Change();
+        TakeMessages();
+        // Yes: this window's project replaces the other's, which is kept as a backup.
+        Sandbox::Current().answers = {Answer::Yes};
+    };
+    startOver();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const int steps = FileFaults::CountedSteps();
+    const FolderBytes newFiles = Snapshot();
+    ASSERT_TRUE(newFiles.contains("Backup of Patient.vpj"));
+
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
+        startOver();
+        ASSERT_NO_FATAL_FAILURE(SaveKilledAtStep(step));
+        m_document.reset();
+        ExpectOneSaveWhole(other, newFiles);
+    }
+    RecordProperty("whole", m_wholeSaves);
+    RecordProperty("steps", steps);
+}
+
+TEST_F(SaveFaults, AProgramKilledAtAnyStepOfABackupLeavesTheProjectOrItsBackupWhole)
+{
+    const auto startOver = [&] {
+        Close();
+        Restore(m_old);
+        Reopen();
+        Change();
+        TakeMessages();
+    };
+    const auto backUp = [this] { return m_document->GetProject().SaveBackup("Backup of Patient"); };
+    startOver();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(backUp());
+    const int steps = FileFaults::CountedSteps();
+    const FolderBytes newFiles = Snapshot();
+    ASSERT_TRUE(newFiles.contains("Backup of Patient.vpj"));
+
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
+        startOver();
+        ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, backUp));
         m_document.reset();
         ExpectLastSaveOrNew(newFiles);
     }

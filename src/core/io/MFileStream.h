@@ -38,6 +38,8 @@ public:
     void Abandon();
     /// See MFile::DeferSync().
     void DeferSync() { m_file.DeferSync(); }
+    /// See MFile::MustBeNew(); after OpenWrite().
+    void MustBeNew() { m_file.MustBeNew(); }
 
     [[nodiscard]] virtual bool IsOpen() const { return m_file.IsOpen(); }
     [[nodiscard]] bool CanRead() const;

@@ -205,6 +205,16 @@ bool MPathName::CopyFileFrom(const MPathName& source) const
     return input.OpenRead(source) && output.OpenWrite(*this) && output.CopyFrom(input) && output.Close();
 }
 
+bool MPathName::CopyNewFileFrom(const MPathName& source) const
+{
+    MFileStream input;
+    MFileStream output;
+    if (!input.OpenRead(source) || !output.OpenWrite(*this))
+        return false;
+    output.MustBeNew();
+    return output.CopyFrom(input) && output.Close();
+}
+
 bool MPathName::SetToProgramPath()
 {
     return Set(ExecutablePath());

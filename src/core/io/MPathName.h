@@ -74,6 +74,8 @@ public:
     [[nodiscard]] int64_t GetFileSize() const;
     /// Replaces this file atomically by a copy of the other.
     [[nodiscard]] bool CopyFileFrom(const MPathName& source) const;
+    /// As CopyFileFrom(), where no file has this name; false, with FileFailures noting EEXIST, where one has.
+    [[nodiscard]] bool CopyNewFileFrom(const MPathName& source) const;
 
     bool SetToProgramPath();
     /// The loaded program or shared library that holds the address.

@@ -158,18 +158,16 @@ bool MProject::Write()
               SaveFailureNote(m_path).c_str());
         return false;
     };
-    if (!m_path.CreateDirectories())
-        return refuse();
-    // A save that was cut short is settled first, so that this one starts from one whole save.
-    MSaveJournal::SettleAbandoned(m_path.GetDirectory());
-    MSaveJournal journal;
-    std::optional<MReplacementScope> journaled;
-    if (journal.Begin(m_path)) {
-        journaled.emplace(journal);
-    } else if (const int error = errno; !CanSaveWithoutJournal(error)) {
-        FileFailures::NoteSave(m_path.GetFullPath(), error);
+    MSaveJournal& journal = m_journal;
+    if (!m_path.CreateDirectories()) {
+        journal.Undo();
         return refuse();
     }
+    if (!BeginJournal())
+        return refuse();
+    std::optional<MReplacementScope> journaled;
+    if (journal.IsBegun())
+        journaled.emplace(journal);
     MProjectFile file;
     if (!file.OpenWrite(m_path)) {
         journaled.reset();
@@ -207,6 +205,21 @@ bool MProject::Write()
     ForgetSavedFiles();
     m_modified = false;
     return true;
+}
+
+bool MProject::BeginJournal()
+{
+    if (m_journal.IsBegun())
+        return true;
+    // A save that was cut short is settled first, so that this one starts from one whole save.
+    MSaveJournal::SettleAbandoned(m_path.GetDirectory());
+    if (m_journal.Begin(m_path))
+        return true;
+    const int error = errno;
+    if (CanSaveWithoutJournal(error))
+        return true;
+    FileFailures::NoteSave(m_path.GetFullPath(), error);
+    return false;
 }
 
 bool MProject::CanSaveWithoutJournal(int error)
@@ -276,7 +289,24 @@ bool MProject::HasChangedOnDisk() const
     return now && *now != *m_stamp;
 }
 
-bool MProject::KeepFileOnDiskAs(const MPathName& backup) const
+bool MProject::KeepFileOnDiskAs(const MPathName& backup)
+{
+    // The copies are the first steps of the save that follows, and go with it when it fails or dies.
+    if (!m_path.CreateDirectories() || !BeginJournal()) {
+        m_journal.Undo();
+        return false;
+    }
+    std::optional<MReplacementScope> journaled;
+    if (m_journal.IsBegun())
+        journaled.emplace(m_journal);
+    if (KeepFileAs(backup))
+        return true;
+    journaled.reset();
+    m_journal.Undo();
+    return false;
+}
+
+bool MProject::KeepFileAs(const MPathName& backup) const
 {
     MProjectFile file;
     MTextArray images;
@@ -322,25 +352,20 @@ bool MProject::KeepFileOnDiskAs(const MPathName& backup) const
             return true;
         auto made = std::ranges::find(copies, original, &Copy::original);
         if (made == copies.end()) {
-            // The free name is taken with an empty file first, so that a file that another window gives the
-            // name meanwhile is never written over; the copy then replaces only that empty file.
+            // The copy takes a free name only once it is whole, and only while the name is free, so that a
+            // file that another window gives the name meanwhile is never written over.
             std::optional<MPathName> copy;
             for (int attempt = 0; !copy && attempt < kCopyNameTries; ++attempt) {
                 const MPathName free = FreePathForCopyOf(original, taken);
                 taken.push_back(free);
-                if (CreateNewFile(free.GetFullPath(), {}))
+                FileFailures::Forget();
+                if (free.CopyNewFileFrom(original))
                     copy = free;
-                else if (errno != EEXIST)
+                else if (FileFailures::LastSave().error != EEXIST)
                     return false;
             }
-            const std::optional<MFileStamp> claimed =
-                copy ? StampOfPlainFile(copy->GetFullPath()) : std::nullopt;
-            if (!claimed)
+            if (!copy)
                 return false;
-            if (!copy->CopyFileFrom(original)) {
-                RemoveFileIfStill(copy->GetFullPath(), *claimed);
-                return false;
-            }
             made = copies.insert(copies.end(), {original, *copy, StampOfPlainFile(copy->GetFullPath())});
         }
         name = made->copy.GetFileName();

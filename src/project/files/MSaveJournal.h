@@ -44,6 +44,7 @@ public:
     /// Starts the journal of a save of the project file, beside it, and brings it to the disk. False, with
     /// errno set, when it cannot be kept: then the save must not begin.
     [[nodiscard]] bool Begin(const MPathName& project);
+    [[nodiscard]] bool IsBegun() const { return m_file.IsHeld(); }
 
     /// Notes a file of the folder, as it is now, that the save removes once it has taken effect.
     [[nodiscard]] bool WillRemove(const std::string& name);
