@@ -102,8 +102,8 @@ std::optional<std::string> ReadName(std::istringstream& words, bool mayBeEmpty)
     return name;
 }
 
-/// Only whole lines count, and a line that does not read whole makes the journal prove nothing: a journal
-/// is written line by line, each brought to the disk before the step that it names.
+/// Only whole lines count: each is brought to the disk before the step that it names, so a line cut short
+/// names a step that was never taken. A whole line that does not read makes the journal prove nothing.
 std::optional<MSaveJournal::Contents> Parse(std::string_view text)
 {
     std::vector<std::string_view> lines;
@@ -257,6 +257,14 @@ bool HasTakenEffect(const std::string& folder, const MSaveJournal::Contents& con
     return own != contents.replaced.end() && StampIn(folder, contents.project) == own->written;
 }
 
+/// Only a journal that this user wrote, and that nobody else may change, may move files about.
+bool IsOwnJournal(const std::string& path)
+{
+    struct stat status = {};
+    return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid()
+           && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool IsSameFolder(const std::string& first, const std::string& second)
 {
     struct stat one = {};
@@ -300,6 +308,8 @@ bool MSaveJournal::Begin(const MPathName& project)
         return false;
     m_file = std::move(*file);
     const std::string& path = m_file.GetPath();
+    // Private: it names what the save moves about.
+    chmod(path.c_str(), S_IRUSR | S_IWUSR);
     m_asideStem = SplitPath(path.substr(0, path.size() - kSuffix.size())).second;
     if (m_file.Sync())
         return true;
@@ -383,7 +393,7 @@ void MSaveJournal::End(bool done)
 void MSaveJournal::SettleAbandoned(const std::string& folder)
 {
     for (const std::string& name : ListFolder(folder)) {
-        if (!IsJournalName(name))
+        if (!IsJournalName(name) || !IsOwnJournal(PathIn(folder, name)))
             continue;
         std::optional<MLockedFile> journal = MLockedFile::TakeAbandoned(PathIn(folder, name));
         if (!journal)

@@ -1,0 +1,114 @@
+#include "platform/FileSystem.h"
+#include "platform/LockedFile.h"
+#include "project/files/MSaveJournal.h"
+#include "support/Sandbox.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace testing;
+
+namespace {
+
+constexpr const char* kJournal = ".velonmark-00000000000000aa.journal";
+constexpr const char* kAside = ".velonmark-00000000000000aa-1.aside";
+
+std::string Words(const MFileStamp& stamp)
+{
+    return std::to_string(stamp.device) + " " + std::to_string(stamp.inode) + " " + std::to_string(stamp.size)
+           + " " + std::to_string(stamp.modified);
+}
+
+/// A save of "plan.vpj" that was killed after it had put new masks in place, with the old ones aside, as
+/// its journal names them; and, when it had taken effect, the new project file too.
+class SaveJournal : public Test {
+protected:
+    void SetUp() override
+    {
+        WriteText(TempPath("plan.vpj"), "old plan");
+        WriteText(TempPath("Segment1.sgd"), "old masks");
+        ASSERT_EQ(link(TempPath("Segment1.sgd").c_str(), TempPath(kAside).c_str()), 0);
+        m_oldMasks = *StampOf(TempPath(kAside));
+        WriteText(TempPath("new masks"), "new masks");
+        std::filesystem::rename(TempPath("new masks"), TempPath("Segment1.sgd"));
+        m_newMasks = *StampOf(TempPath("Segment1.sgd"));
+    }
+
+    [[nodiscard]] std::string Lines() const
+    {
+        return "Velonmark Dental journal 1\nproject plan.vpj\nbefore -\nreplace Segment1.sgd "
+               + std::string(kAside) + " Segment1.bak " + Words(m_newMasks) + " " + Words(m_oldMasks) + "\n";
+    }
+
+    void WriteJournal(const std::string& text, mode_t mode = S_IRUSR | S_IWUSR) const
+    {
+        WriteText(TempPath(kJournal), text);
+        chmod(TempPath(kJournal).c_str(), mode);
+    }
+
+    MFileStamp m_oldMasks;
+    MFileStamp m_newMasks;
+};
+
+TEST_F(SaveJournal, ASaveThatDidNotTakeEffectIsUndoneAndOneThatDidIsFinished)
+{
+    // Not yet: the project file is still the old one.
+    WriteJournal(Lines());
+    MSaveJournal::SettleAbandoned(TempPath());
+    EXPECT_EQ(ReadText(TempPath("Segment1.sgd")), "old masks");
+    EXPECT_THAT(ListFolder(TempPath()), UnorderedElementsAre("plan.vpj", "Segment1.sgd"));
+
+    // Taken effect: the project file is the new one that the journal names.
+    SetUp();
+    WriteText(TempPath("new plan"), "new plan");
+    std::filesystem::rename(TempPath("new plan"), TempPath("plan.vpj"));
+    WriteJournal(Lines() + "replace plan.vpj " + kAside + "x - " + Words(*StampOf(TempPath("plan.vpj")))
+                 + "\n");
+    MSaveJournal::SettleAbandoned(TempPath());
+    EXPECT_EQ(ReadText(TempPath("Segment1.sgd")), "new masks");
+    EXPECT_EQ(ReadText(TempPath("Segment1.bak")), "old masks");
+    EXPECT_THAT(ListFolder(TempPath()), UnorderedElementsAre("plan.vpj", "Segment1.sgd", "Segment1.bak"));
+}
+
+TEST_F(SaveJournal, AJournalThatProvesNothingOrIsHeldMovesNothing)
+{
+    constexpr mode_t kPrivate = S_IRUSR | S_IWUSR;
+    const struct {
+        const char* what;
+        std::string text;
+        mode_t mode;
+        bool isKept;
+    } cases[] = {
+        {"another first line", "Velonmark Dental record 1\n" + Lines().substr(Lines().find('\n') + 1),
+         kPrivate, true},
+        {"a name that leads out",
+         "Velonmark Dental journal 1\nproject plan.vpj\nbefore -\nreplace ../Segment1.sgd "
+             + std::string(kAside) + " - " + Words(m_newMasks) + " " + Words(m_oldMasks) + "\n",
+         kPrivate, true},
+        {"others may write it", Lines(), kPrivate | S_IWGRP | S_IWOTH, true},
+        // The line is brought to the disk before its step, which was therefore never taken: the journal goes.
+        {"a line cut short", Lines().substr(0, Lines().size() - 1), kPrivate, false},
+    };
+    for (const auto& [what, text, mode, isKept] : cases) {
+        SCOPED_TRACE(what);
+        WriteJournal(text, mode);
+        MSaveJournal::SettleAbandoned(TempPath());
+        EXPECT_EQ(ReadText(TempPath("Segment1.sgd")), "new masks");
+        EXPECT_EQ(ReadText(TempPath(kAside)), "old masks");
+        EXPECT_EQ(IsFile(TempPath(kJournal)), isKept);
+    }
+
+    // A save under way holds its journal.
+    WriteJournal(Lines());
+    std::optional<MLockedFile> held = MLockedFile::TakeAbandoned(TempPath(kJournal));
+    ASSERT_TRUE(held);
+    MSaveJournal::SettleAbandoned(TempPath());
+    EXPECT_EQ(ReadText(TempPath("Segment1.sgd")), "new masks");
+    held->Release();
+    MSaveJournal::SettleAbandoned(TempPath());
+    EXPECT_EQ(ReadText(TempPath("Segment1.sgd")), "old masks");
+}
+
+} // namespace
