@@ -1,13 +1,16 @@
 #include "platform/Folders.h"
 
 #include "platform/FileSystem.h"
+#include "platform/LockedFile.h"
 
 #include <QStandardPaths>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <pwd.h>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +35,20 @@ std::string TemporaryNamePattern()
     return FolderFromEnvironment("TMPDIR", "/tmp") + "/velonmark-XXXXXX";
 }
 
+constexpr std::string_view kScratchPrefix = "velonmark-";
+constexpr std::string_view kLockPrefix = ".velonmark-";
+constexpr std::string_view kLockSuffix = ".scratch";
+
+/// The lock file that a process keeps in its scratch folder for as long as it lives.
+std::optional<std::string> FindScratchLock(const std::string& folder)
+{
+    for (const std::string& name : ListFolder(folder)) {
+        if (name.starts_with(kLockPrefix) && name.ends_with(kLockSuffix))
+            return folder + "/" + name;
+    }
+    return std::nullopt;
+}
+
 class PrivateFolder {
 public:
     ~PrivateFolder()
@@ -44,9 +61,13 @@ public:
     const std::string& GetPath()
     {
         if (!IsFolder(m_path)) {
+            RemoveAbandonedScratchFolders();
             m_path = TemporaryNamePattern();
             // When this fails the name stays one that does not exist, and so does every file in it.
             m_owner = mkdtemp(m_path.data()) ? getpid() : 0;
+            // The lock tells the next process whether this one still runs, however it ends.
+            if (m_owner != 0)
+                m_lock = MLockedFile::Create(m_path, kLockPrefix, kLockSuffix).value_or(MLockedFile());
         }
         return m_path;
     }
@@ -54,6 +75,7 @@ public:
 private:
     std::string m_path;
     pid_t m_owner = 0;
+    MLockedFile m_lock;
 };
 
 } // namespace
@@ -98,6 +120,27 @@ std::string SettingsFolder()
 std::string DataHome()
 {
     return FolderFromEnvironment("XDG_DATA_HOME", HomeFolder() + "/.local/share");
+}
+
+void RemoveAbandonedScratchFolders()
+{
+    const std::string parent = std::filesystem::path(TemporaryNamePattern()).parent_path().string();
+    for (const std::string& name : ListFolder(parent)) {
+        const std::string folder = parent + "/" + name;
+        struct stat status = {};
+        if (!name.starts_with(kScratchPrefix) || name.size() != kScratchPrefix.size() + 6
+            || lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid())
+            continue;
+        // Only a folder whose lock file nobody holds has been left by a process that has gone; one without
+        // a lock file proves nothing, and stays.
+        const std::optional<std::string> lock = FindScratchLock(folder);
+        if (!lock)
+            continue;
+        std::optional<MLockedFile> abandoned = MLockedFile::TakeAbandoned(*lock);
+        std::error_code error;
+        if (abandoned)
+            std::filesystem::remove_all(folder, error);
+    }
 }
 
 std::string ScratchFolder()

@@ -15,8 +15,12 @@
 /// The maker's folder below ConfigHome(), which the settings of all its programs share.
 [[nodiscard]] std::string SettingsFolder();
 [[nodiscard]] std::string DataHome();
-/// A folder that only this process uses. It is made on demand and removed, with its contents, at exit.
+/// A folder that only this process uses. It is made on demand and removed, with its contents, at exit. It
+/// holds a lock file for as long as the process lives, so that the next process that makes its own removes
+/// the folders of processes that were killed (RemoveAbandonedScratchFolders()).
 [[nodiscard]] std::string ScratchFolder();
+/// Removes the scratch folders of this user whose process has gone: those whose lock file can be taken.
+void RemoveAbandonedScratchFolders();
 /// Makes an empty file that only this user can read, and that stays at exit. Empty when that fails.
 [[nodiscard]] std::string CreatePrivateTemporaryFile();
 

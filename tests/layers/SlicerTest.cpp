@@ -76,7 +76,8 @@ TEST(Slicer, WritesATubeWithTheSameMillimetresAndWindingsInEveryFormat)
     EXPECT_TRUE(box.closed && box.facets.size() == 12);
     EXPECT_NEAR(box.volume, 30 * 30 * 2.5, 5);
     EXPECT_THAT(TakeMessages(), IsEmpty());
-    EXPECT_THAT(ListFolder(ScratchFolder()), IsEmpty());
+    // Nothing but the lock that tells other processes that this one runs.
+    EXPECT_THAT(ListFolder(ScratchFolder()), ElementsAre(EndsWith(".scratch")));
 }
 
 TEST(Slicer, CutsASphereAndAFrustumAtTheSizesBetweenTheirSlices)

@@ -1,6 +1,7 @@
 #include "platform/LockedFile.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -166,3 +167,47 @@ TEST(LockedFile, AFileIsRemovedOnlyWhileItIsTheVeryFileOfItsStamp)
             EXPECT_FALSE(entry.path().filename().string().starts_with(".velonmark-removing-")) << c.what;
     }
 }
+
+namespace {
+
+TEST(ScratchFolder, ThatOfAKilledProcessIsRemovedByTheNextProcessAndNoOther)
+{
+    const std::string temporary = TempPath("tmp");
+    ASSERT_TRUE(CreateFolders(temporary));
+    setenv("TMPDIR", temporary.c_str(), 1);
+    // Not this process's folder, nor one that proves nothing: without a lock file, or of another name.
+    for (const char* name : {"velonmark-nolock", "velonmark-other1x", "another"}) {
+        ASSERT_TRUE(CreateFolders(temporary + "/" + name));
+        WriteText(temporary + "/" + name + "/kept", "kept");
+    }
+    int report[2] = {};
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string folder = ScratchFolder();
+        WriteText(folder + "/~kvt7.vpj", "scratch");
+        static_cast<void>(write(report[1], folder.data(), folder.size()));
+        raise(SIGKILL);
+    }
+    close(report[1]);
+    std::string killed(4096, '\0');
+    killed.resize(static_cast<size_t>(std::max<ssize_t>(read(report[0], killed.data(), killed.size()), 0)));
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (!killed.starts_with(temporary))
+        GTEST_SKIP() << "this process made its scratch folder before the test";
+    ASSERT_TRUE(IsFile(killed + "/~kvt7.vpj"));
+
+    const std::string own = ScratchFolder();
+    EXPECT_FALSE(IsFolder(killed));
+    RemoveAbandonedScratchFolders();
+    EXPECT_TRUE(IsFolder(own));
+    EXPECT_THAT(ListFolder(temporary),
+                testing::UnorderedElementsAre("velonmark-nolock", "velonmark-other1x", "another",
+                                              std::filesystem::path(own).filename().string()));
+    unsetenv("TMPDIR");
+}
+
+} // namespace
