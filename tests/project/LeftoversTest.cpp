@@ -228,6 +228,38 @@ TEST_F(Leftovers, DeletingAnObjectKeepsItsFileWhileAnotherProjectFileOfTheFolder
     }
 }
 
+TEST_F(Leftovers, AWindowClosedWithoutSavingKeepsItsRecordWhileAFileMayNameWhatItWrote)
+{
+    StartOver();
+    // A container of the older layout with a project header may name anything until it is brought up to date.
+    WriteText(At("Older"), ChunkBytes("KVTCOM", 1, 0) + ChunkBytes("PELORY", 1, 0, std::string(8, '\0')));
+    Reopen();
+    ASSERT_TRUE(m_document->MaskToSurface(0, QualityPreset::Low));
+    const auto newModels = [this] {
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : Snapshot()) {
+            if (name.starts_with("ISRFST") && !m_old.contains(name))
+                names.push_back(name);
+        }
+        return names;
+    };
+    ASSERT_THAT(newModels(), SizeIs(1));
+    const auto records = [this] {
+        return std::ranges::count_if(
+            ListFolder(Folder()), [](const std::string& name) { return MProjectRecord::IsRecordName(name); });
+    };
+    Close();
+    EXPECT_THAT(newModels(), SizeIs(1));
+    EXPECT_EQ(records(), 1);
+
+    // Once nothing may name it, the next window removes it, and the record.
+    std::filesystem::remove(At("Older").GetFullPath());
+    Reopen();
+    Close();
+    EXPECT_THAT(newModels(), IsEmpty());
+    EXPECT_EQ(records(), 0);
+}
+
 /// A record that a window which was killed left, as it would leave it.
 void LeaveRecordOfKilledWindow(const MPathName& project, const std::vector<MPathName>& written)
 {

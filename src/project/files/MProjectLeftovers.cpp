@@ -34,9 +34,14 @@ void MProject::RemoveLeftovers() const
 
 void MProject::DiscardUnsavedFiles()
 {
-    // A file that has been replaced since, or that a project file names by now, is no longer only ours.
-    if (!m_record.GetFolder().empty())
-        MProjectRecord::RemoveUnneeded(m_record.GetFolder(), m_record.GetFiles(), {});
+    // A file that has been replaced since, or that a project file names by now, is no longer only ours. When
+    // a file that may be a project cannot be read, nothing is removed, and the record stays for the next
+    // window.
+    if (!m_record.GetFolder().empty()
+        && !MProjectRecord::RemoveUnneeded(m_record.GetFolder(), m_record.GetFiles(), {})) {
+        m_record.Leave();
+        return;
+    }
     m_record.Close();
 }
 

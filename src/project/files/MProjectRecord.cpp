@@ -237,6 +237,15 @@ void MProjectRecord::Close()
     m_file.Remove();
 }
 
+void MProjectRecord::Leave()
+{
+    if (m_files.empty())
+        m_file.Remove();
+    else
+        m_file.Release();
+    m_files.clear();
+}
+
 MProjectRecord::~MProjectRecord()
 {
     if (m_files.empty())

@@ -56,6 +56,9 @@ public:
 
     /// Removes the record from the disk and forgets everything.
     void Close();
+    /// Lets go of the lock and forgets everything, leaving on the disk what the record names for the next
+    /// window to find.
+    void Leave();
     /// Lets go of the lock. A record that still names files stays on the disk for the next window to find;
     /// an empty one goes.
     ~MProjectRecord();
