@@ -164,7 +164,11 @@ protected:
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        // A save may take a step or two fewer than the one that was counted, as the names that it finds
+        // taken differ; one that ends before the step has saved.
+        ASSERT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                    || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            << status;
     }
 
     FolderBytes m_old;
