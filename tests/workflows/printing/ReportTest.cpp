@@ -1,3 +1,4 @@
+#include "dental/nerves/IVNerve.h"
 #include "phantom/PhantomScan.h"
 #include "printing/support/PrintedReport.h"
 #include "shell/support/Workstation.h"
@@ -155,6 +156,32 @@ TEST_F(Report, HasTheViewTheTableTheCrossSectionsAndThePanorama)
     for (const auto& [page, name] :
          {std::pair(1, "view"), {2, "table"}, {4, "cross-sections"}, {10, "panoramic"}})
         EXPECT_EQ(FindPixels(pdf.Render(page, name), IsMask).isEmpty(), page == 2) << name;
+}
+
+TEST_F(Report, NamesANerveOnceInThePanoramaAlongWhichItRunsOnScreenAndOnPaper)
+{
+    IVResliceSetReformat& set = OpenPlan(24);
+    // Along the arch, so that the middle panorama shows it across many of its strips.
+    std::vector<Vec3f> canal;
+    for (int i = 3; i <= 21; i += 3) {
+        const Vec3f centre = set.GetReslice(i)->GetCentre();
+        canal.push_back({centre.x, centre.y, 38});
+    }
+    const auto nerve = MakeRef<IVNerve>();
+    nerve->SetPath(canal);
+    nerve->SetName("Canal");
+    Doc().AddNewObject(*nerve);
+    Picture(Panoramic).save(QString::fromStdString(ArtifactPath("report-nerve-pane.png")));
+    ASSERT_GT(Pane(Panoramic).GetGrid().GetCount(), 6);
+
+    Print();
+    const int panoramic = pdf.CountPages();
+    EXPECT_FALSE(pdf.Render(panoramic, "panoramic-nerve", 100).isNull());
+    const std::string text = pdf.GetText(panoramic);
+    size_t names = 0;
+    for (size_t at = text.find("Canal"); at != std::string::npos; at = text.find("Canal", at + 1))
+        ++names;
+    EXPECT_EQ(names, 1U) << text;
 }
 
 TEST_F(Report, LeavesThePanesAndThePlanAsTheyWere)
