@@ -44,10 +44,11 @@ void CRemovePage::RemoveAll(const MPathName& programDirectory, const MProfileFil
             m_tasks->MarkDone(task);
         ++task;
     }
-    ShowResult(uninstaller.GetFailures(), uninstaller.GetKept());
+    ShowResult(uninstaller.GetFailures(), uninstaller.GetKept(), uninstaller.GetRemovedFolders());
 }
 
-void CRemovePage::ShowResult(const std::vector<std::string>& failures, const std::vector<MKeptItem>& kept)
+void CRemovePage::ShowResult(const std::vector<std::string>& failures, const std::vector<MKeptItem>& kept,
+                             const std::vector<std::string>& removedFolders)
 {
     using enum MKeptItem::Reason;
     constexpr std::pair<MKeptItem::Reason, const char*> kWhyKept[] = {
@@ -77,6 +78,10 @@ void CRemovePage::ShowResult(const std::vector<std::string>& failures, const std
             m_result->addWidget(TextBox(list));
     };
     showList(failures);
+    if (!removedFolders.empty())
+        m_result->addWidget(Paragraph("These folders were made by the installation and have been removed, "
+                                      "since they are empty now:"));
+    showList(removedFolders);
     for (const auto& [reason, heading] : kWhyKept) {
         std::vector<std::string> lines;
         for (const MKeptItem& item : kept) {

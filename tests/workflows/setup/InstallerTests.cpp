@@ -452,9 +452,9 @@ TEST(ShippedMedium, GivesAnOrdinaryUserAWorkingProgramAndTakesItAway)
             continue;
         (path.starts_with(settingsFolder) ? settings : left).push_back(path);
     }
-    // The user's project and the folders that all programs share; the file types that the program
-    // registered have gone with it.
-    EXPECT_THAT(left, UnorderedElementsAre("Velonmark Dental/patient.vpj", ".local/opt", "Desktop"));
+    // The user's project; the folders that the installation made for the program and its desktop icon and
+    // the file types that the program registered have gone with it.
+    EXPECT_THAT(left, UnorderedElementsAre("Velonmark Dental/patient.vpj"));
     EXPECT_FALSE(fs::exists(home + "/.local/share/mime/packages/velonmark-dental.xml"));
     EXPECT_FALSE(fs::exists(home + "/.local/share/applications/velonmark-dental-project.desktop"));
     // The folder of the settings, which the last page lists: the program's own, those of its file dialog, and
