@@ -194,7 +194,8 @@ TEST_F(Installer, AMissingFileShowsTheErrorPageAndCanBeUninstalled)
     EXPECT_FALSE(Find(window, "Back").isEnabled());
     SaveScreenshot(window, "setup/error");
     EXPECT_EQ(ReadText(main + "UnInstall.ini"),
-              "[Target]\nName=Demo\n\n[Components]\nFile0=" + main + "one\nFile1=" + main + "two\n");
+              "[Components]\nMade0=" + MPathName::Directory(main).GetDirectory(false) + "\nFile0=" + main
+                  + "one\nFile1=" + main + "two\n\n[Target]\nName=Demo\n");
     PressEnter(window);
     EXPECT_FALSE(window.isVisible());
 
