@@ -420,12 +420,23 @@ void MUninstaller::RemoveMadeFolders()
     std::ranges::stable_sort(made, std::greater{},
                              [](const std::string& path) { return std::ranges::count(path, '/'); });
     const std::string program = ResolveFolder(m_programDirectory.GetDirectory(false)).string();
+    std::vector<std::string> kept;
     for (const std::string& path : made) {
         if (!IsFolder(path))
             continue;
-        if (rmdir(path.c_str()) == 0)
+        if (rmdir(path.c_str()) == 0) {
             m_removedFolders.push_back(path);
-        else if (!ListFolder(path).empty() && (!m_logKept || !IsWithin(program, path)))
+            continue;
+        }
+        const std::vector<std::string> entries = ListFolder(path);
+        if (entries.empty())
+            continue;
+        kept.push_back(path);
+        // A folder that holds only such folders stays for the reason that they give.
+        const bool holdsOnlyKept = std::ranges::all_of(entries, [&](const std::string& name) {
+            return std::ranges::find(kept, (fs::path(path) / name).string()) != kept.end();
+        });
+        if (!holdsOnlyKept && (!m_logKept || !IsWithin(program, path)))
             Keep(MKeptItem::Reason::HoldsOtherFiles, path);
     }
 }

@@ -206,9 +206,10 @@ TEST_F(Installer, AMissingFileShowsTheErrorPageAndCanBeUninstalled)
         Click(uninstaller, "Continue");
         EXPECT_TRUE(
             Shows(uninstaller, "The Demo application has been succesfully removed from your computer !"));
-        EXPECT_TRUE(Shows(uninstaller, "These entries of the uninstall log lie outside the folders of the "
-                                       "installation, and have been left where they are:"));
-        EXPECT_EQ(Find<QPlainTextEdit>(uninstaller).toPlainText().toStdString(), outside + "\n");
+        EXPECT_EQ(Find<QPlainTextEdit>(uninstaller).toPlainText().toStdString(),
+                  "These entries of the uninstall log lie outside the folders of the installation, and have "
+                  "been left where they are:\n    "
+                      + outside + "\n");
         SaveScreenshot(uninstaller, "setup/removed");
         Click(uninstaller, "Exit");
     });
