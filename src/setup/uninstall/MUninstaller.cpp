@@ -436,7 +436,9 @@ void MUninstaller::RemoveMadeFolders()
         const bool holdsOnlyKept = std::ranges::all_of(entries, [&](const std::string& name) {
             return std::ranges::find(kept, (fs::path(path) / name).string()) != kept.end();
         });
-        if (!holdsOnlyKept && (!m_logKept || !IsWithin(program, path)))
+        const bool listed =
+            std::ranges::any_of(m_kept, [&](const MKeptItem& item) { return item.what == path; });
+        if (!holdsOnlyKept && !listed && (!m_logKept || !IsWithin(program, path)))
             Keep(MKeptItem::Reason::HoldsOtherFiles, path);
     }
 }
