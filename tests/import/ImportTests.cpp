@@ -1137,6 +1137,71 @@ TEST_F(Import, OnlyAStackShearedAlongItsRowsAndItsColumnsIsRefused)
     EXPECT_THAT(lines, Contains(HasSubstr("ACR-Nema")));
 }
 
+/// Turns the data set of `edit_dicom.py` into one without file meta information, in the implicit syntax,
+/// as ACR-NEMA 2.0 files are.
+constexpr char kBare[] =
+    "; d.preamble = None; d.file_meta = pydicom.Dataset(); d.is_implicit_VR = d.is_little_endian = True";
+
+/// The headers of the images of an imported project, in the order of their numbers.
+std::vector<MImageInfo> StoredImages(const MPathName& project)
+{
+    const std::string name = project.GetFileName().substr(0, project.GetFileName().rfind('.'));
+    std::vector<MImageInfo> images;
+    MImageFile image;
+    while (image.OpenAndReadHeader(project.WithFileName(Sprintf("%s.%03zu", name.c_str(), images.size()))))
+        images.push_back(image.GetInfo());
+    return images;
+}
+
+/// Imports the files into a folder of their own.
+std::vector<MPathName> ImportFiles(const std::vector<std::string>& files, const std::string& name)
+{
+    const std::string source = TempPath(name + "-source");
+    std::filesystem::create_directories(source);
+    for (const std::string& file : files)
+        std::filesystem::copy_file(file, source + "/" + std::filesystem::path(file).filename().string());
+    return ImportFolder(source, TempPath(name), ConversionMode::Minimal);
+}
+
+TEST_F(Import, ImagesThatDifferOnlyWithinTheirPlaneLieAtOneTablePositionUntilted)
+{
+    // One slice twice, reconstructed with its field of view moved along the rows, along the columns, or
+    // both: their corners do not step along the normal, so nothing shears them. As data sets alone the
+    // ACR-NEMA reader places them by their Slice Location, which they share.
+    const std::string axial = "d.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]; d.ImagePositionPatient = ";
+    const std::string first = axial + "[-29.25, -46.75, -1182.5]";
+    const float location = static_cast<float>(scan.GetPosition(0, 26, 1).z);
+    const char* const moved[] = {"[-28.25, -46.75, -1182.5]", "[-29.25, -45.75, -1182.5]",
+                                 "[-33.25, -40.75, -1182.5]"};
+    for (const bool isBare : {false, true}) {
+        for (const char* other : moved) {
+            const std::string name = Sprintf("%s%s", other, isBare ? " bare" : "");
+            SCOPED_TRACE(name);
+            const std::string ending = isBare ? kBare : "";
+            Edit({first + ending, axial + other + ending});
+            lines.clear();
+            const auto projects = ImportFiles({Edited(0), Edited(1)}, name);
+            ASSERT_THAT(projects, SizeIs(1));
+            const std::vector<MImageInfo> images = StoredImages(projects[0]);
+            ASSERT_THAT(images, SizeIs(2));
+            for (const MImageInfo& image : images) {
+                EXPECT_EQ(image.width, scan.GetOptions().columns);
+                EXPECT_EQ(image.orientation, isBare ? "RAX" : "RAB");
+                EXPECT_EQ(image.gantryTilt, 0);
+                EXPECT_FLOAT_EQ(image.slicePosition, isBare ? location : -1182.5F);
+            }
+            EXPECT_THAT(lines, Not(Contains(HasSubstr("Not converted"))));
+        }
+    }
+
+    // A step that moves ten times as far within the plane as across it is no gantry's tilt either.
+    Edit({first, axial + "[-24.25, -46.75, -1182]"});
+    lines.clear();
+    EXPECT_THAT(ImportFiles({Edited(0), Edited(1)}, "steep"), IsEmpty());
+    EXPECT_THAT(lines, Contains(AllOf(HasSubstr("Not converted"),
+                                      HasSubstr("its slices step further within their planes"))));
+}
+
 TEST(RawReader, ReadsTheChosenImageAndClampsBeforeInverting)
 {
     MRawReader layout;

@@ -1,5 +1,6 @@
 #include "import/readers/PlaneLean.h"
 
+#include "core/text/Format.h"
 #include "imaging/pixels/MImageBuffer.h"
 #include "import/readers/MImageReader.h"
 #include "import/readers/ReaderLines.h"
@@ -18,6 +19,10 @@ constexpr double kLeastShearPixels = 0.1;
 constexpr double kTiltTagTolerance = 0.5;
 /// A step direction this close to the slice axis runs along the table, whose coordinate is the position.
 constexpr double kAlongTheAxis = 1e-9;
+/// No gantry tilts further, and slices that are sheared further move more within their planes than from
+/// one plane to the next. The slice axis is the one along which the normal runs most, so a plane alone
+/// never leans further either.
+constexpr double kSteepestTilt = 45;
 
 double Degrees(double sine, double cosine)
 {
@@ -70,8 +75,23 @@ PlaneLean LeanOfSteps(std::span<const ImagePlane> planes, double pixelSize)
     const Vec3d sheared = lean.isTransposed ? right : down;
     const double shear = lean.isTransposed ? alongRows : alongColumns;
     lean.tilt = Degrees(shear, std::abs(alongNormal));
+    if (std::abs(lean.tilt) > kSteepestTilt)
+        return {.refusal = Sprintf("its slices step further within their planes than from one plane to the "
+                                   "next, by %.2f degrees, which no gantry tilt gives",
+                                   lean.tilt)};
     lean.along = Normalized(sheared * shear + normal * alongNormal);
     return lean;
+}
+
+/// How far apart the corners lie along the normal of the first plane, in millimetres.
+double DepthOfCorners(std::span<const ImagePlane> planes)
+{
+    const Vec3d normal = Normalized(Cross(planes.front().right, planes.front().down));
+    std::vector<double> along;
+    for (const ImagePlane& plane : planes)
+        along.push_back(Dot(*plane.corner, normal));
+    const auto [lowest, highest] = std::ranges::minmax(along);
+    return highest - lowest;
 }
 
 } // namespace
@@ -97,17 +117,18 @@ PlaneLean LeanOfSeries(std::span<const ImagePlane> planes, const MImageInfo& ima
     if (planes.empty())
         return {};
     const double pixelSize = image.pixelSize;
-    const double loneDepth = std::max(image.width, image.height) * pixelSize;
-    const bool hasCorners =
-        std::ranges::all_of(planes, [](const ImagePlane& plane) { return plane.corner.has_value(); });
-    if (hasCorners) {
-        const Vec3d first = *planes.front().corner;
-        if (std::ranges::any_of(planes, [&](const ImagePlane& plane) { return *plane.corner != first; }))
-            return LeanOfSteps(planes, pixelSize);
-    }
-    const auto [lowest, highest] = std::ranges::minmax(planes, {}, &ImagePlane::location);
-    const double depth = highest.location > lowest.location ? highest.location - lowest.location : loneDepth;
+    const double least = kLeastShearPixels * pixelSize;
     const ImagePlane& plane = planes.front();
+    const bool hasCorners =
+        std::ranges::all_of(planes, [](const ImagePlane& each) { return each.corner.has_value(); });
+    // Corners that differ only within the plane, as those of one slice reconstructed with its field of view
+    // moved, place the images at one place: a step that does not cross the planes shears nothing.
+    if (hasCorners && DepthOfCorners(planes) >= least)
+        return LeanOfSteps(planes, pixelSize);
+    const auto [lowest, highest] = std::ranges::minmax(planes, {}, &ImagePlane::location);
+    const bool hasDepth = highest.location > lowest.location;
+    const double depth =
+        hasDepth ? highest.location - lowest.location : std::max(image.width, image.height) * pixelSize;
     return LeanOfPlane(plane.right, plane.down, plane.sliceAxis, depth, pixelSize);
 }
 

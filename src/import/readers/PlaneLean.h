@@ -54,13 +54,14 @@ struct PlaneLean {
 [[nodiscard]] PlaneLean LeanOfPlane(Vec3d right, Vec3d down, int sliceAxis, double depth, double pixelSize);
 
 /// How a series of images whose planes are given is stacked; `image` is one of them as stored, which gives
-/// the pixel size. Where two or more corners differ, the step between them decides: the slices are sheared by
-/// its share along the image's columns (or rows) against its share along the normal, as the steps of a
-/// tilted gantry along the table are, and those of a reformatted stack along its own normal are not.
-/// Otherwise the plane decides, as it leans against the table, and the sign of its tilt is that of a
-/// location rising along the slice axis. Either way a shear that moves no slice by a tenth of a pixel over
-/// the whole stack is rounding in the directions, and no shear; a stack of one slice (or of slices at one
-/// location) counts as deep as the image is wide.
+/// the pixel size. Where the corners lie apart along the normal, the step between them decides: the slices
+/// are sheared by its share along the image's columns (or rows) against its share along the normal, as the
+/// steps of a tilted gantry along the table are, and those of a reformatted stack along its own normal are
+/// not; a step that leans further from the normal than 45 degrees is refused. Corners that differ only
+/// within the plane place the images at one place. Otherwise the plane decides, as it leans against the
+/// table, and the sign of its tilt is that of a location rising along the slice axis. Either way a shear or
+/// a depth less than a tenth of a pixel over the whole stack is rounding in the directions or the corners,
+/// and none; a stack of one slice (or of slices at one place) counts as deep as the image is wide.
 [[nodiscard]] PlaneLean LeanOfSeries(std::span<const ImagePlane> planes, const MImageInfo& image);
 
 /// The table position of an image so stacked, in millimetres. Of an image that its corner places: along
