@@ -1123,18 +1123,6 @@ TEST_F(Import, OnlyAStackShearedAlongItsRowsAndItsColumnsIsRefused)
     const MScanGeometry& geometry = *document->GetProject().GetScanGeometry();
     EXPECT_EQ(geometry.gantryTilt, 0);
     EXPECT_NEAR(geometry.sliceDistance, 5, 1e-3);
-
-    // One image alone: only its plane can tell, and it leans both ways. Without file meta information the
-    // ACR-NEMA reader takes it, by the same rule.
-    const std::string image = series + "/" + files[0];
-    for (const std::string& file : {image, Recode("dcmconv", {"+ti", "-F"}, image)}) {
-        const auto readers = DetectImageFileType(file);
-        ASSERT_THAT(readers, SizeIs(1));
-        MImageReader* const lone[] = {readers[0].get()};
-        EXPECT_THAT(StackSeries(lone),
-                    HasSubstr("its image plane leans along its rows and its columns at once"));
-    }
-    EXPECT_THAT(lines, Contains(HasSubstr("ACR-Nema")));
 }
 
 /// Turns the data set of `edit_dicom.py` into one without file meta information, in the implicit syntax,
@@ -1200,6 +1188,37 @@ TEST_F(Import, ImagesThatDifferOnlyWithinTheirPlaneLieAtOneTablePositionUntilted
     EXPECT_THAT(ImportFiles({Edited(0), Edited(1)}, "steep"), IsEmpty());
     EXPECT_THAT(lines, Contains(AllOf(HasSubstr("Not converted"),
                                       HasSubstr("its slices step further within their planes"))));
+}
+
+TEST_F(Import, ALoneSliceWhosePlaneLeansAlongItsRowsAndItsColumnsIsReadAsStored)
+{
+    // No gantry tilt gives such a plane, only a reformat; a stack of them that steps along its normal is
+    // read as stored, and so is one of them alone, placed along its normal. As a data set alone the
+    // ACR-NEMA reader places it by its Slice Location.
+    const Vec3d right{0.939693, 0.144544, -0.309976};
+    const Vec3d down{0, 0.906308, 0.422618};
+    const Vec3d corner{7, 10, 20};
+    const std::string plane =
+        Sprintf("d.ImageOrientationPatient = [%g, %g, %g, %g, %g, %g]; "
+                "d.ImagePositionPatient = [%g, %g, %g]",
+                right.x, right.y, right.z, down.x, down.y, down.z, corner.x, corner.y, corner.z);
+    Edit({plane, plane + kBare});
+    const float location = static_cast<float>(scan.GetPosition(0, 26, 1).z);
+    const float alongTheNormal = static_cast<float>(Dot(corner, Cross(right, down)));
+    for (const int number : {0, 1}) {
+        SCOPED_TRACE(number);
+        lines.clear();
+        const auto projects = ImportFiles({Edited(number)}, Sprintf("lone%d", number));
+        ASSERT_THAT(projects, SizeIs(1));
+        const std::vector<MImageInfo> images = StoredImages(projects[0]);
+        ASSERT_THAT(images, SizeIs(1));
+        EXPECT_EQ(images[0].width, scan.GetOptions().columns);
+        EXPECT_EQ(images[0].height, scan.GetOptions().rows);
+        EXPECT_EQ(images[0].gantryTilt, 0);
+        EXPECT_NEAR(images[0].slicePosition, number == 0 ? alongTheNormal : location, 1e-4);
+        EXPECT_THAT(lines, Contains(AllOf(HasSubstr("leans along its rows and its columns at once"),
+                                          HasSubstr("read as stored"))));
+    }
 }
 
 TEST(RawReader, ReadsTheChosenImageAndClampsBeforeInverting)

@@ -129,7 +129,13 @@ PlaneLean LeanOfSeries(std::span<const ImagePlane> planes, const MImageInfo& ima
     const bool hasDepth = highest.location > lowest.location;
     const double depth =
         hasDepth ? highest.location - lowest.location : std::max(image.width, image.height) * pixelSize;
-    return LeanOfPlane(plane.right, plane.down, plane.sliceAxis, depth, pixelSize);
+    PlaneLean lean = LeanOfPlane(plane.right, plane.down, plane.sliceAxis, depth, pixelSize);
+    if (lean.refusal.empty() || hasDepth)
+        return lean;
+    // Only a reformat gives such a plane, and a stack of reformatted slices steps along its normal: so do
+    // these, as stored and untilted.
+    const Vec3d normal = Normalized(Cross(plane.right, plane.down));
+    return {.along = normal[plane.sliceAxis] < 0 ? -normal : normal, .isReformat = true};
 }
 
 double PositionInSeries(const ImagePlane& plane, const PlaneLean& lean)
@@ -168,6 +174,10 @@ std::string StackSeries(std::span<MImageReader* const> readers)
         return lean.refusal;
     for (MImageReader* reader : placed)
         reader->TakeSeriesLean(lean);
+    if (lean.isReformat)
+        ReaderStatusPrintf("The image plane leans along its rows and its columns at once, which only a "
+                           "reformat gives: %s read as stored, without a gantry tilt.",
+                           placed.size() == 1 ? "the image is" : "the images are");
     // A plane that its reader leaves to the tag, as the ACR-NEMA reader leaves one across the table,
     // disagrees with nothing.
     if (lean.tilt != 0 || lean.along || !planes.front().isTagKeptAcross)

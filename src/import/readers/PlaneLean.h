@@ -47,6 +47,9 @@ struct PlaneLean {
     /// The unit direction in which the slices follow each other, when their corners tell it: the table
     /// positions are measured along it.
     std::optional<Vec3d> along;
+    /// The images lie at one place and their plane leans along their rows and their columns at once, which
+    /// only a reformat gives: they are read as stored, untilted, along their normal.
+    bool isReformat = false;
 };
 
 /// From the plane alone, as a series whose slices lie `depth` millimetres apart from first to last,
@@ -61,7 +64,8 @@ struct PlaneLean {
 /// within the plane place the images at one place. Otherwise the plane decides, as it leans against the
 /// table, and the sign of its tilt is that of a location rising along the slice axis. Either way a shear or
 /// a depth less than a tenth of a pixel over the whole stack is rounding in the directions or the corners,
-/// and none; a stack of one slice (or of slices at one place) counts as deep as the image is wide.
+/// and none; a stack of one slice (or of slices at one place) counts as deep as the image is wide, and
+/// one whose plane leans both ways is a reformat (`isReformat`).
 [[nodiscard]] PlaneLean LeanOfSeries(std::span<const ImagePlane> planes, const MImageInfo& image);
 
 /// The table position of an image so stacked, in millimetres. Of an image that its corner places: along
