@@ -1221,6 +1221,31 @@ TEST_F(Import, ALoneSliceWhosePlaneLeansAlongItsRowsAndItsColumnsIsReadAsStored)
     }
 }
 
+TEST_F(Import, SlicesThatAllCarryOneImagePositionAreRefused)
+{
+    // The phantom's slices, 5 mm apart by their Slice Location, all with one Image Position: it places
+    // DICOM images, so they would lie at one place. The ACR-NEMA reader places data sets alone by their
+    // Slice Location first.
+    const std::string one = "d.ImagePositionPatient = [7, 10, 20]";
+    Edit({one, one + "; d.Modality = 'MR'", one + kBare}, TempPath("series"));
+    for (const int number : {0, 1}) {
+        SCOPED_TRACE(number);
+        lines.clear();
+        EXPECT_THAT(ImportFolder(Edited(number), TempPath(Sprintf("one%d", number))), IsEmpty());
+        EXPECT_THAT(lines, Contains(AllOf(HasSubstr("Not converted"),
+                                          HasSubstr("its slices all carry one Image Position"))));
+    }
+    const auto projects = ImportFolder(Edited(2), TempPath("one-bare"));
+    ASSERT_THAT(projects, SizeIs(1));
+    std::vector<float> positions;
+    for (const MImageInfo& image : StoredImages(projects[0]))
+        positions.push_back(image.slicePosition);
+    std::vector<float> locations;
+    for (int slice = 0; slice < scan.GetOptions().slices; ++slice)
+        locations.push_back(static_cast<float>(scan.GetPosition(0, 26, slice).z));
+    EXPECT_THAT(positions, UnorderedPointwise(FloatNear(1e-4F), locations));
+}
+
 TEST(RawReader, ReadsTheChosenImageAndClampsBeforeInverting)
 {
     MRawReader layout;

@@ -119,16 +119,24 @@ PlaneLean LeanOfSeries(std::span<const ImagePlane> planes, const MImageInfo& ima
     const double pixelSize = image.pixelSize;
     const double least = kLeastShearPixels * pixelSize;
     const ImagePlane& plane = planes.front();
+    const auto [lowest, highest] = std::ranges::minmax(planes, {}, &ImagePlane::location);
+    const double locationDepth = highest.location - lowest.location;
     const bool hasCorners =
         std::ranges::all_of(planes, [](const ImagePlane& each) { return each.corner.has_value(); });
     // Corners that differ only within the plane, as those of one slice reconstructed with its field of view
     // moved, place the images at one place: a step that does not cross the planes shears nothing.
-    if (hasCorners && DepthOfCorners(planes) >= least)
+    const bool isStepped = hasCorners && DepthOfCorners(planes) >= least;
+    if (hasCorners && !isStepped && plane.isPlacedByCorner && locationDepth >= least)
+        return {.refusal = Sprintf("its slices all carry one Image Position, which would put them at one "
+                                   "place, while their Slice Locations lie %.2f mm apart",
+                                   locationDepth)};
+    // A magnet has no gantry: its slices lie along their normal, however their plane leans.
+    if (!plane.hasGantry)
+        return {};
+    if (isStepped)
         return LeanOfSteps(planes, pixelSize);
-    const auto [lowest, highest] = std::ranges::minmax(planes, {}, &ImagePlane::location);
     const bool hasDepth = highest.location > lowest.location;
-    const double depth =
-        hasDepth ? highest.location - lowest.location : std::max(image.width, image.height) * pixelSize;
+    const double depth = hasDepth ? locationDepth : std::max(image.width, image.height) * pixelSize;
     PlaneLean lean = LeanOfPlane(plane.right, plane.down, plane.sliceAxis, depth, pixelSize);
     if (lean.refusal.empty() || hasDepth)
         return lean;
@@ -179,9 +187,10 @@ std::string StackSeries(std::span<MImageReader* const> readers)
                            "reformat gives: %s read as stored, without a gantry tilt.",
                            placed.size() == 1 ? "the image is" : "the images are");
     // A plane that its reader leaves to the tag, as the ACR-NEMA reader leaves one across the table,
-    // disagrees with nothing.
-    if (lean.tilt != 0 || lean.along || !planes.front().isTagKeptAcross)
-        ReportTiltTag(planes.front().tiltTag, lean.tilt);
+    // disagrees with nothing; nor does an image without a gantry.
+    const ImagePlane& plane = planes.front();
+    if (plane.hasGantry && (lean.tilt != 0 || lean.along || !plane.isTagKeptAcross))
+        ReportTiltTag(plane.tiltTag, lean.tilt);
     return {};
 }
 

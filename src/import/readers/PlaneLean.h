@@ -30,6 +30,8 @@ struct ImagePlane {
     std::optional<double> tiltTag;
     /// A plane across the table, which only the plane decides, leaves the tilt to the tag.
     bool isTagKeptAcross = false;
+    /// A CT image, whose slices a tilted gantry may shear; an MR image's never are.
+    bool hasGantry = true;
 };
 
 /// How the images of a CT series are stacked. The tilt correction moves whole rows, so it takes out a
@@ -65,7 +67,8 @@ struct PlaneLean {
 /// table, and the sign of its tilt is that of a location rising along the slice axis. Either way a shear or
 /// a depth less than a tenth of a pixel over the whole stack is rounding in the directions or the corners,
 /// and none; a stack of one slice (or of slices at one place) counts as deep as the image is wide, and
-/// one whose plane leans both ways is a reformat (`isReformat`).
+/// one whose plane leans both ways is a reformat (`isReformat`). Images that their corners place, all at
+/// one place while their locations differ, are refused: they cannot be told apart.
 [[nodiscard]] PlaneLean LeanOfSeries(std::span<const ImagePlane> planes, const MImageInfo& image);
 
 /// The table position of an image so stacked, in millimetres. Of an image that its corner places: along
