@@ -1151,22 +1151,35 @@ std::vector<MPathName> ImportFiles(const std::vector<std::string>& files, const 
     return ImportFolder(source, TempPath(name), ConversionMode::Minimal);
 }
 
-TEST_F(Import, ImagesThatDifferOnlyWithinTheirPlaneLieAtOneTablePositionUntilted)
+TEST_F(Import, ImagesThatDifferOnlyWithinTheirPlaneLieAtOneTablePosition)
 {
     // One slice twice, reconstructed with its field of view moved along the rows, along the columns, or
-    // both: their corners do not step along the normal, so nothing shears them. As data sets alone the
-    // ACR-NEMA reader places them by their Slice Location, which they share.
-    const std::string axial = "d.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]; d.ImagePositionPatient = ";
-    const std::string first = axial + "[-29.25, -46.75, -1182.5]";
+    // both: their corners do not step along the normal, so nothing shears them, and they lie at one table
+    // position, tilted only as one of them alone would be by its plane. As data sets alone the ACR-NEMA
+    // reader places them by their Slice Location, which they share.
+    struct Case {
+        const char* cosines;
+        const char* moved;
+        float tilt;
+    };
+    // A plane whose columns step 0.28 along the table: asin 0.28.
+    constexpr float kTilt = 16.2602F;
+    const Case cases[] = {
+        {"[1, 0, 0, 0, 1, 0]", "[-28.25, -46.75, -1182.5]", 0},
+        {"[1, 0, 0, 0, 1, 0]", "[-29.25, -45.75, -1182.5]", 0},
+        {"[1, 0, 0, 0, 1, 0]", "[-33.25, -40.75, -1182.5]", 0},
+        // 2 mm down the columns.
+        {"[1, 0, 0, 0, 0.96, 0.28]", "[-29.25, -44.83, -1181.94]", kTilt},
+    };
     const float location = static_cast<float>(scan.GetPosition(0, 26, 1).z);
-    const char* const moved[] = {"[-28.25, -46.75, -1182.5]", "[-29.25, -45.75, -1182.5]",
-                                 "[-33.25, -40.75, -1182.5]"};
     for (const bool isBare : {false, true}) {
-        for (const char* other : moved) {
-            const std::string name = Sprintf("%s%s", other, isBare ? " bare" : "");
+        for (const Case& test : cases) {
+            const std::string name = Sprintf("%s %s%s", test.cosines, test.moved, isBare ? " bare" : "");
             SCOPED_TRACE(name);
             const std::string ending = isBare ? kBare : "";
-            Edit({first + ending, axial + other + ending});
+            const std::string plane = std::string("d.ImageOrientationPatient = ") + test.cosines;
+            Edit({plane + "; d.ImagePositionPatient = [-29.25, -46.75, -1182.5]" + ending,
+                  plane + "; d.ImagePositionPatient = " + test.moved + ending});
             lines.clear();
             const auto projects = ImportFiles({Edited(0), Edited(1)}, name);
             ASSERT_THAT(projects, SizeIs(1));
@@ -1175,15 +1188,19 @@ TEST_F(Import, ImagesThatDifferOnlyWithinTheirPlaneLieAtOneTablePositionUntilted
             for (const MImageInfo& image : images) {
                 EXPECT_EQ(image.width, scan.GetOptions().columns);
                 EXPECT_EQ(image.orientation, isBare ? "RAX" : "RAB");
-                EXPECT_EQ(image.gantryTilt, 0);
+                EXPECT_NEAR(image.gantryTilt, test.tilt, 1e-3);
                 EXPECT_FLOAT_EQ(image.slicePosition, isBare ? location : -1182.5F);
             }
             EXPECT_THAT(lines, Not(Contains(HasSubstr("Not converted"))));
         }
     }
 
+    const std::string first =
+        "d.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]; d.ImagePositionPatient = [-29.25, -46.75, -1182.5]";
     // A step that moves ten times as far within the plane as across it is no gantry's tilt either.
-    Edit({first, axial + "[-24.25, -46.75, -1182]"});
+    Edit(
+        {first,
+         "d.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]; d.ImagePositionPatient = [-24.25, -46.75, -1182]"});
     lines.clear();
     EXPECT_THAT(ImportFiles({Edited(0), Edited(1)}, "steep"), IsEmpty());
     EXPECT_THAT(lines, Contains(AllOf(HasSubstr("Not converted"),

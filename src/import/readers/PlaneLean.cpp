@@ -138,19 +138,22 @@ PlaneLean LeanOfSeries(std::span<const ImagePlane> planes, const MImageInfo& ima
     const bool hasDepth = highest.location > lowest.location;
     const double depth = hasDepth ? locationDepth : std::max(image.width, image.height) * pixelSize;
     PlaneLean lean = LeanOfPlane(plane.right, plane.down, plane.sliceAxis, depth, pixelSize);
-    if (lean.refusal.empty() || hasDepth)
-        return lean;
-    // Only a reformat gives such a plane, and a stack of reformatted slices steps along its normal: so do
-    // these, as stored and untilted.
-    const Vec3d normal = Normalized(Cross(plane.right, plane.down));
-    return {.along = normal[plane.sliceAxis] < 0 ? -normal : normal, .isReformat = true};
+    if (!lean.refusal.empty() && !hasDepth) {
+        // Only a reformat gives such a plane, and a stack of reformatted slices steps along its normal: so
+        // do these, as stored and untilted.
+        const Vec3d normal = Normalized(Cross(plane.right, plane.down));
+        lean = {.along = normal[plane.sliceAxis] < 0 ? -normal : normal, .isReformat = true};
+    }
+    if (hasCorners)
+        lean.oneCorner = plane.corner;
+    return lean;
 }
 
 double PositionInSeries(const ImagePlane& plane, const PlaneLean& lean)
 {
     if (!plane.corner || !plane.isPlacedByCorner)
         return plane.location;
-    const Vec3d corner = *plane.corner;
+    const Vec3d corner = lean.oneCorner.value_or(*plane.corner);
     const int axis = plane.sliceAxis;
     // Without steps to follow, tilted slices lie along the table and others along their own normal.
     const Vec3d normal = Normalized(Cross(plane.right, plane.down));

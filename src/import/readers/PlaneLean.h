@@ -52,6 +52,9 @@ struct PlaneLean {
     /// The images lie at one place and their plane leans along their rows and their columns at once, which
     /// only a reformat gives: they are read as stored, untilted, along their normal.
     bool isReformat = false;
+    /// The corner of the first image, where the images lie at one place: each is placed as if its corner were
+    /// this one, so that corners that differ within the plane give one table position.
+    std::optional<Vec3d> oneCorner;
 };
 
 /// From the plane alone, as a series whose slices lie `depth` millimetres apart from first to last,
