@@ -1249,8 +1249,9 @@ TEST_F(Import, SlicesThatAllCarryOneImagePositionAreRefused)
         SCOPED_TRACE(number);
         lines.clear();
         EXPECT_THAT(ImportFolder(Edited(number), TempPath(Sprintf("one%d", number))), IsEmpty());
-        EXPECT_THAT(lines, Contains(AllOf(HasSubstr("Not converted"),
-                                          HasSubstr("its slices all carry one Image Position"))));
+        EXPECT_THAT(
+            lines, Contains(AllOf(HasSubstr("Not converted"),
+                                  HasSubstr("the Image Positions of its slices put them all at one place"))));
     }
     const auto projects = ImportFolder(Edited(2), TempPath("one-bare"));
     ASSERT_THAT(projects, SizeIs(1));

@@ -127,8 +127,8 @@ PlaneLean LeanOfSeries(std::span<const ImagePlane> planes, const MImageInfo& ima
     // moved, place the images at one place: a step that does not cross the planes shears nothing.
     const bool isStepped = hasCorners && DepthOfCorners(planes) >= least;
     if (hasCorners && !isStepped && plane.isPlacedByCorner && locationDepth >= least)
-        return {.refusal = Sprintf("its slices all carry one Image Position, which would put them at one "
-                                   "place, while their Slice Locations lie %.2f mm apart",
+        return {.refusal = Sprintf("the Image Positions of its slices put them all at one place, while their "
+                                   "Slice Locations lie %.2f mm apart, so that they cannot be told apart",
                                    locationDepth)};
     // A magnet has no gantry: its slices lie along their normal, however their plane leans.
     if (!plane.hasGantry)

@@ -34,7 +34,7 @@ struct ImagePlane {
     bool hasGantry = true;
 };
 
-/// How the images of a CT series are stacked. The tilt correction moves whole rows, so it takes out a
+/// How the images of a series are stacked. The tilt correction moves whole rows, so it takes out a
 /// shear between the slices down the columns only.
 struct PlaneLean {
     /// Why such a series cannot be stacked, as a phrase about it ('its ...'); empty when it can.
