@@ -94,6 +94,8 @@ public:
     /// that are still as this project wrote them and that no project file in the folder names; the record
     /// goes with them.
     void DiscardUnsavedFiles();
+    /// Neither read nor written yet: only such a project may make its folder.
+    [[nodiscard]] bool IsNew() const { return m_stampedPath.IsEmpty(); }
     /// True when the project file is not the one that this project read or wrote last, as when another
     /// window has saved it since. Write() then keeps the files that the other names.
     [[nodiscard]] bool HasChangedOnDisk() const;

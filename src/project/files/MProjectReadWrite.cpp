@@ -9,6 +9,7 @@
 #include "project/ProjectDialogs.h"
 #include "project/ProjectMessages.h"
 #include "project/files/MProjectFile.h"
+#include "project/files/MProjectSaveLock.h"
 
 #include <cerrno>
 
@@ -148,13 +149,26 @@ void MProject::KeepPresentFiles(MTextArray& names, MTextArray& missing) const
 bool MProject::Write()
 {
     FileFailures::Forget();
-    MProjectFile file;
-    if (!m_path.CreateDirectories() || !file.OpenWrite(m_path)) {
+    const auto refuse = [this] {
         // Only an OK: whatever the answer, there is nothing to go on with.
         Warnf("Could not open the pelory project file '%s' !%s", m_path.GetFullPath().c_str(),
               SaveFailureNote(m_path).c_str());
         return false;
+    };
+    // The folder of a project that has been read or saved is made by nobody else: when it has gone, it was
+    // moved or removed, and a new one would hold a project without its files.
+    if (IsNew() && !m_path.CreateDirectories())
+        return refuse();
+    const MProjectSaveLock lock(m_path);
+    if (lock.GetState() == MProjectSaveLock::State::Cancelled)
+        return false;
+    if (lock.GetState() == MProjectSaveLock::State::FolderGone) {
+        FileFailures::NoteSave(m_path.GetDirectory(false), lock.GetFolderError());
+        return refuse();
     }
+    MProjectFile file;
+    if (!file.OpenWrite(m_path))
+        return refuse();
     m_header.valueRange = m_foundRange;
     // What another window saved becomes the backup, and must find its files.
     const std::vector<std::string> namedByOther =

@@ -242,13 +242,17 @@ std::optional<MProjectRecord::Holder> MProjectRecord::FindOtherHolder(const MPat
         const std::string path = MPathName::Directory(folder).WithFileName(name).GetFullPath();
         if (!IsRecordName(name) || MLockedFile::IsHeldHere(path))
             continue;
+        // The lock goes first: a window that runs may be rewriting its record just now, which is then short
+        // of its lines, or empty, and may be this project's.
+        const std::optional<bool> isFree = IsLockFree(path);
+        if (isFree == true)
+            continue;
         const std::optional<std::string> text = ReadWholeFile(path);
         const std::optional<Contents> contents = text ? Parse(*text) : std::nullopt;
-        if (!contents || contents->kind != Kind::Window || contents->project != project.GetFileName())
-            continue;
-        const std::optional<bool> isFree = IsLockFree(path);
+        if (isFree == false && (!contents || contents->project.empty()))
+            return Holder{};
         // Where locks cannot be told, the window is taken to run.
-        if (isFree != true)
+        if (contents && contents->kind == Kind::Window && contents->project == project.GetFileName())
             return contents->holder;
     }
     return std::nullopt;

@@ -19,7 +19,8 @@ class MProjectRecord {
 public:
     enum class Kind { Window, Import };
 
-    /// The process that keeps a record, as it says of itself.
+    /// The process that keeps a record, as it says of itself; process 0 when its record was being written
+    /// just then and said nothing yet.
     struct Holder {
         int process = 0;
         std::string host;
