@@ -51,6 +51,19 @@ bool OfferToMakeWritable(const MProject& project, const char* advice)
     return false;
 }
 
+/// The start of a message about a save that found files of its project gone, or others in their place.
+std::string UnprovenFilesNote(const MProject& project)
+{
+    std::string names;
+    for (const MPathName& path : project.GetUnprovenFiles())
+        names += (names.empty() ? "" : ", ") + path.GetFileName();
+    if (names.empty())
+        return {};
+    return Sprintf("\nThese files that the project names are no longer on the disk as this window read or "
+                   "saved them, perhaps since another window deleted them: %s.\nThe project is not saved.",
+                   names.c_str());
+}
+
 /// True when no other running window holds the project open, or the user will open it all the same.
 bool ConfirmOpeningHeldProject(const MPathName& path)
 {
@@ -278,7 +291,8 @@ bool CPeloryNTDoc::OnSaveDocument(const MPathName& path)
         m_project.RemoveLeftovers();
         return true;
     }
-    Warnf("Error saving the project file !%s", SaveFailureNoteNaming(m_project.GetPath()).c_str());
+    Warnf("Error saving the project file !%s%s", UnprovenFilesNote(m_project).c_str(),
+          SaveFailureNoteNaming(m_project.GetPath()).c_str());
     return lock.GetState() == MProjectSaveLock::State::FolderGone && SaveElsewhere();
 }
 

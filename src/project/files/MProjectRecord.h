@@ -48,6 +48,9 @@ public:
     /// The file is named by a saved project now, or has gone.
     void Forget(const std::string& name);
     void ForgetAll();
+    /// The side files that the window's project names, which no other window may delete while this record
+    /// is held. They are never removed because of the record.
+    void SetUsed(std::vector<std::string> names);
     [[nodiscard]] const std::vector<File>& GetFiles() const { return m_files; }
     [[nodiscard]] std::string GetFolder() const { return m_folder; }
     /// Those of the noted files that are still as they were recorded, by path.
@@ -67,6 +70,10 @@ public:
     /// Another window, still running, whose record says that it has this project open.
     [[nodiscard]] static std::optional<Holder> FindOtherHolder(const MPathName& project);
 
+    /// The side files that the projects of other windows that still run use, by their records. Nothing when
+    /// the record of such a window cannot be read, as while it is being rewritten.
+    [[nodiscard]] static std::optional<std::vector<std::string>> FindUsedByOthers(const std::string& folder);
+
     /// Removes the files that the records in the folder of writers that have gone name, where each is still
     /// the file recorded and none of `namedHere` nor any project file in the folder names it, and then those
     /// records. Nothing is removed while a file that may be a project file cannot be read.
@@ -84,5 +91,6 @@ private:
     std::string m_folder;
     std::string m_projectName;
     std::vector<File> m_files;
+    std::vector<std::string> m_used;
     MLockedFile m_file;
 };

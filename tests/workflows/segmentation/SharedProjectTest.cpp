@@ -500,6 +500,44 @@ TEST_F(SharedProject, AWindowThatIsRewritingItsRecordStillCountsAsHoldingTheProj
     EXPECT_EQ(CPeloryNTDoc::GetActive(), nullptr);
 }
 
+TEST_F(SharedProject, NoWindowDeletesAFileThatAnotherWindowsProjectNamesAndASaveThatFindsOneGoneFails)
+{
+    const MPathName project = Open(BallScan());
+    Calculate3D({0});
+    const std::string model = Doc().GetProject().GetObjectEntries().back().fileName;
+    ASSERT_TRUE(model.ends_with(".srs"));
+    Menu("File > Save Project");
+    Menu("File > Close Project");
+    // This window lists the model, whose triangles stay in its file until they are drawn.
+    Open(project);
+    ASSERT_EQ(All<IVSrf>().size(), 1U);
+
+    // Another window on the project deletes the model and saves.
+    OtherWindow other([&] {
+        MProject theirs;
+        if (!theirs.Read(project))
+            _exit(2);
+        theirs.LoadPolylines();
+        const int index = theirs.FindObjectEntryByName(model);
+        if (index < 0 || !theirs.RemoveObjectEntry(index, true) || !theirs.Write())
+            _exit(3);
+    });
+    EXPECT_THAT(ListedFiles(project), Not(Contains(model)));
+    EXPECT_TRUE(IsFile(project.WithFileName(model).GetFullPath()));
+
+    // Should the file go all the same, this window's save over the other's fails and says which file.
+    std::filesystem::remove(project.WithFileName(model).GetFullPath());
+    const Bytes theirFile = ReadBytes(project);
+    Doc().SetModifiedFlag();
+    Sandbox::Current().answers = {Answer::Yes};
+    Menu("File > Save Project");
+    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("The project file "),
+                                            AllOf(StartsWith("Error saving the project file !"),
+                                                  HasSubstr(": " + model + "."))));
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_EQ(ReadBytes(project), theirFile);
+}
+
 TEST_F(SharedProject, ASaveWaitsWhileAnotherWindowSavesIntoTheFolderAndMayBeCancelled)
 {
     const MPathName project = Open(BallScan());
