@@ -34,6 +34,11 @@ bool MayTakeStep()
     const int faultStep = g_faultStep.load();
     if (faultStep == 0 || step < faultStep)
         return true;
+    if (g_faultAction == FileFaults::Action::Stop) {
+        if (step == faultStep)
+            raise(SIGSTOP);
+        return true;
+    }
     if (g_faultAction == FileFaults::Action::Kill)
         raise(SIGKILL);
     errno = ENOSPC;

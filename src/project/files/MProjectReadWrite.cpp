@@ -9,6 +9,7 @@
 #include "project/ProjectDialogs.h"
 #include "project/ProjectMessages.h"
 #include "project/files/MProjectFile.h"
+#include "project/files/MProjectSaveLock.h"
 
 #include <cerrno>
 
@@ -91,6 +92,7 @@ bool MProject::Read(const MPathName& path)
             return false;
         m_modified = true;
     }
+    NoteNamedFiles();
     return CheckHasImages();
 }
 
@@ -148,13 +150,27 @@ void MProject::KeepPresentFiles(MTextArray& names, MTextArray& missing) const
 bool MProject::Write()
 {
     FileFailures::Forget();
-    MProjectFile file;
-    if (!m_path.CreateDirectories() || !file.OpenWrite(m_path)) {
+    m_unprovenFiles.clear();
+    const auto refuse = [this] {
         // Only an OK: whatever the answer, there is nothing to go on with.
         Warnf("Could not open the pelory project file '%s' !%s", m_path.GetFullPath().c_str(),
               SaveFailureNote(m_path).c_str());
         return false;
+    };
+    // The folder of a project that has been read or saved is made by nobody else: when it has gone, it was
+    // moved or removed, and a new one would hold a project without its files.
+    if (IsNew() && !m_path.CreateDirectories())
+        return refuse();
+    const MProjectSaveLock lock(m_path);
+    if (lock.GetState() == MProjectSaveLock::State::Cancelled)
+        return false;
+    if (lock.GetState() == MProjectSaveLock::State::FolderGone) {
+        FileFailures::NoteSave(m_path.GetDirectory(false), lock.GetFolderError());
+        return refuse();
     }
+    MProjectFile file;
+    if (!file.OpenWrite(m_path))
+        return refuse();
     m_header.valueRange = m_foundRange;
     // What another window saved becomes the backup, and must find its files.
     const std::vector<std::string> namedByOther =
@@ -163,13 +179,46 @@ bool MProject::Write()
 
     // Only Close() puts the new project file in place, so it never names a file that is not there.
     if (!WriteSegmentationFiles() || !WritePolylineFiles() || !WriteExternalFiles() || !WriteObjectFiles()
-        || !WriteBlocks(file) || !file.Close())
+        || !WriteBlocks(file) || !ProveNamedFiles() || !file.Close())
         return false;
     StampFile();
     DeleteDroppedFiles(namedByOther);
     ForgetSavedFiles();
+    RecordUsedFiles();
     m_modified = false;
     return true;
+}
+
+std::vector<MPathName> MProject::GetNamedFiles() const
+{
+    std::vector<MPathName> paths;
+    for (const MText& name : m_imageFiles)
+        paths.push_back(m_path.WithFileName(name));
+    for (const MProjectObjectEntry& entry : m_objects) {
+        if (entry.IsInObjectList())
+            paths.push_back(m_path.WithFileName(entry.fileName));
+    }
+    for (const MFileList* list : {&m_segmentationFiles, &m_externalFiles, &m_polylineFiles}) {
+        for (const MText& name : list->names)
+            paths.push_back(m_path.WithFileName(name));
+    }
+    return paths;
+}
+
+bool MProject::ProveNamedFiles()
+{
+    m_unprovenFiles = m_namedFiles.FindUnproven(GetNamedFiles());
+    if (m_unprovenFiles.empty())
+        return true;
+    FileFailures::NoteSave(m_unprovenFiles.front().GetFullPath(), ENOENT);
+    return false;
+}
+
+void MProject::NoteNamedFiles()
+{
+    m_namedFiles.Clear();
+    for (const MPathName& path : GetNamedFiles())
+        m_namedFiles.Note(path);
 }
 
 bool MProject::WriteBlocks(MProjectFile& file) const
@@ -203,10 +252,15 @@ void MProject::DeleteDroppedFiles(const std::vector<std::string>& kept)
     // be read, nothing is deleted.
     const std::optional<std::vector<std::string>> namedElsewhere =
         ReadNamesOfFolder(m_path.GetDirectory(), {m_path, GetProjectBackupPath(m_path)});
-    if (!namedElsewhere)
+    // Nor does a file go that the project of another window that runs names, though it has not saved yet;
+    // while a record of such a window cannot be read, nothing goes.
+    const std::optional<std::vector<std::string>> usedByOthers =
+        MProjectRecord::FindUsedByOthers(m_path.GetDirectory());
+    if (!namedElsewhere || !usedByOthers)
         return;
     for (const MPathName& path : dropped) {
-        if (!IsAmongNames(*namedElsewhere, path.GetFileName()))
+        if (!IsAmongNames(*namedElsewhere, path.GetFileName())
+            && std::ranges::find(*usedByOthers, path.GetFileName()) == usedByOthers->end())
             path.Remove();
     }
 }

@@ -74,6 +74,7 @@ struct Contents {
     MProjectRecord::Holder holder;
     std::string project;
     std::vector<MProjectRecord::File> files;
+    std::vector<std::string> used;
 };
 
 std::optional<Contents> Parse(std::string_view text)
@@ -102,6 +103,10 @@ std::optional<Contents> Parse(std::string_view text)
             if (!(words >> encoded))
                 return std::nullopt;
             contents.project = Decode(encoded).value_or("");
+        } else if (word == "uses") {
+            std::optional<std::string> name = (words >> encoded) ? Decode(encoded) : std::nullopt;
+            if (name && IsPlainFileName(*name))
+                contents.used.push_back(std::move(*name));
         } else if (word == "file") {
             MProjectRecord::File file;
             if (!ReadNumber(words, file.stamp.device) || !ReadNumber(words, file.stamp.inode)
@@ -167,6 +172,8 @@ void MProjectRecord::Store()
     std::string text = std::string(kFirstLine) + "\n" + std::string(KindWord(m_kind)) + " "
                        + std::to_string(CurrentProcessId()) + " " + Encode(HostName()) + "\nproject "
                        + Encode(m_projectName) + "\n";
+    for (const std::string& name : m_used)
+        text += "uses " + Encode(name) + "\n";
     for (const File& file : m_files)
         text += FileLine(file);
     // A record that cannot be brought up to date proves less, so it removes less; nothing else is at stake.
@@ -203,6 +210,16 @@ void MProjectRecord::Forget(const std::string& name)
         Store();
 }
 
+void MProjectRecord::SetUsed(std::vector<std::string> names)
+{
+    std::ranges::sort(names);
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    if (names != m_used) {
+        m_used = std::move(names);
+        Store();
+    }
+}
+
 void MProjectRecord::ForgetAll()
 {
     if (!m_files.empty()) {
@@ -224,6 +241,7 @@ std::vector<MPathName> MProjectRecord::GetUnchangedFiles() const
 void MProjectRecord::Close()
 {
     m_files.clear();
+    m_used.clear();
     m_file.Remove();
 }
 
@@ -242,16 +260,36 @@ std::optional<MProjectRecord::Holder> MProjectRecord::FindOtherHolder(const MPat
         const std::string path = MPathName::Directory(folder).WithFileName(name).GetFullPath();
         if (!IsRecordName(name) || MLockedFile::IsHeldHere(path))
             continue;
+        // The lock goes first: a window that runs may be rewriting its record just now, which is then short
+        // of its lines, or empty, and may be this project's.
+        const std::optional<bool> isFree = IsLockFree(path);
+        if (isFree == true)
+            continue;
         const std::optional<std::string> text = ReadWholeFile(path);
         const std::optional<Contents> contents = text ? Parse(*text) : std::nullopt;
-        if (!contents || contents->kind != Kind::Window || contents->project != project.GetFileName())
-            continue;
-        const std::optional<bool> isFree = IsLockFree(path);
+        if (isFree == false && (!contents || contents->project.empty()))
+            return Holder{};
         // Where locks cannot be told, the window is taken to run.
-        if (isFree != true)
+        if (contents && contents->kind == Kind::Window && contents->project == project.GetFileName())
             return contents->holder;
     }
     return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> MProjectRecord::FindUsedByOthers(const std::string& folder)
+{
+    std::vector<std::string> used;
+    for (const std::string& name : ListFolder(folder)) {
+        const std::string path = MPathName::Directory(folder).WithFileName(name).GetFullPath();
+        if (!IsRecordName(name) || MLockedFile::IsHeldHere(path) || IsLockFree(path) == true)
+            continue;
+        const std::optional<std::string> text = ReadWholeFile(path);
+        const std::optional<Contents> contents = text ? Parse(*text) : std::nullopt;
+        if (!contents || contents->project.empty())
+            return std::nullopt;
+        used.insert(used.end(), contents->used.begin(), contents->used.end());
+    }
+    return used;
 }
 
 bool MProjectRecord::RemoveUnneeded(const std::string& folder, const std::vector<File>& files,
