@@ -242,7 +242,8 @@ std::optional<MProjectRecord::Holder> MProjectRecord::FindOtherHolder(const MPat
         const std::string path = MPathName::Directory(folder).WithFileName(name).GetFullPath();
         if (!IsRecordName(name) || MLockedFile::IsHeldHere(path))
             continue;
-        const std::optional<std::string> text = ReadWholeFile(path);
+        // Another user may write any record into a folder that they share; only this user's own counts.
+        const std::optional<std::string> text = ReadOwnFile(path);
         const std::optional<Contents> contents = text ? Parse(*text) : std::nullopt;
         if (!contents || contents->kind != Kind::Window || contents->project != project.GetFileName())
             continue;
@@ -284,6 +285,8 @@ void MProjectRecord::RemoveAbandoned(const std::string& folder, const std::vecto
     for (const std::string& name : ListFolder(folder)) {
         if (!IsRecordName(name))
             continue;
+        // Only a file that this user's program made and that nobody else may write is taken, since anybody
+        // who may write into the folder can make a file of a record's name there.
         std::optional<MLockedFile> record =
             MLockedFile::TakeAbandoned(MPathName::Directory(folder).WithFileName(name).GetFullPath());
         if (!record)
