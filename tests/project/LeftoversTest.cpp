@@ -3,10 +3,9 @@
 #include "project/FullProjectFixture.h"
 #include "project/files/MProjectFile.h"
 #include "project/files/MProjectRecord.h"
+#include "support/OtherUser.h"
 
 #include <csignal>
-#include <functional>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -323,52 +322,6 @@ TEST_F(Leftovers, ARecordThatNobodyHoldsProvesOnlyWhatItsWholeLinesSay)
     EXPECT_TRUE(IsFile(At(".velonmark-0000000000000003.record").GetFullPath()));
     EXPECT_TRUE(IsFile(At(".velonmark-0000000000000004.record").GetFullPath()));
     EXPECT_TRUE(IsFile(At(".velonmark-0000000000000005.record").GetFullPath()));
-}
-
-/// A folder that every user may write into and nobody may remove another's files from, as a shared planning
-/// folder is; under the system's temporary folder, which every user may pass through. Removed with all it
-/// holds.
-class SharedFolder {
-public:
-    SharedFolder()
-    {
-        std::string pattern = "/tmp/velonmark-shared-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr && chmod(pattern.c_str(), 01777) == 0)
-            m_path = pattern;
-    }
-    ~SharedFolder()
-    {
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path);
-    }
-    SharedFolder(const SharedFolder&) = delete;
-    SharedFolder& operator=(const SharedFolder&) = delete;
-
-    [[nodiscard]] const std::string& GetPath() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-constexpr uid_t kOtherUser = 65534;
-constexpr int kCannotBecomeOtherUser = 3;
-
-/// Runs `work` in a child process that has become another user, as far as the system lets it. Its exit
-/// status: 0 when the work succeeded, kCannotBecomeOtherUser when the child could not change its user.
-int RunAsOtherUser(const std::function<bool()>& work)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        alarm(60);
-        if (setgroups(0, nullptr) != 0 || setresgid(kOtherUser, kOtherUser, kOtherUser) != 0
-            || setresuid(kOtherUser, kOtherUser, kOtherUser) != 0 || geteuid() != kOtherUser)
-            _exit(kCannotBecomeOtherUser);
-        _exit(work() ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
 }
 
 /// How a save names its temporary file: with sixteen hexadecimal digits drawn from the file's own device and
