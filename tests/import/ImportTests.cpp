@@ -10,10 +10,12 @@
 #include "import/readers/ReaderTable.h"
 #include "import/support/ImportedPhantom.h"
 #include "platform/FileSystem.h"
+#include "platform/LockedFile.h"
 #include "platform/MFileFaults.h"
 #include "platform/MProfileFile.h"
 #include "project/files/MProjectFile.h"
 #include "project/support/TestProject.h"
+#include "support/OtherUser.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -260,6 +262,43 @@ std::map<std::string, Bytes> FolderFiles(const std::string& folder)
     for (const std::string& name : ListFolder(folder))
         files[name] = ReadBytes(folder + "/" + name);
     return files;
+}
+
+TEST_F(Import, AnotherUsersImportRecordInASharedFolderRemovesNothingOfThisUsers)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make the files of a second user for the test";
+    const SharedFolder shared;
+    ASSERT_FALSE(shared.GetPath().empty());
+    // The set's folder is there already, as open to all as the folder that holds it.
+    const std::string folder = shared.GetPath() + "/Phantom Jaw.pat";
+    ASSERT_TRUE(CreateFolders(folder));
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+    WriteText(folder + "/notes.txt", "Nerve canal 2 mm lower on the left.\n");
+    const std::string record = folder + "/.velonmark-0123456789abcdef.record";
+    const int status = RunAsOtherUser([&] {
+        umask(077);
+        const MFileStamp notes = StampOfPlainFile(folder + "/notes.txt").value();
+        WriteText(record,
+                  Sprintf("Velonmark Dental record 1\nimport 4242 otherhost\nproject Phantom%%20Jaw.vpj\n"
+                          "file %llu %llu %lld %lld notes.txt\n",
+                          static_cast<unsigned long long>(notes.device),
+                          static_cast<unsigned long long>(notes.inode), static_cast<long long>(notes.size),
+                          static_cast<long long>(notes.modified)));
+        return true;
+    });
+    if (status == kCannotBecomeOtherUser)
+        GTEST_SKIP() << "this system does not let a process become user " << kOtherUser;
+    ASSERT_EQ(status, 0);
+    const std::map<std::string, Bytes> before = FolderFiles(folder);
+
+    ASSERT_THAT(ImportFolder(TempPath("series"), shared.GetPath()), SizeIs(1));
+    const std::map<std::string, Bytes> after = FolderFiles(folder);
+    for (const auto& [name, bytes] : before) {
+        const auto found = after.find(name);
+        EXPECT_TRUE(found != after.end() && found->second == bytes) << name;
+    }
+    EXPECT_TRUE(after.contains("Phantom Jaw.vpj"));
 }
 
 TEST_F(Import, ConvertKeepsTheNumberedImagesOfTheSetsNameThatItDidNotWrite)

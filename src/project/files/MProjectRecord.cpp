@@ -265,7 +265,8 @@ std::optional<MProjectRecord::Holder> MProjectRecord::FindOtherHolder(const MPat
         const std::optional<bool> isFree = IsLockFree(path);
         if (isFree == true)
             continue;
-        const std::optional<std::string> text = ReadWholeFile(path);
+        // Another user may write any record into a folder that they share; only this user's own counts.
+        const std::optional<std::string> text = ReadOwnFile(path);
         const std::optional<Contents> contents = text ? Parse(*text) : std::nullopt;
         if (isFree == false && (!contents || contents->project.empty()))
             return Holder{};
@@ -283,8 +284,11 @@ std::optional<std::vector<std::string>> MProjectRecord::FindUsedByOthers(const s
         const std::string path = MPathName::Directory(folder).WithFileName(name).GetFullPath();
         if (!IsRecordName(name) || MLockedFile::IsHeldHere(path) || IsLockFree(path) == true)
             continue;
-        const std::optional<std::string> text = ReadWholeFile(path);
-        const std::optional<Contents> contents = text ? Parse(*text) : std::nullopt;
+        // Only this user's own records count; another user's proves nothing, and keeps nothing either.
+        const std::optional<std::string> text = ReadOwnFile(path);
+        if (!text)
+            continue;
+        const std::optional<Contents> contents = Parse(*text);
         if (!contents || contents->project.empty())
             return std::nullopt;
         used.insert(used.end(), contents->used.begin(), contents->used.end());
@@ -322,6 +326,8 @@ void MProjectRecord::RemoveAbandoned(const std::string& folder, const std::vecto
     for (const std::string& name : ListFolder(folder)) {
         if (!IsRecordName(name))
             continue;
+        // Only a file that this user's program made and that nobody else may write is taken, since anybody
+        // who may write into the folder can make a file of a record's name there.
         std::optional<MLockedFile> record =
             MLockedFile::TakeAbandoned(MPathName::Directory(folder).WithFileName(name).GetFullPath());
         if (!record)
