@@ -9,6 +9,8 @@ endfunction()
 # velonmark_link_objects). An archive would drop the classes that nothing but the class registry refers to.
 function(velonmark_add_library name profile)
     set(nothing ${PROJECT_BINARY_DIR}/profile_engine.cpp)
+    # The empty source holds nothing for moc to look at, and it would say so once for each folder of widgets.
+    set_source_files_properties(${nothing} PROPERTIES SKIP_AUTOGEN ON)
     add_library(${name} OBJECT ${nothing} ${ARGN})
     set_target_properties(${name} PROPERTIES VELONMARK_OBJECTS ON)
     velonmark_use_profile(${name} ${profile})

@@ -18,7 +18,8 @@
 namespace {
 
 constexpr int kCreateTries = 16;
-constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPrivateFileMode = S_IRUSR | S_IWUSR;
+constexpr mode_t kOtherWriteBits = S_IWGRP | S_IWOTH;
 
 using FileKey = std::pair<uint64_t, uint64_t>;
 
@@ -125,7 +126,52 @@ bool WriteAll(int descriptor, std::string_view bytes, off_t position)
     return true;
 }
 
+std::optional<std::string> ReadDescriptor(int descriptor)
+{
+    std::string bytes;
+    std::array<char, 4096> buffer{};
+    for (off_t position = 0;;) {
+        const ssize_t count = pread(descriptor, buffer.data(), buffer.size(), position);
+        if (count == 0)
+            return bytes;
+        if (count < 0 && errno != EINTR)
+            return std::nullopt;
+        if (count > 0) {
+            bytes.append(buffer.data(), static_cast<size_t>(count));
+            position += count;
+        }
+    }
+}
+
 } // namespace
+
+bool IsOwnFile(int descriptor, OtherWriters others)
+{
+    struct stat status = {};
+    return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid()
+           && (others == OtherWriters::Allowed || (status.st_mode & kOtherWriteBits) == 0);
+}
+
+std::optional<std::string> ReadOwnFile(const std::string& path)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0)
+        return std::nullopt;
+    std::optional<std::string> bytes = IsOwnFile(descriptor) ? ReadDescriptor(descriptor) : std::nullopt;
+    close(descriptor);
+    return bytes;
+}
+
+int CreatePrivateFile(const std::string& path)
+{
+    const int descriptor =
+        open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
+    // The umask can only take rights away; the owner gets back what it took. A failure leaves the file no
+    // more open to others than it is.
+    if (descriptor >= 0)
+        static_cast<void>(fchmod(descriptor, kPrivateFileMode));
+    return descriptor;
+}
 
 bool LockDescriptor(int descriptor)
 {
@@ -141,8 +187,8 @@ std::optional<bool> TryLockPath(const std::string& path, int& descriptor)
     descriptor = OpenForLocking(path);
     if (descriptor < 0)
         return std::nullopt;
-    struct stat status = {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    // Anybody may make a file of such a name in a folder that others may write into.
+    if (!IsOwnFile(descriptor)) {
         close(std::exchange(descriptor, -1));
         return std::nullopt;
     }
@@ -181,7 +227,13 @@ bool RemoveFileIfStill(const std::string& path, const MFileStamp& stamp)
                               + ".velonmark-removing-" + RandomDigits();
     if (!RenameWithoutReplacing(path, aside))
         return false;
-    if (StampOfPlainFile(aside) == stamp)
+    // Without the right to read it, the file itself is looked at, never what a link points to.
+    const int descriptor = open(aside.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const bool isRecorded = descriptor >= 0 && StampOfDescriptor(descriptor) == stamp
+                            && IsOwnFile(descriptor, OtherWriters::Allowed);
+    if (descriptor >= 0)
+        close(descriptor);
+    if (isRecorded)
         return FileFaults::MayRemove() && unlink(aside.c_str()) == 0;
     // Not the file of the stamp: it goes back, unless a file has taken its name again, which stays too.
     static_cast<void>(RenameWithoutReplacing(aside, path));
@@ -220,10 +272,7 @@ std::optional<MLockedFile> MLockedFile::Create(const std::string& folder, std::s
     for (int attempt = 0; attempt < kCreateTries; ++attempt) {
         MLockedFile file;
         file.m_path = base + std::string(prefix) + RandomDigits() + std::string(suffix);
-        file.m_descriptor =
-            FileFaults::MayTakeStep()
-                ? open(file.m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kNewFileMode)
-                : -1;
+        file.m_descriptor = FileFaults::MayTakeStep() ? CreatePrivateFile(file.m_path) : -1;
         if (file.m_descriptor < 0) {
             if (errno == EEXIST)
                 continue;
@@ -261,10 +310,12 @@ std::optional<MLockedFile> MLockedFile::CreateNamedAtOnce(const std::string& bas
     // process that dies before it is named leaves nothing.
     MLockedFile file;
     file.m_descriptor = FileFaults::MayTakeStep() ? open(base.empty() ? "." : base.c_str(),
-                                                         O_RDWR | O_TMPFILE | O_CLOEXEC, kNewFileMode)
+                                                         O_RDWR | O_TMPFILE | O_CLOEXEC, kPrivateFileMode)
                                                   : -1;
     if (file.m_descriptor < 0)
         return std::nullopt;
+    // As CreatePrivateFile: the owner alone, whatever the umask.
+    static_cast<void>(fchmod(file.m_descriptor, kPrivateFileMode));
     if (!LockDescriptor(file.m_descriptor) || !WriteAll(file.m_descriptor, firstBytes, 0)) {
         const int error = errno;
         close(std::exchange(file.m_descriptor, -1));
@@ -331,21 +382,7 @@ bool MLockedFile::Append(std::string_view bytes)
 
 std::optional<std::string> MLockedFile::ReadAll() const
 {
-    if (!IsHeld())
-        return std::nullopt;
-    std::string bytes;
-    std::array<char, 4096> buffer{};
-    for (off_t position = 0;;) {
-        const ssize_t count = pread(m_descriptor, buffer.data(), buffer.size(), position);
-        if (count == 0)
-            return bytes;
-        if (count < 0 && errno != EINTR)
-            return std::nullopt;
-        if (count > 0) {
-            bytes.append(buffer.data(), static_cast<size_t>(count));
-            position += count;
-        }
-    }
+    return IsHeld() ? ReadDescriptor(m_descriptor) : std::nullopt;
 }
 
 void MLockedFile::Remove()

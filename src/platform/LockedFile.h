@@ -23,14 +23,14 @@ public:
     ~MLockedFile();
 
     /// Makes a new file in the folder, named `prefix`, 16 hexadecimal digits and `suffix`, that holds
-    /// `firstBytes`, and locks it. Where the file system can, the file is written and locked before it is
-    /// named, so that it is never seen without them. Nothing, with errno set, when the folder cannot be
-    /// written or the file system keeps no locks.
+    /// `firstBytes` and that only its owner may read or write, and locks it. Where the file system can, the
+    /// file is written and locked before it is named, so that it is never seen without them. Nothing, with
+    /// errno set, when the folder cannot be written or the file system keeps no locks.
     [[nodiscard]] static std::optional<MLockedFile> Create(const std::string& folder, std::string_view prefix,
                                                            std::string_view suffix,
                                                            std::string_view firstBytes = {});
     /// Locks a file whose writer has gone. Nothing while another process, or another holder in this one,
-    /// holds it, or when its lock cannot be tested.
+    /// holds it, when its lock cannot be tested, and for a file that is not this program's own (IsOwnFile).
     [[nodiscard]] static std::optional<MLockedFile> TakeAbandoned(const std::string& path);
 
     [[nodiscard]] const std::string& GetPath() const { return m_path; }
@@ -62,11 +62,26 @@ private:
     std::string m_path;
 };
 
+/// Who besides its owner may write a file that counts as this program's own.
+enum class OtherWriters { Refused, Allowed };
+
+/// Whether the file open on the descriptor counts as one that this program made for the user who runs it: a
+/// plain file, not a link, owned by that user, and, unless others are allowed, writable by nobody else. In a
+/// folder that others may write into, only such a file proves anything and only such a file is removed. The
+/// open file is judged, not its name, so that a file put in its place meanwhile cannot pass for it.
+[[nodiscard]] bool IsOwnFile(int descriptor, OtherWriters others = OtherWriters::Refused);
+/// The bytes of the file at the path when it counts as this program's own (IsOwnFile); nothing otherwise.
+[[nodiscard]] std::optional<std::string> ReadOwnFile(const std::string& path);
+/// Makes a new file at the path, open for reading and writing, that only its owner may read or write
+/// whatever the umask and the folder; -1, with errno set, when it exists or cannot be made.
+[[nodiscard]] int CreatePrivateFile(const std::string& path);
+
 /// Takes an advisory lock on an open descriptor, waiting for a holder that only looks at the file. False
 /// when the file system keeps no locks.
 bool LockDescriptor(int descriptor);
 /// Whether the lock of the file at the path can be taken now: then nobody holds it. Nothing when that cannot
-/// be told. On success the lock is held through `descriptor`, which the caller closes.
+/// be told, and for a file that is not this program's own (IsOwnFile). On success the lock is held through
+/// `descriptor`, which the caller closes.
 [[nodiscard]] std::optional<bool> TryLockPath(const std::string& path, int& descriptor);
 
 /// Whether nobody holds the lock of the file now; nothing when that cannot be told.
@@ -75,8 +90,8 @@ bool LockDescriptor(int descriptor);
 /// The file at the path itself, not what a symbolic link points to. Nothing for anything but a plain file.
 [[nodiscard]] std::optional<MFileStamp> StampOfPlainFile(const std::string& path);
 
-/// Removes the plain file at the path only while it is the very file of that stamp. The file is first taken
-/// aside, in one step, under a name of the folder that nobody else uses, and only there is it looked at
-/// again: a file that somebody put in its place meanwhile is never the one removed, and goes back to its
-/// name. True when the file of the stamp is gone.
+/// Removes the plain file at the path only while it is the very file of that stamp and this user's own
+/// (IsOwnFile, whoever else may write it). The file is first taken aside, in one step, under a name of the
+/// folder that nobody else uses, and only there is it looked at again: a file that somebody put in its place
+/// meanwhile is never the one removed, and goes back to its name. True when the file of the stamp is gone.
 bool RemoveFileIfStill(const std::string& path, const MFileStamp& stamp);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -34,6 +36,29 @@ using FileFaults::MayTakeStep;
 
 constexpr size_t kBufferSize = 64 * 1024;
 constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPrivateTemporaryMode = S_IRUSR | S_IWUSR;
+
+/// The process's umask, without changing it where the system tells it, as other threads may be making files.
+mode_t CurrentUmask()
+{
+    constexpr size_t kStatusBytes = 4096;
+    if (const std::optional<std::string> status = ReadFileStart("/proc/self/status", kStatusBytes)) {
+        constexpr std::string_view kField = "\nUmask:";
+        const size_t at = status->find(kField);
+        if (at != std::string::npos) {
+            unsigned value = 0;
+            const char* begin = status->data() + at + kField.size();
+            while (*begin == '\t' || *begin == ' ')
+                ++begin;
+            const auto [end, error] = std::from_chars(begin, status->data() + status->size(), value, 8);
+            if (error == std::errc() && end != begin)
+                return static_cast<mode_t>(value);
+        }
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
 
 std::string FolderOf(const std::string& path)
 {
@@ -158,9 +183,10 @@ void RemoveAbandonedSaves(const std::string& folder)
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
-        // Only a file whose name carries its own identity is a temporary file of this program; its writer
-        // holds its lock until the file is in place, whichever computer or process-id namespace it runs in,
-        // and this process's own are left to it. Where locks cannot be told, nothing is removed.
+        // Only a file whose name carries its own identity, and that is this user's own and nobody else may
+        // write (TryLockPath), is a temporary file of this program; its writer holds its lock until the file
+        // is in place, whichever computer or process-id namespace it runs in, and this process's own are left
+        // to it. Where locks cannot be told, nothing is removed.
         const std::string name = entry->path().filename().string();
         const pid_t writer = WriterOf(name);
         int descriptor = -1;
@@ -228,17 +254,20 @@ bool MFile::OpenReplacement(const std::string& path)
     RemoveAbandonedTemporaries(FolderOf(m_targetPath));
     if (!OpenUnnamed() && !OpenNamedTemporary())
         return false;
-    if (exists)
-        fchmod(m_descriptor, previous.st_mode & ACCESSPERMS);
+    // The file gets its mode only once it is whole, right before it takes its name (Close).
+    m_finalMode = exists ? previous.st_mode & ACCESSPERMS : kNewFileMode & ~CurrentUmask();
     return true;
 }
 
 bool MFile::OpenUnnamed()
 {
     // A file without a name leaves nothing behind when the program dies before it is named.
-    m_descriptor = MayTakeStep()
-                       ? open(FolderOf(m_targetPath).c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, kNewFileMode)
-                       : -1;
+    m_descriptor = MayTakeStep() ? open(FolderOf(m_targetPath).c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC,
+                                        kPrivateTemporaryMode)
+                                 : -1;
+    // Its owner's alone until it is whole, whatever the umask.
+    if (IsOpen())
+        static_cast<void>(fchmod(m_descriptor, kPrivateTemporaryMode));
     if (IsOpen() && !LockDescriptor(m_descriptor))
         close(std::exchange(m_descriptor, -1));
     m_isUnnamed = IsOpen();
@@ -250,8 +279,7 @@ bool MFile::OpenNamedTemporary()
     std::string temporary;
     for (bool isOwn = false; !isOwn;) {
         temporary = NextTemporaryName(m_targetPath);
-        m_descriptor =
-            MayTakeStep() ? open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode) : -1;
+        m_descriptor = MayTakeStep() ? CreatePrivateFile(temporary) : -1;
         if (!IsOpen() && errno != EEXIST)
             return Fail(m_targetPath, errno);
         // The lock tells other processes that the file is still being written. One that took the new file
@@ -382,6 +410,10 @@ bool MFile::Close()
         return true;
 
     const bool replacing = m_mode == FileMode::Write;
+    // Others may read the file only once it is whole, as they may read the one that it replaces. As before,
+    // rights that cannot be given do not fail the save.
+    if (replacing)
+        static_cast<void>(fchmod(m_descriptor, m_finalMode));
     bool good = Flush() && !(replacing && m_sync && (!MayTakeStep() || fsync(m_descriptor) != 0));
     if (!good && !m_failed)
         Fail(m_path, errno);
@@ -551,6 +583,11 @@ bool FileFaults::MayTakeStep()
     const int faultStep = g_faultStep.load();
     if (faultStep == 0 || step < faultStep)
         return true;
+    if (g_faultAction == FileFaults::Action::Stop) {
+        if (step == faultStep)
+            raise(SIGSTOP);
+        return true;
+    }
     if (g_faultAction == FileFaults::Action::Kill)
         raise(SIGKILL);
     errno = ENOSPC;
@@ -561,7 +598,11 @@ bool FileFaults::MayRemove()
 {
     const int faultStep = g_faultStep.load();
     const int step = ++g_countedSteps;
-    if (faultStep != 0 && step >= faultStep && g_faultAction == FileFaults::Action::Kill)
+    if (faultStep == 0 || step < faultStep)
+        return true;
+    if (g_faultAction == FileFaults::Action::Stop && step == faultStep)
+        raise(SIGSTOP);
+    if (g_faultAction == FileFaults::Action::Kill)
         raise(SIGKILL);
     return true;
 }

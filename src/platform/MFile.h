@@ -92,4 +92,7 @@ private:
     std::string m_targetPath;
     std::string m_temporaryPath;
     std::string m_backupPath;
+    /// The access rights that the file being saved gets once it is whole: the replaced file's, or for a new
+    /// one those that the umask leaves. Until then only its owner may read or write it.
+    unsigned m_finalMode = 0;
 };

@@ -10,6 +10,9 @@ enum class Action {
     Fail,
     /// The process is killed with SIGKILL instead of taking the step.
     Kill,
+    /// The process stops (SIGSTOP) before it takes the step, and takes it and every one after it once it
+    /// is continued, as a window that the system holds up half way through a save.
+    Stop,
 };
 
 /// Counts the steps from now on, and does the action at the step with this number (from 1). With 0 it only

@@ -7,8 +7,11 @@
 #include "core/notices/MUpdateInfo.h"
 #include "core/system/Directories.h"
 #include "core/system/MemoryOnAllCores.h"
+#include "core/text/Format.h"
+#include "framework/MFileChooser.h"
 #include "project/ChangedProjectFile.h"
 #include "project/ProjectMessages.h"
+#include "project/files/MProjectSaveLock.h"
 #include "project/files/OldProject.h"
 #include "render/MWaitCursor.h"
 #include "scene/image/IVImageSeg3D.h"
@@ -48,16 +51,33 @@ bool OfferToMakeWritable(const MProject& project, const char* advice)
     return false;
 }
 
+/// The start of a message about a save that found files of its project gone, or others in their place.
+std::string UnprovenFilesNote(const MProject& project)
+{
+    std::string names;
+    for (const MPathName& path : project.GetUnprovenFiles())
+        names += (names.empty() ? "" : ", ") + path.GetFileName();
+    if (names.empty())
+        return {};
+    return Sprintf("\nThese files that the project names are no longer on the disk as this window read or "
+                   "saved them, perhaps since another window deleted them: %s.\nThe project is not saved.",
+                   names.c_str());
+}
+
 /// True when no other running window holds the project open, or the user will open it all the same.
 bool ConfirmOpeningHeldProject(const MPathName& path)
 {
     const std::optional<MProjectRecord::Holder> holder = MProjectRecord::FindOtherHolder(path);
-    return !holder
-           || MessageBoxf({MessageIcon::Warning, MessageButtons::YesNo, 1},
-                          "The project %s is open in another window (process %d on %s).\nWhat one window "
-                          "saves may replace what the other saves.\nDo you want to open it here as well ?",
-                          path.GetFullPath().c_str(), holder->process, holder->host.c_str())
-                  == Answer::Yes;
+    if (!holder)
+        return true;
+    // A window whose record was being written just then has not said who it is yet.
+    const std::string who =
+        holder->process != 0 ? Sprintf(" (process %d on %s)", holder->process, holder->host.c_str()) : "";
+    return MessageBoxf({MessageIcon::Warning, MessageButtons::YesNo, 1},
+                       "The project %s is open in another window%s.\nWhat one window saves may replace what "
+                       "the other saves.\nDo you want to open it here as well ?",
+                       path.GetFullPath().c_str(), who.c_str())
+           == Answer::Yes;
 }
 
 } // namespace
@@ -255,6 +275,10 @@ bool CPeloryNTDoc::OnSaveDocument(const MPathName& path)
                              "save the project."))
         return false;
 
+    // No save of another window may come between the look at the disk and this save's commit.
+    const MProjectSaveLock lock(path);
+    if (lock.GetState() == MProjectSaveLock::State::Cancelled)
+        return false;
     if (path == m_project.GetPath() && !KeepChangedFile(m_project))
         return false;
 
@@ -265,10 +289,22 @@ bool CPeloryNTDoc::OnSaveDocument(const MPathName& path)
         SetModifiedFlag(false);
         TakeRecord();
         m_project.RemoveLeftovers();
-    } else {
-        Warnf("Error saving the project file !%s", SaveFailureNoteNaming(m_project.GetPath()).c_str());
+        return true;
     }
-    return isSaved;
+    Warnf("Error saving the project file !%s%s", UnprovenFilesNote(m_project).c_str(),
+          SaveFailureNoteNaming(m_project.GetPath()).c_str());
+    return lock.GetState() == MProjectSaveLock::State::FolderGone && SaveElsewhere();
+}
+
+bool CPeloryNTDoc::SaveElsewhere()
+{
+    // The folder may have been moved, with its files: the user may know where to.
+    const std::optional<MChosenFile> chosen =
+        ChooseFileToSave({.title = "Save Project As",
+                          .filter = "Velonmark Project Files (*.vpj)|*.vpj|All Files (*.*)|*.*||",
+                          .defaultExtension = kProjectExtension,
+                          .start = m_project.GetPath()});
+    return chosen && OnSaveDocument(chosen->path);
 }
 
 void CPeloryNTDoc::TakeRecord()

@@ -218,6 +218,8 @@ private:
     void SendPolylinesChanged();
     /// Keeps the record of the project beside it, and says once when it cannot.
     void TakeRecord();
+    /// After a save found the project's folder gone: asks where to save, and saves there.
+    bool SaveElsewhere();
 
     MProject m_project;
     /// The user has been told that no record of the open project can be kept.

@@ -3,6 +3,7 @@
 #include "imaging/pixels/MGreyTable.h"
 #include "imaging/volume/MImageVolume.h"
 #include "platform/FileSystem.h"
+#include "project/files/MNamedFileIdentities.h"
 #include "project/files/MProjectFile.h"
 #include "project/files/MProjectObjectEntry.h"
 #include "project/files/MProjectRecord.h"
@@ -95,6 +96,11 @@ public:
     /// that are still as this project wrote them and that no project file in the folder names; the record
     /// goes with them.
     void DiscardUnsavedFiles();
+    /// The files that the last Write() would have named but that were gone, or other files than those that
+    /// this project read or wrote: the save then failed and named them.
+    [[nodiscard]] const std::vector<MPathName>& GetUnprovenFiles() const { return m_unprovenFiles; }
+    /// Neither read nor written yet: only such a project may make its folder.
+    [[nodiscard]] bool IsNew() const { return m_stampedPath.IsEmpty(); }
     /// True when the project file is not the one that this project read or wrote last, as when another
     /// window has saved it since. Write() then keeps the files that the other names.
     [[nodiscard]] bool HasChangedOnDisk() const;
@@ -186,6 +192,15 @@ public:
 private:
     [[nodiscard]] bool CheckHasImages() const;
     [[nodiscard]] std::vector<MPathName> GetWrittenFiles() const;
+    /// Every file that the project file names.
+    [[nodiscard]] std::vector<MPathName> GetNamedFiles() const;
+    /// Before the project file is put in place: true when each file that it names is on the disk as the
+    /// very file that this project read or wrote. Otherwise GetUnprovenFiles() names them.
+    [[nodiscard]] bool ProveNamedFiles();
+    /// Takes note of the named files as they are now, after they have been read.
+    void NoteNamedFiles();
+    /// Tells the record which side files this project names, so that no other window deletes them.
+    void RecordUsedFiles();
 
     [[nodiscard]] bool ReadLists(MProjectFile& file, MTextArray& missing);
     void KeepPresentFiles(MFileList& list, MTextArray& missing) const;
@@ -195,7 +210,7 @@ private:
     [[nodiscard]] bool WriteBlocks(MProjectFile& file) const;
     [[nodiscard]] bool WriteSegmentationFiles();
     [[nodiscard]] bool WritePolylineFiles();
-    [[nodiscard]] bool WriteExternalFiles() const;
+    [[nodiscard]] bool WriteExternalFiles();
     [[nodiscard]] bool WriteObjectFiles();
     /// Writes the file of an entry before the project is saved.
     bool SaveAhead(MProjectObjectEntry& entry);
@@ -273,4 +288,7 @@ private:
     /// The project file as this project read or wrote it last.
     MPathName m_stampedPath;
     std::optional<MFileStamp> m_stamp;
+    /// The named files as this project read or wrote them.
+    MNamedFileIdentities m_namedFiles;
+    std::vector<MPathName> m_unprovenFiles;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/io/MPathName.h"
 #include "core/text/MText.h"
 
 #include <span>
@@ -43,4 +44,15 @@ class MMaskHistogramDialog {
 public:
     virtual ~MMaskHistogramDialog() = default;
     virtual void ShowMaskHistogram(const std::string& maskName, const MMaskStatistics& statistics) = 0;
+};
+
+/// Shown while a save waits for a save of another window in the project's folder to end.
+class MSaveWaitDialog {
+public:
+    virtual ~MSaveWaitDialog() = default;
+    /// Asked about ten times a second while the save waits: the first time shows that it waits, and each
+    /// keeps the window painted. False when the user cancels the save.
+    virtual bool KeepWaiting(const MPathName& project) = 0;
+    /// The wait is over, however it ended.
+    virtual void EndWaiting() = 0;
 };

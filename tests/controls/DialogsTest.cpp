@@ -293,7 +293,8 @@ TEST(DesktopServices, FileDialogAddsTheExtensionAndTellsTheFilter)
         chooser.selectNameFilter("All Files (*)");
         Type(Find(dialog, "fileNameEdit"), "jaw\n");
     });
-    const auto chosen = ChooseFileToSave({"Export", "STL Files (*.stl)|*.stl|All Files (*.*)|*.*||", ".stl"});
+    const auto chosen = ChooseFileToSave({"Export", "STL Files (*.stl)|*.stl|All Files (*.*)|*.*||", ".stl",
+                                          MPathName::Directory(TempPath())});
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->path.GetFullPath(), TempPath("jaw.stl"));
     EXPECT_EQ(chosen->filterIndex, 1);
@@ -329,7 +330,8 @@ TEST(DesktopServices, AProjectNameGetsTheExtensionWhateverDotsItHolds)
             SaveScreenshot(dialog, "dialogs/New Project File, typed");
             QTest::keyClick(&name, Qt::Key_Return);
         });
-        const auto chosen = ChooseFileToSave({"New Project File", kProjectFilter, ".vpj"});
+        const auto chosen =
+            ChooseFileToSave({"New Project File", kProjectFilter, ".vpj", MPathName::Directory(TempPath())});
         ASSERT_TRUE(chosen) << test.typed;
         EXPECT_EQ(chosen->path.GetFullPath(), TempPath(test.chosen)) << test.typed;
     }
@@ -358,7 +360,8 @@ TEST(DesktopServices, AProjectNameThatIsTakenOnceTheExtensionIsAddedAsksBeforeIt
         answer("Yes");
         QTest::keyClick(&name, Qt::Key_Return);
     });
-    const auto chosen = ChooseFileToSave({"New Project File", kProjectFilter, ".vpj"});
+    const auto chosen =
+        ChooseFileToSave({"New Project File", kProjectFilter, ".vpj", MPathName::Directory(TempPath())});
     EXPECT_THAT(asked, ElementsAre("Smith v1.2.vpj already exists.\nDo you want to replace it?",
                                    "Smith v1.2.vpj already exists.\nDo you want to replace it?"));
     ASSERT_TRUE(chosen);

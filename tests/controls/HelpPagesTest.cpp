@@ -61,3 +61,13 @@ TEST(HelpPages, EveryLinkLeadsToAPageAndEveryPageLeadsBackToTheContents)
         }
     }
 }
+
+TEST(HelpPages, ACommandWithDotsThatEndsASentenceTakesNoFullStopAfterThem)
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator(kHelpFolder)) {
+        if (entry.path().extension() == ".htm") {
+            EXPECT_EQ(ReadText(entry.path().string()).find("...."), std::string::npos)
+                << entry.path().filename().string();
+        }
+    }
+}

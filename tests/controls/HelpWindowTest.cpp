@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -248,4 +249,45 @@ TEST(HelpWindow, StandsInWhereTheDesktopHasNoProgramForWebPages)
             EXPECT_EQ(ReadText(MPathName(opened)), "file://" + page + "#new\n");
         }
     }
+}
+
+TEST(HelpWindow, OpensWhollyWithinTheRoomOfTheScreenAndShrinksWhereThatIsSmall)
+{
+    const QSize wanted(760, 800);
+    const QMargins frame(4, 30, 4, 4);
+    const struct {
+        const char* screen;
+        QRect room;
+        QRect around;
+        QRect expected;
+    } cases[] = {
+        // A main window low on a large screen: the window rises until its frame meets the room's foot.
+        {"large, main window low", {0, 0, 1600, 1000}, {100, 200, 1200, 830}, {320, 196, 760, 800}},
+        {"large, main window in the middle", {0, 0, 1600, 1000}, {200, 100, 1200, 800}, {420, 100, 760, 800}},
+        {"small, with a panel at the top", {0, 28, 800, 572}, {0, 28, 800, 572}, {20, 58, 760, 538}},
+        {"narrow and low, off the origin", {1920, 0, 640, 480}, {1900, 100, 700, 500}, {1924, 30, 632, 446}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.screen);
+        const QRect placed = PlaceWindowInRoom(test.room, test.around, wanted, frame);
+        EXPECT_EQ(placed, test.expected);
+        EXPECT_TRUE(test.room.contains(placed.marginsAdded(frame)));
+    }
+
+    // The screen of the tests has no room for the window and a frame around it.
+    const std::string folder = TempPath("help");
+    std::filesystem::create_directories(folder);
+    WriteText(folder + "/page.htm",
+              "<html><head><title>Page</title></head><body><h1>Page</h1></body></html>");
+    QWidget owner;
+    owner.setGeometry(300, 300, 400, 250);
+    owner.show();
+    MHelpWindow window(&owner);
+    ASSERT_TRUE(window.ShowPage(PageUrl(folder + "/page.htm")));
+    QTest::qWait(50);
+    const QRect room = window.screen()->availableGeometry();
+    ASSERT_LE(room.height(), wanted.height()) << "no room for the frame";
+    EXPECT_TRUE(room.contains(window.frameGeometry())) << "within " << room.width() << " x " << room.height();
+    EXPECT_LT(window.height(), wanted.height());
+    EXPECT_GT(window.height(), room.height() / 2);
 }

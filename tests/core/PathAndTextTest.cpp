@@ -140,7 +140,8 @@ TEST(Text, ParsesOnlyFiniteNumbers)
 
 TEST(Directories, WorkingDirectoryFallsBackStepByStep)
 {
-    EXPECT_EQ(GetWorkingDirectory().GetDirectory(), TempPath());
+    // Never the folder that the program was started in.
+    EXPECT_EQ(GetWorkingDirectory().GetDirectory(), HomeFolder() + "/Velonmark Dental/");
     MProfileFile configuration = OpenConfiguration();
     configuration.Set("Pelory", "WorkingDirectory", "/patients");
     ASSERT_TRUE(configuration.Save());

@@ -1,5 +1,6 @@
 #include "core/system/ParallelParts.h"
 #include "dental/PlanningDisplay.h"
+#include "dental/ReformatSettings.h"
 #include "dental/nerves/IVNerve.h"
 #include "dental/reslices/IVParImageSeg3DReslice.h"
 #include "dental/support/Records.h"
@@ -460,6 +461,92 @@ TEST_F(PlanningInViews, ImplantNameStaysWholeInsideTheStripOfACrossSection)
     ASSERT_GT(PixelOf(top).x, strip.right - 8);
     EXPECT_EQ(inside, expected);
     EXPECT_EQ(outside, 0);
+}
+
+/// How many pixels differ between two pictures of a pane, and the box around them.
+struct Difference {
+    int count = 0;
+    QRect box;
+};
+
+Difference Compare(const QImage& now, const QImage& before)
+{
+    Difference difference;
+    for (int y = 0; y < now.height(); ++y) {
+        for (int x = 0; x < now.width(); ++x) {
+            if (now.pixel(x, y) != before.pixel(x, y)) {
+                ++difference.count;
+                difference.box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return difference;
+}
+
+/// The pixels that a name lights up when it is written alone, in white on black.
+Difference WriteAlone(const std::string& name, const MLogFont& font)
+{
+    MMemoryDC alone({200, 60});
+    const QImage black = alone.GetImage().copy();
+    SelectMarkerStyle(alone, {IVColor::White}, font);
+    alone.TextOut({20, 20}, name);
+    return Compare(alone.GetImage(), black);
+}
+
+TEST_F(PlanningInViews, PanoramaOfManyStripsNamesANerveOnceAtItsFirstPointAndAnImplantOnce)
+{
+    ReformatSettings::Current().panoramicNumChildren = 1;
+    // Set up as the panoramic pane is; the strips take it from the engine that is there.
+    IVParEngine settings;
+    settings.flags =
+        IVParEngine::kPrinterCompatible | IVParEngine::kKeepAspect | IVParEngine::kNoBackgroundFill;
+    pane.GetEngine().SetParameters(settings);
+    pane.grid.ShowResliceAndUpdate(curve.BuildPanoramas(), 0);
+    pane.grid.SetDC(&pane.dc);
+    pane.Draw();
+    const int strips = pane.grid.GetCount();
+    ASSERT_GE(strips, 6);
+    const auto pixelIn = [&](int strip, Vec3f point) {
+        const Vec3f inScene = axis.GetRelativeMatrix(pane.scene).Apply(point);
+        return pane.grid.GetEngine(strip).GetSceneToOutput().Apply(inScene).XY().As<int>();
+    };
+    const auto nameAppears = [&](const auto& object, const std::string& name) {
+        object->SetName("");
+        Add(object);
+        const QImage unnamed = pane.dc.GetImage().copy();
+        object->SetName(name);
+        pane.Draw();
+        SavePicture(pane.dc, "dental-panorama-name-" + name);
+        const Difference difference = Compare(pane.dc.GetImage(), unnamed);
+        pane.scene.RemoveEntry(pane.scene.GetCount() - 1);
+        return difference;
+    };
+
+    // Through the middle of every strip but the two at the ends, one way and the other.
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "drawn from the right" : "drawn from the left");
+        std::vector<Vec3f> canal;
+        for (int strip = 1; strip < strips - 1; ++strip)
+            canal.push_back(curve->PointOnSegment({strip + 1, 0.5f}) + Vec3f{0, 0, kSliceZ});
+        if (backwards)
+            std::ranges::reverse(canal);
+        const auto nerve = MakeRef<IVNerve>();
+        nerve->SetPath(canal);
+        const Difference name = nameAppears(nerve, "N2");
+
+        // Where the name crosses the nerve's own lines, some of its pixels were lit already.
+        const Difference alone = WriteAlone("N2", {.height = kSmallLabelHeight});
+        EXPECT_LE(name.box.width(), alone.box.width()) << "once";
+        EXPECT_GT(name.count, alone.count * 3 / 4) << "whole";
+        const MPoint first = pixelIn(backwards ? strips - 2 : 1, canal.front());
+        EXPECT_NEAR(name.box.left(), first.x, 2) << "at the first point";
+        EXPECT_NEAR(name.box.top(), first.y, 3);
+    }
+
+    // Standing where two strips meet, so that both show a part of it.
+    const Vec3f top = curve->GetPoint(strips / 2) + Vec3f{0, 0, kSliceZ + 6};
+    const auto implant = MakeImplant(top, top - Vec3f{0, 0, 12});
+    EXPECT_NEAR(nameAppears(implant, "First").count, WriteAlone("First", {}).count, 3) << "once";
 }
 
 TEST(ImplantIn3D, ShowsItsThreeSolidsInTheirColours)

@@ -10,10 +10,12 @@
 #include "import/readers/ReaderTable.h"
 #include "import/support/ImportedPhantom.h"
 #include "platform/FileSystem.h"
+#include "platform/LockedFile.h"
 #include "platform/MFileFaults.h"
 #include "platform/MProfileFile.h"
 #include "project/files/MProjectFile.h"
 #include "project/support/TestProject.h"
+#include "support/OtherUser.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -261,6 +263,43 @@ std::map<std::string, Bytes> FolderFiles(const std::string& folder)
     for (const std::string& name : ListFolder(folder))
         files[name] = ReadBytes(folder + "/" + name);
     return files;
+}
+
+TEST_F(Import, AnotherUsersImportRecordInASharedFolderRemovesNothingOfThisUsers)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make the files of a second user for the test";
+    const SharedFolder shared;
+    ASSERT_FALSE(shared.GetPath().empty());
+    // The set's folder is there already, as open to all as the folder that holds it.
+    const std::string folder = shared.GetPath() + "/Phantom Jaw.pat";
+    ASSERT_TRUE(CreateFolders(folder));
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+    WriteText(folder + "/notes.txt", "Nerve canal 2 mm lower on the left.\n");
+    const std::string record = folder + "/.velonmark-0123456789abcdef.record";
+    const int status = RunAsOtherUser([&] {
+        umask(077);
+        const MFileStamp notes = StampOfPlainFile(folder + "/notes.txt").value();
+        WriteText(record,
+                  Sprintf("Velonmark Dental record 1\nimport 4242 otherhost\nproject Phantom%%20Jaw.vpj\n"
+                          "file %llu %llu %lld %lld notes.txt\n",
+                          static_cast<unsigned long long>(notes.device),
+                          static_cast<unsigned long long>(notes.inode), static_cast<long long>(notes.size),
+                          static_cast<long long>(notes.modified)));
+        return true;
+    });
+    if (status == kCannotBecomeOtherUser)
+        GTEST_SKIP() << "this system does not let a process become user " << kOtherUser;
+    ASSERT_EQ(status, 0);
+    const std::map<std::string, Bytes> before = FolderFiles(folder);
+
+    ASSERT_THAT(ImportFolder(TempPath("series"), shared.GetPath()), SizeIs(1));
+    const std::map<std::string, Bytes> after = FolderFiles(folder);
+    for (const auto& [name, bytes] : before) {
+        const auto found = after.find(name);
+        EXPECT_TRUE(found != after.end() && found->second == bytes) << name;
+    }
+    EXPECT_TRUE(after.contains("Phantom Jaw.vpj"));
 }
 
 TEST_F(Import, ConvertKeepsTheNumberedImagesOfTheSetsNameThatItDidNotWrite)
@@ -1124,18 +1163,145 @@ TEST_F(Import, OnlyAStackShearedAlongItsRowsAndItsColumnsIsRefused)
     const MScanGeometry& geometry = *document->GetProject().GetScanGeometry();
     EXPECT_EQ(geometry.gantryTilt, 0);
     EXPECT_NEAR(geometry.sliceDistance, 5, 1e-3);
+}
 
-    // One image alone: only its plane can tell, and it leans both ways. Without file meta information the
-    // ACR-NEMA reader takes it, by the same rule.
-    const std::string image = series + "/" + files[0];
-    for (const std::string& file : {image, Recode("dcmconv", {"+ti", "-F"}, image)}) {
-        const auto readers = DetectImageFileType(file);
-        ASSERT_THAT(readers, SizeIs(1));
-        MImageReader* const lone[] = {readers[0].get()};
-        EXPECT_THAT(StackSeries(lone),
-                    HasSubstr("its image plane leans along its rows and its columns at once"));
+/// Turns the data set of `edit_dicom.py` into one without file meta information, in the implicit syntax,
+/// as ACR-NEMA 2.0 files are.
+constexpr char kBare[] =
+    "; d.preamble = None; d.file_meta = pydicom.Dataset(); d.is_implicit_VR = d.is_little_endian = True";
+
+/// The headers of the images of an imported project, in the order of their numbers.
+std::vector<MImageInfo> StoredImages(const MPathName& project)
+{
+    const std::string name = project.GetFileName().substr(0, project.GetFileName().rfind('.'));
+    std::vector<MImageInfo> images;
+    MImageFile image;
+    while (image.OpenAndReadHeader(project.WithFileName(Sprintf("%s.%03zu", name.c_str(), images.size()))))
+        images.push_back(image.GetInfo());
+    return images;
+}
+
+/// Imports the files into a folder of their own.
+std::vector<MPathName> ImportFiles(const std::vector<std::string>& files, const std::string& name)
+{
+    const std::string source = TempPath(name + "-source");
+    std::filesystem::create_directories(source);
+    for (const std::string& file : files)
+        std::filesystem::copy_file(file, source + "/" + std::filesystem::path(file).filename().string());
+    return ImportFolder(source, TempPath(name), ConversionMode::Minimal);
+}
+
+TEST_F(Import, ImagesThatDifferOnlyWithinTheirPlaneLieAtOneTablePosition)
+{
+    // One slice twice, reconstructed with its field of view moved along the rows, along the columns, or
+    // both: their corners do not step along the normal, so nothing shears them, and they lie at one table
+    // position, tilted only as one of them alone would be by its plane. As data sets alone the ACR-NEMA
+    // reader places them by their Slice Location, which they share.
+    struct Case {
+        const char* cosines;
+        const char* moved;
+        float tilt;
+    };
+    // A plane whose columns step 0.28 along the table: asin 0.28.
+    constexpr float kTilt = 16.2602F;
+    const Case cases[] = {
+        {"[1, 0, 0, 0, 1, 0]", "[-28.25, -46.75, -1182.5]", 0},
+        {"[1, 0, 0, 0, 1, 0]", "[-29.25, -45.75, -1182.5]", 0},
+        {"[1, 0, 0, 0, 1, 0]", "[-33.25, -40.75, -1182.5]", 0},
+        // 2 mm down the columns.
+        {"[1, 0, 0, 0, 0.96, 0.28]", "[-29.25, -44.83, -1181.94]", kTilt},
+    };
+    const float location = static_cast<float>(scan.GetPosition(0, 26, 1).z);
+    for (const bool isBare : {false, true}) {
+        for (const Case& test : cases) {
+            const std::string name = Sprintf("%s %s%s", test.cosines, test.moved, isBare ? " bare" : "");
+            SCOPED_TRACE(name);
+            const std::string ending = isBare ? kBare : "";
+            const std::string plane = std::string("d.ImageOrientationPatient = ") + test.cosines;
+            Edit({plane + "; d.ImagePositionPatient = [-29.25, -46.75, -1182.5]" + ending,
+                  plane + "; d.ImagePositionPatient = " + test.moved + ending});
+            lines.clear();
+            const auto projects = ImportFiles({Edited(0), Edited(1)}, name);
+            ASSERT_THAT(projects, SizeIs(1));
+            const std::vector<MImageInfo> images = StoredImages(projects[0]);
+            ASSERT_THAT(images, SizeIs(2));
+            for (const MImageInfo& image : images) {
+                EXPECT_EQ(image.width, scan.GetOptions().columns);
+                EXPECT_EQ(image.orientation, isBare ? "RAX" : "RAB");
+                EXPECT_NEAR(image.gantryTilt, test.tilt, 1e-3);
+                EXPECT_FLOAT_EQ(image.slicePosition, isBare ? location : -1182.5F);
+            }
+            EXPECT_THAT(lines, Not(Contains(HasSubstr("Not converted"))));
+        }
     }
-    EXPECT_THAT(lines, Contains(HasSubstr("ACR-Nema")));
+
+    const std::string first =
+        "d.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]; d.ImagePositionPatient = [-29.25, -46.75, -1182.5]";
+    // A step that moves ten times as far within the plane as across it is no gantry's tilt either.
+    Edit(
+        {first,
+         "d.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]; d.ImagePositionPatient = [-24.25, -46.75, -1182]"});
+    lines.clear();
+    EXPECT_THAT(ImportFiles({Edited(0), Edited(1)}, "steep"), IsEmpty());
+    EXPECT_THAT(lines, Contains(AllOf(HasSubstr("Not converted"),
+                                      HasSubstr("its slices step further within their planes"))));
+}
+
+TEST_F(Import, ALoneSliceWhosePlaneLeansAlongItsRowsAndItsColumnsIsReadAsStored)
+{
+    // No gantry tilt gives such a plane, only a reformat; a stack of them that steps along its normal is
+    // read as stored, and so is one of them alone, placed along its normal. As a data set alone the
+    // ACR-NEMA reader places it by its Slice Location.
+    const Vec3d right{0.939693, 0.144544, -0.309976};
+    const Vec3d down{0, 0.906308, 0.422618};
+    const Vec3d corner{7, 10, 20};
+    const std::string plane =
+        Sprintf("d.ImageOrientationPatient = [%g, %g, %g, %g, %g, %g]; "
+                "d.ImagePositionPatient = [%g, %g, %g]",
+                right.x, right.y, right.z, down.x, down.y, down.z, corner.x, corner.y, corner.z);
+    Edit({plane, plane + kBare});
+    const float location = static_cast<float>(scan.GetPosition(0, 26, 1).z);
+    const float alongTheNormal = static_cast<float>(Dot(corner, Cross(right, down)));
+    for (const int number : {0, 1}) {
+        SCOPED_TRACE(number);
+        lines.clear();
+        const auto projects = ImportFiles({Edited(number)}, Sprintf("lone%d", number));
+        ASSERT_THAT(projects, SizeIs(1));
+        const std::vector<MImageInfo> images = StoredImages(projects[0]);
+        ASSERT_THAT(images, SizeIs(1));
+        EXPECT_EQ(images[0].width, scan.GetOptions().columns);
+        EXPECT_EQ(images[0].height, scan.GetOptions().rows);
+        EXPECT_EQ(images[0].gantryTilt, 0);
+        EXPECT_NEAR(images[0].slicePosition, number == 0 ? alongTheNormal : location, 1e-4);
+        EXPECT_THAT(lines, Contains(AllOf(HasSubstr("leans along its rows and its columns at once"),
+                                          HasSubstr("read as stored"))));
+    }
+}
+
+TEST_F(Import, SlicesThatAllCarryOneImagePositionAreRefused)
+{
+    // The phantom's slices, 5 mm apart by their Slice Location, all with one Image Position: it places
+    // DICOM images, so they would lie at one place. The ACR-NEMA reader places data sets alone by their
+    // Slice Location first.
+    const std::string one = "d.ImagePositionPatient = [7, 10, 20]";
+    Edit({one, one + "; d.Modality = 'MR'", one + kBare}, TempPath("series"));
+    for (const int number : {0, 1}) {
+        SCOPED_TRACE(number);
+        lines.clear();
+        EXPECT_THAT(ImportFolder(Edited(number), TempPath(Sprintf("one%d", number))), IsEmpty());
+        EXPECT_THAT(
+            lines, Contains(AllOf(HasSubstr("Not converted"),
+                                  HasSubstr("the Image Positions of its slices put them all at one place"))));
+    }
+    const auto projects = ImportFolder(Edited(2), TempPath("one-bare"));
+    ASSERT_THAT(projects, SizeIs(1));
+    std::vector<float> positions;
+    for (const MImageInfo& image : StoredImages(projects[0]))
+        positions.push_back(image.slicePosition);
+    std::vector<float> locations;
+    for (int slice = 0; slice < scan.GetOptions().slices; ++slice)
+        locations.push_back(static_cast<float>(scan.GetPosition(0, 26, slice).z));
+    EXPECT_THAT(positions, UnorderedPointwise(FloatNear(1e-4F), locations));
 }
 
 TEST(RawReader, ReadsTheChosenImageAndClampsBeforeInverting)

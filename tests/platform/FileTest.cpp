@@ -238,6 +238,71 @@ TEST(File, SavingKeepsLinksAndPermissions)
     EXPECT_EQ(fs::status(TempPath("real")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
+/// The umask of the process while it lives.
+class UmaskFor {
+public:
+    explicit UmaskFor(mode_t mask)
+        : m_previous(umask(mask))
+    {
+    }
+    ~UmaskFor() { umask(m_previous); }
+    UmaskFor(const UmaskFor&) = delete;
+    UmaskFor& operator=(const UmaskFor&) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+TEST(File, ASavesTemporaryFileIsItsOwnersAloneAndTheSavedFileGetsTheModeItHadOrThatTheUmaskGives)
+{
+    const std::string shared = TempPath("shared");
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const struct {
+        mode_t umask;
+        std::optional<mode_t> previous;
+        mode_t saved;
+    } cases[] = {
+        {0, std::nullopt, 0666},
+        {027, std::nullopt, 0640},
+        {0, 0640, 0640},
+        {022, 0664, 0664},
+    };
+    for (const auto& c : cases) {
+        const std::string path = shared + "/Phantom Jaw.vpj";
+        fs::remove(path);
+        if (c.previous) {
+            WriteText(path, "old");
+            ASSERT_EQ(chmod(path.c_str(), *c.previous), 0);
+        }
+        const UmaskFor mask(c.umask);
+        MFile file;
+        ASSERT_TRUE(file.Open(path, FileMode::Write));
+        EXPECT_EQ(file.Write("new", 3), 3U);
+        // The file being written has a name of its own, or none at all where the file system can make it
+        // unnamed: then it is an open file of this process in that folder.
+        std::vector<mode_t> temporaries;
+        for (const std::string& name : ListFolder(shared)) {
+            struct stat status = {};
+            if (name.starts_with(".saving-") && lstat((shared + "/" + name).c_str(), &status) == 0)
+                temporaries.push_back(status.st_mode & 07777);
+        }
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            const std::string target = fs::read_symlink(entry.path(), error).string();
+            struct stat status = {};
+            if (!error && target.starts_with(shared + "/#") && stat(entry.path().c_str(), &status) == 0)
+                temporaries.push_back(status.st_mode & 07777);
+        }
+        EXPECT_THAT(temporaries, ElementsAre(0600U)) << c.umask;
+        EXPECT_TRUE(file.Close());
+        struct stat saved = {};
+        ASSERT_EQ(stat(path.c_str(), &saved), 0);
+        EXPECT_EQ(saved.st_mode & 07777, c.saved) << c.umask;
+        EXPECT_EQ(ReadText(path), "new");
+    }
+}
+
 TEST(File, RefusesFoldersAndPipes)
 {
     ASSERT_EQ(mkfifo(TempPath("pipe").c_str(), S_IRWXU), 0);

@@ -7,9 +7,11 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <sched.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,6 +116,53 @@ TEST(LockedFile, ChangesInPlaceAndKeepsItsLock)
     file->Release();
     EXPECT_FALSE(MLockedFile::IsHeldHere(file->GetPath()));
     EXPECT_EQ(IsLockFree(file->GetPath()), true);
+}
+
+TEST(LockedFile, IsReadableAndWritableByItsOwnerAloneWhateverTheUmaskAndTheFolder)
+{
+    const std::string shared = TempPath("shared");
+    ASSERT_TRUE(CreateFolders(shared));
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    // No rights taken away, and the owner's own taken away.
+    for (const mode_t mask : {mode_t{0}, mode_t{0277}}) {
+        const mode_t previous = umask(mask);
+        std::optional<MLockedFile> file = MLockedFile::Create(shared, ".velonmark-", ".record");
+        umask(previous);
+        ASSERT_TRUE(file) << mask;
+        struct stat status = {};
+        ASSERT_EQ(lstat(file->GetPath().c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600U) << mask;
+        EXPECT_TRUE(file->Rewrite("kept\n")) << mask;
+        file->Remove();
+    }
+}
+
+TEST(LockedFile, OnlyAPlainFileOfItsUserThatNobodyElseMayWriteCountsAsOwn)
+{
+    WriteText(TempPath("own"), "x");
+    std::filesystem::create_symlink("own", TempPath("link"));
+    ASSERT_EQ(mkfifo(TempPath("pipe").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool isOwn;
+        bool isOwnForAnyWriter;
+    } cases[] = {
+        {"own", 0600, true, true},    {"own", 0644, true, true},  {"own", 0400, true, true},
+        {"own", 0620, false, true},   {"own", 0602, false, true}, {"link", 0600, false, false},
+        {"pipe", 0600, false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = TempPath(c.name);
+        ASSERT_EQ(fchmodat(AT_FDCWD, path.c_str(), c.mode, 0), 0);
+        const int descriptor = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        ASSERT_GE(descriptor, 0) << c.name;
+        EXPECT_EQ(IsOwnFile(descriptor), c.isOwn) << c.name << " " << c.mode;
+        EXPECT_EQ(IsOwnFile(descriptor, OtherWriters::Allowed), c.isOwnForAnyWriter)
+            << c.name << " " << c.mode;
+        close(descriptor);
+        EXPECT_EQ(ReadOwnFile(path).has_value(), c.isOwn) << c.name << " " << c.mode;
+    }
 }
 
 } // namespace

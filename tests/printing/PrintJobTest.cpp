@@ -10,6 +10,7 @@
 #include "support/Sandbox.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
 
@@ -191,14 +192,44 @@ TEST_F(Printing, PageSettingsConvertTheirUnitsAndAreRemembered)
 TEST_F(Printing, AFileFromTheSetUpDialogIsWrittenOnceWithoutAsking)
 {
     const PdfFile named{TempPath("named.pdf")};
-    GetChosenPrinter().setOutputFileName(QString::fromStdString(named.path));
-    dialogs.Expect("Print Setup", "OK");
+    GetChosenPrinter().setOutputFileName(QString::fromStdString(TempPath("earlier.pdf")));
+    dialogs.Expect("Print Setup", [&](QDialog& dialog) {
+        auto* file = dialog.findChild<QLineEdit*>("filename");
+        ASSERT_TRUE(file);
+        // Not the file of an earlier report.
+        EXPECT_EQ(file->text().toStdString(), ProposePrintFile().GetFullPath());
+        file->setText(QString::fromStdString(named.path));
+        Click(dialog, "OK");
+    });
     ASSERT_TRUE(printout.PrintSetup());
     EXPECT_TRUE(printout.Print());
     EXPECT_EQ(named.CountPages(), 1);
     EXPECT_THAT(dialogs.fileRequests, IsEmpty());
     EXPECT_TRUE(printout.Print());
     EXPECT_EQ(pdf.CountPages(), 1);
+}
+
+TEST(ReportFile, IsNamedAfterTheProjectFile)
+{
+    std::string accents;
+    for (int i = 0; i < 126; ++i)
+        accents += "\u00e9";
+    const std::pair<std::string, std::string> kNames[] = {
+        {"/p/Phantom Jaw.vpj", "Phantom Jaw.pdf"},
+        {"/p/JAW.VPJ", "JAW.pdf"},
+        {"/p/DOE_JOHN.PEL", "DOE_JOHN.pdf"},
+        {"/p/Smith v1.2", "Smith v1.2.pdf"},
+        {"/p/Other.vpj.old", "Other.vpj.old.pdf"},
+        {"/p/Dr. Ruiz.ppj.vpj", "Dr. Ruiz.ppj.pdf"},
+        {"/p/Line\nbreak.vpj", "Line_break.pdf"},
+        {"/p/.vpj", "print.pdf"},
+        {"/p/", "print.pdf"},
+        {"", "print.pdf"},
+        // 253 bytes: cut to fit, never within a character.
+        {"/p/" + accents + "x", accents.substr(0, 250) + ".pdf"},
+    };
+    for (const auto& [project, report] : kNames)
+        EXPECT_EQ(ReportFileNameOf(MPathName(project)), report) << project;
 }
 
 TEST_F(Printing, AFileIsProposedBesideTheProjectOrInTheDocumentsAndThenWhereTheUserChoseLast)

@@ -3,6 +3,7 @@
 #include "project/FullProjectFixture.h"
 #include "project/files/MProjectFile.h"
 #include "project/files/MProjectRecord.h"
+#include "support/OtherUser.h"
 
 #include <csignal>
 #include <sys/stat.h>
@@ -362,6 +363,121 @@ TEST_F(Leftovers, ARecordThatNobodyHoldsProvesOnlyWhatItsWholeLinesSay)
     EXPECT_TRUE(IsFile(At(".velonmark-0000000000000003.record").GetFullPath()));
     EXPECT_TRUE(IsFile(At(".velonmark-0000000000000004.record").GetFullPath()));
     EXPECT_TRUE(IsFile(At(".velonmark-0000000000000005.record").GetFullPath()));
+}
+
+/// How a save names its temporary file: with sixteen hexadecimal digits drawn from the file's own device and
+/// inode (64-bit FNV-1a of "velonmark saving DEVICE INODE").
+std::string SaveIdentityOf(const std::string& path)
+{
+    struct stat status = {};
+    if (lstat(path.c_str(), &status) != 0)
+        return {};
+    uint64_t hash = 14695981039346656037ULL;
+    for (const char c :
+         "velonmark saving " + std::to_string(status.st_dev) + " " + std::to_string(status.st_ino))
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    return Sprintf("%016llx", static_cast<unsigned long long>(hash));
+}
+
+/// Every entry of a folder: the bytes, owner and access rights of each plain file, and where each link
+/// points.
+std::map<std::string, std::string> EverythingIn(const std::string& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const std::string& name : ListFolder(folder)) {
+        const std::string path = folder + "/" + name;
+        struct stat status = {};
+        if (lstat(path.c_str(), &status) != 0)
+            continue;
+        if (S_ISLNK(status.st_mode))
+            entries[name] = "link to " + std::filesystem::read_symlink(path).string();
+        else
+            entries[name] = Sprintf("%u %o ", status.st_uid, status.st_mode & 07777)
+                            + ReadWholeFile(path).value_or("unreadable");
+    }
+    return entries;
+}
+
+TEST_F(Leftovers, AnotherUsersRecordOrTemporaryFileInASharedFolderRemovesNothingOfThisUsers)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make the files of a second user for the test";
+    const SharedFolder shared;
+    ASSERT_FALSE(shared.GetPath().empty());
+    const MPathName project = MPathName::Directory(shared.GetPath()).WithFileName("Phantom Jaw.vpj");
+    const auto in = [&](const std::string& name) { return project.WithFileName(name); };
+    for (const auto& [name, bytes] : m_old) {
+        if (name == "Patient.vpj")
+            WriteBytes(project, bytes);
+        else if (name != "Patient.bak")
+            WriteBytes(in(name), bytes);
+    }
+    // Files of this user's that no project names: the user's own notes, and a model that a window of this
+    // program would have noted in its record.
+    WriteText(in("notes.txt"), "Nerve canal 2 mm lower on the left.\n");
+    WriteBytes(in("ISRFST77.srs"), Bytes{7, 7, 7});
+
+    // The other user writes what anybody who may list the folder can: records that name this user's files
+    // with the values that stat shows, and a save's temporary file of the other user's own.
+    const std::string header = "Velonmark Dental record 1\nwindow 4242 otherhost\nproject Other.vpj\n";
+    const int status = RunAsOtherUser([&] {
+        umask(077);
+        WriteBytes(in("ISRFST78.srs"), Bytes{8, 8});
+        WriteText(in(".velonmark-0123456789abcdef.record"),
+                  header + RecordLine(in("notes.txt"), "notes.txt")
+                      + RecordLine(in("ISRFST77.srs"), "ISRFST77.srs"));
+        const MPathName temporary = in(".saving-4242-1");
+        WriteText(temporary, "half a project");
+        const std::string proven = temporary.GetFullPath() + "-" + SaveIdentityOf(temporary.GetFullPath());
+        return rename(temporary.GetFullPath().c_str(), proven.c_str()) == 0;
+    });
+    if (status == kCannotBecomeOtherUser)
+        GTEST_SKIP() << "this system does not let a process become user " << kOtherUser;
+    ASSERT_EQ(status, 0);
+
+    // Records of this user's own that others may write, and a link to one that would prove its lines.
+    const std::string ownLines =
+        header + RecordLine(in("ISRFST77.srs"), "ISRFST77.srs") + RecordLine(in("notes.txt"), "notes.txt");
+    for (const auto& [name, mode] : {std::pair{".velonmark-00000000000000a1.record", 0664},
+                                     std::pair{".velonmark-00000000000000a2.record", 0646}}) {
+        WriteText(in(name), ownLines);
+        ASSERT_EQ(chmod(in(name).GetFullPath().c_str(), static_cast<mode_t>(mode)), 0);
+    }
+    const MPathName proving = MPathName::Directory(TempPath()).WithFileName("proving.record");
+    WriteText(proving, ownLines);
+    ASSERT_EQ(chmod(proving.GetFullPath().c_str(), 0600), 0);
+    std::filesystem::create_symlink(proving.GetFullPath(),
+                                    in(".velonmark-00000000000000a3.record").GetFullPath());
+    const std::map<std::string, std::string> before = EverythingIn(shared.GetPath());
+
+    m_path = project;
+    Reopen();
+    ASSERT_TRUE(m_document);
+    ASSERT_TRUE(m_document->DoFileSave());
+    Close();
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    std::map<std::string, std::string> after = EverythingIn(shared.GetPath());
+    // The save writes the project file and its polyline file again, and keeps the project file that it
+    // replaced; everything else stays as it was.
+    EXPECT_TRUE(after.contains("Phantom Jaw.bak"));
+    after.erase("Phantom Jaw.bak");
+    for (const auto& [name, entry] : before) {
+        const auto found = after.find(name);
+        const bool isWritten = name == "Phantom Jaw.vpj" || name == "Polyline1.mcp";
+        EXPECT_TRUE(found != after.end() && (isWritten || found->second == entry)) << name;
+    }
+    EXPECT_EQ(after.size(), before.size());
+
+    // A record of this user's own that nobody else may write still removes what it proves, and only what is
+    // this user's.
+    WriteText(in(".velonmark-00000000000000a4.record"), header
+                                                            + RecordLine(in("ISRFST77.srs"), "ISRFST77.srs")
+                                                            + RecordLine(in("ISRFST78.srs"), "ISRFST78.srs"));
+    ASSERT_EQ(chmod(in(".velonmark-00000000000000a4.record").GetFullPath().c_str(), 0600), 0);
+    Reopen();
+    Close();
+    EXPECT_FALSE(IsFile(in("ISRFST77.srs").GetFullPath()));
+    EXPECT_EQ(ReadBytes(in("ISRFST78.srs")), (Bytes{8, 8}));
 }
 
 } // namespace

@@ -241,15 +241,24 @@ TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveLeavesTheLastSaveOrTheNewOneWho
     RecordProperty("steps", steps);
 }
 
-/// Puts these files in place of the visible ones, each as a new file, as another window's save would.
+/// Puts these files in place of the visible ones, as another window's save would: its project file and each
+/// file that it changes as a new file, and those that it leaves as they are (the images, which no save writes
+/// again) untouched.
 void ReplaceVisibleFiles(const std::string& folder, const FolderBytes& files)
 {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (!entry.path().filename().string().starts_with("."))
+        const std::string name = entry.path().filename().string();
+        const auto kept = files.find(name);
+        if (!name.starts_with(".")
+            && (kept == files.end() || name.ends_with(kProjectExtension)
+                || ReadBytes(entry.path().string()) != kept->second))
             std::filesystem::remove(entry.path());
     }
-    for (const auto& [name, bytes] : files)
-        WriteBytes(MPathName::Directory(folder).WithFileName(name), bytes);
+    for (const auto& [name, bytes] : files) {
+        const MPathName path = MPathName::Directory(folder).WithFileName(name);
+        if (!std::filesystem::exists(path.GetFullPath()))
+            WriteBytes(path, bytes);
+    }
 }
 
 TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveOverAnotherWindowsSaveLeavesOneOfTheTwoWhole)

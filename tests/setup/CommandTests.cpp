@@ -368,6 +368,58 @@ TEST_F(Commands, WhatWasMadeForTheProductGoesAndWhatStaysIsListedWithItsReason)
     EXPECT_THAT(MRegistry().GetSubKeys(kUninstallKey), IsEmpty());
 }
 
+TEST_F(Commands, AFolderThatTheInstallationMadeGoesWhenEmptyAndOneThatWasThereStays)
+{
+    const std::string home = HomeFolder();
+    const std::string desktop = DesktopFolder();
+    context.SetMainDirectory(MPathName::Directory(home + "/.local/opt/P"));
+    context.desktopFolder = MPathName::Directory(desktop);
+    struct Case {
+        const char* name;
+        bool existedBefore;
+        /// Put on the desktop after the installation.
+        bool usersFile;
+    };
+    for (const Case& given : {Case{"fresh home", false, false}, Case{"folders of the home", true, false},
+                              Case{"user's file", false, true}}) {
+        // Each installation starts its log afresh.
+        context.log.Reset();
+        if (given.existedBefore) {
+            ASSERT_TRUE(CreateFolders(home + "/.local/opt") && CreateFolders(desktop));
+        }
+        ASSERT_TRUE(RunFile("a.txt,,,Icon")) << given.name;
+        ASSERT_TRUE(IsFile(desktop + "/Icon.desktop")) << given.name;
+        if (given.usersFile)
+            WriteText(desktop + "/notes.txt", "mine");
+
+        MUninstaller uninstaller(MPathName::Directory(home + "/.local/opt/P"),
+                                 MProfileFile(home + "/.local/opt/P/UnInstall.ini"), [](int, int) {});
+        uninstaller.RemoveFiles();
+        uninstaller.RemoveShortcuts();
+        uninstaller.RemoveUninstaller();
+        uninstaller.RemoveDirectories();
+        EXPECT_THAT(uninstaller.GetFailures(), IsEmpty()) << given.name;
+        EXPECT_FALSE(fs::exists(home + "/.local/opt/P")) << given.name;
+        EXPECT_EQ(fs::exists(home + "/.local/opt"), given.existedBefore) << given.name;
+        EXPECT_EQ(fs::exists(desktop), given.existedBefore || given.usersFile) << given.name;
+        std::vector<std::string> removed = {home + "/.local/opt"};
+        if (!given.usersFile)
+            removed.insert(removed.begin(), desktop);
+        if (!fs::exists(home + "/.local"))
+            removed.push_back(home + "/.local");
+        if (given.existedBefore)
+            EXPECT_THAT(uninstaller.GetRemovedFolders(), IsEmpty()) << given.name;
+        else
+            EXPECT_THAT(uninstaller.GetRemovedFolders(), UnorderedElementsAreArray(removed)) << given.name;
+        EXPECT_EQ(
+            std::ranges::count(uninstaller.GetKept(), MKeptItem{MKeptItem::Reason::HoldsOtherFiles, desktop}),
+            given.usersFile ? 1 : 0)
+            << given.name;
+        fs::remove_all(home + "/.local");
+        fs::remove_all(desktop);
+    }
+}
+
 TEST_F(Commands, ATamperedLogRemovesNothingOutsideTheInstallation)
 {
     context.dataDirectory = MPathName::Directory(TempPath("data"));

@@ -63,7 +63,6 @@ Sandbox::Sandbox()
     setenv("VELONMARK_PROGRAM_DIR", (m_root + "/program").c_str(), 1);
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         unsetenv(variable);
-    SetStartupDirectory(m_root + "/work");
     SetWorkingDirectory();
 
     m_previousHost = SetMessageHost(this);

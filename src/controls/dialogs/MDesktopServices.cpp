@@ -2,7 +2,7 @@
 
 #include "controls/Icons.h"
 #include "controls/dialogs/MDialog.h"
-#include "core/system/Directories.h"
+#include "platform/Folders.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,8 +46,7 @@ QStringList NameFilters(const std::string& filter)
 
 void Prepare(QFileDialog& dialog, const MFileRequest& request)
 {
-    const std::string folder = request.start.GetDirectory();
-    dialog.setDirectory(ToQString(folder.empty() ? GetWorkingDirectory().GetDirectory() : folder));
+    dialog.setDirectory(ToQString(request.start.GetDirectory()));
     dialog.setNameFilters(NameFilters(request.filter));
     dialog.setDefaultSuffix(ToQString(request.defaultExtension));
     if (request.start.HasFileName())

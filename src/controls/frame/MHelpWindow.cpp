@@ -14,12 +14,15 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 /// In pixels; less where the screen is smaller.
 constexpr QSize kFirstSize(760, 800);
 constexpr int kLeastScreenMargin = 40;
+/// In pixels, around the client area.
+constexpr QMargins kLikelyFrame(4, 30, 4, 4);
 constexpr int kPageMargin = 12;
 /// Pages are read at length, so their text is larger than that of the controls.
 constexpr double kPageFontScale = 1.25;
@@ -90,6 +93,38 @@ MHelpWindow::MHelpWindow(QWidget* owner)
            std::min(kFirstSize.height(), room.height() - kLeastScreenMargin));
 }
 
+void MHelpWindow::PlaceOnScreen()
+{
+    if (std::exchange(m_placed, true))
+        return;
+    const QWidget* const owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    QScreen* const shownOn = owner && owner != this ? owner->screen() : screen();
+    const QRect room = shownOn->availableGeometry();
+    const QRect around = owner && owner != this ? owner->frameGeometry() : room;
+    // Until the window has been shown, its frame is not known; a title bar of about this much is usual.
+    const QMargins frame =
+        frameGeometry() != geometry()
+            ? QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                       frameGeometry().right() - geometry().right(),
+                       frameGeometry().bottom() - geometry().bottom())
+            : kLikelyFrame;
+    setGeometry(PlaceWindowInRoom(room, around, kFirstSize, frame));
+}
+
+QRect PlaceWindowInRoom(const QRect& room, const QRect& around, QSize wanted, QMargins frame)
+{
+    const QRect inside = room.marginsRemoved(frame);
+    const QSize size = wanted.boundedTo(inside.size()).expandedTo({1, 1});
+    QRect placed({0, 0}, size);
+    placed.moveCenter(around.center());
+    // The left and top edges win where the room is too small for both, so that the title bar stays reachable.
+    placed.moveLeft(
+        std::max(inside.left(), std::min(placed.left(), inside.left() + inside.width() - size.width())));
+    placed.moveTop(
+        std::max(inside.top(), std::min(placed.top(), inside.top() + inside.height() - size.height())));
+    return placed;
+}
+
 bool MHelpWindow::ShowPage(const QUrl& page)
 {
     const QString path = page.toLocalFile();
@@ -98,6 +133,7 @@ bool MHelpWindow::ShowPage(const QUrl& page)
         return false;
     }
     m_browser->setSource(page, QTextDocument::HtmlResource);
+    PlaceOnScreen();
     show();
     raise();
     activateWindow();

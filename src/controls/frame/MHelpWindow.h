@@ -3,7 +3,9 @@
 #include "core/MServiceSlot.h"
 #include "core/system/Help.h"
 
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
 #include <QUrl>
 #include <QWidget>
 
@@ -26,8 +28,17 @@ public:
     [[nodiscard]] QTextBrowser& GetBrowser() const { return *m_browser; }
 
 private:
+    /// Puts the window, the first time it shows, over its owner or the active window, within the screen.
+    void PlaceOnScreen();
+
     QTextBrowser* m_browser;
+    bool m_placed = false;
 };
+
+/// Where a window goes that would like a client area of `wanted` and whose frame adds `frame`: centred on
+/// `around`, all of it within `room` (the screen's available area), and smaller where the room is short.
+/// The result is the client area.
+[[nodiscard]] QRect PlaceWindowInRoom(const QRect& room, const QRect& around, QSize wanted, QMargins frame);
 
 /// While it lives, the help pages that the desktop cannot show appear in an `MHelpWindow`.
 class MOwnHelpViewer : private MHelpViewer {

@@ -2,7 +2,6 @@
 
 namespace {
 
-MPathName g_StartupDirectory;
 MPathName g_WorkingDirectory;
 /// In the home folder, as the installation profile proposes it.
 constexpr char kDataFolderName[] = "Velonmark Dental";
@@ -27,12 +26,6 @@ MPathName GetProgramDirectory()
 MPathName GetConfiguredWorkingDirectory()
 {
     const std::string configured = ConfiguredWorkingDirectory();
-    return configured.empty() ? g_StartupDirectory : MPathName::Directory(configured);
-}
-
-MPathName GetDataDirectory()
-{
-    const std::string configured = ConfiguredWorkingDirectory();
     return MPathName::Directory(configured.empty() ? HomeFolder() + "/" + kDataFolderName : configured);
 }
 
@@ -44,12 +37,6 @@ MPathName GetWorkingDirectory()
 MPathName GetProjectDirectory()
 {
     return g_WorkingDirectory;
-}
-
-void SetStartupDirectory(const std::string& directory)
-{
-    if (!g_StartupDirectory.Set(directory, true))
-        g_StartupDirectory.SetToCurrentDirectory();
 }
 
 void SetWorkingDirectory(const std::string& directory)

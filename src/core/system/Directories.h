@@ -12,18 +12,15 @@ inline constexpr char kConfigurationFileName[] = "kestrelv.ini";
 [[nodiscard]] MProfileFile OpenConfiguration();
 
 [[nodiscard]] MPathName GetProgramDirectory();
-/// The configured working directory, or else the start-up directory.
+/// Where imported series go and where file dialogs start while no project is open, unless the user says
+/// otherwise: the configured working directory, which an installation sets to the data folder that the user
+/// chose, or else the folder that an installation offers. Never the folder that the program was started in,
+/// which may be its own or a source checkout. It need not exist yet.
 [[nodiscard]] MPathName GetConfiguredWorkingDirectory();
 /// Where file dialogs start: the open project's folder, or else the configured one.
 [[nodiscard]] MPathName GetWorkingDirectory();
-/// Where imported series go unless the user says otherwise: the configured working directory, which an
-/// installation sets to the data folder that the user chose, or else the folder that an installation offers.
-/// Never the folder that the program was started in, which may be its own or a source checkout.
-[[nodiscard]] MPathName GetDataDirectory();
 /// The open project's folder; empty while no project is open.
 [[nodiscard]] MPathName GetProjectDirectory();
 
-/// An empty text means the process's current directory.
-void SetStartupDirectory(const std::string& directory = {});
 /// An empty text brings the configured directory back.
 void SetWorkingDirectory(const std::string& directory = {});

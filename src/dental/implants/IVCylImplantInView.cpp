@@ -97,7 +97,9 @@ void IVCylImplant::DrawMarkers(const IVEngine& engine, MDeviceContext& dc, bool 
     const MPoint top = ProjectToPixel(engine, m_p1);
     DrawMarker(dc, top, kMarkerRadius);
     DrawMarker(dc, ProjectToPixel(engine, m_p2), kMarkerRadius);
-    dc.TextOut(PlaceLabel(dc, top, GetName()), GetName());
+    // Of the strips of a panorama that show the implant, the one that shows its top names it.
+    const int rank = engine.IsInViewport(dc.LPtoDP(top)) ? 0 : 1;
+    engine.WriteName(dc, {this, rank}, PlaceLabel(dc, top, GetName()), GetName());
     if (withAxis) {
         dc.SelectPen({PenStyle::Solid, 1, GetColour(), &dc});
         DrawProjectedPolyline(engine, dc, GetAxisLine(m_p1, m_p2), false);

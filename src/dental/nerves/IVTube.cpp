@@ -112,13 +112,15 @@ void IVTube::DrawPathInSlice(const IVEngine& engine, MDeviceContext& dc) const
     SelectMarkerStyle(dc, {GetColour(), PenStyle::Dot}, {.height = kSmallLabelHeight});
     bool named = false;
     bool previousIsNear = false;
-    for (const Vec3f point : m_path) {
+    for (int i = 0; i < std::ssize(m_path); ++i) {
+        const Vec3f point = m_path[i];
         const bool isNear = IsNearSlice(engine, engine.WorldToDevice(point));
         if (isNear) {
             const MPoint pixel = ProjectToPixel(engine, point);
             DrawMarker(dc, pixel, kMarkerRadius);
+            // Where the pane shows more than this slice, its first point that the pane shows takes the name.
             if (!std::exchange(named, true))
-                dc.TextOut(pixel, GetName());
+                engine.WriteName(dc, {this, i}, pixel, GetName());
             if (previousIsNear)
                 dc.LineTo(pixel);
             dc.MoveTo(pixel);

@@ -101,13 +101,13 @@ DicomPlacement ReadDicomPlacement(const MDicomDataSet& data, MImageInfo& info)
                      .sliceAxis = axis,
                      .location = info.slicePosition,
                      .isPlacedByCorner = hasCorner,
-                     .tiltTag = tiltTag};
+                     .tiltTag = tiltTag,
+                     .hasGantry = hasGantry};
     if (hasCorner)
         plane.corner = Vec3d{corner[0], corner[1], corner[2]};
     info.gantryTilt = 0;
     info.slicePosition = static_cast<float>(PositionInSeries(plane, PlaneLean{}));
-    if (hasGantry)
-        placement.plane = plane;
+    placement.plane = plane;
     if (hasCorner)
         placement.refusal.clear();
     return placement;

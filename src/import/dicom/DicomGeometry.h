@@ -12,7 +12,7 @@ class MDicomDataSet;
 struct DicomPlacement {
     /// Why the image cannot be stacked, as a phrase about it ('it has ...'); empty when it can.
     std::string refusal;
-    /// The plane of a CT image whose orientation the file gives; its series decides its lean.
+    /// The plane of an image whose orientation the file gives; its series decides its lean.
     std::optional<ImagePlane> plane;
 };
 

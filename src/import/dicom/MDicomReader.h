@@ -41,7 +41,7 @@ private:
     std::string m_scanIdentity;
     std::string m_seriesName;
     std::string m_refusal;
-    /// Of a CT image whose plane the file gives, and the image as stored, before its series leans it.
+    /// Of an image whose plane the file gives, and the image as stored, before its series leans it.
     std::optional<ImagePlane> m_plane;
     MImageInfo m_stored;
     /// The stored rows are the columns of the image as it is read (`PlaneLean`).

@@ -1,5 +1,6 @@
 #include "import/readers/PlaneLean.h"
 
+#include "core/text/Format.h"
 #include "imaging/pixels/MImageBuffer.h"
 #include "import/readers/MImageReader.h"
 #include "import/readers/ReaderLines.h"
@@ -18,6 +19,10 @@ constexpr double kLeastShearPixels = 0.1;
 constexpr double kTiltTagTolerance = 0.5;
 /// A step direction this close to the slice axis runs along the table, whose coordinate is the position.
 constexpr double kAlongTheAxis = 1e-9;
+/// No gantry tilts further, and slices that are sheared further move more within their planes than from
+/// one plane to the next. The slice axis is the one along which the normal runs most, so a plane alone
+/// never leans further either.
+constexpr double kSteepestTilt = 45;
 
 double Degrees(double sine, double cosine)
 {
@@ -70,8 +75,23 @@ PlaneLean LeanOfSteps(std::span<const ImagePlane> planes, double pixelSize)
     const Vec3d sheared = lean.isTransposed ? right : down;
     const double shear = lean.isTransposed ? alongRows : alongColumns;
     lean.tilt = Degrees(shear, std::abs(alongNormal));
+    if (std::abs(lean.tilt) > kSteepestTilt)
+        return {.refusal = Sprintf("its slices step further within their planes than from one plane to the "
+                                   "next, by %.2f degrees, which no gantry tilt gives",
+                                   lean.tilt)};
     lean.along = Normalized(sheared * shear + normal * alongNormal);
     return lean;
+}
+
+/// How far apart the corners lie along the normal of the first plane, in millimetres.
+double DepthOfCorners(std::span<const ImagePlane> planes)
+{
+    const Vec3d normal = Normalized(Cross(planes.front().right, planes.front().down));
+    std::vector<double> along;
+    for (const ImagePlane& plane : planes)
+        along.push_back(Dot(*plane.corner, normal));
+    const auto [lowest, highest] = std::ranges::minmax(along);
+    return highest - lowest;
 }
 
 } // namespace
@@ -97,25 +117,43 @@ PlaneLean LeanOfSeries(std::span<const ImagePlane> planes, const MImageInfo& ima
     if (planes.empty())
         return {};
     const double pixelSize = image.pixelSize;
-    const double loneDepth = std::max(image.width, image.height) * pixelSize;
-    const bool hasCorners =
-        std::ranges::all_of(planes, [](const ImagePlane& plane) { return plane.corner.has_value(); });
-    if (hasCorners) {
-        const Vec3d first = *planes.front().corner;
-        if (std::ranges::any_of(planes, [&](const ImagePlane& plane) { return *plane.corner != first; }))
-            return LeanOfSteps(planes, pixelSize);
-    }
-    const auto [lowest, highest] = std::ranges::minmax(planes, {}, &ImagePlane::location);
-    const double depth = highest.location > lowest.location ? highest.location - lowest.location : loneDepth;
+    const double least = kLeastShearPixels * pixelSize;
     const ImagePlane& plane = planes.front();
-    return LeanOfPlane(plane.right, plane.down, plane.sliceAxis, depth, pixelSize);
+    const auto [lowest, highest] = std::ranges::minmax(planes, {}, &ImagePlane::location);
+    const double locationDepth = highest.location - lowest.location;
+    const bool hasCorners =
+        std::ranges::all_of(planes, [](const ImagePlane& each) { return each.corner.has_value(); });
+    // Corners that differ only within the plane, as those of one slice reconstructed with its field of view
+    // moved, place the images at one place: a step that does not cross the planes shears nothing.
+    const bool isStepped = hasCorners && DepthOfCorners(planes) >= least;
+    if (hasCorners && !isStepped && plane.isPlacedByCorner && locationDepth >= least)
+        return {.refusal = Sprintf("the Image Positions of its slices put them all at one place, while their "
+                                   "Slice Locations lie %.2f mm apart, so that they cannot be told apart",
+                                   locationDepth)};
+    // A magnet has no gantry: its slices lie along their normal, however their plane leans.
+    if (!plane.hasGantry)
+        return {};
+    if (isStepped)
+        return LeanOfSteps(planes, pixelSize);
+    const bool hasDepth = highest.location > lowest.location;
+    const double depth = hasDepth ? locationDepth : std::max(image.width, image.height) * pixelSize;
+    PlaneLean lean = LeanOfPlane(plane.right, plane.down, plane.sliceAxis, depth, pixelSize);
+    if (!lean.refusal.empty() && !hasDepth) {
+        // Only a reformat gives such a plane, and a stack of reformatted slices steps along its normal: so
+        // do these, as stored and untilted.
+        const Vec3d normal = Normalized(Cross(plane.right, plane.down));
+        lean = {.along = normal[plane.sliceAxis] < 0 ? -normal : normal, .isReformat = true};
+    }
+    if (hasCorners)
+        lean.oneCorner = plane.corner;
+    return lean;
 }
 
 double PositionInSeries(const ImagePlane& plane, const PlaneLean& lean)
 {
     if (!plane.corner || !plane.isPlacedByCorner)
         return plane.location;
-    const Vec3d corner = *plane.corner;
+    const Vec3d corner = lean.oneCorner.value_or(*plane.corner);
     const int axis = plane.sliceAxis;
     // Without steps to follow, tilted slices lie along the table and others along their own normal.
     const Vec3d normal = Normalized(Cross(plane.right, plane.down));
@@ -147,10 +185,15 @@ std::string StackSeries(std::span<MImageReader* const> readers)
         return lean.refusal;
     for (MImageReader* reader : placed)
         reader->TakeSeriesLean(lean);
+    if (lean.isReformat)
+        ReaderStatusPrintf("The image plane leans along its rows and its columns at once, which only a "
+                           "reformat gives: %s read as stored, without a gantry tilt.",
+                           placed.size() == 1 ? "the image is" : "the images are");
     // A plane that its reader leaves to the tag, as the ACR-NEMA reader leaves one across the table,
-    // disagrees with nothing.
-    if (lean.tilt != 0 || lean.along || !planes.front().isTagKeptAcross)
-        ReportTiltTag(planes.front().tiltTag, lean.tilt);
+    // disagrees with nothing; nor does an image without a gantry.
+    const ImagePlane& plane = planes.front();
+    if (plane.hasGantry && (lean.tilt != 0 || lean.along || !plane.isTagKeptAcross))
+        ReportTiltTag(plane.tiltTag, lean.tilt);
     return {};
 }
 

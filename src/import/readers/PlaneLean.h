@@ -30,9 +30,11 @@ struct ImagePlane {
     std::optional<double> tiltTag;
     /// A plane across the table, which only the plane decides, leaves the tilt to the tag.
     bool isTagKeptAcross = false;
+    /// A CT image, whose slices a tilted gantry may shear; an MR image's never are.
+    bool hasGantry = true;
 };
 
-/// How the images of a CT series are stacked. The tilt correction moves whole rows, so it takes out a
+/// How the images of a series are stacked. The tilt correction moves whole rows, so it takes out a
 /// shear between the slices down the columns only.
 struct PlaneLean {
     /// Why such a series cannot be stacked, as a phrase about it ('its ...'); empty when it can.
@@ -47,6 +49,12 @@ struct PlaneLean {
     /// The unit direction in which the slices follow each other, when their corners tell it: the table
     /// positions are measured along it.
     std::optional<Vec3d> along;
+    /// The images lie at one place and their plane leans along their rows and their columns at once, which
+    /// only a reformat gives: they are read as stored, untilted, along their normal.
+    bool isReformat = false;
+    /// The corner of the first image, where the images lie at one place: each is placed as if its corner were
+    /// this one, so that corners that differ within the plane give one table position.
+    std::optional<Vec3d> oneCorner;
 };
 
 /// From the plane alone, as a series whose slices lie `depth` millimetres apart from first to last,
@@ -54,13 +62,16 @@ struct PlaneLean {
 [[nodiscard]] PlaneLean LeanOfPlane(Vec3d right, Vec3d down, int sliceAxis, double depth, double pixelSize);
 
 /// How a series of images whose planes are given is stacked; `image` is one of them as stored, which gives
-/// the pixel size. Where two or more corners differ, the step between them decides: the slices are sheared by
-/// its share along the image's columns (or rows) against its share along the normal, as the steps of a
-/// tilted gantry along the table are, and those of a reformatted stack along its own normal are not.
-/// Otherwise the plane decides, as it leans against the table, and the sign of its tilt is that of a
-/// location rising along the slice axis. Either way a shear that moves no slice by a tenth of a pixel over
-/// the whole stack is rounding in the directions, and no shear; a stack of one slice (or of slices at one
-/// location) counts as deep as the image is wide.
+/// the pixel size. Where the corners lie apart along the normal, the step between them decides: the slices
+/// are sheared by its share along the image's columns (or rows) against its share along the normal, as the
+/// steps of a tilted gantry along the table are, and those of a reformatted stack along its own normal are
+/// not; a step that leans further from the normal than 45 degrees is refused. Corners that differ only
+/// within the plane place the images at one place. Otherwise the plane decides, as it leans against the
+/// table, and the sign of its tilt is that of a location rising along the slice axis. Either way a shear or
+/// a depth less than a tenth of a pixel over the whole stack is rounding in the directions or the corners,
+/// and none; a stack of one slice (or of slices at one place) counts as deep as the image is wide, and
+/// one whose plane leans both ways is a reformat (`isReformat`). Images that their corners place, all at
+/// one place while their locations differ, are refused: they cannot be told apart.
 [[nodiscard]] PlaneLean LeanOfSeries(std::span<const ImagePlane> planes, const MImageInfo& image);
 
 /// The table position of an image so stacked, in millimetres. Of an image that its corner places: along

@@ -5,8 +5,10 @@
 #include "core/system/Directories.h"
 #include "platform/Folders.h"
 #include "platform/MRegistry.h"
+#include "project/CPeloryNTDoc.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -18,6 +20,10 @@ constexpr int kDotsPerInch = 300;
 constexpr char kPrintKey[] = "Software\\Kestrelvane\\velonmark-dental\\Print";
 constexpr char kFolderName[] = "Folder";
 constexpr char kPrintFileName[] = "print.pdf";
+constexpr std::string_view kReportExtension = ".pdf";
+/// Of a name, in bytes, on the file systems of this system.
+constexpr size_t kLongestFileName = 255;
+constexpr std::string_view kProjectExtensions[] = {".vpj", ".ppj", ".pel"};
 
 struct Setup {
     std::unique_ptr<QPrinter> printer;
@@ -74,7 +80,74 @@ private:
     QString m_previous;
 };
 
+/// The set-up dialog names the file when it is shown, after the last file or "print.pdf"; the report that
+/// comes is the open project's.
+class PrintSetupDialog : public QPrintDialog {
+public:
+    PrintSetupDialog(QPrinter& printer, const MPathName& proposed)
+        : QPrintDialog(&printer, GetFrontWindow())
+        , m_proposed(QString::fromStdString(proposed.GetFullPath()))
+    {
+    }
+
+    void setVisible(bool visible) override
+    {
+        QPrintDialog::setVisible(visible);
+        if (auto* file = findChild<QLineEdit*>("filename"); file && visible)
+            file->setText(m_proposed);
+    }
+
+private:
+    QString m_proposed;
+};
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size()
+           && std::ranges::equal(text.substr(text.size() - end.size()), end, [](char a, char b) {
+                  return std::tolower(static_cast<unsigned char>(a))
+                         == std::tolower(static_cast<unsigned char>(b));
+              });
+}
+
+/// A UTF-8 text that was cut within its last character loses what is left of it.
+void DropCutCharacter(std::string& text)
+{
+    constexpr unsigned char kFollowerMask = 0xC0;
+    constexpr unsigned char kFollower = 0x80;
+    size_t lead = text.size();
+    while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & kFollowerMask) == kFollower)
+        --lead;
+    if (lead == 0)
+        return;
+    const auto first = static_cast<unsigned char>(text[lead - 1]);
+    const size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    if (text.size() - (lead - 1) < length)
+        text.resize(lead - 1);
+}
+
 } // namespace
+
+std::string ReportFileNameOf(const MPathName& project)
+{
+    std::string name = project.HasFileName() ? project.GetFileName() : std::string();
+    // "Smith v1.2" keeps its last part, which is no extension of a project.
+    const auto* extension = std::ranges::find_if(
+        kProjectExtensions, [&](std::string_view known) { return EndsWithIgnoringCase(name, known); });
+    if (extension != std::end(kProjectExtensions))
+        name.resize(name.size() - extension->size());
+    for (char& c : name) {
+        if (static_cast<unsigned char>(c) < ' ' || c == '\x7f')
+            c = '_';
+    }
+    if (name.size() + kReportExtension.size() > kLongestFileName) {
+        name.resize(kLongestFileName - kReportExtension.size());
+        DropCutCharacter(name);
+    }
+    if (name.find_first_not_of(". ") == std::string::npos)
+        return kPrintFileName;
+    return name + std::string(kReportExtension);
+}
 
 void InitPrintSetup()
 {
@@ -103,7 +176,7 @@ bool IsPrintingToFile()
 bool RunPrintSetupDialog()
 {
     const ProposedFolder proposed(ProposePrintFile().GetFolder());
-    QPrintDialog dialog(&GetChosenPrinter(), GetFrontWindow());
+    PrintSetupDialog dialog(GetChosenPrinter(), ProposePrintFile());
     dialog.setWindowTitle("Print Setup");
     dialog.setOptions(QPrintDialog::PrintToFile | QPrintDialog::PrintShowPageSize
                       | QPrintDialog::PrintCollateCopies);
@@ -129,13 +202,14 @@ std::string TakeConfirmedPrintFile()
 
 MPathName ProposePrintFile()
 {
+    const CPeloryNTDoc* document = CPeloryNTDoc::GetActive();
+    const std::string name = ReportFileNameOf(document ? document->GetPathName() : MPathName());
     const MPathName remembered =
         MPathName::Directory(MRegistry().GetValue(kPrintKey, kFolderName).value_or(""));
     if (!remembered.IsEmpty() && remembered.Exists())
-        return remembered.WithFileName(kPrintFileName);
+        return remembered.WithFileName(name);
     const MPathName project = GetProjectDirectory();
-    return (project.IsEmpty() ? MPathName::Directory(DocumentsFolder()) : project)
-        .WithFileName(kPrintFileName);
+    return (project.IsEmpty() ? MPathName::Directory(DocumentsFolder()) : project).WithFileName(name);
 }
 
 void RememberPrintFile(const MPathName& file)

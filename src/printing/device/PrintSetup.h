@@ -36,10 +36,13 @@ bool RunPrintSetupDialog();
 [[nodiscard]] bool IsPrintingToFile();
 /// The file that was named in the set-up dialog, once: a second report must not replace the first unasked.
 [[nodiscard]] std::string TakeConfirmedPrintFile();
-/// The file that printing to a file offers: "print.pdf" in the folder that the user chose last, or else in
-/// the open project's folder, or else in the user's documents folder. Never the program's own folder,
-/// unless the user chose it.
+/// The file that printing to a file offers: one named after the open project in the folder that the user
+/// chose last, or else in the open project's folder, or else in the user's documents folder. Never the
+/// program's own folder, unless the user chose it.
 [[nodiscard]] MPathName ProposePrintFile();
+/// "Phantom Jaw.pdf" for "Phantom Jaw.vpj", "Smith v1.2.pdf" for "Smith v1.2"; "print.pdf" without a project
+/// or a name to go by. Control characters become "_", and a name too long for a file is shortened.
+[[nodiscard]] std::string ReportFileNameOf(const MPathName& project);
 /// Keeps the folder of a file that the user chose to print to, in the user's settings.
 void RememberPrintFile(const MPathName& file);
 

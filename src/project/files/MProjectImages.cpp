@@ -67,6 +67,7 @@ void MProject::NameMissingImage(std::string_view fileName, float position)
     const int index = MakeRoomForImage(position, false);
     m_slicePositions.InsertAt(position, index);
     m_imageFiles.InsertAt(MText(fileName), index);
+    m_namedFiles.ExpectMissing(m_path.WithFileName(fileName));
 }
 
 void MProject::TakeSettingsFrom(const MImageFile& firstImage)

@@ -18,7 +18,18 @@ std::vector<std::string> NamesOf(const std::vector<MPathName>& paths)
 
 bool MProject::TakeRecord()
 {
-    return !m_path.IsEmpty() && m_record.Take(m_path);
+    if (m_path.IsEmpty())
+        return false;
+    RecordUsedFiles();
+    return m_record.Take(m_path);
+}
+
+void MProject::RecordUsedFiles()
+{
+    std::vector<MPathName> used = GetWrittenFiles();
+    // The first is the project file itself.
+    used.erase(used.begin());
+    m_record.SetUsed(NamesOf(used));
 }
 
 void MProject::RemoveLeftovers() const
@@ -47,6 +58,7 @@ void MProject::DiscardUnsavedFiles()
 
 void MProject::NoteWrittenFile(const MPathName& path, bool existedBefore)
 {
+    m_namedFiles.Note(path);
     // A file that was there before may be named by a saved project; only a new one is surely this window's.
     const bool isNoted =
         std::ranges::find(m_record.GetFiles(), path.GetFileName(), &MProjectRecord::File::name)

@@ -9,6 +9,7 @@
 #include "project/ProjectDialogs.h"
 #include "project/ProjectMessages.h"
 #include "project/files/MProjectFile.h"
+#include "project/files/MProjectSaveLock.h"
 #include "project/files/MSaveJournal.h"
 
 #include <cerrno>
@@ -95,6 +96,7 @@ bool MProject::Read(const MPathName& path)
             return false;
         m_modified = true;
     }
+    NoteNamedFiles();
     return CheckHasImages();
 }
 
@@ -152,15 +154,28 @@ void MProject::KeepPresentFiles(MTextArray& names, MTextArray& missing) const
 bool MProject::Write()
 {
     FileFailures::Forget();
+    m_unprovenFiles.clear();
     const auto refuse = [this] {
         // Only an OK: whatever the answer, there is nothing to go on with.
         Warnf("Could not open the pelory project file '%s' !%s", m_path.GetFullPath().c_str(),
               SaveFailureNote(m_path).c_str());
         return false;
     };
+    // The folder of a project that has been read or saved is made by nobody else: when it has gone, it was
+    // moved or removed, and a new one would hold a project without its files.
     MSaveJournal& journal = m_journal;
-    if (!m_path.CreateDirectories()) {
+    if (IsNew() && !m_path.CreateDirectories()) {
         journal.Undo();
+        return refuse();
+    }
+    const MProjectSaveLock lock(m_path);
+    if (lock.GetState() == MProjectSaveLock::State::Cancelled) {
+        journal.Undo();
+        return false;
+    }
+    if (lock.GetState() == MProjectSaveLock::State::FolderGone) {
+        journal.Undo();
+        FileFailures::NoteSave(m_path.GetDirectory(false), lock.GetFolderError());
         return refuse();
     }
     if (!BeginJournal())
@@ -183,12 +198,20 @@ bool MProject::Write()
     // Only Close() puts the new project file in place, so it never names a file that is not there; with the
     // journal, that is the moment at which the whole save takes effect.
     const auto noteDropped = [&] {
-        return !journaled || std::ranges::all_of(GetDroppedFiles(namedByOther), [&](const MPathName& path) {
-            return journal.WillRemove(path.GetFileName());
-        });
+        if (!journaled)
+            return true;
+        // Nor does a file go that the project of another window that runs names, though it has not saved
+        // yet; while a record of such a window cannot be read, nothing goes.
+        const std::optional<std::vector<std::string>> usedByOthers =
+            m_record.FindUsedByOthers(m_path.GetDirectory());
+        return !usedByOthers
+               || std::ranges::all_of(GetDroppedFiles(namedByOther), [&](const MPathName& path) {
+                      return std::ranges::find(*usedByOthers, path.GetFileName()) != usedByOthers->end()
+                             || journal.WillRemove(path.GetFileName());
+                  });
     };
     if (!WriteSegmentationFiles() || !WritePolylineFiles() || !WriteExternalFiles() || !WriteObjectFiles()
-        || !WriteBlocks(file) || !noteDropped() || !file.Close()) {
+        || !WriteBlocks(file) || !noteDropped() || !ProveNamedFiles() || !file.Close()) {
         file.Abandon();
         journaled.reset();
         journal.Undo();
@@ -203,6 +226,7 @@ bool MProject::Write()
         DeleteDroppedFiles(namedByOther);
     }
     ForgetSavedFiles();
+    RecordUsedFiles();
     m_modified = false;
     return true;
 }
@@ -227,6 +251,38 @@ bool MProject::CanSaveWithoutJournal(int error)
     // A file system that keeps no locks can keep no journal either; the save is then one file after the
     // other, as each stays whole on its own.
     return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+std::vector<MPathName> MProject::GetNamedFiles() const
+{
+    std::vector<MPathName> paths;
+    for (const MText& name : m_imageFiles)
+        paths.push_back(m_path.WithFileName(name));
+    for (const MProjectObjectEntry& entry : m_objects) {
+        if (entry.IsInObjectList())
+            paths.push_back(m_path.WithFileName(entry.fileName));
+    }
+    for (const MFileList* list : {&m_segmentationFiles, &m_externalFiles, &m_polylineFiles}) {
+        for (const MText& name : list->names)
+            paths.push_back(m_path.WithFileName(name));
+    }
+    return paths;
+}
+
+bool MProject::ProveNamedFiles()
+{
+    m_unprovenFiles = m_namedFiles.FindUnproven(GetNamedFiles());
+    if (m_unprovenFiles.empty())
+        return true;
+    FileFailures::NoteSave(m_unprovenFiles.front().GetFullPath(), ENOENT);
+    return false;
+}
+
+void MProject::NoteNamedFiles()
+{
+    m_namedFiles.Clear();
+    for (const MPathName& path : GetNamedFiles())
+        m_namedFiles.Note(path);
 }
 
 bool MProject::WriteBlocks(MProjectFile& file) const
@@ -267,10 +323,15 @@ void MProject::DeleteDroppedFiles(const std::vector<std::string>& kept)
     // be read, nothing is deleted.
     const std::optional<std::vector<std::string>> namedElsewhere =
         ReadNamesOfFolder(m_path.GetDirectory(), {m_path, GetProjectBackupPath(m_path)});
-    if (!namedElsewhere)
+    // Nor does a file go that the project of another window that runs names, though it has not saved yet;
+    // while a record of such a window cannot be read, nothing goes.
+    const std::optional<std::vector<std::string>> usedByOthers =
+        m_record.FindUsedByOthers(m_path.GetDirectory());
+    if (!namedElsewhere || !usedByOthers)
         return;
     for (const MPathName& path : dropped) {
-        if (!IsAmongNames(*namedElsewhere, path.GetFileName()))
+        if (!IsAmongNames(*namedElsewhere, path.GetFileName())
+            && std::ranges::find(*usedByOthers, path.GetFileName()) == usedByOthers->end())
             path.Remove();
     }
 }

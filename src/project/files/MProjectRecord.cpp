@@ -74,6 +74,7 @@ struct Contents {
     MProjectRecord::Holder holder;
     std::string project;
     std::vector<MProjectRecord::File> files;
+    std::vector<std::string> used;
 };
 
 std::optional<Contents> Parse(std::string_view text)
@@ -102,6 +103,10 @@ std::optional<Contents> Parse(std::string_view text)
             if (!(words >> encoded))
                 return std::nullopt;
             contents.project = Decode(encoded).value_or("");
+        } else if (word == "uses") {
+            std::optional<std::string> name = (words >> encoded) ? Decode(encoded) : std::nullopt;
+            if (name && IsPlainFileName(*name))
+                contents.used.push_back(std::move(*name));
         } else if (word == "file") {
             MProjectRecord::File file;
             if (!ReadNumber(words, file.stamp.device) || !ReadNumber(words, file.stamp.inode)
@@ -165,6 +170,8 @@ std::string MProjectRecord::Text() const
     std::string text = std::string(kFirstLine) + "\n" + std::string(KindWord(m_kind)) + " "
                        + std::to_string(CurrentProcessId()) + " " + Encode(HostName()) + "\nproject "
                        + Encode(m_projectName) + "\n";
+    for (const std::string& name : m_used)
+        text += "uses " + Encode(name) + "\n";
     for (const File& file : m_files)
         text += FileLine(file);
     return text;
@@ -213,6 +220,16 @@ void MProjectRecord::ForgetChanged()
         Store();
 }
 
+void MProjectRecord::SetUsed(std::vector<std::string> names)
+{
+    std::ranges::sort(names);
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    if (names != m_used) {
+        m_used = std::move(names);
+        Store();
+    }
+}
+
 void MProjectRecord::ForgetAll()
 {
     if (!m_files.empty()) {
@@ -234,6 +251,7 @@ std::vector<MPathName> MProjectRecord::GetUnchangedFiles() const
 void MProjectRecord::Close()
 {
     m_files.clear();
+    m_used.clear();
     m_file.Remove();
 }
 
@@ -261,16 +279,41 @@ std::optional<MProjectRecord::Holder> MProjectRecord::FindOtherHolder(const MPat
         const std::string path = MPathName::Directory(folder).WithFileName(name).GetFullPath();
         if (!IsRecordName(name) || MLockedFile::IsHeldHere(path))
             continue;
-        const std::optional<std::string> text = ReadWholeFile(path);
-        const std::optional<Contents> contents = text ? Parse(*text) : std::nullopt;
-        if (!contents || contents->kind != Kind::Window || contents->project != project.GetFileName())
-            continue;
+        // The lock goes first: a window that runs may be rewriting its record just now, which is then short
+        // of its lines, or empty, and may be this project's.
         const std::optional<bool> isFree = IsLockFree(path);
+        if (isFree == true)
+            continue;
+        // Another user may write any record into a folder that they share; only this user's own counts.
+        const std::optional<std::string> text = ReadOwnFile(path);
+        const std::optional<Contents> contents = text ? Parse(*text) : std::nullopt;
+        if (isFree == false && (!contents || contents->project.empty()))
+            return Holder{};
         // Where locks cannot be told, the window is taken to run.
-        if (isFree != true)
+        if (contents && contents->kind == Kind::Window && contents->project == project.GetFileName())
             return contents->holder;
     }
     return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> MProjectRecord::FindUsedByOthers(const std::string& folder) const
+{
+    std::vector<std::string> used;
+    for (const std::string& name : ListFolder(folder)) {
+        const std::string path = MPathName::Directory(folder).WithFileName(name).GetFullPath();
+        if (!IsRecordName(name) || (m_file.IsHeld() && IsSameFile(path, m_file.GetPath()))
+            || MLockedFile::IsHeldHere(path) || IsLockFree(path) == true)
+            continue;
+        // Only this user's own records count; another user's proves nothing, and keeps nothing either.
+        const std::optional<std::string> text = ReadOwnFile(path);
+        if (!text)
+            continue;
+        const std::optional<Contents> contents = Parse(*text);
+        if (!contents || contents->project.empty())
+            return std::nullopt;
+        used.insert(used.end(), contents->used.begin(), contents->used.end());
+    }
+    return used;
 }
 
 bool MProjectRecord::RemoveUnneeded(const std::string& folder, const std::vector<File>& files,
@@ -303,6 +346,8 @@ void MProjectRecord::RemoveAbandoned(const std::string& folder, const std::vecto
     for (const std::string& name : ListFolder(folder)) {
         if (!IsRecordName(name))
             continue;
+        // Only a file that this user's program made and that nobody else may write is taken, since anybody
+        // who may write into the folder can make a file of a record's name there.
         std::optional<MLockedFile> record =
             MLockedFile::TakeAbandoned(MPathName::Directory(folder).WithFileName(name).GetFullPath());
         if (!record)

@@ -19,7 +19,8 @@ class MProjectRecord {
 public:
     enum class Kind { Window, Import };
 
-    /// The process that keeps a record, as it says of itself.
+    /// The process that keeps a record, as it says of itself; process 0 when its record was being written
+    /// just then and said nothing yet.
     struct Holder {
         int process = 0;
         std::string host;
@@ -49,6 +50,9 @@ public:
     /// Forgets the noted states that the files are no longer in.
     void ForgetChanged();
     void ForgetAll();
+    /// The side files that the window's project names, which no other window may delete while this record
+    /// is held. They are never removed because of the record.
+    void SetUsed(std::vector<std::string> names);
     [[nodiscard]] const std::vector<File>& GetFiles() const { return m_files; }
     [[nodiscard]] std::string GetFolder() const { return m_folder; }
     /// Those of the noted files that are still as they were recorded, by path.
@@ -71,6 +75,10 @@ public:
     /// Another window, still running, whose record says that it has this project open.
     [[nodiscard]] static std::optional<Holder> FindOtherHolder(const MPathName& project);
 
+    /// The side files that the projects of other windows that still run use, by their records. Nothing when
+    /// the record of such a window cannot be read, as while it is being rewritten.
+    [[nodiscard]] std::optional<std::vector<std::string>> FindUsedByOthers(const std::string& folder) const;
+
     /// Removes the files that the records in the folder of writers that have gone name, where each is still
     /// the file recorded and none of `namedHere` nor any project file in the folder names it, and then those
     /// records. Nothing is removed while a file that may be a project file cannot be read.
@@ -89,5 +97,6 @@ private:
     std::string m_folder;
     std::string m_projectName;
     std::vector<File> m_files;
+    std::vector<std::string> m_used;
     MLockedFile m_file;
 };

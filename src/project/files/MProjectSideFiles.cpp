@@ -206,7 +206,7 @@ bool MProject::SaveNoted(MProjectObjectEntry& entry)
     return isSaved;
 }
 
-bool MProject::WriteExternalFiles() const
+bool MProject::WriteExternalFiles()
 {
     if (!m_externalFiles.HasIndex(m_externalFiles.active))
         return true;
@@ -219,7 +219,9 @@ bool MProject::WriteExternalFiles() const
         && (!marker.Read(file) || marker.GetTag() != kContainerTag
             || marker.GetVersion() != MChunkVersion{}.version || file.GetDirectory().IsDamaged()))
         return true;
-    return file.OpenWrite(path) && file.Close();
+    const bool isWritten = file.OpenWrite(path) && file.Close();
+    m_namedFiles.Note(path);
+    return isWritten;
 }
 
 /// Those whose panoramic curve is gone. A cross-section that was drawn by hand never had one, and stays.

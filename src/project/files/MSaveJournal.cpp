@@ -257,14 +257,6 @@ bool HasTakenEffect(const std::string& folder, const MSaveJournal::Contents& con
     return own != contents.replaced.end() && StampIn(folder, contents.project) == own->written;
 }
 
-/// Only a journal that this user wrote, and that nobody else may change, may move files about.
-bool IsOwnJournal(const std::string& path)
-{
-    struct stat status = {};
-    return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid()
-           && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 bool IsSameFolder(const std::string& first, const std::string& second)
 {
     struct stat one = {};
@@ -393,8 +385,10 @@ void MSaveJournal::End(bool done)
 void MSaveJournal::SettleAbandoned(const std::string& folder)
 {
     for (const std::string& name : ListFolder(folder)) {
-        if (!IsJournalName(name) || !IsOwnJournal(PathIn(folder, name)))
+        if (!IsJournalName(name))
             continue;
+        // Only a journal that this user wrote, and that nobody else may change, may move files about: the
+        // lock is taken of no other (IsOwnFile).
         std::optional<MLockedFile> journal = MLockedFile::TakeAbandoned(PathIn(folder, name));
         if (!journal)
             continue;

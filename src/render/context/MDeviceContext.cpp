@@ -98,6 +98,16 @@ void MDeviceContext::RestoreDC()
     m_saved.pop_back();
 }
 
+MDeviceContext::Snapshot MDeviceContext::TakeSnapshot() const
+{
+    return Snapshot(m_state);
+}
+
+void MDeviceContext::ApplySnapshot(const Snapshot& snapshot)
+{
+    m_state = snapshot.m_state;
+}
+
 MRect MDeviceContext::LPtoDP(const MRect& logical) const
 {
     return RectBetween(LPtoDP(logical.GetTopLeft()), LPtoDP(MPoint{logical.right, logical.bottom}));

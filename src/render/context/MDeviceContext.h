@@ -116,6 +116,13 @@ public:
     void SaveDC() { m_saved.push_back(m_state); }
     void RestoreDC();
 
+    /// The whole drawing state, clipping included, kept so that something can be drawn later just as it
+    /// would be drawn now.
+    class Snapshot;
+    [[nodiscard]] Snapshot TakeSnapshot() const;
+    /// Best paired with SaveDC(), since it replaces the whole state.
+    void ApplySnapshot(const Snapshot& snapshot);
+
     MPen SelectPen(const MPen& pen) { return std::exchange(m_state.pen, pen); }
     MBrush SelectBrush(const MBrush& brush) { return std::exchange(m_state.brush, brush); }
     MFont SelectFont(const MFont& font) { return std::exchange(m_state.font, font); }
@@ -221,6 +228,15 @@ private:
     bool m_preview = false;
     State m_state;
     std::vector<State> m_saved;
+};
+
+class MDeviceContext::Snapshot {
+    friend class MDeviceContext;
+    explicit Snapshot(const State& state)
+        : m_state(state)
+    {
+    }
+    State m_state;
 };
 
 /// Puts back the whole drawing state of a context at the end of its scope.

@@ -4,6 +4,7 @@
 #include "render/bitmap/MDib.h"
 #include "render/raster/MRasterizer.h"
 #include "scene/engine/IVParEngine.h"
+#include "scene/engine/MPaneLabels.h"
 #include "scene/engine/MViewRect.h"
 #include "scene/parameters/IVParClip.h"
 #include "scene/parameters/IVParDepth.h"
@@ -172,6 +173,13 @@ class IVEngine : public MUpdateBase {
     /// In output coordinates.
     void RasterPoint(Vec3f point);
 
+    /// Writes an object's name at a position of the context. While the engine draws as part of a pane that
+    /// names each object once (see MPaneLabels), the name on the target is only offered to the pane.
+    void WriteName(MDeviceContext& dc, MPaneLabels::Offer offer, MPoint position,
+                   std::string_view name) const;
+    /// Not owned; null while the engine names objects by itself.
+    void SetPaneLabels(MPaneLabels* labels) { m_paneLabels = labels; }
+
 protected:
     void AttachScene(IVScene* scene, IVViewPoint* viewPoint);
 
@@ -224,6 +232,7 @@ private:
     IVScene* m_scene = nullptr;
     IVViewPoint* m_viewPoint = nullptr;
     MDeviceContext* m_target = nullptr;
+    MPaneLabels* m_paneLabels = nullptr;
     int m_activeIndex = kNoEntry;
     DrawPass m_dirty = kAllPasses;
 

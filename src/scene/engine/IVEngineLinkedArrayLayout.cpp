@@ -105,17 +105,24 @@ void IVEngineLinkedArray::Draw()
     if (m_engines.empty())
         return;
     const bool hasRoom = m_used.left < m_used.right && m_used.top < m_used.bottom;
+    // A panorama is one picture however many strips it is made of, so it names each object once.
+    MPaneLabels labels;
+    MPaneLabels* const shared = m_kind == GridKind::Panoramic ? &labels : nullptr;
     if (hasRoom) {
-        for (const auto& engine : m_engines)
+        for (const auto& engine : m_engines) {
+            engine->SetPaneLabels(shared);
             engine->Draw();
+            engine->SetPaneLabels(nullptr);
+        }
     }
-    if (m_flags & kFillBackground) {
-        // No separator follows the last panel, so nothing else would paint the gap behind it.
-        MViewRect drawn = m_used;
-        if (m_kind != GridKind::Plain && m_rows == 1 && m_engines.back()->GetOutputRect() != kParkedPanel)
-            drawn.right = std::min(drawn.right, m_engines.back()->GetOutputRect().right);
+    // No separator follows the last panel, so nothing else would paint the gap behind it.
+    MViewRect drawn = m_used;
+    if (m_kind != GridKind::Plain && m_rows == 1 && m_engines.back()->GetOutputRect() != kParkedPanel)
+        drawn.right = std::min(drawn.right, m_engines.back()->GetOutputRect().right);
+    if (m_flags & kFillBackground)
         GetEngine(0).FillBackground(drawn);
-    }
+    if (MDeviceContext* const target = GetEngine(0).GetDC(); target && !labels.IsEmpty())
+        labels.WriteAll(*target, drawn.ToRect());
     if (hasRoom && (m_flags & kSeparators) && m_kind == GridKind::Reformat && m_rows == 1)
         DrawSeparators();
 }

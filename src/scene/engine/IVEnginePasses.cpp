@@ -165,6 +165,16 @@ bool IVEngine::Draw2DPass(MDeviceContext& context, DrawPass pass)
     return complete;
 }
 
+void IVEngine::WriteName(MDeviceContext& dc, MPaneLabels::Offer offer, MPoint position,
+                         std::string_view name) const
+{
+    // What goes into the back buffer is not the pane's to write.
+    if (m_paneLabels && &dc == m_target)
+        m_paneLabels->Add(dc, offer, position, name);
+    else
+        dc.TextOut(position, name);
+}
+
 void IVEngine::Blit()
 {
     if (!m_target)

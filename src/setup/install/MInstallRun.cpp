@@ -10,7 +10,8 @@ bool MInstallRun::Run()
     m_context.SetVariables();
     AppendCommands(m_context.commands.infScripts, ReadSeries(m_context.profile, "Copy", "Inf"));
     const MPathName& main = m_context.mainDirectory;
-    if (!IsAbsolute(main) || !main.CreateDirectories() || !m_context.log.SetProductName(m_context.productName)
+    if (!IsAbsolute(main) || !m_context.log.MakeFolders(main)
+        || !m_context.log.SetProductName(m_context.productName)
         || !m_context.log.SetPlaces(m_context.dataDirectory, m_context.programFolder))
         return false;
     if (ReadYes(m_context.profile, "General", "UnInstall"))

@@ -2,6 +2,7 @@
 
 #include "platform/DesktopEntry.h"
 #include "platform/FileSystem.h"
+#include "setup/install/MUninstallLog.h"
 #include "setup/system/SetupFiles.h"
 #include "setup/system/ShellFolders.h"
 
@@ -34,9 +35,9 @@ MPathName MShortcut::GetFileIn(MPathName location) const
     return location;
 }
 
-bool MShortcut::Save(const MPathName& file) const
+bool MShortcut::Save(const MPathName& file, MUninstallLog& log) const
 {
-    if (!IsAbsolute(file) || (IsStandardFolder(file.GetDirectory()) && !file.CreateDirectories()))
+    if (!IsAbsolute(file) || (IsStandardFolder(file.GetDirectory()) && !log.MakeFolders(file.GetFolder())))
         return false;
 
     std::string text = "[Desktop Entry]\nType=Application\n";

@@ -39,16 +39,32 @@ bool MUninstallLog::AddDir(const MPathName& directory)
     return AddPath("Dir", m_counters.dir, directory.GetDirectory(false));
 }
 
-bool MUninstallLog::CreateDirectories(const MPathName& directory)
+std::vector<MPathName> MUninstallLog::MissingLevels(const MPathName& directory)
 {
     std::vector<MPathName> missing;
     for (std::string path = directory.GetDirectory(false); path.size() > 1 && !IsNameTaken(path);
          path.resize(path.rfind('/')))
         missing.push_back(MPathName::Directory(path));
+    std::ranges::reverse(missing);
+    return missing;
+}
+
+bool MUninstallLog::CreateDirectories(const MPathName& directory)
+{
+    const std::vector<MPathName> missing = MissingLevels(directory);
     if (missing.empty() || !directory.CreateDirectories())
         return true;
-    return std::ranges::all_of(missing.rbegin(), missing.rend(),
-                               [this](const MPathName& made) { return AddDir(made); });
+    return std::ranges::all_of(missing, [this](const MPathName& made) { return AddDir(made); });
+}
+
+bool MUninstallLog::MakeFolders(const MPathName& directory)
+{
+    const std::vector<MPathName> missing = MissingLevels(directory);
+    if (missing.empty())
+        return true;
+    return directory.CreateDirectories() && std::ranges::all_of(missing, [this](const MPathName& made) {
+               return AddPath("Made", m_counters.made, made.GetDirectory(false));
+           });
 }
 
 bool MUninstallLog::AddFolder(const MPathName& programFolder)

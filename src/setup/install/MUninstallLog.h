@@ -20,6 +20,10 @@ public:
     /// Makes a missing directory, and enters it with every parent that it had to make, so that the
     /// uninstaller removes them again and no folder that was there before. False only when an entry fails.
     [[nodiscard]] bool CreateDirectories(const MPathName& directory);
+    /// Makes a missing directory, and enters every level that it had to make as a folder that the
+    /// installation made, wherever it lies: the uninstaller removes such a folder while it is empty, and
+    /// never one that was there before. False when the directory is not there afterwards or an entry fails.
+    [[nodiscard]] bool MakeFolders(const MPathName& directory);
     [[nodiscard]] bool AddFolder(const MPathName& programFolder);
     [[nodiscard]] bool AddLink(const MPathName& shortcut);
     [[nodiscard]] bool AddIni(const std::string& kind, const std::string& value, const std::string& key,
@@ -37,10 +41,13 @@ private:
         int dir = 0;
         int registry = 0;
         int ini = 0;
+        int made = 0;
     };
 
     /// A path that two commands install, such as the uninstaller that the profile also names, is listed once.
     bool AddPath(const char* series, int& counter, const std::string& path) const;
+    /// The levels of a directory that are not there yet, the outermost first.
+    [[nodiscard]] static std::vector<MPathName> MissingLevels(const MPathName& directory);
     [[nodiscard]] bool IsListed(const char* series, int counter, const std::string& path) const;
     bool Add(const char* section, const std::string& series, int& counter, const std::string& value) const;
     bool Write(const char* section, const std::string& key, const std::string& value) const;

@@ -401,6 +401,46 @@ void MUninstaller::RemoveDirectories()
                              [](const std::string& path) { return std::ranges::count(path, '/'); });
     for (const std::string& path : directories)
         RemoveDirectory(path);
+    RemoveMadeFolders();
+}
+
+void MUninstaller::RemoveMadeFolders()
+{
+    // Only the log tells that a folder was not there before; the home folder and those above it always were.
+    const fs::path home = ResolveFolder(HomeFolder());
+    std::vector<std::string> made;
+    for (const std::string& path : ReadSeries(m_log, "Components", "Made", 0)) {
+        // A link that took a made folder's name is another thing.
+        std::error_code error;
+        const fs::path folder = ResolveFolder(path);
+        if (folder.is_absolute() && folder.has_relative_path() && !IsWithin(home, folder)
+            && !fs::is_symlink(path, error))
+            made.push_back(folder.string());
+    }
+    std::ranges::stable_sort(made, std::greater{},
+                             [](const std::string& path) { return std::ranges::count(path, '/'); });
+    const std::string program = ResolveFolder(m_programDirectory.GetDirectory(false)).string();
+    std::vector<std::string> kept;
+    for (const std::string& path : made) {
+        if (!IsFolder(path))
+            continue;
+        if (rmdir(path.c_str()) == 0) {
+            m_removedFolders.push_back(path);
+            continue;
+        }
+        const std::vector<std::string> entries = ListFolder(path);
+        if (entries.empty())
+            continue;
+        kept.push_back(path);
+        // A folder that holds only such folders stays for the reason that they give.
+        const bool holdsOnlyKept = std::ranges::all_of(entries, [&](const std::string& name) {
+            return std::ranges::find(kept, (fs::path(path) / name).string()) != kept.end();
+        });
+        const bool listed =
+            std::ranges::any_of(m_kept, [&](const MKeptItem& item) { return item.what == path; });
+        if (!holdsOnlyKept && !listed && (!m_logKept || !IsWithin(program, path)))
+            Keep(MKeptItem::Reason::HoldsOtherFiles, path);
+    }
 }
 
 bool HasUninstallRights()

@@ -53,13 +53,17 @@ public:
     /// With its registration and the product's registry values. After any failure they all stay, so that
     /// the user can try again.
     void RemoveUninstaller();
-    /// Those of them that have become empty, the deepest first, and then the log and its directory.
+    /// Those of them that have become empty, the deepest first, then the log and its directory, and then the
+    /// folders that the installation made and that are empty now, wherever they lie.
     void RemoveDirectories();
 
     /// What is still there although it should have gone. A directory that holds other files is no failure.
     [[nodiscard]] const std::vector<std::string>& GetFailures() const { return m_failures; }
     /// What stays on purpose, in the order found; the paths of the log as it gives them.
     [[nodiscard]] const std::vector<MKeptItem>& GetKept() const { return m_kept; }
+    /// The folders that the installation made outside its own, such as the desktop's, which have gone since
+    /// they held nothing any more.
+    [[nodiscard]] const std::vector<std::string>& GetRemovedFolders() const { return m_removedFolders; }
 
 private:
     void RemoveSeries(const char* series, const std::function<void(const std::string&)>& remove);
@@ -72,6 +76,7 @@ private:
     void RemoveRegistryValues();
     void ListBackups();
     void RemoveLog();
+    void RemoveMadeFolders();
     [[nodiscard]] bool IsOwnFile(const MPathName& file) const;
     /// Where the entry lies, its own name not followed when it is a link.
     [[nodiscard]] static std::filesystem::path Resolve(const std::string& path);
@@ -85,6 +90,7 @@ private:
     std::vector<std::string> m_ownFiles;
     std::vector<std::string> m_failures;
     std::vector<MKeptItem> m_kept;
+    std::vector<std::string> m_removedFolders;
     bool m_logKept = false;
 };
 

@@ -44,10 +44,11 @@ void CRemovePage::RemoveAll(const MPathName& programDirectory, const MProfileFil
             m_tasks->MarkDone(task);
         ++task;
     }
-    ShowResult(uninstaller.GetFailures(), uninstaller.GetKept());
+    ShowResult(uninstaller.GetFailures(), uninstaller.GetKept(), uninstaller.GetRemovedFolders());
 }
 
-void CRemovePage::ShowResult(const std::vector<std::string>& failures, const std::vector<MKeptItem>& kept)
+void CRemovePage::ShowResult(const std::vector<std::string>& failures, const std::vector<MKeptItem>& kept,
+                             const std::vector<std::string>& removedFolders)
 {
     using enum MKeptItem::Reason;
     constexpr std::pair<MKeptItem::Reason, const char*> kWhyKept[] = {
@@ -69,22 +70,28 @@ void CRemovePage::ShowResult(const std::vector<std::string>& failures, const std
             ? "The %s application has been succesfully removed from your computer !"
             : "The %s application has not been removed completely. These files could not be removed:";
     m_result->addWidget(Paragraph(Sprintf(result, m_productName.c_str())));
-    const auto showList = [this](const std::vector<std::string>& lines) {
-        std::string list;
+    // One box for all the lists, which scrolls as a whole: a box and a heading of their own for each would
+    // squeeze the headings until their lines overlap.
+    std::string text;
+    const auto addList = [&text](const char* heading, const std::vector<std::string>& lines) {
+        if (lines.empty())
+            return;
+        if (heading)
+            text += std::string(text.empty() ? "" : "\n") + heading + "\n";
         for (const std::string& line : lines)
-            list += line + "\n";
-        if (!list.empty())
-            m_result->addWidget(TextBox(list));
+            text += (heading ? "    " : "") + line + "\n";
     };
-    showList(failures);
+    addList(nullptr, failures);
+    addList("These folders were made by the installation and have been removed, since they are empty now:",
+            removedFolders);
     for (const auto& [reason, heading] : kWhyKept) {
         std::vector<std::string> lines;
         for (const MKeptItem& item : kept) {
             if (item.reason == reason)
                 lines.push_back(item.what);
         }
-        if (!lines.empty())
-            m_result->addWidget(Paragraph(heading));
-        showList(lines);
+        addList(heading, lines);
     }
+    if (!text.empty())
+        m_result->addWidget(TextBox(text));
 }

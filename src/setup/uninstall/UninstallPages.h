@@ -28,7 +28,8 @@ public:
     void RemoveAll(const MPathName& programDirectory, const MProfileFile& log);
 
 private:
-    void ShowResult(const std::vector<std::string>& failures, const std::vector<MKeptItem>& kept);
+    void ShowResult(const std::vector<std::string>& failures, const std::vector<MKeptItem>& kept,
+                    const std::vector<std::string>& removedFolders);
 
     std::string m_productName;
     MTaskList* m_tasks = new MTaskList(

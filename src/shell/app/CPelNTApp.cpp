@@ -82,11 +82,12 @@ void CPelNTApp::LoadSettings()
 
 void CPelNTApp::OnFileOpen()
 {
+    // The next project is most often the open one's neighbour; closing it forgets its folder.
+    const MPathName start = GetWorkingDirectory();
     if (!CloseDocument())
         return;
-    if (const auto path = ChooseFileToOpen({.filter = kProjectFilter,
-                                            .defaultExtension = kProjectExtension,
-                                            .start = GetConfiguredWorkingDirectory()}))
+    if (const auto path = ChooseFileToOpen(
+            {.filter = kProjectFilter, .defaultExtension = kProjectExtension, .start = start}))
         OpenDocumentFile(*path);
 }
 

@@ -43,7 +43,7 @@ bool Contains(const MMediumEntry& root, const MMediumEntry& entry)
 
 CImportImagesDlg::CImportImagesDlg()
     : MDialog("Import Images", "dlg_mod_import.htm", QDialogButtonBox::Close)
-    , m_target(GetDataDirectory())
+    , m_target(GetConfiguredWorkingDirectory())
 {
     m_pages->addTab(m_source, "Source");
     m_pages->addTab(m_messages, "Messages");

@@ -5,6 +5,7 @@
 #include "project/CPeloryNTDoc.h"
 #include "project/ChangedProjectFile.h"
 #include "project/MProject.h"
+#include "project/files/MProjectSaveLock.h"
 #include "shell/Features.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/import/CBackupProjectDlg.h"
@@ -51,8 +52,13 @@ void OnOrganizeImages(MFrameOwner& application)
     CBackupProjectDlg(document.GetProject()).DoModal();
     // The open project is given up only once its successor is on the disk. It replaces the project file as
     // a save does, so it asks as a save does when another window has saved the file since.
-    if (!KeepChangedFile(project) || !WriteOrComplain(project))
-        return;
+    {
+        // No save of another window may come between the question and this write.
+        const MProjectSaveLock lock(project.GetPath());
+        if (lock.GetState() == MProjectSaveLock::State::Cancelled || !KeepChangedFile(project)
+            || !WriteOrComplain(project))
+            return;
+    }
     document.SetModifiedFlag(false);
     application.OpenDocumentFile(project.GetPath());
 }

@@ -1,5 +1,4 @@
 #include "controls/dialogs/MDesktopServices.h"
-#include "core/system/Directories.h"
 #include "core/system/MVersionInfo.h"
 #include "shell/app/CPelNTApp.h"
 #include "shell/app/CPelNTCommandLineInfo.h"
@@ -24,7 +23,6 @@ int main(int argc, char** argv)
     const QApplication qt(argc, argv);
     PrepareApplication(kApplicationTitle);
     const MDesktopServices services;
-    SetStartupDirectory();
     std::optional<MJobProcess> job;
     if (asksForJob)
         job.emplace();

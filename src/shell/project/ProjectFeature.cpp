@@ -1,9 +1,14 @@
+#include "controls/dialogs/MDialog.h"
 #include "core/MServiceSlot.h"
+#include "core/text/Format.h"
 #include "project/CPeloryNTDoc.h"
 #include "shell/Features.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/project/CPreferencesDlg.h"
 #include "shell/project/ProjectFileDialogs.h"
+
+#include <QCoreApplication>
+#include <QLabel>
 
 namespace {
 
@@ -21,6 +26,46 @@ class OpeningDialogs : MMissingFilesDialog, MDroppedImagesDialog {
     MServiceSlot<MDroppedImagesDialog> m_droppedImages{this};
 };
 
+class CSaveWaitDlg : public MDialog {
+    /// Pixels; enough for the path of a project in the home folder on one line.
+    static constexpr int kTextWidth = 440;
+
+public:
+    explicit CSaveWaitDlg(const MPathName& project)
+        : MDialog("Waiting for Another Save", {}, QDialogButtonBox::Cancel)
+    {
+        auto* text = new QLabel(QString::fromStdString(
+            Sprintf("Another window is saving a project in the folder of %s.\nThis project is saved as soon "
+                    "as that save is done.",
+                    project.GetFullPath().c_str())));
+        text->setWordWrap(true);
+        text->setMinimumWidth(kTextWidth);
+        SetContent(Column({text}));
+        setModal(true);
+    }
+};
+
+/// Says that a save waits for another window's, with Cancel. It is modal, so that nothing else happens
+/// meanwhile, and shown without a loop of its own: the save asks it again and again while it waits.
+class SaveWaiting : MSaveWaitDialog {
+    bool KeepWaiting(const MPathName& project) override
+    {
+        if (!m_dialog) {
+            m_cancelled = false;
+            m_dialog = std::make_unique<CSaveWaitDlg>(project);
+            QObject::connect(m_dialog.get(), &QDialog::rejected, [this] { m_cancelled = true; });
+            m_dialog->show();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return !m_cancelled;
+    }
+    void EndWaiting() override { m_dialog.reset(); }
+
+    std::unique_ptr<CSaveWaitDlg> m_dialog;
+    bool m_cancelled = false;
+    MServiceSlot<MSaveWaitDialog> m_slot{this};
+};
+
 void OnPreferences()
 {
     CPreferencesDlg dialog(g_Unload2D);
@@ -33,6 +78,7 @@ void OnPreferences()
 void AddProjectFeature(CMainFrame& frame)
 {
     frame.AddPart<OpeningDialogs>();
+    frame.AddPart<SaveWaiting>();
     frame.AddCommand(Command::Preferences, OnPreferences);
     frame.AddCommand(
         Command::ProjectInfo, [] { CProjectInfoDlg(CPeloryNTDoc::GetActive()->GetProject()).DoModal(); },

@@ -414,6 +414,50 @@ TEST_F(ImportTarget, IsTheDataFolderThatTheSettingsNameAndNeverTheFolderThatTheP
     EXPECT_EQ(shownTarget(), TempPath("patients"));
 }
 
+class FileChoosers : public Workstation {
+protected:
+    /// The folder that the next file dialog of the command starts in; the dialog is cancelled.
+    std::string StartOf(const QString& command)
+    {
+        dialogs.fileRequests.clear();
+        Menu(command);
+        return dialogs.fileRequests.empty() ? "no dialog"
+                                            : dialogs.fileRequests.back().start.GetDirectory(false);
+    }
+};
+
+TEST_F(FileChoosers, StartInTheOpenProjectsFolderOrTheDataFolderAndNeverWhereTheProgramWasStarted)
+{
+    // As `./run` starts it: in a source checkout, with nothing installed.
+    const std::string checkout = TempPath("checkout");
+    ASSERT_TRUE(CreateFolders(checkout));
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(checkout);
+    const std::string data = HomeFolder() + "/Velonmark Dental";
+
+    // Until the first import makes it, the data folder's nearest folder that is there.
+    EXPECT_EQ(StartOf("File > Open Project..."), HomeFolder());
+    ASSERT_TRUE(CreateFolders(data));
+    for (const char* command : {"File > Open Project...", "File > New Project..."})
+        EXPECT_EQ(StartOf(command), data) << command;
+    bool shown = false;
+    dialogs.Expect("Preferences", [&](QDialog& dialog) {
+        shown = true;
+        EXPECT_EQ(Find<QLineEdit>(dialog).text().toStdString(), MPathName::Directory(data).GetFullPath());
+        Click(dialog, "Cancel");
+    });
+    Menu("Options > Preferences...");
+    EXPECT_TRUE(shown);
+
+    // With a project open: beside it, also for the command that closes it first.
+    const MPathName project = WriteSavedTestProject(BallScan(), TempPath("patients/smith"));
+    for (const char* command : {"File > Load STL File..", "File > Open Project..."}) {
+        Open(project);
+        EXPECT_EQ(StartOf(command), TempPath("patients/smith")) << command;
+    }
+    std::filesystem::current_path(started);
+}
+
 TEST_F(ImportImages, RawFilesAreStackedByTheirNumbers)
 {
     ASSERT_TRUE(CreateFolders(TempPath("raw")));

@@ -238,6 +238,8 @@ TEST_F(ConversionWizard, GoesOnWithEnterAfterTheButtonThatLeftItsPage)
 
 TEST_F(ConversionWizard, StaysOnAPageUntilItsValuesAreUsable)
 {
+    // The wizard lists the files of the working folder, which an installation names.
+    SetDataDirectory(TempPath());
     ASSERT_TRUE(TubeVolume(4).Write(TempPath("tube.3dd")));
     RunWizard([](QDialog& wizard) {
         const auto refusal = [&](const char* field, const char* text, const char* button) {

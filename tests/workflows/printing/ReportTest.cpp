@@ -1,10 +1,14 @@
+#include "dental/nerves/IVNerve.h"
 #include "phantom/PhantomScan.h"
 #include "printing/support/PrintedReport.h"
 #include "shell/support/Workstation.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
 #include <QTabWidget>
+
+#include <filesystem>
 
 namespace {
 
@@ -157,6 +161,32 @@ TEST_F(Report, HasTheViewTheTableTheCrossSectionsAndThePanorama)
         EXPECT_EQ(FindPixels(pdf.Render(page, name), IsMask).isEmpty(), page == 2) << name;
 }
 
+TEST_F(Report, NamesANerveOnceInThePanoramaAlongWhichItRunsOnScreenAndOnPaper)
+{
+    IVResliceSetReformat& set = OpenPlan(24);
+    // Along the arch, so that the middle panorama shows it across many of its strips.
+    std::vector<Vec3f> canal;
+    for (int i = 3; i <= 21; i += 3) {
+        const Vec3f centre = set.GetReslice(i)->GetCentre();
+        canal.push_back({centre.x, centre.y, 38});
+    }
+    const auto nerve = MakeRef<IVNerve>();
+    nerve->SetPath(canal);
+    nerve->SetName("Canal");
+    Doc().AddNewObject(*nerve);
+    Picture(Panoramic).save(QString::fromStdString(ArtifactPath("report-nerve-pane.png")));
+    ASSERT_GT(Pane(Panoramic).GetGrid().GetCount(), 6);
+
+    Print();
+    const int panoramic = pdf.CountPages();
+    EXPECT_FALSE(pdf.Render(panoramic, "panoramic-nerve", 100).isNull());
+    const std::string text = pdf.GetText(panoramic);
+    size_t names = 0;
+    for (size_t at = text.find("Canal"); at != std::string::npos; at = text.find("Canal", at + 1))
+        ++names;
+    EXPECT_EQ(names, 1U) << text;
+}
+
 TEST_F(Report, LeavesThePanesAndThePlanAsTheyWere)
 {
     IVResliceSetReformat& set = OpenPlan(20);
@@ -218,6 +248,48 @@ TEST_F(Report, ContinuesALongTableAndHonoursItsOptions)
     EXPECT_THAT(text, Not(HasSubstr("Test, Patient")));
     for (int page = 1; page <= pdf.CountPages(); ++page)
         EXPECT_THAT(pdf.GetText(page), AllOf(HasSubstr("Scan Information"), HasSubstr("Tooth position")));
+}
+
+TEST_F(Report, IsProposedUnderTheProjectsNameInTheFolderChosenLast)
+{
+    // Both patients in one folder, as Import leaves them; the second one's file keeps all of its name. The
+    // first report goes elsewhere, which is then proposed.
+    const std::string patients = TempPath("patients/");
+    const std::string reports = TempPath("reports/");
+    const MPathName saved = WriteSavedTestProject(TestScan::Jaw(PhantomOptions::Coarse(4)), patients);
+    ASSERT_TRUE(CreateFolders(reports));
+    struct Print {
+        const char* project;
+        std::string proposed;
+    };
+    const Print kPrints[] = {{"Phantom Jaw.vpj", patients + "Phantom Jaw.pdf"},
+                             {"Smith v1.2", reports + "Smith v1.2.pdf"},
+                             {"Phantom Jaw.vpj", reports + "Phantom Jaw.pdf"}};
+
+    for (const Print& patient : kPrints) {
+        const MPathName project(patients + patient.project);
+        std::filesystem::copy_file(saved.GetFullPath(), project.GetFullPath(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        Open(project);
+        const std::string report = reports + MPathName(patient.proposed).GetFileName();
+        std::string inSetUp;
+        dialogs.fileRequests.clear();
+        dialogs.ChooseFile(MPathName(report));
+        dialogs.Expect("Print", [&](QDialog& print) {
+            dialogs.Expect("Print Setup", [&](QDialog& dialog) {
+                if (const auto* file = dialog.findChild<QLineEdit*>("filename"))
+                    inSetUp = file->text().toStdString();
+                dialog.reject();
+            });
+            Click(print, "Print Setup...");
+            Click(print, "OK");
+        });
+        Menu("File > Print...");
+        EXPECT_EQ(inSetUp, patient.proposed) << patient.project;
+        ASSERT_THAT(dialogs.fileRequests, testing::SizeIs(1));
+        EXPECT_EQ(dialogs.fileRequests.front().start.GetFullPath(), patient.proposed) << patient.project;
+        EXPECT_GT(PdfFile{report}.CountPages(), 0);
+    }
 }
 
 TEST_F(Report, PrintPlanningGivesTheActiveViewAndTheTable)

@@ -1,4 +1,5 @@
 #include "platform/FileSystem.h"
+#include "platform/FolderLock.h"
 #include "platform/MProcess.h"
 #include "project/DocumentFixture.h"
 #include "project/files/MProjectFile.h"
@@ -7,6 +8,7 @@
 #include "scene/objects/meshes/IVSrf.h"
 #include "workflows/segmentation/SegmentationFixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include <chrono>
@@ -22,6 +24,7 @@ namespace {
 using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -473,6 +476,127 @@ TEST_F(SharedProject, AnotherWorkstationThatOpensAnotherProjectOfTheFolderLeaves
         EXPECT_THAT(ListedFiles(project), Contains(model));
         Menu("File > Close Project");
     }
+}
+
+TEST_F(SharedProject, AWindowThatIsRewritingItsRecordStillCountsAsHoldingTheProject)
+{
+    const MPathName project = WriteSavedTestProject(BallScan());
+    OtherWindow other([&] {
+        // Still held when the process is killed.
+        auto* record = new MProjectRecord;
+        if (!record->Take(project))
+            _exit(1);
+        // As the record is between being emptied and written again.
+        for (const std::string& name : ListFolder(project.GetDirectory())) {
+            if (MProjectRecord::IsRecordName(name))
+                std::filesystem::resize_file(project.WithFileName(name).GetFullPath(), 0);
+        }
+    });
+
+    Sandbox::Current().answers = {Answer::No};
+    Open(project);
+    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("The project " + project.GetFullPath()
+                                                       + " is open in another window.")));
+    EXPECT_EQ(CPeloryNTDoc::GetActive(), nullptr);
+}
+
+TEST_F(SharedProject, NoWindowDeletesAFileThatAnotherWindowsProjectNamesAndASaveThatFindsOneGoneFails)
+{
+    const MPathName project = Open(BallScan());
+    Calculate3D({0});
+    const std::string model = Doc().GetProject().GetObjectEntries().back().fileName;
+    ASSERT_TRUE(model.ends_with(".srs"));
+    Menu("File > Save Project");
+    Menu("File > Close Project");
+    // This window lists the model, whose triangles stay in its file until they are drawn.
+    Open(project);
+    ASSERT_EQ(All<IVSrf>().size(), 1U);
+
+    // Another window on the project deletes the model and saves.
+    OtherWindow other([&] {
+        MProject theirs;
+        if (!theirs.Read(project))
+            _exit(2);
+        theirs.LoadPolylines();
+        const int index = theirs.FindObjectEntryByName(model);
+        if (index < 0 || !theirs.RemoveObjectEntry(index, true) || !theirs.Write())
+            _exit(3);
+    });
+    EXPECT_THAT(ListedFiles(project), Not(Contains(model)));
+    EXPECT_TRUE(IsFile(project.WithFileName(model).GetFullPath()));
+
+    // Should the file go all the same, this window's save over the other's fails and says which file.
+    std::filesystem::remove(project.WithFileName(model).GetFullPath());
+    const Bytes theirFile = ReadBytes(project);
+    Doc().SetModifiedFlag();
+    Sandbox::Current().answers = {Answer::Yes};
+    Menu("File > Save Project");
+    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("The project file "),
+                                            AllOf(StartsWith("Error saving the project file !"),
+                                                  HasSubstr(": " + model + "."))));
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_EQ(ReadBytes(project), theirFile);
+}
+
+TEST_F(SharedProject, ASaveWaitsWhileAnotherWindowSavesIntoTheFolderAndMayBeCancelled)
+{
+    const MPathName project = Open(BallScan());
+    // The other window is in the middle of its save.
+    OtherWindow other([&] {
+        auto* lock = new MFolderLock;
+        if (lock->TryTake(project.GetDirectory()) != MFolderLock::Result::Taken)
+            _exit(1);
+    });
+    Doc().SetModifiedFlag();
+    const Bytes before = ReadBytes(project);
+    dialogs.Expect("Waiting for Another Save", [&](QDialog& dialog) {
+        EXPECT_THAT(Find<QLabel>(dialog).text().toStdString(), HasSubstr(project.GetFullPath()));
+        Click(dialog, "Cancel");
+    });
+    Menu("File > Save Project");
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_EQ(ReadBytes(project), before);
+
+    // Once the other is done, the save goes through at once.
+    other.End();
+    Menu("File > Save Project");
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_FALSE(Doc().IsModified());
+}
+
+using MovedProject = SharedProject;
+
+TEST_F(MovedProject, ASaveAfterTheFolderMovedMakesNoNewFolderAndAsksWhereToSave)
+{
+    const MPathName project = Open(BallScan());
+    Calculate3D({0});
+    const std::string folder = project.GetDirectory(false);
+    const std::string moved = folder + " moved";
+    std::filesystem::rename(folder, moved);
+    Doc().SetModifiedFlag();
+    dialogs.fileRequests.clear();
+
+    // Cancelled where to save: nothing is saved anywhere.
+    Menu("File > Save Project");
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Could not open the pelory project file"),
+                                            StartsWith("Error saving the project file !")));
+    ASSERT_THAT(dialogs.fileRequests, SizeIs(1));
+    EXPECT_EQ(dialogs.fileRequests[0].title, "Save Project As");
+
+    // Where the folder went, the save is whole.
+    const MPathName there = MPathName::Directory(moved).WithFileName(project.GetFileName());
+    dialogs.ChooseFile(there);
+    Menu("File > Save Project");
+    TakeMessages();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_FALSE(Doc().IsModified());
+    const std::vector<std::string> listed = ListedFiles(there);
+    EXPECT_THAT(listed, Contains(EndsWith(".srs")));
+    for (const std::string& name : listed)
+        EXPECT_TRUE(IsFile(there.WithFileName(name).GetFullPath())) << name;
 }
 
 } // namespace

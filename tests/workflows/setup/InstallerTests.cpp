@@ -194,7 +194,8 @@ TEST_F(Installer, AMissingFileShowsTheErrorPageAndCanBeUninstalled)
     EXPECT_FALSE(Find(window, "Back").isEnabled());
     SaveScreenshot(window, "setup/error");
     EXPECT_EQ(ReadText(main + "UnInstall.ini"),
-              "[Target]\nName=Demo\n\n[Components]\nFile0=" + main + "one\nFile1=" + main + "two\n");
+              "[Components]\nMade0=" + MPathName::Directory(main).GetDirectory(false) + "\nFile0=" + main
+                  + "one\nFile1=" + main + "two\n\n[Target]\nName=Demo\n");
     PressEnter(window);
     EXPECT_FALSE(window.isVisible());
 
@@ -205,9 +206,10 @@ TEST_F(Installer, AMissingFileShowsTheErrorPageAndCanBeUninstalled)
         Click(uninstaller, "Continue");
         EXPECT_TRUE(
             Shows(uninstaller, "The Demo application has been succesfully removed from your computer !"));
-        EXPECT_TRUE(Shows(uninstaller, "These entries of the uninstall log lie outside the folders of the "
-                                       "installation, and have been left where they are:"));
-        EXPECT_EQ(Find<QPlainTextEdit>(uninstaller).toPlainText().toStdString(), outside + "\n");
+        EXPECT_EQ(Find<QPlainTextEdit>(uninstaller).toPlainText().toStdString(),
+                  "These entries of the uninstall log lie outside the folders of the installation, and have "
+                  "been left where they are:\n    "
+                      + outside + "\n");
         SaveScreenshot(uninstaller, "setup/removed");
         Click(uninstaller, "Exit");
     });
@@ -452,9 +454,9 @@ TEST(ShippedMedium, GivesAnOrdinaryUserAWorkingProgramAndTakesItAway)
             continue;
         (path.starts_with(settingsFolder) ? settings : left).push_back(path);
     }
-    // The user's project and the folders that all programs share; the file types that the program
-    // registered have gone with it.
-    EXPECT_THAT(left, UnorderedElementsAre("Velonmark Dental/patient.vpj", ".local/opt", "Desktop"));
+    // The user's project; the folders that the installation made for the program and its desktop icon and
+    // the file types that the program registered have gone with it.
+    EXPECT_THAT(left, UnorderedElementsAre("Velonmark Dental/patient.vpj"));
     EXPECT_FALSE(fs::exists(home + "/.local/share/mime/packages/velonmark-dental.xml"));
     EXPECT_FALSE(fs::exists(home + "/.local/share/applications/velonmark-dental-project.desktop"));
     // The folder of the settings, which the last page lists: the program's own, those of its file dialog, and

@@ -9,6 +9,8 @@ using SupportWizard = Workstation;
 
 TEST_F(SupportWizard, PutsWallsOnTheGridUnderAPrism)
 {
+    // The wizard lists the files of the working folder, which an installation names.
+    SetDataDirectory(TempPath());
     ASSERT_TRUE(WriteMushroom(TempPath("prism.cli")));
     dialogs.Expect("Tarn - Support Generator Wizard", [](QDialog& wizard) {
         Find<QListWidget>(wizard).selectAll();

@@ -105,7 +105,7 @@ bool MFileCommand::MakeLink(MInstallContext& context, const MPathName& folder, c
         return true;
     const MShortcut shortcut{name, m_target, m_target.GetDirectory()};
     const MPathName file = shortcut.GetFileIn(folder);
-    const bool saved = shortcut.Save(file);
+    const bool saved = shortcut.Save(file, context.log);
     MONITOR_ADD_REPORT(saved, report, file.GetFullPath().c_str());
     return !saved || context.log.AddLink(file);
 }

@@ -6,7 +6,7 @@
 bool MFolderCommand::Process(MInstallContext& context)
 {
     if (!m_folder.Exists()) {
-        const bool created = m_folder.CreateDirectories();
+        const bool created = context.log.MakeFolders(m_folder);
         MONITOR_ADD_REPORT(created, "Folder [%s] created.", m_folder.GetDirectory(false).c_str());
         if (!created)
             return false;

@@ -51,7 +51,7 @@ bool MLinkCommand::Process(MInstallContext& context)
     const MPathName target(m_target);
     const MShortcut shortcut{m_name, target, target.GetDirectory(false), m_arguments};
     const MPathName file = shortcut.GetFileIn(m_location);
-    const bool saved = shortcut.Save(file);
+    const bool saved = shortcut.Save(file, context.log);
     MONITOR_ADD_REPORT(saved, "Link [%s] created.", file.GetFullPath().c_str());
     return !saved || context.log.AddLink(file);
 }

@@ -1,0 +1,130 @@
+#include "core/MServiceSlot.h"
+#include "platform/MFileFaults.h"
+#include "project/FullProjectFixture.h"
+#include "project/ProjectDialogs.h"
+#include "project/files/MProjectFile.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace testing;
+
+namespace {
+
+/// Stands in for the note that a save waits for another window's: the first time it is asked, it lets the
+/// other window, which the test has stopped, go on with its save.
+class ContinueOtherWhileWaiting : MSaveWaitDialog {
+public:
+    explicit ContinueOtherWhileWaiting(pid_t other)
+        : m_other(other)
+    {
+    }
+    [[nodiscard]] int GetTimesAsked() const { return m_asked; }
+
+private:
+    bool KeepWaiting(const MPathName&) override
+    {
+        if (m_asked++ == 0)
+            kill(m_other, SIGCONT);
+        return true;
+    }
+    void EndWaiting() override {}
+
+    pid_t m_other;
+    int m_asked = 0;
+    MServiceSlot<MSaveWaitDialog> m_slot{this};
+};
+
+class ConcurrentSaves : public FullProjectFixture {
+protected:
+    void SetUp() override
+    {
+        FullProjectFixture::SetUp();
+        m_old = Snapshot();
+    }
+
+    /// What one window changes: the first mask's lower threshold, and a point of its own.
+    void Change(int low, const std::string& pointFile) const
+    {
+        Threshold(low);
+        const auto point = MakeRef<IVPoint>();
+        point->SetAxis(m_document->GetImageAxis());
+        Notice(NoticeCode::ObjectAdded).SetParamObject(0, point.Get()).SetParamData(2, pointFile).Send();
+        ASSERT_TRUE(m_document->IsModified());
+    }
+
+    void StartOver()
+    {
+        Close();
+        Restore(m_old);
+        Reopen();
+        TakeMessages();
+    }
+
+    /// The project file names each of its files, and they are there; its masks and its own point are those
+    /// of one save.
+    static void ExpectSaveOf(const MPathName& path, int low, const std::string& ownPoint,
+                             const std::string& othersPoint)
+    {
+        SCOPED_TRACE(path.GetFileName());
+        const std::vector<std::string> listed = ReadListedFiles(path).value_or(std::vector<std::string>{});
+        EXPECT_THAT(listed, AllOf(Contains(ownPoint), Not(Contains(othersPoint))));
+        for (const std::string& name : listed)
+            EXPECT_TRUE(IsFile(path.WithFileName(name).GetFullPath())) << name;
+        MProject project;
+        ASSERT_TRUE(project.Read(path) && project.ReadImages() && project.ReadSegmentation());
+        EXPECT_EQ(project.GetMaskVolume()->GetMask(0).thresholds[0].low, low);
+    }
+
+    FolderBytes m_old;
+};
+
+TEST_F(ConcurrentSaves, AWindowStoppedAtAnyStepOfItsSaveHoldsUpTheOthersSaveAndNeitherSaveIsLost)
+{
+    Change(1400, "Theirs.miv");
+    FileFaults::Arm(0);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const int steps = FileFaults::CountedSteps();
+    FileFaults::Disarm();
+    ASSERT_GT(steps, 10);
+
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(Sprintf("the other window stopped at step %d of %d", step, steps));
+        StartOver();
+        const pid_t other = fork();
+        ASSERT_GE(other, 0);
+        if (other == 0) {
+            // A save that hangs must not hang the test.
+            alarm(60);
+            Change(1400, "Theirs.miv");
+            FileFaults::Arm(step, FileFaults::Action::Stop);
+            _exit(m_document->DoFileSave() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(other, &status, WUNTRACED), other);
+        ASSERT_TRUE(WIFSTOPPED(status)) << status;
+
+        // This window saves meanwhile: it waits for the other, and then asks before it replaces that save.
+        Change(1500, "Ours.miv");
+        Sandbox::Current().answers = {Answer::Yes};
+        bool isSaved = false;
+        int timesAsked = 0;
+        {
+            const ContinueOtherWhileWaiting waiting(other);
+            isSaved = m_document->DoFileSave();
+            timesAsked = waiting.GetTimesAsked();
+        }
+        kill(other, SIGCONT);
+        ASSERT_EQ(waitpid(other, &status, 0), other);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_GT(timesAsked, 0);
+        EXPECT_TRUE(isSaved);
+        EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("has been changed on the disk")));
+
+        ExpectSaveOf(m_path, 1500, "Ours.miv", "Theirs.miv");
+        ExpectSaveOf(m_path.WithFileName("Backup of Patient.vpj"), 1400, "Theirs.miv", "Ours.miv");
+    }
+}
+
+} // namespace
