@@ -4,10 +4,9 @@
 #include "platform/MProcess.h"
 #include "platform/TextEncoding.h"
 #include "project/files/MProjectFile.h"
+#include "project/files/RecordFields.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -19,53 +18,6 @@ constexpr std::string_view kFirstLine = "Velonmark Dental record 1";
 constexpr std::string_view KindWord(MProjectRecord::Kind kind)
 {
     return kind == MProjectRecord::Kind::Window ? "window" : "import";
-}
-
-/// Names and host names may hold anything but a zero byte; the record keeps one field to a word.
-std::string Encode(std::string_view text)
-{
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= ' ' || byte == '%' || byte == 0x7F) {
-            char escape[4] = {};
-            std::snprintf(escape, sizeof escape, "%%%02X", byte);
-            encoded += escape;
-        } else {
-            encoded += c;
-        }
-    }
-    return encoded;
-}
-
-std::optional<std::string> Decode(std::string_view text)
-{
-    std::string decoded;
-    for (size_t at = 0; at < text.size(); ++at) {
-        if (text[at] != '%') {
-            decoded += text[at];
-            continue;
-        }
-        unsigned value = 0;
-        if (at + 2 >= text.size())
-            return std::nullopt;
-        const auto [end, error] = std::from_chars(text.data() + at + 1, text.data() + at + 3, value, 16);
-        if (error != std::errc() || end != text.data() + at + 3)
-            return std::nullopt;
-        decoded += static_cast<char>(value);
-        at += 2;
-    }
-    return decoded;
-}
-
-template <class Number>
-bool ReadNumber(std::istringstream& words, Number& number)
-{
-    std::string word;
-    if (!(words >> word))
-        return false;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
-    return error == std::errc() && end == word.data() + word.size();
 }
 
 /// What a record holds. Only whole lines count: a writer that died half way left a prefix of its bytes.
@@ -96,25 +48,25 @@ std::optional<Contents> Parse(std::string_view text)
             || word == KindWord(MProjectRecord::Kind::Import)) {
             contents.kind = word == KindWord(MProjectRecord::Kind::Window) ? MProjectRecord::Kind::Window
                                                                            : MProjectRecord::Kind::Import;
-            if (!ReadNumber(words, contents.holder.process) || !(words >> encoded))
+            if (!ReadNumberField(words, contents.holder.process) || !(words >> encoded))
                 return std::nullopt;
-            contents.holder.host = Decode(encoded).value_or("");
+            contents.holder.host = DecodeField(encoded).value_or("");
         } else if (word == "project") {
             if (!(words >> encoded))
                 return std::nullopt;
-            contents.project = Decode(encoded).value_or("");
+            contents.project = DecodeField(encoded).value_or("");
         } else if (word == "uses") {
-            std::optional<std::string> name = (words >> encoded) ? Decode(encoded) : std::nullopt;
+            std::optional<std::string> name = (words >> encoded) ? DecodeField(encoded) : std::nullopt;
             if (name && IsPlainFileName(*name))
                 contents.used.push_back(std::move(*name));
         } else if (word == "file") {
             MProjectRecord::File file;
-            if (!ReadNumber(words, file.stamp.device) || !ReadNumber(words, file.stamp.inode)
-                || !ReadNumber(words, file.stamp.size) || !ReadNumber(words, file.stamp.modified)
+            if (!ReadNumberField(words, file.stamp.device) || !ReadNumberField(words, file.stamp.inode)
+                || !ReadNumberField(words, file.stamp.size) || !ReadNumberField(words, file.stamp.modified)
                 || !(words >> encoded))
                 continue;
             // A name that leads out of the folder was never written by a record.
-            std::optional<std::string> name = Decode(encoded);
+            std::optional<std::string> name = DecodeField(encoded);
             if (name && IsPlainFileName(*name))
                 contents.files.push_back({std::move(*name), file.stamp});
         }
@@ -126,7 +78,7 @@ std::string FileLine(const MProjectRecord::File& file)
 {
     return "file " + std::to_string(file.stamp.device) + " " + std::to_string(file.stamp.inode) + " "
            + std::to_string(file.stamp.size) + " " + std::to_string(file.stamp.modified) + " "
-           + Encode(file.name) + "\n";
+           + EncodeField(file.name) + "\n";
 }
 
 bool IsAsRecorded(const std::string& folder, const MProjectRecord::File& file)
@@ -168,10 +120,10 @@ bool MProjectRecord::Take(const MPathName& project)
 std::string MProjectRecord::Text() const
 {
     std::string text = std::string(kFirstLine) + "\n" + std::string(KindWord(m_kind)) + " "
-                       + std::to_string(CurrentProcessId()) + " " + Encode(HostName()) + "\nproject "
-                       + Encode(m_projectName) + "\n";
+                       + std::to_string(CurrentProcessId()) + " " + EncodeField(HostName()) + "\nproject "
+                       + EncodeField(m_projectName) + "\n";
     for (const std::string& name : m_used)
-        text += "uses " + Encode(name) + "\n";
+        text += "uses " + EncodeField(name) + "\n";
     for (const File& file : m_files)
         text += FileLine(file);
     return text;

@@ -4,10 +4,10 @@
 #include "platform/FileSystem.h"
 #include "platform/MFileFaults.h"
 #include "project/files/MProjectFile.h"
+#include "project/files/RecordFields.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <sstream>
 #include <sys/stat.h>
@@ -22,47 +22,17 @@ constexpr std::string_view kFirstLine = "Velonmark Dental journal 1";
 /// A field that names nothing.
 constexpr std::string_view kNone = "-";
 
-/// As in a record: every byte but blanks, control characters, `%` and 0x7F as it is.
+/// As in a record, with `-` for no name.
 std::string Encode(std::string_view text)
 {
     if (text.empty())
         return std::string(kNone);
-    if (text == kNone)
-        return "%2D";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= ' ' || byte == '%' || byte == 0x7F) {
-            char escape[4] = {};
-            std::snprintf(escape, sizeof escape, "%%%02X", byte);
-            encoded += escape;
-        } else {
-            encoded += c;
-        }
-    }
-    return encoded;
+    return text == kNone ? "%2D" : EncodeField(text);
 }
 
 std::optional<std::string> Decode(std::string_view text)
 {
-    if (text == kNone)
-        return std::string();
-    std::string decoded;
-    for (size_t at = 0; at < text.size(); ++at) {
-        if (text[at] != '%') {
-            decoded += text[at];
-            continue;
-        }
-        unsigned value = 0;
-        if (at + 2 >= text.size())
-            return std::nullopt;
-        const auto [end, error] = std::from_chars(text.data() + at + 1, text.data() + at + 3, value, 16);
-        if (error != std::errc() || end != text.data() + at + 3)
-            return std::nullopt;
-        decoded += static_cast<char>(value);
-        at += 2;
-    }
-    return decoded;
+    return text == kNone ? std::string() : DecodeField(text);
 }
 
 std::string StampWords(const MFileStamp& stamp)
@@ -71,21 +41,11 @@ std::string StampWords(const MFileStamp& stamp)
            + " " + std::to_string(stamp.modified);
 }
 
-template <class Number>
-bool ReadNumber(std::istringstream& words, Number& number)
-{
-    std::string word;
-    if (!(words >> word))
-        return false;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
-    return error == std::errc() && end == word.data() + word.size();
-}
-
 std::optional<MFileStamp> ReadStamp(std::istringstream& words)
 {
     MFileStamp stamp;
-    if (!ReadNumber(words, stamp.device) || !ReadNumber(words, stamp.inode) || !ReadNumber(words, stamp.size)
-        || !ReadNumber(words, stamp.modified))
+    if (!ReadNumberField(words, stamp.device) || !ReadNumberField(words, stamp.inode)
+        || !ReadNumberField(words, stamp.size) || !ReadNumberField(words, stamp.modified))
         return std::nullopt;
     return stamp;
 }
