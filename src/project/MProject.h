@@ -38,6 +38,9 @@ public:
     /// Takes the other's path, with what it knows of that file on the disk, names, windows and a copy of its
     /// geometry, and lets go of both volumes.
     void CopyImageSettingsFrom(const MProject& other, bool withImageList);
+    /// Makes the image files that the other has copied in, and that no saved project names yet, this one's to
+    /// remove when it is not written.
+    void TakeCopiedImagesFrom(MProject& other) { m_record.TakeOver(other.m_record); }
 
     [[nodiscard]] const MPathName& GetPath() const { return m_path; }
     void SetPath(const MPathName& path) { m_path = path; }

@@ -265,6 +265,65 @@ std::map<std::string, Bytes> FolderFiles(const std::string& folder)
     return files;
 }
 
+TEST_F(Import, AConvertKilledAtAnyStepLeavesAProjectOfWholeImagesOrNoneAndTheNextImportLeavesNothingOfIt)
+{
+    const std::string series = TempPath("small-series");
+    ASSERT_TRUE(WriteDicomSeries(PhantomScan(PhantomOptions::Coarse(8)), series));
+    const std::vector<std::string> sources = ListFolder(series);
+    for (size_t index = 4; index < sources.size(); ++index)
+        ASSERT_TRUE(std::filesystem::remove(series + "/" + sources[index]));
+    // Beside the set, a file of the user's, which stays as it is.
+    ASSERT_TRUE(CreateFolders(TempPath("out")));
+    WriteText(TempPath("out/notes.txt"), "Ask about the left canine.\n");
+    FileFaults::Arm(0);
+    ASSERT_THAT(ImportFolder(series, TempPath("out")), SizeIs(1));
+    const int steps = FileFaults::CountedSteps();
+    FileFaults::Disarm();
+    const std::string folder = TempPath("out/Phantom Jaw.pat");
+    const std::map<std::string, Bytes> converted = FolderFiles(folder);
+    ASSERT_GT(steps, 4);
+
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
+        std::filesystem::remove_all(folder);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(60);
+            FileFaults::Arm(step, FileFaults::Action::Kill);
+            static_cast<void>(ImportFolder(series, TempPath("out")));
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const auto names = [&] {
+            std::vector<std::string> found = ListFolder(folder);
+            std::ranges::sort(found);
+            return found;
+        };
+        std::vector<std::string> expected;
+        for (const auto& entry : converted)
+            expected.push_back(entry.first);
+        // A run killed once its project file is in place has converted the set whole. Before that, the next
+        // import there asks nothing and leaves what an import that was not killed leaves.
+        if (const auto listed = ReadListedFiles(MPathName(folder + "/Phantom Jaw.vpj"))) {
+            for (const std::string& name : *listed)
+                EXPECT_EQ(ReadBytes(folder + "/" + name), converted.at(name)) << name;
+        } else {
+            ASSERT_THAT(ImportFolder(series, TempPath("out")), SizeIs(1));
+            EXPECT_THAT(TakeMessages(), IsEmpty());
+            EXPECT_EQ(names(), expected);
+        }
+        for (const auto& [name, bytes] : converted) {
+            if (name.starts_with("Phantom Jaw.0")) {
+                EXPECT_EQ(ReadBytes(folder + "/" + name), bytes) << name;
+            }
+        }
+        EXPECT_EQ(ReadText(TempPath("out/notes.txt")), "Ask about the left canine.\n");
+    }
+    RecordProperty("steps", steps);
+}
+
 TEST_F(Import, AnotherUsersImportRecordInASharedFolderRemovesNothingOfThisUsers)
 {
     if (geteuid() != 0)

@@ -324,6 +324,112 @@ TEST_F(SaveFaults, AProgramKilledAtAnyStepOfABackupLeavesTheProjectOrItsBackupWh
     RecordProperty("steps", steps);
 }
 
+/// Images that Organize Images copies into the folder, from a folder outside it, at the positions of two of
+/// the project's own: the project written then names the copies in their place.
+class CopiedImages : public SaveFaults {
+protected:
+    void SetUp() override
+    {
+        SaveFaults::SetUp();
+        const MTextArray& images = m_document->GetProject().GetImageFiles();
+        ASSERT_GT(images.GetCount(), 2);
+        for (const int index : {0, 2}) {
+            const MPathName source(TempPath("outside/" + std::string(images[index])));
+            WriteBytes(source, m_old.at(images[index]));
+            m_sources.push_back(source);
+        }
+    }
+
+    /// As the Organize Images dialog applies the changes to a copy of the project, and the copy is written
+    /// over the project file.
+    [[nodiscard]] bool AddImages() const
+    {
+        MProject changed;
+        changed.CopyImageSettingsFrom(m_document->GetProject(), true);
+        for (const MPathName& source : m_sources) {
+            if (!changed.AddImageFile(source, true))
+                return false;
+        }
+        MProject project;
+        project.CopyImageSettingsFrom(changed, true);
+        project.TakeCopiedImagesFrom(changed);
+        return project.Write();
+    }
+
+    /// The project's own images have names of the same kind; a copy is a file that was not there before.
+    [[nodiscard]] bool IsCopyName(const std::string& name) const
+    {
+        return name.starts_with("Image") && name.ends_with(".img") && !m_old.contains(name);
+    }
+
+    /// Opened again, twice, the project is the one before or the one that names the copies, every other file
+    /// is as it was, and no copy stays that the project does not name.
+    void ExpectBeforeOrWithTheImages()
+    {
+        Reopen();
+        TakeMessages();
+        const FolderBytes first = Snapshot();
+        Reopen();
+        TakeMessages();
+        EXPECT_EQ(Snapshot(), first);
+        const MTextArray& images = m_document->GetProject().GetImageFiles();
+        const auto isListed = [&](const std::string& name) { return images.IndexOf(name) >= 0; };
+        int copies = 0;
+        for (const auto& [name, bytes] : first) {
+            if (IsCopyName(name)) {
+                EXPECT_TRUE(isListed(name)) << name << " stays, named by no project";
+                ++copies;
+            } else if (name != "Patient.vpj" && name != "Patient.bak") {
+                EXPECT_EQ(bytes, m_old.at(name)) << name;
+            }
+        }
+        EXPECT_THAT(Differences(first, m_old), IsSubsetOf(ImageCopiesAndProject(first)));
+        const bool isOld = first == m_old;
+        EXPECT_TRUE(isOld || copies == static_cast<int>(m_sources.size()))
+            << "differs from before in: " << testing::PrintToString(Differences(first, m_old));
+        EXPECT_EQ(m_document->GetProject().GetImageFiles().GetCount(), m_imageCount);
+        EXPECT_THAT(HiddenLeftovers(), IsEmpty());
+        m_wholeSaves += isOld || copies == static_cast<int>(m_sources.size()) ? 1 : 0;
+    }
+
+    [[nodiscard]] std::vector<std::string> ImageCopiesAndProject(const FolderBytes& files) const
+    {
+        std::vector<std::string> names = {"Patient.vpj", "Patient.bak"};
+        for (const auto& entry : files) {
+            if (IsCopyName(entry.first))
+                names.push_back(entry.first);
+        }
+        return names;
+    }
+
+    std::vector<MPathName> m_sources;
+    int m_imageCount = 0;
+};
+
+TEST_F(CopiedImages, AProgramKilledAtAnyStepOfOrganizeImagesLeavesTheProjectBeforeOrWithTheImages)
+{
+    m_imageCount = m_document->GetProject().GetImageFiles().GetCount();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(AddImages());
+    const int steps = FileFaults::CountedSteps();
+    FileFaults::Disarm();
+    ASSERT_GT(steps, 4);
+
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
+        Close();
+        Restore(m_old);
+        Reopen();
+        TakeMessages();
+        ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, [this] { return AddImages(); }));
+        // As if this program had been killed: nothing of it is cleaned up.
+        m_document.reset();
+        ExpectBeforeOrWithTheImages();
+    }
+    RecordProperty("whole", m_wholeSaves);
+    RecordProperty("steps", steps);
+}
+
 /// Names as this program gives its side files, but that it did not write, and files that it left but whose
 /// process still runs: whatever the project names, they stay.
 const std::vector<std::string> kOthersFiles = {"Notes.txt",         "Segment1 copy.sgd", "Segment.sgd",

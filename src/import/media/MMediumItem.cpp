@@ -12,6 +12,7 @@
 #include "import/scsi/MScsiDevice.h"
 #include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
+#include "platform/ReplacementJournal.h"
 #include "platform/TextEncoding.h"
 #include "project/MProject.h"
 #include "project/files/MSaveJournal.h"
@@ -192,6 +193,26 @@ bool MMediumItem::WriteProject(const MPathName& target, ConversionMode mode)
 namespace {
 
 /// What saves, windows and imports that were killed in the folder left, as their journals and records prove.
+/// Notes each file that a conversion makes in the import's record before the file takes its name, so that
+/// a run that is killed right then leaves nothing that the next cannot prove its own.
+class RecordedImages final : public MReplacementJournal {
+public:
+    explicit RecordedImages(MProjectRecord& record)
+        : m_record(record)
+    {
+    }
+
+    bool WillReplace(const Replacement& replacement, std::string& aside) override
+    {
+        aside.clear();
+        return replacement.previous
+               || m_record.NoteAs(MPathName(replacement.target).GetFileName(), replacement.written);
+    }
+
+private:
+    MProjectRecord& m_record;
+};
+
 void RemoveLeftoversOf(const MPathName& folder)
 {
     if (!IsFolder(folder.GetDirectory(false)))
@@ -246,6 +267,10 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
                 const bool isWanted = file && file->IsAnySelected();
                 std::optional<std::string> failure;
                 const bool isNew = item && !folder.WithFileName(item->GetTargetName()).Exists();
+                RecordedImages recorded(record);
+                std::optional<MReplacementScope> scope;
+                if (isNew)
+                    scope.emplace(recorded);
                 if (item && item->Convert(folder, mode) && item->Is(MediumFlag::kFile)) {
                     const MPathName image = folder.WithFileName(item->GetTargetName());
                     if (isNew)

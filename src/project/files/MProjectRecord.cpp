@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -142,18 +143,46 @@ void MProjectRecord::Note(const MPathName& path)
         m_folder = path.GetDirectory();
     if (path.GetDirectory() != m_folder)
         return;
-    const std::optional<MFileStamp> stamp = StampOfPlainFile(path.GetFullPath());
-    if (!stamp)
-        return;
-    const std::string name = path.GetFileName();
+    if (const std::optional<MFileStamp> stamp = StampOfPlainFile(path.GetFullPath()))
+        static_cast<void>(NoteAs(path.GetFileName(), *stamp));
+}
+
+bool MProjectRecord::NoteAs(const std::string& name, const MFileStamp& stamp)
+{
     if (std::ranges::any_of(m_files,
-                            [&](const File& file) { return file.name == name && file.stamp == *stamp; }))
-        return;
+                            [&](const File& file) { return file.name == name && file.stamp == stamp; }))
+        return true;
     // A new version of a noted file is noted beside the old one, which a save that is undone puts back: until
     // the save is done, either may be left behind.
-    m_files.push_back({name, *stamp});
-    if (m_file.IsHeld())
-        static_cast<void>(m_file.Append(FileLine(m_files.back())));
+    m_files.push_back({name, stamp});
+    return !m_file.IsHeld() || m_file.Append(FileLine(m_files.back()));
+}
+
+void MProjectRecord::TakeOver(MProjectRecord& other)
+{
+    if (other.m_files.empty()) {
+        other.Close();
+        return;
+    }
+    if (!m_file.IsHeld() && m_files.empty() && (m_folder.empty() || m_folder == other.m_folder)) {
+        // The other's lock and text go over whole; the text is rewritten only where it says another project.
+        const bool isOtherProject = !m_projectName.empty() && m_projectName != other.m_projectName;
+        if (m_projectName.empty())
+            m_projectName = other.m_projectName;
+        m_folder = std::exchange(other.m_folder, {});
+        m_files = std::exchange(other.m_files, {});
+        m_file = std::move(other.m_file);
+        if (isOtherProject)
+            Store();
+        return;
+    }
+    bool isNoted = m_folder == other.m_folder;
+    for (const File& file : other.m_files)
+        isNoted = isNoted && NoteAs(file.name, file.stamp);
+    if (isNoted)
+        other.Close();
+    else
+        other.Leave();
 }
 
 void MProjectRecord::Forget(const std::string& name)

@@ -45,11 +45,17 @@ public:
     /// Notes the file as it is now, when it is a plain file in the record's folder. Noting it again in
     /// another state notes that state beside the one before, until ForgetChanged().
     void Note(const MPathName& path);
+    /// Notes a file of the record's folder that is to get this name, as it will be then. False when the
+    /// record is kept on the disk but cannot say so there: the file must then not get the name.
+    [[nodiscard]] bool NoteAs(const std::string& name, const MFileStamp& stamp);
     /// The file is named by a saved project now, or has gone: every state noted of it.
     void Forget(const std::string& name);
     /// Forgets the noted states that the files are no longer in.
     void ForgetChanged();
     void ForgetAll();
+    /// Makes what the other record names this one's, and the other forgets it: its record goes from the disk
+    /// once this one names its files there, or it stays for the next window where this one cannot.
+    void TakeOver(MProjectRecord& other);
     /// The side files that the window's project names, which no other window may delete while this record
     /// is held. They are never removed because of the record.
     void SetUsed(std::vector<std::string> names);

@@ -266,8 +266,11 @@ bool COrganizeImagesDlg::OnOK()
     const MWaitCursor cursor;
     MProject changed;
     changed.CopyImageSettingsFrom(m_project, true);
-    if (!m_organizer.Apply(changed))
+    if (!m_organizer.Apply(changed)) {
+        changed.DiscardUnsavedFiles();
         return false;
+    }
     m_project.CopyImageSettingsFrom(changed, true);
+    m_project.TakeCopiedImagesFrom(changed);
     return true;
 }

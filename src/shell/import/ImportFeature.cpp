@@ -35,8 +35,11 @@ void OnNewProject(MFrameOwner& application)
     MProject project;
     project.SetPath(file->path);
     if (!COrganizeImagesDlg(project).DoModal() || project.GetImageFiles().empty()
-        || !WriteOrComplain(project))
+        || !WriteOrComplain(project)) {
+        // The images copied in for a project that was not written are nobody's.
+        project.DiscardUnsavedFiles();
         return;
+    }
     // While a project is open, a second document refuses to open and says so.
     if (!CPeloryNTDoc::GetActive() || CPeloryNTDoc().OnOpenDocument(project.GetPath()))
         application.OpenDocumentFile(project.GetPath());
@@ -47,8 +50,10 @@ void OnOrganizeImages(MFrameOwner& application)
     CPeloryNTDoc& document = *CPeloryNTDoc::GetActive();
     MProject project;
     project.CopyImageSettingsFrom(document.GetProject(), true);
-    if (!COrganizeImagesDlg(project).DoModal())
+    if (!COrganizeImagesDlg(project).DoModal()) {
+        project.DiscardUnsavedFiles();
         return;
+    }
     CBackupProjectDlg(document.GetProject()).DoModal();
     // The open project is given up only once its successor is on the disk. It replaces the project file as
     // a save does, so it asks as a save does when another window has saved the file since.
@@ -56,8 +61,10 @@ void OnOrganizeImages(MFrameOwner& application)
         // No save of another window may come between the question and this write.
         const MProjectSaveLock lock(project.GetPath());
         if (lock.GetState() == MProjectSaveLock::State::Cancelled || !KeepChangedFile(project)
-            || !WriteOrComplain(project))
+            || !WriteOrComplain(project)) {
+            project.DiscardUnsavedFiles();
             return;
+        }
     }
     document.SetModifiedFlag(false);
     application.OpenDocumentFile(project.GetPath());

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <set>
 
 using namespace testing;
 
@@ -73,6 +74,41 @@ TEST_F(OrganizeImages, AFailedWriteKeepsTheUnsavedProjectOpen)
                 Contains(testing::StartsWith("Error saving the project file !\nFile too large: ")));
     EXPECT_EQ(CountImages(), 50);
     EXPECT_TRUE(Doc().IsModified());
+}
+
+TEST_F(OrganizeImages, AnImageCopiedInForAProjectThatIsNotWrittenGoes)
+{
+    const std::string copy = TempPath("more/copy.img");
+    ASSERT_TRUE(CreateFolders(TempPath("more")));
+    ASSERT_TRUE(MPathName(copy).CopyFileFrom(project.WithFileName("Phantom Jaw.002")));
+    const auto folderNames = [this] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(project.GetDirectory(false)))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    Open(project);
+    const std::set<std::string> before = folderNames();
+    std::optional<FileSizeLimit> fullDisk;
+    dialogs.Expect("Organize Images", [&](QDialog& dialog) {
+        auto& list = Find<MCtrlList>(dialog);
+        ASSERT_TRUE(Find<MCtrlDirTree>(dialog).SelectPath(MPathName::Directory(TempPath("more"))));
+        Sandbox::Current().answers = {Answer::Yes};
+        ClickCell(list, static_cast<int>(ColumnTexts(list, 9).indexOf(QString::fromStdString(copy))), 1);
+        TakeMessages();
+        Click(dialog, "Apply");
+    });
+    dialogs.Expect("Backup Project ?", [&](QDialog& dialog) {
+        // The copy is in the folder by now, and the project that would name it cannot be written.
+        EXPECT_THAT(folderNames(), Contains(StartsWith("Image")));
+        fullDisk.emplace(10);
+        Click(dialog, "No");
+    });
+    Menu("File > Organize Images...");
+    fullDisk.reset();
+    EXPECT_THAT(TakeMessages(), Contains(StartsWith("Error saving the project file !")));
+    EXPECT_EQ(folderNames(), before);
+    EXPECT_EQ(Doc().GetProject().GetImageFiles().IndexOf("Phantom Jaw.002"), 2);
 }
 
 TEST_F(OrganizeImages, ANewProjectOpensUnlessAnotherIsOpen)
