@@ -129,9 +129,11 @@ void RemoveAbandonedScratchFolders()
         const std::string folder = parent + "/" + name;
         struct stat status = {};
         if (!name.starts_with(kScratchPrefix) || name.size() != kScratchPrefix.size() + 6
-            || lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid())
+            || lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid()
+            || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
             continue;
-        // Only a folder whose lock file nobody holds has been left by a process that has gone; one without
+        // Only a folder as a process makes it (this user's, open to nobody else, so that nobody else put
+        // anything in it) whose lock file nobody holds has been left by a process that has gone; one without
         // a lock file proves nothing, and stays.
         const std::optional<std::string> lock = FindScratchLock(folder);
         if (!lock)

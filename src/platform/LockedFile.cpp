@@ -61,16 +61,19 @@ bool NamesDescriptor(const std::string& path, int descriptor)
 }
 
 /// Where the file system cannot say "only if the new name is free", a second link can.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to)
+bool RenameIfFree(const std::string& from, const std::string& to)
 {
-    // Only ever a step of removing a file, which a full disk does not refuse.
-    if (!FileFaults::MayRemove())
-        return false;
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     return link(from.c_str(), to.c_str()) == 0 && unlink(from.c_str()) == 0;
+}
+
+bool RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    // Only ever a step of removing a file, which a full disk does not refuse.
+    return FileFaults::MayRemove() && RenameIfFree(from, to);
 }
 
 MFileStamp StampOfStatus(const struct stat& status)
@@ -400,4 +403,9 @@ void MLockedFile::Release()
         return;
     NoteHeld(m_descriptor, false);
     close(std::exchange(m_descriptor, -1));
+}
+
+bool MoveToFreeName(const std::string& from, const std::string& to)
+{
+    return FileFaults::MayTakeStep() && RenameIfFree(from, to);
 }

@@ -90,6 +90,10 @@ bool LockDescriptor(int descriptor);
 /// The file at the path itself, not what a symbolic link points to. Nothing for anything but a plain file.
 [[nodiscard]] std::optional<MFileStamp> StampOfPlainFile(const std::string& path);
 
+/// Gives the file the new name only while nothing has that name: a file that somebody put there stays. False,
+/// with errno set, otherwise.
+bool MoveToFreeName(const std::string& from, const std::string& to);
+
 /// Removes the plain file at the path only while it is the very file of that stamp and this user's own
 /// (IsOwnFile, whoever else may write it). The file is first taken aside, in one step, under a name of the
 /// folder that nobody else uses, and only there is it looked at again: a file that somebody put in its place

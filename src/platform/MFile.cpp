@@ -293,7 +293,7 @@ bool MFile::OpenNamedTemporary()
     // then, and if the renaming fails, nobody may remove it.
     if (struct stat made = {}; fstat(m_descriptor, &made) == 0) {
         const std::string proven = temporary + "-" + IdentityTag(made);
-        if (MayTakeStep() && rename(temporary.c_str(), proven.c_str()) == 0)
+        if (MoveToFreeName(temporary, proven))
             temporary = proven;
     }
     m_temporaryPath = temporary;
@@ -462,7 +462,8 @@ bool MFile::Replace()
     if (linked) {
         if (replaced && MayTakeStep())
             rename(aside.c_str(), m_backupPath.c_str());
-        if (FileFaults::MayRemove())
+        // The second name goes only while it is still the old file's.
+        if ((previous < 0 || IsNamedBy(aside, previous)) && FileFaults::MayRemove())
             unlink(aside.c_str());
     } else if (backUp && !replaced && MayTakeStep()) {
         rename(m_backupPath.c_str(), target);
@@ -519,7 +520,7 @@ std::optional<bool> MFile::ReplaceForJournal(MReplacementJournal& journal)
     if (!MayTakeStep() || rename(m_temporaryPath.c_str(), target) != 0) {
         const int error = errno;
         // What the journal names is put right by it when this fails too.
-        if (linked && FileFaults::MayRemove())
+        if (linked && StampOfPlainFile(aside) == replacement.previous && FileFaults::MayRemove())
             unlink(aside.c_str());
         else if (movedAside && MayTakeStep())
             rename(aside.c_str(), target);

@@ -141,9 +141,9 @@ TEST(File, ASaveThatFailsOrDiesAtAnyStepLeavesTheFileAndItsBackupWhole)
     FileFaults::Arm(0);
     ASSERT_TRUE(save());
     const int steps = FileFaults::CountedSteps();
-    // Opening, four writes, the sync, the naming, the link and the rename; then the backup takes the old
-    // file, its second name goes and the folder is synced.
-    EXPECT_EQ(steps, 12);
+    // Opening, four writes, the sync, the naming, the link and the rename; then the old file's second name
+    // becomes the backup and the folder is synced.
+    EXPECT_EQ(steps, 11);
     constexpr int kLastStepOfTheSave = 9;
 
     for (const FileFaults::Action action : {FileFaults::Action::Fail, FileFaults::Action::Kill}) {

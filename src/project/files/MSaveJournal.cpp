@@ -124,6 +124,12 @@ bool Rename(const std::string& from, const std::string& to)
     return FileFaults::MayTakeStep() && rename(from.c_str(), to.c_str()) == 0;
 }
 
+/// Only into a name that nothing has: a file that somebody put there meanwhile is never written over.
+bool RenameToFree(const std::string& from, const std::string& to)
+{
+    return MoveToFreeName(from, to);
+}
+
 bool Unlink(const std::string& path)
 {
     return FileFaults::MayRemove() && unlink(path.c_str()) == 0;
@@ -141,11 +147,11 @@ bool RemoveThrough(const std::string& folder, const std::string& name, const std
         return Unlink(asidePath);
     if (StampOfPlainFile(path) != stamp)
         return true;
-    if (!Rename(path, asidePath))
+    if (!RenameToFree(path, asidePath))
         return false;
     if (StampOfPlainFile(asidePath) == stamp)
         return Unlink(asidePath);
-    return Rename(asidePath, path);
+    return RenameToFree(asidePath, path);
 }
 
 /// Puts the old version of one file back, or removes the new file that the save created. True when done.
@@ -164,7 +170,8 @@ bool UndoOne(const std::string& folder, const MSaveJournal::Replaced& entry)
     // A file that somebody else put there stays, and so does the old version, under its second name.
     if (now && now != entry.written)
         return false;
-    return Rename(asidePath, path);
+    // Over the new version of this save, or into the name while nothing has it.
+    return now ? Rename(asidePath, path) : RenameToFree(asidePath, path);
 }
 
 bool UndoAll(const std::string& folder, const MSaveJournal::Contents& contents)
