@@ -497,3 +497,58 @@ TEST_F(SaveFaults, WhatAKilledSaveLeftIsRemovedByTheNextOpenAndNothingElse)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SaveFaults, ASaveThatCouldNotRemoveADroppedFileIsFinishedLaterAndNeverUndoneByTheSavesAfterIt)
+{
+    // A cut-short copy of the project: while it cannot be read, nothing that it may name is removed.
+    Bytes copy = m_old.at("Patient.vpj");
+    copy.resize(copy.size() / 2);
+    WriteBytes(m_path.WithFileName("Copy.vpj"), copy);
+    const auto entry =
+        std::ranges::find_if(m_document->GetProject().GetObjectEntries(),
+                             [&](const auto& entry) { return entry.object.Get() == FindLast<IVPoint>(); });
+    ASSERT_NE(entry, m_document->GetProject().GetObjectEntries().end());
+    const std::string dropped = entry->fileName;
+    ASSERT_TRUE(std::filesystem::exists(m_path.WithFileName(dropped).GetFullPath()));
+    Notice(NoticeCode::ObjectDeleted).SetParamObject(0, FindLast<IVPoint>()).Send();
+    const auto added = MakeRef<IVPoint>();
+    added->SetPosition({1, 2, 3});
+    Notice(NoticeCode::ObjectAdded)
+        .SetParamObject(0, added.Get())
+        .SetParamData(2, std::string(kAddedFile))
+        .Send();
+    ASSERT_TRUE(m_document->DoFileSave());
+    const std::set<std::string> namedAfterFirst = [&] {
+        const auto listed = ReadListedFiles(m_path);
+        return std::set<std::string>(listed->begin(), listed->end());
+    }();
+    ASSERT_TRUE(namedAfterFirst.contains(kAddedFile));
+
+    // Saves after it, in this window and in the next: what the first one created stays.
+    Threshold(60);
+    ASSERT_TRUE(m_document->DoFileSave());
+    Close();
+    Reopen();
+    Threshold(70);
+    ASSERT_TRUE(m_document->DoFileSave());
+    Close();
+    for (int open = 0; open < 2; ++open) {
+        Reopen();
+        EXPECT_THAT(TakeMessages(), IsEmpty());
+        EXPECT_TRUE(IsWholeObject(kAddedFile));
+        EXPECT_THAT(*ReadListedFiles(m_path), Contains(kAddedFile));
+        Close();
+    }
+
+    // Once the copy reads, the file that the first save dropped goes, and with it what kept it.
+    std::filesystem::remove(m_path.WithFileName("Copy.vpj").GetFullPath());
+    Reopen();
+    TakeMessages();
+    EXPECT_THAT(HiddenLeftovers(), IsEmpty());
+    EXPECT_TRUE(IsWholeObject(kAddedFile));
+    EXPECT_FALSE(std::filesystem::exists(m_path.WithFileName(dropped).GetFullPath())) << dropped;
+}
+
+} // namespace

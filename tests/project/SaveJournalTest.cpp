@@ -111,4 +111,35 @@ TEST_F(SaveJournal, AJournalThatProvesNothingOrIsHeldMovesNothing)
     EXPECT_EQ(ReadText(TempPath("Segment1.sgd")), "old masks");
 }
 
+TEST_F(SaveJournal, ASaveThatTookEffectIsNeverUndoneByTheSavesAfterIt)
+{
+    // Taken effect, with a file that the save created and one that it removes; while a file that may be a
+    // project cannot be read, the removal waits, and so does the journal.
+    WriteText(TempPath("ISRFST2.srs"), "a model of this save");
+    WriteText(TempPath("POINT3.miv"), "a point that this save dropped");
+    // The marker of a project file, and then nothing whole.
+    WriteText(TempPath("Copy.vpj"), std::string("KVTCOM\x02\x01\x00\x00\x01", 11));
+    WriteText(TempPath("new plan"), "new plan");
+    std::filesystem::rename(TempPath("new plan"), TempPath("plan.vpj"));
+    WriteJournal(Lines() + "replace ISRFST2.srs " + kAside + "m - " + Words(*StampOf(TempPath("ISRFST2.srs")))
+                 + "\nreplace plan.vpj " + kAside + "x - " + Words(*StampOf(TempPath("plan.vpj")))
+                 + "\nremove POINT3.miv " + kAside + "p " + Words(*StampOf(TempPath("POINT3.miv"))) + "\n");
+    MSaveJournal::SettleAbandoned(TempPath());
+    EXPECT_TRUE(IsFile(TempPath(kJournal)));
+    EXPECT_EQ(ReadText(TempPath("Segment1.bak")), "old masks");
+
+    // A later save replaces the project file: what the first one created stays, and what it dropped goes
+    // once nothing can name it.
+    WriteText(TempPath("later plan"), "later plan");
+    std::filesystem::rename(TempPath("later plan"), TempPath("plan.vpj"));
+    MSaveJournal::SettleAbandoned(TempPath());
+    EXPECT_EQ(ReadText(TempPath("ISRFST2.srs")), "a model of this save");
+    EXPECT_EQ(ReadText(TempPath("Segment1.sgd")), "new masks");
+    EXPECT_TRUE(IsFile(TempPath("POINT3.miv")));
+    std::filesystem::remove(TempPath("Copy.vpj"));
+    MSaveJournal::SettleAbandoned(TempPath());
+    EXPECT_THAT(ListFolder(TempPath()),
+                UnorderedElementsAre("plan.vpj", "Segment1.sgd", "Segment1.bak", "ISRFST2.srs"));
+}
+
 } // namespace

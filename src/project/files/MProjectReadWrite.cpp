@@ -236,7 +236,10 @@ bool MProject::BeginJournal()
     if (m_journal.IsBegun())
         return true;
     // A save that was cut short is settled first, so that this one starts from one whole save.
-    MSaveJournal::SettleAbandoned(m_path.GetDirectory());
+    if (!MSaveJournal::SettleAbandoned(m_path.GetDirectory(), m_path.GetFileName())) {
+        FileFailures::NoteSave(m_path.GetFullPath(), errno);
+        return false;
+    }
     if (m_journal.Begin(m_path))
         return true;
     const int error = errno;

@@ -19,6 +19,8 @@ constexpr std::string_view kPrefix = ".velonmark-";
 constexpr std::string_view kSuffix = ".journal";
 constexpr std::string_view kAsideSuffix = ".aside";
 constexpr std::string_view kFirstLine = "Velonmark Dental journal 1";
+/// The line that says the save has taken effect, added when it cannot be finished at once.
+constexpr std::string_view kTakenLine = "taken";
 /// A field that names nothing.
 constexpr std::string_view kNone = "-";
 
@@ -95,6 +97,8 @@ std::optional<MSaveJournal::Contents> Parse(std::string_view text)
                 return std::nullopt;
             contents.replaced.push_back(
                 {*name, ReadStamp(words), *written, std::move(*aside), std::move(*backup)});
+        } else if (word == kTakenLine) {
+            contents.taken = true;
         } else if (word == "remove") {
             std::optional<std::string> name = ReadName(words, false);
             std::optional<std::string> aside = ReadName(words, false);
@@ -182,31 +186,48 @@ bool UndoAll(const std::string& folder, const MSaveJournal::Contents& contents)
     return done;
 }
 
-/// The old version of one file becomes its backup, or goes. True when done.
-bool FinishOne(const std::string& folder, const MSaveJournal::Replaced& entry)
+/// The save took effect when the project file is the new version that the journal names.
+bool IsCommitInPlace(const std::string& folder, const MSaveJournal::Contents& contents)
+{
+    const auto own = std::ranges::find(contents.replaced, contents.project, &MSaveJournal::Replaced::name);
+    return own != contents.replaced.end() && StampIn(folder, contents.project) == own->written;
+}
+
+/// The old version of one file becomes its backup, or goes. True when done. Once a later save has replaced
+/// the project file, a backup that it made is newer than this old version, which then goes.
+bool FinishOne(const std::string& folder, const MSaveJournal::Replaced& entry, bool isLatest)
 {
     const std::string asidePath = PathIn(folder, entry.aside);
     if (!entry.previous || StampOfPlainFile(asidePath) != entry.previous)
         return true;
-    return entry.backup.empty() ? Unlink(asidePath) : Rename(asidePath, PathIn(folder, entry.backup));
+    if (entry.backup.empty())
+        return Unlink(asidePath);
+    const std::string backupPath = PathIn(folder, entry.backup);
+    if (isLatest)
+        return Rename(asidePath, backupPath);
+    return RenameToFree(asidePath, backupPath) || (IsFile(backupPath) && Unlink(asidePath));
 }
 
 bool FinishAll(const std::string& folder, const MSaveJournal::Contents& contents)
 {
+    const bool isLatest = IsCommitInPlace(folder, contents);
     bool done = true;
     for (const MSaveJournal::Replaced& entry : contents.replaced)
-        done = FinishOne(folder, entry) && done;
+        done = FinishOne(folder, entry, isLatest) && done;
     if (contents.removed.empty())
         return done;
 
     // Another project file of the folder may still need a file that this one dropped, its backup too,
-    // unless this very save made that backup of this project file.
+    // unless this very save made that backup of this project file. Once a later save has replaced the
+    // project file, that file too may name it again.
     const MPathName project = MPathName::Directory(folder).WithFileName(contents.project);
-    std::vector<MPathName> skipped = {project};
+    std::vector<MPathName> skipped;
     const auto own = std::ranges::find(contents.replaced, contents.project, &MSaveJournal::Replaced::name);
-    if (own != contents.replaced.end() && own->previous && !own->backup.empty()
-        && StampIn(folder, own->backup) == own->previous)
-        skipped.push_back(MPathName::Directory(folder).WithFileName(own->backup));
+    if (isLatest) {
+        skipped.push_back(project);
+        if (own->previous && !own->backup.empty() && StampIn(folder, own->backup) == own->previous)
+            skipped.push_back(MPathName::Directory(folder).WithFileName(own->backup));
+    }
     const std::optional<std::vector<std::string>> named = ReadNamesOfFolder(folder, skipped);
     if (!named)
         return false;
@@ -217,11 +238,11 @@ bool FinishAll(const std::string& folder, const MSaveJournal::Contents& contents
     return done;
 }
 
-/// The save took effect when the project file is the new version that the journal names.
+/// A save that has taken effect stays so: once its journal says so, a later save of the project file, which
+/// replaces the commit, does not make it one that is to be undone.
 bool HasTakenEffect(const std::string& folder, const MSaveJournal::Contents& contents)
 {
-    const auto own = std::ranges::find(contents.replaced, contents.project, &MSaveJournal::Replaced::name);
-    return own != contents.replaced.end() && StampIn(folder, contents.project) == own->written;
+    return contents.taken || IsCommitInPlace(folder, contents);
 }
 
 bool IsSameFolder(const std::string& first, const std::string& second)
@@ -330,8 +351,14 @@ bool MSaveJournal::WillReplace(const Replacement& replacement, std::string& asid
 
 void MSaveJournal::Finish()
 {
-    if (m_file.IsHeld())
-        End(FinishAll(m_folder, m_contents));
+    if (!m_file.IsHeld())
+        return;
+    const bool done = FinishAll(m_folder, m_contents);
+    // Left to the next window, the journal must say that the save took effect before any later save
+    // replaces the project file; when it cannot, the next save of the project settles it first.
+    if (!done)
+        static_cast<void>(Add(std::string(kTakenLine)));
+    End(done);
 }
 
 void MSaveJournal::Undo()
@@ -349,8 +376,10 @@ void MSaveJournal::End(bool done)
     m_contents = {};
 }
 
-void MSaveJournal::SettleAbandoned(const std::string& folder)
+bool MSaveJournal::SettleAbandoned(const std::string& folder, const std::string& project)
 {
+    bool isSettled = true;
+    int error = 0;
     for (const std::string& name : ListFolder(folder)) {
         if (!IsJournalName(name))
             continue;
@@ -364,9 +393,22 @@ void MSaveJournal::SettleAbandoned(const std::string& folder)
         const std::optional<Contents> contents = text ? Parse(*text) : std::nullopt;
         if (!contents)
             continue;
-        const bool done =
-            HasTakenEffect(folder, *contents) ? FinishAll(folder, *contents) : UndoAll(folder, *contents);
-        if (done)
+        if (!HasTakenEffect(folder, *contents)) {
+            if (UndoAll(folder, *contents))
+                journal->Remove();
+            continue;
+        }
+        if (FinishAll(folder, *contents)) {
             journal->Remove();
+            continue;
+        }
+        const bool isMarked =
+            contents->taken || (journal->Append(std::string(kTakenLine) + "\n") && journal->Sync());
+        if (!isMarked && contents->project == project) {
+            isSettled = false;
+            error = errno;
+        }
     }
+    errno = error;
+    return isSettled;
 }

@@ -25,7 +25,8 @@
 /// - a journal whose lock is free and whose project file is not the new version that it names (or that
 ///   names none): the save did not take effect. It is undone: each old version goes back under its name,
 ///   and each new file is removed, each only while it is still as the journal says;
-/// - a journal whose lock is free and whose project file is the new version: the save took effect. It is
+/// - a journal whose lock is free and whose project file is the new version, or that says that the save
+///   took effect (a line that it gains when it cannot be finished at once): the save took effect. It is
 ///   finished as the save would have finished it: each old version becomes its backup (NAME.bak,
 ///   SegmentN.bak) or goes, and the files to remove are removed while no project file of the folder names
 ///   them.
@@ -59,8 +60,10 @@ public:
     /// files, and then the journal. What cannot be undone now is left to the next window.
     void Undo();
 
-    /// Settles the journals of the folder that their writers left (their lock can be taken).
-    static void SettleAbandoned(const std::string& folder);
+    /// Settles the journals of the folder that their writers left (their lock can be taken). False, with
+    /// errno set, when a journal of the named project file that took effect can be neither finished nor
+    /// marked so: a save of that file must not begin, as its commit would make the journal look undone.
+    static bool SettleAbandoned(const std::string& folder, const std::string& project = {});
     [[nodiscard]] static bool IsJournalName(const std::string& name);
 
     struct Replaced {
@@ -83,6 +86,8 @@ public:
         std::optional<MFileStamp> before;
         std::vector<Replaced> replaced;
         std::vector<Removed> removed;
+        /// The save has taken effect, whatever the project file is now.
+        bool taken = false;
     };
 
 private:
