@@ -221,22 +221,52 @@ std::optional<MFileStamp> StampOfPlainFile(const std::string& path)
     return StampOfStatus(status);
 }
 
-bool RemoveFileIfStill(const std::string& path, const MFileStamp& stamp)
+namespace {
+
+/// Where a removal takes the file of the stamp first: a name of the folder that follows from the file itself,
+/// so that the next removal of the same file finds what one that was cut short left.
+std::string RemovalAside(const std::string& path, const MFileStamp& stamp)
 {
-    if (StampOfPlainFile(path) != stamp)
-        return false;
     const size_t slash = path.rfind('/');
-    const std::string aside = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1))
-                              + ".velonmark-removing-" + RandomDigits();
-    if (!RenameWithoutReplacing(path, aside))
-        return false;
-    // Without the right to read it, the file itself is looked at, never what a link points to.
-    const int descriptor = open(aside.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    const bool isRecorded = descriptor >= 0 && StampOfDescriptor(descriptor) == stamp
-                            && IsOwnFile(descriptor, OtherWriters::Allowed);
+    char digits[48];
+    std::snprintf(digits, sizeof digits, "%llx-%llx", static_cast<unsigned long long>(stamp.device),
+                  static_cast<unsigned long long>(stamp.inode));
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".velonmark-removing-"
+           + digits;
+}
+
+/// The very file of the stamp, and this user's own. Without the right to read it, the file itself is looked
+/// at, never what a link points to.
+bool IsOwnFileOf(const std::string& path, const MFileStamp& stamp)
+{
+    const int descriptor = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const bool isOwn = descriptor >= 0 && StampOfDescriptor(descriptor) == stamp
+                       && IsOwnFile(descriptor, OtherWriters::Allowed);
     if (descriptor >= 0)
         close(descriptor);
-    if (isRecorded)
+    return isOwn;
+}
+
+} // namespace
+
+bool IsRemovalCutShort(const std::string& path, const MFileStamp& stamp)
+{
+    return StampOfPlainFile(RemovalAside(path, stamp)).has_value();
+}
+
+bool RemoveFileIfStill(const std::string& path, const MFileStamp& stamp)
+{
+    const std::string aside = RemovalAside(path, stamp);
+    if (StampOfPlainFile(aside)) {
+        // A removal of this file that was cut short: it had taken the file aside, or had found another file
+        // in its place and not yet put that one back.
+        if (IsOwnFileOf(aside, stamp))
+            return FileFaults::MayRemove() && unlink(aside.c_str()) == 0;
+        static_cast<void>(MoveToFreeName(aside, path));
+    }
+    if (StampOfPlainFile(path) != stamp || !RenameWithoutReplacing(path, aside))
+        return false;
+    if (IsOwnFileOf(aside, stamp))
         return FileFaults::MayRemove() && unlink(aside.c_str()) == 0;
     // Not the file of the stamp: it goes back, unless a file has taken its name again, which stays too.
     static_cast<void>(RenameWithoutReplacing(aside, path));

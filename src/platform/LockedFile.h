@@ -95,7 +95,12 @@ bool LockDescriptor(int descriptor);
 bool MoveToFreeName(const std::string& from, const std::string& to);
 
 /// Removes the plain file at the path only while it is the very file of that stamp and this user's own
-/// (IsOwnFile, whoever else may write it). The file is first taken aside, in one step, under a name of the
-/// folder that nobody else uses, and only there is it looked at again: a file that somebody put in its place
-/// meanwhile is never the one removed, and goes back to its name. True when the file of the stamp is gone.
+/// (IsOwnFile, whoever else may write it). The file is first taken aside, in one step, under a hidden name of
+/// the folder that follows from the stamp, and only there is it looked at again: a file that somebody put in
+/// its place meanwhile is never the one removed, and goes back to its name. A removal of the same file that
+/// was cut short (the process died with the file aside) is finished first. True when the file of the stamp
+/// is gone.
 bool RemoveFileIfStill(const std::string& path, const MFileStamp& stamp);
+/// Whether a removal of the file of the path and stamp was cut short, with a file still aside: what proved
+/// the file may then prove the aside too, though nothing has the name any more.
+[[nodiscard]] bool IsRemovalCutShort(const std::string& path, const MFileStamp& stamp);

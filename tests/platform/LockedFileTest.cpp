@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/MFileFaults.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -214,6 +215,41 @@ TEST(LockedFile, AFileIsRemovedOnlyWhileItIsTheVeryFileOfItsStamp)
         // Nothing is left under another name.
         for (const auto& entry : std::filesystem::directory_iterator(TempPath()))
             EXPECT_FALSE(entry.path().filename().string().starts_with(".velonmark-removing-")) << c.what;
+    }
+}
+
+TEST(LockedFile, ARemovalCutShortAtAnyStepIsFinishedByTheNextRemovalOfTheSameFile)
+{
+    const std::string path = TempPath("ISRFST2.srs");
+    WriteText(path, "a model");
+    const MFileStamp stamp = StampOfPlainFile(path).value();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(RemoveFileIfStill(path, stamp));
+    const int steps = FileFaults::CountedSteps();
+    FileFaults::Disarm();
+    ASSERT_GE(steps, 2);
+
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(step);
+        WriteText(path, "a model");
+        const MFileStamp written = StampOfPlainFile(path).value();
+        // A process that dies at the step.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FileFaults::Arm(step, FileFaults::Action::Kill);
+            static_cast<void>(RemoveFileIfStill(path, written));
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_TRUE(IsFile(path) || IsRemovalCutShort(path, written));
+        // A file of another stamp does not finish it.
+        EXPECT_FALSE(RemoveFileIfStill(path, stamp));
+        EXPECT_TRUE(RemoveFileIfStill(path, written));
+        EXPECT_FALSE(IsRemovalCutShort(path, written));
+        EXPECT_THAT(ListFolder(TempPath()), testing::IsEmpty());
     }
 }
 

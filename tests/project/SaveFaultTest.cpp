@@ -551,4 +551,46 @@ TEST_F(SaveFaults, ASaveThatCouldNotRemoveADroppedFileIsFinishedLaterAndNeverUnd
     EXPECT_FALSE(std::filesystem::exists(m_path.WithFileName(dropped).GetFullPath())) << dropped;
 }
 
+TEST_F(SaveFaults, AnOpenKilledAtAnyStepOfRemovingWhatAKilledWindowWroteLeavesNothingOfItToTheNextOpen)
+{
+    // A window that wrote a model and a point file ahead of a save that it never made, and died.
+    const auto leaveWhatAKilledWindowWrote = [this] {
+        Close();
+        Restore(m_old);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(60);
+            Reopen();
+            const bool isWritten = m_document->MaskToSurface(0, QualityPreset::Low);
+            _exit(isWritten ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_THAT(Differences(Snapshot(), m_old), SizeIs(1));
+    };
+    const auto open = [this] {
+        Reopen();
+        return true;
+    };
+    ASSERT_NO_FATAL_FAILURE(leaveWhatAKilledWindowWrote());
+    FileFaults::Arm(0);
+    open();
+    const int steps = FileFaults::CountedSteps();
+    FileFaults::Disarm();
+    ASSERT_EQ(Snapshot(), m_old);
+
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
+        ASSERT_NO_FATAL_FAILURE(leaveWhatAKilledWindowWrote());
+        ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, open));
+        Reopen();
+        TakeMessages();
+        EXPECT_EQ(Snapshot(), m_old) << testing::PrintToString(Differences(Snapshot(), m_old));
+        EXPECT_THAT(HiddenLeftovers(), IsEmpty());
+    }
+    RecordProperty("steps", steps);
+}
+
 } // namespace

@@ -84,9 +84,8 @@ std::string FileLine(const MProjectRecord::File& file)
 
 bool IsAsRecorded(const std::string& folder, const MProjectRecord::File& file)
 {
-    const std::optional<MFileStamp> now =
-        StampOfPlainFile(MPathName::Directory(folder).WithFileName(file.name).GetFullPath());
-    return now && *now == file.stamp;
+    const std::string path = MPathName::Directory(folder).WithFileName(file.name).GetFullPath();
+    return StampOfPlainFile(path) == file.stamp || IsRemovalCutShort(path, file.stamp);
 }
 
 } // namespace
