@@ -114,6 +114,10 @@ public:
     /// failure nothing new is left. The copies are the first steps of the next Write(), which must follow:
     /// a save that fails or dies takes them away with the rest of it.
     [[nodiscard]] bool KeepFileOnDiskAs(const MPathName& backup);
+    /// Writes a file of the project's folder that belongs with the project without being named by it, as the
+    /// first step of the next Write(), which must follow: a save that fails or dies takes it away (or puts
+    /// back the file that it replaced), and once the save takes effect it stays.
+    [[nodiscard]] bool WriteWithNextSave(const std::string& name, std::string_view bytes);
     /// Removes from the project folder what an interrupted save, window or import of this program left there
     /// and can be proved to be its own: the temporary files of saves that nobody holds, and the files that
     /// the records of windows and imports that have gone name, as long as each is the very file recorded
@@ -227,7 +231,8 @@ private:
     /// The files of the deletion queue that this project and `kept` no longer name.
     [[nodiscard]] std::vector<MPathName> GetDroppedFiles(const std::vector<std::string>& kept) const;
     void DeleteDroppedFiles(const std::vector<std::string>& kept);
-    /// Begins the journal of the save, unless KeepFileOnDiskAs() has. False when the save must not begin.
+    /// Begins the journal of the save, unless KeepFileOnDiskAs() or WriteWithNextSave() has. False when the
+    /// save must not begin.
     [[nodiscard]] bool BeginJournal();
     [[nodiscard]] bool KeepFileAs(const MPathName& backup) const;
     /// Whether a save whose journal cannot be kept for this reason may go on without it.
@@ -286,7 +291,7 @@ private:
     MMaskVolumeRef m_masks;
     /// The files written since the last save that no saved project names yet, such as that of a new model.
     MProjectRecord m_record;
-    /// The journal of the save under way; begun already by KeepFileOnDiskAs().
+    /// The journal of the save under way; begun already by KeepFileOnDiskAs() or WriteWithNextSave().
     MSaveJournal m_journal;
     /// The project file as this project read or wrote it last.
     MPathName m_stampedPath;

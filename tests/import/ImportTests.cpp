@@ -304,11 +304,21 @@ TEST_F(Import, AConvertKilledAtAnyStepLeavesAProjectOfWholeImagesOrNoneAndTheNex
         std::vector<std::string> expected;
         for (const auto& entry : converted)
             expected.push_back(entry.first);
-        // A run killed once its project file is in place has converted the set whole. Before that, the next
-        // import there asks nothing and leaves what an import that was not killed leaves.
+        // A run killed once its project file is in place has converted the set whole, and what else it left
+        // goes when the project is opened. Before that, the next import there asks nothing and leaves what an
+        // import that was not killed leaves.
         if (const auto listed = ReadListedFiles(MPathName(folder + "/Phantom Jaw.vpj"))) {
             for (const std::string& name : *listed)
                 EXPECT_EQ(ReadBytes(folder + "/" + name), converted.at(name)) << name;
+            for (int open = 0; open < 2; ++open) {
+                const std::unique_ptr<CPeloryNTDoc> document =
+                    OpenTestProject(MPathName(folder + "/Phantom Jaw.vpj"));
+                ASSERT_TRUE(document);
+                EXPECT_EQ(document->GetProject().GetImageFiles().GetCount(), 4);
+                document->OnCloseDocument();
+                EXPECT_THAT(TakeMessages(), IsEmpty());
+                EXPECT_EQ(names(), expected);
+            }
         } else {
             ASSERT_THAT(ImportFolder(series, TempPath("out")), SizeIs(1));
             EXPECT_THAT(TakeMessages(), IsEmpty());
@@ -322,6 +332,23 @@ TEST_F(Import, AConvertKilledAtAnyStepLeavesAProjectOfWholeImagesOrNoneAndTheNex
         EXPECT_EQ(ReadText(TempPath("out/notes.txt")), "Ask about the left canine.\n");
     }
     RecordProperty("steps", steps);
+}
+
+TEST_F(Import, ASetWhoseInformationFileCannotBeWrittenStillGetsItsProjectAndSaysWhatFailed)
+{
+    const std::string series = TempPath("small-series");
+    ASSERT_TRUE(WriteDicomSeries(PhantomScan(PhantomOptions::Coarse(4)), series));
+    // Something of the user's has the information file's name, and stays.
+    const std::string folder = TempPath("out/Phantom Jaw.pat");
+    ASSERT_TRUE(CreateFolders(folder + "/ct_mod.inf"));
+    WriteText(folder + "/ct_mod.inf/notes.txt", "kept");
+    static_cast<void>(ImportFolder(series, TempPath("out")));
+    EXPECT_THAT(lines, Contains(StartsWith("Project file written to")));
+    EXPECT_THAT(lines, Contains(StartsWith("Failed : The information file could not be written")));
+    EXPECT_TRUE(ReadListedFiles(MPathName(folder + "/Phantom Jaw.vpj")));
+    EXPECT_EQ(ReadText(folder + "/ct_mod.inf/notes.txt"), "kept");
+    for (const std::string& name : ListFolder(folder))
+        EXPECT_FALSE(name.starts_with(".")) << name;
 }
 
 TEST_F(Import, AnotherUsersImportRecordInASharedFolderRemovesNothingOfThisUsers)

@@ -15,6 +15,7 @@
 #include "platform/ReplacementJournal.h"
 #include "platform/TextEncoding.h"
 #include "project/MProject.h"
+#include "project/files/MProjectSaveLock.h"
 #include "project/files/MSaveJournal.h"
 
 #include <algorithm>
@@ -69,13 +70,14 @@ void ReplaceFirst(std::string& text, const std::string& pattern, const std::stri
         text.replace(at, pattern.size(), replacement);
 }
 
-bool WriteInformationFile(const MPathName& folder, const std::string& label)
+constexpr const char* kInformationFileName = "ct_mod.inf";
+
+std::string InformationText(const std::string& label)
 {
     const std::time_t now = std::time(nullptr);
     // The time text ends in a line break of its own, so the file ends in an empty line.
-    const std::string text =
-        Sprintf("%s\n\nKestrelvane image import\nFile created on %s\n", label.c_str(), std::ctime(&now));
-    return WriteWholeFile(folder.WithFileName("ct_mod.inf").GetFullPath(), EncodeStoredText(text));
+    return EncodeStoredText(
+        Sprintf("%s\n\nKestrelvane image import\nFile created on %s\n", label.c_str(), std::ctime(&now)));
 }
 
 /// Readers of single images seldom know how far apart the slices lie, but the table positions of the set
@@ -308,6 +310,13 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
     // pass for a whole one.
     for (const auto& [name, position] : missing)
         project.NameMissingImage(name, position);
+    // The information file is the first step of the project's save, which completes the set: it stays when
+    // the project file takes its name, and goes with a save that fails or is killed before that. A set whose
+    // information file cannot be written still gets its project.
+    const MProjectSaveLock lock(projectPath);
+    const bool isInformationWritten =
+        lock.GetState() == MProjectSaveLock::State::Held
+        && project.WriteWithNextSave(kInformationFileName, InformationText(m_label));
     if (!SyncFolder(folder.GetDirectory()) || !project.Write()) {
         const MFileFailure failure = FileFailures::LastSave();
         StatusPrintf("Failed : No project was written to \"%s\"%s", projectPath.GetFullPath().c_str(),
@@ -332,7 +341,7 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
     } else {
         StatusPrintf("Project file written to \"%s\"", projectPath.GetFullPath().c_str());
     }
-    if (!WriteInformationFile(folder, m_label)) {
+    if (!isInformationWritten) {
         StatusPrintf("Failed : The information file could not be written to \"%s\"",
                      folder.GetDirectory(false).c_str());
         return false;

@@ -370,6 +370,22 @@ bool MProject::KeepFileOnDiskAs(const MPathName& backup)
     return false;
 }
 
+bool MProject::WriteWithNextSave(const std::string& name, std::string_view bytes)
+{
+    if (!IsPlainFileName(name) || !m_path.CreateDirectories() || !BeginJournal()) {
+        m_journal.Undo();
+        return false;
+    }
+    std::optional<MReplacementScope> journaled;
+    if (m_journal.IsBegun())
+        journaled.emplace(m_journal);
+    if (WriteWholeFile(m_path.WithFileName(name).GetFullPath(), bytes))
+        return true;
+    journaled.reset();
+    m_journal.Undo();
+    return false;
+}
+
 bool MProject::KeepFileAs(const MPathName& backup) const
 {
     MProjectFile file;
