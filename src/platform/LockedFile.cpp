@@ -185,13 +185,13 @@ bool LockDescriptor(int descriptor)
     return result == 0;
 }
 
-std::optional<bool> TryLockPath(const std::string& path, int& descriptor)
+std::optional<bool> TryLockPath(const std::string& path, int& descriptor, OtherWriters others)
 {
     descriptor = OpenForLocking(path);
     if (descriptor < 0)
         return std::nullopt;
     // Anybody may make a file of such a name in a folder that others may write into.
-    if (!IsOwnFile(descriptor)) {
+    if (!IsOwnFile(descriptor, others)) {
         close(std::exchange(descriptor, -1));
         return std::nullopt;
     }

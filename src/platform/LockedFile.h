@@ -81,8 +81,9 @@ enum class OtherWriters { Refused, Allowed };
 bool LockDescriptor(int descriptor);
 /// Whether the lock of the file at the path can be taken now: then nobody holds it. Nothing when that cannot
 /// be told, and for a file that is not this program's own (IsOwnFile). On success the lock is held through
-/// `descriptor`, which the caller closes.
-[[nodiscard]] std::optional<bool> TryLockPath(const std::string& path, int& descriptor);
+/// `descriptor`, which the caller closes. `others` as for IsOwnFile.
+[[nodiscard]] std::optional<bool> TryLockPath(const std::string& path, int& descriptor,
+                                              OtherWriters others = OtherWriters::Refused);
 
 /// Whether nobody holds the lock of the file now; nothing when that cannot be told.
 [[nodiscard]] std::optional<bool> IsLockFree(const std::string& path);

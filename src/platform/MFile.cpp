@@ -183,15 +183,17 @@ void RemoveAbandonedSaves(const std::string& folder)
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
-        // Only a file whose name carries its own identity, and that is this user's own and nobody else may
-        // write (TryLockPath), is a temporary file of this program; its writer holds its lock until the file
-        // is in place, whichever computer or process-id namespace it runs in, and this process's own are left
-        // to it. Where locks cannot be told, nothing is removed.
+        // Only a file whose name carries its own identity, and that is this user's own (TryLockPath), is a
+        // temporary file of this program; its writer holds its lock until the file is in place, whichever
+        // computer or process-id namespace it runs in, and this process's own are left to it. Where locks
+        // cannot be told, nothing is removed. Others may write it: a temporary file has the mode of the file
+        // that it replaces from the moment it is whole, and the removal takes nothing but the name that
+        // carries the identity of this user's own file.
         const std::string name = entry->path().filename().string();
         const pid_t writer = WriterOf(name);
         int descriptor = -1;
         if (writer > 0 && writer != getpid() && NamesItsOwnIdentity(entry->path().string(), name)
-            && TryLockPath(entry->path().string(), descriptor) == true) {
+            && TryLockPath(entry->path().string(), descriptor, OtherWriters::Allowed) == true) {
             unlink(entry->path().c_str());
             close(descriptor);
         }

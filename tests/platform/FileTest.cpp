@@ -227,6 +227,33 @@ TEST(File, ASaveRemovesWhatAKilledSaveLeftInItsFolderAndNoSaveThatGoesOn)
     close(ready[1]);
 }
 
+TEST(File, WhatASaveKilledJustBeforeTheRenameLeftGoesWhateverModeTheFileHas)
+{
+    // The mode of the file that the save replaces, which its temporary file has once it is whole: as the
+    // umask of its maker gave it, a folder shared with a group among them.
+    for (const mode_t mode : {0600, 0644, 0664, 0666}) {
+        SCOPED_TRACE(mode);
+        const std::string folder = TempPath(Sprintf("mode-%o", mode));
+        fs::create_directory(folder);
+        WriteText(folder + "/plan", "old");
+        ASSERT_EQ(chmod((folder + "/plan").c_str(), mode), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FileFaults::Arm(5, FileFaults::Action::Kill);
+            _exit(WriteWholeFile(folder + "/plan", "new") ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_EQ(ListFolder(folder).size(), 2U);
+
+        ASSERT_TRUE(WriteWholeFile(folder + "/other", "text"));
+        EXPECT_THAT(ListFolder(folder), testing::UnorderedElementsAre("other", "plan"));
+        EXPECT_EQ(ReadText(folder + "/plan"), "old");
+    }
+}
+
 TEST(File, SavingKeepsLinksAndPermissions)
 {
     WriteText(TempPath("real"), "old");
