@@ -48,12 +48,14 @@ void MProject::DiscardUnsavedFiles()
     // A file that has been replaced since, or that a project file names by now, is no longer only ours. When
     // a file that may be a project cannot be read, nothing is removed, and the record stays for the next
     // window.
-    if (!m_record.GetFolder().empty()
-        && !MProjectRecord::RemoveUnneeded(m_record.GetFolder(), m_record.GetFiles(), {})) {
+    const std::string folder = m_record.GetFolder();
+    if (!folder.empty() && !MProjectRecord::RemoveUnneeded(folder, m_record.GetFiles(), {}))
         m_record.Leave();
-        return;
-    }
-    m_record.Close();
+    else
+        m_record.Close();
+    // A save of another window may have kept a file that it dropped while this window's project used it.
+    if (!folder.empty())
+        MSaveJournal::SettleAbandoned(folder);
 }
 
 void MProject::NoteWrittenFile(const MPathName& path, bool existedBefore)

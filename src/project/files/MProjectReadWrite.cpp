@@ -197,18 +197,13 @@ bool MProject::Write()
 
     // Only Close() puts the new project file in place, so it never names a file that is not there; with the
     // journal, that is the moment at which the whole save takes effect.
+    // The journal decides when each goes: not while a project file of the folder names it, nor while the
+    // project of another window that runs uses it, though that window has not saved yet. It keeps the
+    // removal for later until then, so that the file goes once nothing needs it.
     const auto noteDropped = [&] {
-        if (!journaled)
-            return true;
-        // Nor does a file go that the project of another window that runs names, though it has not saved
-        // yet; while a record of such a window cannot be read, nothing goes.
-        const std::optional<std::vector<std::string>> usedByOthers =
-            m_record.FindUsedByOthers(m_path.GetDirectory());
-        return !usedByOthers
-               || std::ranges::all_of(GetDroppedFiles(namedByOther), [&](const MPathName& path) {
-                      return std::ranges::find(*usedByOthers, path.GetFileName()) != usedByOthers->end()
-                             || journal.WillRemove(path.GetFileName());
-                  });
+        return !journaled || std::ranges::all_of(GetDroppedFiles(namedByOther), [&](const MPathName& path) {
+            return journal.WillRemove(path.GetFileName());
+        });
     };
     if (!WriteSegmentationFiles() || !WritePolylineFiles() || !WriteExternalFiles() || !WriteObjectFiles()
         || !WriteBlocks(file) || !noteDropped() || !ProveNamedFiles() || !file.Close()) {
@@ -329,7 +324,7 @@ void MProject::DeleteDroppedFiles(const std::vector<std::string>& kept)
     // Nor does a file go that the project of another window that runs names, though it has not saved yet;
     // while a record of such a window cannot be read, nothing goes.
     const std::optional<std::vector<std::string>> usedByOthers =
-        m_record.FindUsedByOthers(m_path.GetDirectory());
+        MProjectRecord::FindUsedElsewhere(m_path.GetDirectory());
     if (!namedElsewhere || !usedByOthers)
         return;
     for (const MPathName& path : dropped) {

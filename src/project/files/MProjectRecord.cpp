@@ -276,13 +276,12 @@ std::optional<MProjectRecord::Holder> MProjectRecord::FindOtherHolder(const MPat
     return std::nullopt;
 }
 
-std::optional<std::vector<std::string>> MProjectRecord::FindUsedByOthers(const std::string& folder) const
+std::optional<std::vector<std::string>> MProjectRecord::FindUsedElsewhere(const std::string& folder)
 {
     std::vector<std::string> used;
     for (const std::string& name : ListFolder(folder)) {
         const std::string path = MPathName::Directory(folder).WithFileName(name).GetFullPath();
-        if (!IsRecordName(name) || (m_file.IsHeld() && IsSameFile(path, m_file.GetPath()))
-            || MLockedFile::IsHeldHere(path) || IsLockFree(path) == true)
+        if (!IsRecordName(name) || MLockedFile::IsHeldHere(path) || IsLockFree(path) == true)
             continue;
         // Only this user's own records count; another user's proves nothing, and keeps nothing either.
         const std::optional<std::string> text = ReadOwnFile(path);

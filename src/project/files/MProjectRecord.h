@@ -81,9 +81,10 @@ public:
     /// Another window, still running, whose record says that it has this project open.
     [[nodiscard]] static std::optional<Holder> FindOtherHolder(const MPathName& project);
 
-    /// The side files that the projects of other windows that still run use, by their records. Nothing when
-    /// the record of such a window cannot be read, as while it is being rewritten.
-    [[nodiscard]] std::optional<std::vector<std::string>> FindUsedByOthers(const std::string& folder) const;
+    /// The side files that the projects of the windows of other processes that still run use, by their
+    /// records; the records that this process holds, its own among them, are left out. Nothing when the
+    /// record of such a window cannot be read, as while it is being rewritten.
+    [[nodiscard]] static std::optional<std::vector<std::string>> FindUsedElsewhere(const std::string& folder);
 
     /// Removes the files that the records in the folder of writers that have gone name, where each is still
     /// the file recorded and none of `namedHere` nor any project file in the folder names it, and then those

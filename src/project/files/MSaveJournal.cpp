@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MFileFaults.h"
 #include "project/files/MProjectFile.h"
+#include "project/files/MProjectRecord.h"
 #include "project/files/RecordFields.h"
 
 #include <algorithm>
@@ -229,10 +230,17 @@ bool FinishAll(const std::string& folder, const MSaveJournal::Contents& contents
             skipped.push_back(MPathName::Directory(folder).WithFileName(own->backup));
     }
     const std::optional<std::vector<std::string>> named = ReadNamesOfFolder(folder, skipped);
-    if (!named)
+    // Nor while the project of a window that runs uses it, though that window has not saved yet: the
+    // removal waits, and the journal with it, until that window is gone.
+    const std::optional<std::vector<std::string>> used = MProjectRecord::FindUsedElsewhere(folder);
+    if (!named || !used)
         return false;
     for (const MSaveJournal::Removed& removed : contents.removed) {
-        if (!IsAmongNames(*named, removed.name))
+        if (IsAmongNames(*named, removed.name))
+            continue;
+        if (std::ranges::find(*used, removed.name) != used->end())
+            done = false;
+        else
             done = RemoveThrough(folder, removed.name, removed.aside, removed.stamp) && done;
     }
     return done;

@@ -538,6 +538,37 @@ TEST_F(SharedProject, NoWindowDeletesAFileThatAnotherWindowsProjectNamesAndASave
     EXPECT_EQ(ReadBytes(project), theirFile);
 }
 
+TEST_F(SharedProject, AFileThatAnotherWindowsSaveDroppedWhileThisWindowUsedItGoesOnceThisWindowCloses)
+{
+    const MPathName project = Open(BallScan());
+    Calculate3D({0});
+    const std::string model = Doc().GetProject().GetObjectEntries().back().fileName;
+    Menu("File > Save Project");
+    Menu("File > Close Project");
+    Open(project);
+    ASSERT_EQ(All<IVSrf>().size(), 1U);
+
+    OtherWindow other([&] {
+        MProject theirs;
+        if (!theirs.Read(project))
+            _exit(2);
+        theirs.LoadPolylines();
+        const int index = theirs.FindObjectEntryByName(model);
+        if (index < 0 || !theirs.RemoveObjectEntry(index, true) || !theirs.Write())
+            _exit(3);
+    });
+    EXPECT_THAT(ListedFiles(project), Not(Contains(model)));
+    EXPECT_TRUE(IsFile(project.WithFileName(model).GetFullPath()));
+
+    // Closed without saving, this window's project names it no more, nor does any other.
+    Menu("File > Close Project");
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_FALSE(IsFile(project.WithFileName(model).GetFullPath()));
+    for (const std::string& name : ListFolder(project.GetDirectory(false)))
+        EXPECT_FALSE(name.starts_with(".")) << name;
+    EXPECT_TRUE(ReadListedFiles(project));
+}
+
 TEST_F(SharedProject, ASaveWaitsWhileAnotherWindowSavesIntoTheFolderAndMayBeCancelled)
 {
     const MPathName project = Open(BallScan());
