@@ -35,17 +35,14 @@ void MProject::ClearContents()
 void MProject::Clear()
 {
     ClearContents();
-    m_deletionQueue.clear();
-    m_unwrittenNames.clear();
-    m_record.ForgetAll();
+    m_ledger.Forget();
 }
 
 void MProject::CopyImageSettingsFrom(const MProject& other, bool withImageList)
 {
     m_path = other.m_path;
     // A copy that is written over the other's file must know whether another window has saved it since.
-    m_stampedPath = other.m_stampedPath;
-    m_stamp = other.m_stamp;
+    m_ledger.CopyStampFrom(other.m_ledger);
     m_foundRange = other.m_foundRange;
     const MProjectHeader own = std::exchange(m_header, other.m_header);
     m_header.axialMirrored = own.axialMirrored;

@@ -3,11 +3,9 @@
 #include "imaging/pixels/MGreyTable.h"
 #include "imaging/volume/MImageVolume.h"
 #include "platform/FileSystem.h"
-#include "project/files/MNamedFileIdentities.h"
 #include "project/files/MProjectFile.h"
 #include "project/files/MProjectObjectEntry.h"
-#include "project/files/MProjectRecord.h"
-#include "project/files/MSaveJournal.h"
+#include "project/files/MSaveLedger.h"
 #include "segmentation/masks/MMaskVolume.h"
 
 class MImageFile;
@@ -40,7 +38,7 @@ public:
     void CopyImageSettingsFrom(const MProject& other, bool withImageList);
     /// Makes the image files that the other has copied in, and that no saved project names yet, this one's to
     /// remove when it is not written.
-    void TakeCopiedImagesFrom(MProject& other) { m_record.TakeOver(other.m_record); }
+    void TakeCopiedImagesFrom(MProject& other) { m_ledger.TakeCopiedImagesFrom(other.m_ledger); }
 
     [[nodiscard]] const MPathName& GetPath() const { return m_path; }
     void SetPath(const MPathName& path) { m_path = path; }
@@ -94,19 +92,22 @@ public:
     /// it cannot be kept on the disk: other windows then cannot know that the project is open, and what a
     /// window that dies leaves then stays.
     bool TakeRecord();
-    [[nodiscard]] bool IsRecordTaken() const { return m_record.IsTaken(); }
+    [[nodiscard]] bool IsRecordTaken() const { return m_ledger.IsRecordTaken(); }
     /// For a project that closes without saving: removes the side files that were written ahead of a save,
     /// that are still as this project wrote them and that no project file in the folder names; the record
     /// goes with them.
-    void DiscardUnsavedFiles();
+    void DiscardUnsavedFiles() { m_ledger.DiscardUnsavedFiles(); }
     /// The files that the last Write() would have named but that were gone, or other files than those that
     /// this project read or wrote: the save then failed and named them.
-    [[nodiscard]] const std::vector<MPathName>& GetUnprovenFiles() const { return m_unprovenFiles; }
+    [[nodiscard]] const std::vector<MPathName>& GetUnprovenFiles() const
+    {
+        return m_ledger.GetUnprovenFiles();
+    }
     /// Neither read nor written yet: only such a project may make its folder.
-    [[nodiscard]] bool IsNew() const { return m_stampedPath.IsEmpty(); }
+    [[nodiscard]] bool IsNew() const { return m_ledger.IsNew(); }
     /// True when the project file is not the one that this project read or wrote last, as when another
     /// window has saved it since. Write() then keeps the files that the other names.
-    [[nodiscard]] bool HasChangedOnDisk() const;
+    [[nodiscard]] bool HasChangedOnDisk() const { return m_ledger.HasChangedOnDisk(m_path); }
     /// Copies the project file on the disk to `backup`, as a project of its own that keeps what it holds
     /// whatever this project saves later: each side file that it names and that this project may write
     /// again (masks, polylines, objects, external files) is copied under a free name, and the copy names
@@ -201,13 +202,8 @@ private:
     [[nodiscard]] std::vector<MPathName> GetWrittenFiles() const;
     /// Every file that the project file names.
     [[nodiscard]] std::vector<MPathName> GetNamedFiles() const;
-    /// Before the project file is put in place: true when each file that it names is on the disk as the
-    /// very file that this project read or wrote. Otherwise GetUnprovenFiles() names them.
-    [[nodiscard]] bool ProveNamedFiles();
-    /// Takes note of the named files as they are now, after they have been read.
-    void NoteNamedFiles();
-    /// Tells the record which side files this project names, so that no other window deletes them.
-    void RecordUsedFiles();
+    /// The names of the side files that this project names, for the record.
+    [[nodiscard]] std::vector<std::string> GetUsedNames() const;
 
     [[nodiscard]] bool ReadLists(MProjectFile& file, MTextArray& missing);
     void KeepPresentFiles(MFileList& list, MTextArray& missing) const;
@@ -227,22 +223,7 @@ private:
     /// free: another window with a project in the folder may have chosen it as well, and saved first. The
     /// name then changes to one that is free. True when the file is new, as it is then.
     bool ClaimNewFileName(MText& name);
-    /// Keeps those that `kept` names, and those that another project file of the folder names.
-    /// The files of the deletion queue that this project and `kept` no longer name.
-    [[nodiscard]] std::vector<MPathName> GetDroppedFiles(const std::vector<std::string>& kept) const;
-    void DeleteDroppedFiles(const std::vector<std::string>& kept);
-    /// Begins the journal of the save, unless KeepFileOnDiskAs() or WriteWithNextSave() has. False when the
-    /// save must not begin.
-    [[nodiscard]] bool BeginJournal();
     [[nodiscard]] bool KeepFileAs(const MPathName& backup) const;
-    /// Whether a save whose journal cannot be kept for this reason may go on without it.
-    [[nodiscard]] static bool CanSaveWithoutJournal(int error);
-    /// Notes in the record a side file that this project has just written.
-    void NoteWrittenFile(const MPathName& path, bool existedBefore);
-    /// Forgets in the record the files that the project file now names.
-    void ForgetSavedFiles();
-    /// Takes note of the project file as it is now.
-    void StampFile();
 
     void TakeSettingsFrom(const MImageFile& firstImage);
     /// What the image files fix of the orientation and the tilt, beyond what the project stores.
@@ -281,22 +262,11 @@ private:
     MFileList m_polylineFiles;
     MFileList m_externalFiles;
     MProjectObjectArray m_objects;
-    MTextArray m_deletionQueue;
-    /// The names given to new side files that this project has not written yet.
-    MTextArray m_unwrittenNames;
 
     MScanGeometryRef m_geometry;
     MGreyTableRef m_greyTable;
     MImageVolumeRef m_images;
     MMaskVolumeRef m_masks;
-    /// The files written since the last save that no saved project names yet, such as that of a new model.
-    MProjectRecord m_record;
-    /// The journal of the save under way; begun already by KeepFileOnDiskAs() or WriteWithNextSave().
-    MSaveJournal m_journal;
-    /// The project file as this project read or wrote it last.
-    MPathName m_stampedPath;
-    std::optional<MFileStamp> m_stamp;
-    /// The named files as this project read or wrote them.
-    MNamedFileIdentities m_namedFiles;
-    std::vector<MPathName> m_unprovenFiles;
+    /// What the project knows of its files on the disk, and the record and journal of its saves.
+    MSaveLedger m_ledger;
 };

@@ -68,9 +68,9 @@ std::optional<int> MProject::AddImageFile(const MPathName& path, bool replace)
         stored = MakeFreePath("Image", ".img");
         if (!stored.CreateDirectories())
             return std::nullopt;
-        if (!m_record.IsTaken())
+        if (!m_ledger.IsRecordTaken())
             TakeRecord();
-        RecordedCopy recorded(m_record, stored.GetFileName());
+        RecordedCopy recorded(m_ledger.GetRecord(), stored.GetFileName());
         const MReplacementScope scope(recorded);
         if (!stored.CopyFileFrom(path))
             return std::nullopt;
@@ -100,7 +100,7 @@ void MProject::NameMissingImage(std::string_view fileName, float position)
     const int index = MakeRoomForImage(position, false);
     m_slicePositions.InsertAt(position, index);
     m_imageFiles.InsertAt(MText(fileName), index);
-    m_namedFiles.ExpectMissing(m_path.WithFileName(fileName));
+    m_ledger.ExpectMissing(m_path.WithFileName(fileName));
 }
 
 void MProject::TakeSettingsFrom(const MImageFile& firstImage)

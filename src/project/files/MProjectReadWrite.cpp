@@ -75,7 +75,7 @@ bool MProject::Read(const MPathName& path)
     MProjectFile file;
     if (file.OpenRead(path) && !MChunkIndex::UpgradeFile(path))
         return refuse();
-    StampFile();
+    m_ledger.StampFile(m_path);
     if (!file.OpenRead(path)) {
         Errorf("Could not open the '%s' project file.%s", path.GetFullPath().c_str(),
                OpenFailureNote(path).c_str());
@@ -96,7 +96,7 @@ bool MProject::Read(const MPathName& path)
             return false;
         m_modified = true;
     }
-    NoteNamedFiles();
+    m_ledger.NoteNamedFiles(GetNamedFiles());
     return CheckHasImages();
 }
 
@@ -154,7 +154,7 @@ void MProject::KeepPresentFiles(MTextArray& names, MTextArray& missing) const
 bool MProject::Write()
 {
     FileFailures::Forget();
-    m_unprovenFiles.clear();
+    m_ledger.ForgetUnproven();
     const auto refuse = [this] {
         // Only an OK: whatever the answer, there is nothing to go on with.
         Warnf("Could not open the pelory project file '%s' !%s", m_path.GetFullPath().c_str(),
@@ -163,7 +163,7 @@ bool MProject::Write()
     };
     // The folder of a project that has been read or saved is made by nobody else: when it has gone, it was
     // moved or removed, and a new one would hold a project without its files.
-    MSaveJournal& journal = m_journal;
+    MSaveJournal& journal = m_ledger.GetJournal();
     if (IsNew() && !m_path.CreateDirectories()) {
         journal.Undo();
         return refuse();
@@ -178,7 +178,7 @@ bool MProject::Write()
         FileFailures::NoteSave(m_path.GetDirectory(false), lock.GetFolderError());
         return refuse();
     }
-    if (!BeginJournal())
+    if (!m_ledger.BeginJournal(m_path))
         return refuse();
     std::optional<MReplacementScope> journaled;
     if (journal.IsBegun())
@@ -195,60 +195,38 @@ bool MProject::Write()
         HasChangedOnDisk() ? ReadListedFiles(m_path).value_or(std::vector<std::string>{})
                            : std::vector<std::string>{};
 
-    // Only Close() puts the new project file in place, so it never names a file that is not there; with the
-    // journal, that is the moment at which the whole save takes effect.
-    // The journal decides when each goes: not while a project file of the folder names it, nor while the
-    // project of another window that runs uses it, though that window has not saved yet. It keeps the
-    // removal for later until then, so that the file goes once nothing needs it.
+    // The files that this save drops. The journal decides when each goes: not while a project file of the
+    // folder names it, nor while the project of another window that runs uses it, though that window has not
+    // saved yet. It keeps the removal for later until then, so that the file goes once nothing needs it.
+    const auto dropped = [&] { return m_ledger.GetDroppedFiles(m_path, GetWrittenFiles(), namedByOther); };
     const auto noteDropped = [&] {
-        return !journaled || std::ranges::all_of(GetDroppedFiles(namedByOther), [&](const MPathName& path) {
+        return !journaled || std::ranges::all_of(dropped(), [&](const MPathName& path) {
             return journal.WillRemove(path.GetFileName());
         });
     };
+    // Only Close() puts the new project file in place, so it never names a file that is not there; with the
+    // journal, that is the moment at which the whole save takes effect.
     if (!WriteSegmentationFiles() || !WritePolylineFiles() || !WriteExternalFiles() || !WriteObjectFiles()
-        || !WriteBlocks(file) || !noteDropped() || !ProveNamedFiles() || !file.Close()) {
+        || !WriteBlocks(file) || !noteDropped() || !m_ledger.ProveNamedFiles(GetNamedFiles())
+        || !file.Close()) {
         file.Abandon();
         journaled.reset();
         journal.Undo();
         return false;
     }
-    StampFile();
+    m_ledger.StampFile(m_path);
     if (journaled) {
         journaled.reset();
         journal.Finish();
-        m_deletionQueue.clear();
+        m_ledger.ForgetDropped();
     } else {
-        DeleteDroppedFiles(namedByOther);
+        m_ledger.RemoveDroppedFiles(m_path, dropped());
     }
-    ForgetSavedFiles();
-    RecordUsedFiles();
+    const std::vector<std::string> used = GetUsedNames();
+    m_ledger.ForgetSavedFiles(m_path.GetDirectory(), used);
+    m_ledger.RecordUsedFiles(used);
     m_modified = false;
     return true;
-}
-
-bool MProject::BeginJournal()
-{
-    if (m_journal.IsBegun())
-        return true;
-    // A save that was cut short is settled first, so that this one starts from one whole save.
-    if (!MSaveJournal::SettleAbandoned(m_path.GetDirectory(), m_path.GetFileName())) {
-        FileFailures::NoteSave(m_path.GetFullPath(), errno);
-        return false;
-    }
-    if (m_journal.Begin(m_path))
-        return true;
-    const int error = errno;
-    if (CanSaveWithoutJournal(error))
-        return true;
-    FileFailures::NoteSave(m_path.GetFullPath(), error);
-    return false;
-}
-
-bool MProject::CanSaveWithoutJournal(int error)
-{
-    // A file system that keeps no locks can keep no journal either; the save is then one file after the
-    // other, as each stays whole on its own.
-    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
 }
 
 std::vector<MPathName> MProject::GetNamedFiles() const
@@ -267,22 +245,6 @@ std::vector<MPathName> MProject::GetNamedFiles() const
     return paths;
 }
 
-bool MProject::ProveNamedFiles()
-{
-    m_unprovenFiles = m_namedFiles.FindUnproven(GetNamedFiles());
-    if (m_unprovenFiles.empty())
-        return true;
-    FileFailures::NoteSave(m_unprovenFiles.front().GetFullPath(), ENOENT);
-    return false;
-}
-
-void MProject::NoteNamedFiles()
-{
-    m_namedFiles.Clear();
-    for (const MPathName& path : GetNamedFiles())
-        m_namedFiles.Note(path);
-}
-
 bool MProject::WriteBlocks(MProjectFile& file) const
 {
     MTextArray objectFiles;
@@ -295,90 +257,17 @@ bool MProject::WriteBlocks(MProjectFile& file) const
            && file.WriteExternalList(m_externalFiles) && file.WritePolylineList(m_polylineFiles);
 }
 
-std::vector<MPathName> MProject::GetDroppedFiles(const std::vector<std::string>& kept) const
-{
-    // A name may have been given out again since it was dropped.
-    const std::vector<MPathName> inUse = GetWrittenFiles();
-    std::vector<MPathName> dropped;
-    for (const MText& name : m_deletionQueue) {
-        const MPathName path = m_path.WithFileName(name);
-        if (IsFile(path.GetFullPath()) && std::ranges::find(inUse, path) == inUse.end()
-            && std::ranges::find(kept, name) == kept.end()
-            && std::ranges::find(dropped, path) == dropped.end())
-            dropped.push_back(path);
-    }
-    return dropped;
-}
-
-void MProject::DeleteDroppedFiles(const std::vector<std::string>& kept)
-{
-    const std::vector<MPathName> dropped = GetDroppedFiles(kept);
-    m_deletionQueue.clear();
-    if (dropped.empty())
-        return;
-    // A copy of the project file, under any name, still needs what it names; the previous version of this
-    // very file, which the save has just made its backup, does not. When a file that may be a project cannot
-    // be read, nothing is deleted.
-    const std::optional<std::vector<std::string>> namedElsewhere =
-        ReadNamesOfFolder(m_path.GetDirectory(), {m_path, GetProjectBackupPath(m_path)});
-    // Nor does a file go that the project of another window that runs names, though it has not saved yet;
-    // while a record of such a window cannot be read, nothing goes.
-    const std::optional<std::vector<std::string>> usedByOthers =
-        MProjectRecord::FindUsedElsewhere(m_path.GetDirectory());
-    if (!namedElsewhere || !usedByOthers)
-        return;
-    for (const MPathName& path : dropped) {
-        if (!IsAmongNames(*namedElsewhere, path.GetFileName())
-            && std::ranges::find(*usedByOthers, path.GetFileName()) == usedByOthers->end())
-            path.Remove();
-    }
-}
-
-void MProject::StampFile()
-{
-    m_stampedPath = m_path;
-    m_stamp = StampOf(m_path.GetFullPath());
-}
-
-bool MProject::HasChangedOnDisk() const
-{
-    if (!m_stamp || m_stampedPath != m_path)
-        return false;
-    const std::optional<MFileStamp> now = StampOf(m_path.GetFullPath());
-    return now && *now != *m_stamp;
-}
-
 bool MProject::KeepFileOnDiskAs(const MPathName& backup)
 {
     // The copies are the first steps of the save that follows, and go with it when it fails or dies.
-    if (!m_path.CreateDirectories() || !BeginJournal()) {
-        m_journal.Undo();
-        return false;
-    }
-    std::optional<MReplacementScope> journaled;
-    if (m_journal.IsBegun())
-        journaled.emplace(m_journal);
-    if (KeepFileAs(backup))
-        return true;
-    journaled.reset();
-    m_journal.Undo();
-    return false;
+    return m_ledger.WriteFirst(m_path, [&] { return KeepFileAs(backup); });
 }
 
 bool MProject::WriteWithNextSave(const std::string& name, std::string_view bytes)
 {
-    if (!IsPlainFileName(name) || !m_path.CreateDirectories() || !BeginJournal()) {
-        m_journal.Undo();
-        return false;
-    }
-    std::optional<MReplacementScope> journaled;
-    if (m_journal.IsBegun())
-        journaled.emplace(m_journal);
-    if (WriteWholeFile(m_path.WithFileName(name).GetFullPath(), bytes))
-        return true;
-    journaled.reset();
-    m_journal.Undo();
-    return false;
+    return IsPlainFileName(name) && m_ledger.WriteFirst(m_path, [&] {
+        return WriteWholeFile(m_path.WithFileName(name).GetFullPath(), bytes);
+    });
 }
 
 bool MProject::KeepFileAs(const MPathName& backup) const
@@ -477,16 +366,12 @@ bool MProject::SaveCopyAs(const MPathName& path)
     // The project file still names the files that have been dropped since it was saved, and the project
     // itself has not been saved.
     const MPathName ownPath = std::exchange(m_path, path);
-    const MPathName stampedPath = m_stampedPath;
-    const std::optional<MFileStamp> stamp = m_stamp;
-    const MTextArray dropped = std::exchange(m_deletionQueue, {});
+    MSaveLedger::Mark mark = m_ledger.TakeAside();
     const bool wasModified = m_modified;
     // A copy beside the project names the files that it has not saved itself, and the record forgets them.
     const bool isWritten = Write();
     m_path = ownPath;
-    m_stampedPath = stampedPath;
-    m_stamp = stamp;
-    m_deletionQueue = dropped;
+    m_ledger.PutBack(std::move(mark));
     m_modified = wasModified;
     return isWritten;
 }

@@ -40,7 +40,7 @@ void MProject::NewSegmentationFile()
     m_masks->Allocate(GetUntiltedExtent());
     m_masks->FindFreeMask();
     m_segmentationFiles.names.Add(MakeFreePath("Segment", ".sgd", kFirstFileNumber).GetFileName());
-    m_unwrittenNames.Add(m_segmentationFiles.names.back());
+    m_ledger.GiveName(m_segmentationFiles.names.back());
 }
 
 Vec3i MProject::GetUntiltedExtent() const
@@ -127,7 +127,7 @@ bool MProject::WriteSegmentationFiles()
     const MPathName path = m_path.WithFileName(list.names[list.active]);
     const bool existed = !isNew && IsFile(path.GetFullPath());
     const bool isWritten = m_masks->WriteFile(path);
-    NoteWrittenFile(path, existed);
+    m_ledger.NoteWrittenFile(path, existed);
     return isWritten;
 }
 
@@ -135,7 +135,7 @@ void MProject::NewPolylineFile()
 {
     const MText name = MakeFreePath("Polyline", ".mcp", kFirstFileNumber).GetFileName();
     m_polylineFiles.names.Add(name);
-    m_unwrittenNames.Add(name);
+    m_ledger.GiveName(name);
     m_objects.emplace_back(MakeRef<MLayerdBaseGlobal>(), name);
 }
 
@@ -171,10 +171,8 @@ bool MProject::WritePolylineFiles()
 
 bool MProject::ClaimNewFileName(MText& name)
 {
-    const auto unwritten = std::ranges::find(m_unwrittenNames, name);
-    if (unwritten == m_unwrittenNames.end())
+    if (!m_ledger.TakeGivenName(name))
         return false;
-    m_unwrittenNames.erase(unwritten);
     if (!m_path.WithFileName(name).Exists()
         && !std::filesystem::is_symlink(m_path.WithFileName(name).GetFullPath()))
         return true;
@@ -202,7 +200,7 @@ bool MProject::SaveNoted(MProjectObjectEntry& entry)
     const MPathName path = m_path.WithFileName(entry.fileName);
     const bool existed = !isNew && IsFile(path.GetFullPath());
     const bool isSaved = entry.Save(m_path);
-    NoteWrittenFile(path, existed);
+    m_ledger.NoteWrittenFile(path, existed);
     return isSaved;
 }
 
@@ -220,7 +218,7 @@ bool MProject::WriteExternalFiles()
             || marker.GetVersion() != MChunkVersion{}.version || file.GetDirectory().IsDamaged()))
         return true;
     const bool isWritten = file.OpenWrite(path) && file.Close();
-    m_namedFiles.Note(path);
+    m_ledger.NoteNamedFile(path);
     return isWritten;
 }
 
@@ -233,7 +231,7 @@ void MProject::DropOrphanedSets()
     for (int i = m_objects.GetCount() - 1; i >= 0; --i) {
         if (HasLostItsSupplier(*objects[i], objects)) {
             UnlinkTree(objects[i]);
-            m_deletionQueue.Add(m_objects[i].fileName);
+            m_ledger.Drop(m_objects[i].fileName);
             m_objects.RemoveAt(i);
         }
     }
@@ -286,7 +284,7 @@ void MProject::AddObjectEntry(const MDynHandle& object, std::string_view fileNam
     } else {
         const MPathName path = MakeFreePath(object->GetDynClass().GetTag().GetText(), ExtensionFor(*object));
         MProjectObjectEntry& entry = m_objects.emplace_back(object, path.GetFileName());
-        m_unwrittenNames.Add(entry.fileName);
+        m_ledger.GiveName(entry.fileName);
         // After a failure the model keeps its triangles, and the next save tries again.
         if (entry.GetModel())
             SaveAhead(entry);
@@ -298,7 +296,7 @@ bool MProject::RemoveObjectEntry(int index, bool deleteFile)
     if (index < 0 || index >= m_objects.GetCount())
         return false;
     if (deleteFile)
-        m_deletionQueue.Add(m_objects[index].fileName);
+        m_ledger.Drop(m_objects[index].fileName);
     return m_objects.RemoveAt(index);
 }
 
