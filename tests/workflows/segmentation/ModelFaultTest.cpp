@@ -122,7 +122,7 @@ protected:
         return names;
     }
 
-    /// Opened twice, each time in a window of its own, the project is the saved one, with its one model,
+    /// Opened twice, each time as a document of its own, the project is the saved one, with its one model,
     /// and the folder holds the files of the last save as they were, and nothing else.
     void ExpectAsSaved()
     {
