@@ -16,6 +16,7 @@
 #include "platform/TextEncoding.h"
 #include "project/MProject.h"
 #include "project/files/MProjectSaveLock.h"
+#include "project/files/MRecordedWrite.h"
 #include "project/files/MSaveJournal.h"
 
 #include <algorithm>
@@ -195,26 +196,6 @@ bool MMediumItem::WriteProject(const MPathName& target, ConversionMode mode)
 namespace {
 
 /// What saves, windows and imports that were killed in the folder left, as their journals and records prove.
-/// Notes each file that a conversion makes in the import's record before the file takes its name, so that
-/// a run that is killed right then leaves nothing that the next cannot prove its own.
-class RecordedImages final : public MReplacementJournal {
-public:
-    explicit RecordedImages(MProjectRecord& record)
-        : m_record(record)
-    {
-    }
-
-    bool WillReplace(const Replacement& replacement, std::string& aside) override
-    {
-        aside.clear();
-        return replacement.previous
-               || m_record.NoteAs(MPathName(replacement.target).GetFileName(), replacement.written);
-    }
-
-private:
-    MProjectRecord& m_record;
-};
-
 void RemoveLeftoversOf(const MPathName& folder)
 {
     if (!IsFolder(folder.GetDirectory(false)))
@@ -269,7 +250,9 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
                 const bool isWanted = file && file->IsAnySelected();
                 std::optional<std::string> failure;
                 const bool isNew = item && !folder.WithFileName(item->GetTargetName()).Exists();
-                RecordedImages recorded(record);
+                // Noted in the record before it takes its name, so that a run killed right then leaves
+                // nothing that the next cannot prove its own.
+                MRecordedWrite recorded(record);
                 std::optional<MReplacementScope> scope;
                 if (isNew)
                     scope.emplace(recorded);

@@ -10,6 +10,7 @@
 #include "project/MProject.h"
 #include "project/ProjectDialogs.h"
 #include "project/ProjectMessages.h"
+#include "project/files/MRecordedWrite.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,31 +31,6 @@ std::optional<MImageInfo> ReadImageInfo(const MPathName& path)
     return std::nullopt;
 }
 
-/// Notes a copy in the record before it takes its name, so that a copy that no saved project comes to name
-/// can be told from the user's files, however the program ends.
-class RecordedCopy final : public MReplacementJournal {
-public:
-    RecordedCopy(MProjectRecord& record, std::string name)
-        : m_record(record)
-        , m_name(std::move(name))
-    {
-    }
-
-    bool WillReplace(const Replacement& replacement, std::string& aside) override
-    {
-        aside.clear();
-        // Where the record cannot name it, the copy is not made: nothing else could ever tell it apart.
-        if (m_record.NoteAs(m_name, replacement.written))
-            return true;
-        errno = errno != 0 ? errno : EIO;
-        return false;
-    }
-
-private:
-    MProjectRecord& m_record;
-    std::string m_name;
-};
-
 } // namespace
 
 std::optional<int> MProject::AddImageFile(const MPathName& path, bool replace)
@@ -70,7 +46,7 @@ std::optional<int> MProject::AddImageFile(const MPathName& path, bool replace)
             return std::nullopt;
         if (!m_ledger.IsRecordTaken())
             TakeRecord();
-        RecordedCopy recorded(m_ledger.GetRecord(), stored.GetFileName());
+        MRecordedWrite recorded(m_ledger.GetRecord(), stored.GetFileName());
         const MReplacementScope scope(recorded);
         if (!stored.CopyFileFrom(path))
             return std::nullopt;

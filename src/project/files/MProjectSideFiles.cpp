@@ -6,6 +6,7 @@
 #include "project/MProject.h"
 #include "project/ObjectKinds.h"
 #include "project/ProjectMessages.h"
+#include "project/files/MRecordedWrite.h"
 #include "project/planning/PlanningFile.h"
 #include "scene/base/MDependency.h"
 #include "scene/objects/meshes/IVSTLBased.h"
@@ -335,7 +336,12 @@ bool MProject::LoadObjectMesh(const MDynHandle& object)
 
 bool MProject::SaveAhead(MProjectObjectEntry& entry)
 {
-    // A file that this creates is named by no saved project yet; one that is there already may be.
+    // A file that this creates is named by no saved project yet; one that is there already may be. The
+    // record names a new one before it takes its name, so that the next open removes it after a kill.
+    if (!m_ledger.IsRecordTaken())
+        TakeRecord();
+    MRecordedWrite recorded(m_ledger.GetRecord());
+    const MReplacementScope scope(recorded);
     return SaveNoted(entry);
 }
 
