@@ -174,21 +174,27 @@ TEST(File, ASaveThatFailsOrDiesAtAnyStepLeavesTheFileAndItsBackupWhole)
     }
 }
 
+/// Writes the file in a process that is killed just before the written file takes the name: only then does
+/// the file being written have a name of its own.
+void KillASaveJustBeforeItsRename(const std::string& path)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileFaults::Arm(5, FileFaults::Action::Kill);
+        _exit(WriteWholeFile(path, "new") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
 TEST(File, ASaveRemovesWhatAKilledSaveLeftInItsFolderAndNoSaveThatGoesOn)
 {
     const std::string folder = TempPath("project");
     fs::create_directory(folder);
     WriteText(folder + "/plan", "old");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Just before the written file takes the name: only then does the file have a name of its own.
-        FileFaults::Arm(5, FileFaults::Action::Kill);
-        _exit(WriteWholeFile(folder + "/plan", "new") ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_NO_FATAL_FAILURE(KillASaveJustBeforeItsRename(folder + "/plan"));
     const std::vector<std::string> killed = ListFolder(folder);
     ASSERT_EQ(killed.size(), 2U);
 
@@ -237,15 +243,7 @@ TEST(File, WhatASaveKilledJustBeforeTheRenameLeftGoesWhateverModeTheFileHas)
         fs::create_directory(folder);
         WriteText(folder + "/plan", "old");
         ASSERT_EQ(chmod((folder + "/plan").c_str(), mode), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            FileFaults::Arm(5, FileFaults::Action::Kill);
-            _exit(WriteWholeFile(folder + "/plan", "new") ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_NO_FATAL_FAILURE(KillASaveJustBeforeItsRename(folder + "/plan"));
         ASSERT_EQ(ListFolder(folder).size(), 2U);
 
         ASSERT_TRUE(WriteWholeFile(folder + "/other", "text"));

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -86,6 +87,34 @@ protected:
     static std::vector<std::string> ListedFiles(const MPathName& path)
     {
         return ReadListedFiles(path).value_or(std::vector<std::string>{"not a project file"});
+    }
+
+    /// A saved project with a model, open in this window, which lists the model while its triangles stay in
+    /// its file until they are drawn; another window on the project then deletes the model and saves, and
+    /// stays open. Returns the model's file name.
+    std::string OpenAModelThatAnotherWindowDeletes(const MPathName& project,
+                                                   std::optional<OtherWindow>& other)
+    {
+        Calculate3D({0});
+        std::string model = Doc().GetProject().GetObjectEntries().back().fileName;
+        EXPECT_TRUE(model.ends_with(".srs"));
+        Menu("File > Save Project");
+        Menu("File > Close Project");
+        Open(project);
+        EXPECT_EQ(All<IVSrf>().size(), 1U);
+        other.emplace([&] {
+            MProject theirs;
+            if (!theirs.Read(project))
+                _exit(2);
+            theirs.LoadPolylines();
+            const int index = theirs.FindObjectEntryByName(model);
+            if (index < 0 || !theirs.RemoveObjectEntry(index, true) || !theirs.Write())
+                _exit(3);
+        });
+        EXPECT_THAT(ListedFiles(project), Not(Contains(model)));
+        // This window's project uses it.
+        EXPECT_TRUE(IsFile(project.WithFileName(model).GetFullPath()));
+        return model;
     }
 };
 
@@ -503,27 +532,8 @@ TEST_F(SharedProject, AWindowThatIsRewritingItsRecordStillCountsAsHoldingTheProj
 TEST_F(SharedProject, NoWindowDeletesAFileThatAnotherWindowsProjectNamesAndASaveThatFindsOneGoneFails)
 {
     const MPathName project = Open(BallScan());
-    Calculate3D({0});
-    const std::string model = Doc().GetProject().GetObjectEntries().back().fileName;
-    ASSERT_TRUE(model.ends_with(".srs"));
-    Menu("File > Save Project");
-    Menu("File > Close Project");
-    // This window lists the model, whose triangles stay in its file until they are drawn.
-    Open(project);
-    ASSERT_EQ(All<IVSrf>().size(), 1U);
-
-    // Another window on the project deletes the model and saves.
-    OtherWindow other([&] {
-        MProject theirs;
-        if (!theirs.Read(project))
-            _exit(2);
-        theirs.LoadPolylines();
-        const int index = theirs.FindObjectEntryByName(model);
-        if (index < 0 || !theirs.RemoveObjectEntry(index, true) || !theirs.Write())
-            _exit(3);
-    });
-    EXPECT_THAT(ListedFiles(project), Not(Contains(model)));
-    EXPECT_TRUE(IsFile(project.WithFileName(model).GetFullPath()));
+    std::optional<OtherWindow> other;
+    const std::string model = OpenAModelThatAnotherWindowDeletes(project, other);
 
     // Should the file go all the same, this window's save over the other's fails and says which file.
     std::filesystem::remove(project.WithFileName(model).GetFullPath());
@@ -541,24 +551,8 @@ TEST_F(SharedProject, NoWindowDeletesAFileThatAnotherWindowsProjectNamesAndASave
 TEST_F(SharedProject, AFileThatAnotherWindowsSaveDroppedWhileThisWindowUsedItGoesOnceThisWindowCloses)
 {
     const MPathName project = Open(BallScan());
-    Calculate3D({0});
-    const std::string model = Doc().GetProject().GetObjectEntries().back().fileName;
-    Menu("File > Save Project");
-    Menu("File > Close Project");
-    Open(project);
-    ASSERT_EQ(All<IVSrf>().size(), 1U);
-
-    OtherWindow other([&] {
-        MProject theirs;
-        if (!theirs.Read(project))
-            _exit(2);
-        theirs.LoadPolylines();
-        const int index = theirs.FindObjectEntryByName(model);
-        if (index < 0 || !theirs.RemoveObjectEntry(index, true) || !theirs.Write())
-            _exit(3);
-    });
-    EXPECT_THAT(ListedFiles(project), Not(Contains(model)));
-    EXPECT_TRUE(IsFile(project.WithFileName(model).GetFullPath()));
+    std::optional<OtherWindow> other;
+    const std::string model = OpenAModelThatAnotherWindowDeletes(project, other);
 
     // Closed without saving, this window's project names it no more, nor does any other.
     Menu("File > Close Project");
