@@ -553,42 +553,40 @@ TEST_F(SaveFaults, ASaveThatCouldNotRemoveADroppedFileIsFinishedLaterAndNeverUnd
 
 TEST_F(SaveFaults, AnOpenKilledAtAnyStepOfRemovingWhatAKilledWindowWroteLeavesNothingOfItToTheNextOpen)
 {
-    // A window that wrote a model and a point file ahead of a save that it never made, and died.
+    // A window that wrote a model ahead of a save that it never made, and died: its record stays.
     const auto leaveWhatAKilledWindowWrote = [this] {
         Close();
         Restore(m_old);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            alarm(60);
-            Reopen();
-            const bool isWritten = m_document->MaskToSurface(0, QualityPreset::Low);
-            _exit(isWritten ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        Reopen();
+        ASSERT_TRUE(m_document->MaskToSurface(0, QualityPreset::Low));
+        m_document.reset();
         ASSERT_THAT(Differences(Snapshot(), m_old), SizeIs(1));
     };
-    const auto open = [this] {
-        Reopen();
+    // What an open does first, in the folder, before it reads anything of the project.
+    const auto removeLeftovers = [this] {
+        MProject project;
+        project.SetPath(m_path);
+        project.RemoveLeftovers();
         return true;
     };
     ASSERT_NO_FATAL_FAILURE(leaveWhatAKilledWindowWrote());
     FileFaults::Arm(0);
-    open();
+    removeLeftovers();
     const int steps = FileFaults::CountedSteps();
     FileFaults::Disarm();
     ASSERT_EQ(Snapshot(), m_old);
+    ASSERT_GT(steps, 1);
 
     for (int step = 1; step <= steps; ++step) {
         SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
         ASSERT_NO_FATAL_FAILURE(leaveWhatAKilledWindowWrote());
-        ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, open));
-        Reopen();
-        TakeMessages();
-        EXPECT_EQ(Snapshot(), m_old) << testing::PrintToString(Differences(Snapshot(), m_old));
-        EXPECT_THAT(HiddenLeftovers(), IsEmpty());
+        ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, removeLeftovers));
+        for (int open = 0; open < 2; ++open) {
+            Reopen();
+            TakeMessages();
+            EXPECT_EQ(Snapshot(), m_old) << testing::PrintToString(Differences(Snapshot(), m_old));
+            EXPECT_THAT(HiddenLeftovers(), IsEmpty());
+        }
     }
     RecordProperty("steps", steps);
 }
