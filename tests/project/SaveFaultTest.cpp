@@ -324,6 +324,28 @@ TEST_F(SaveFaults, AProgramKilledAtAnyStepOfABackupLeavesTheProjectOrItsBackupWh
     RecordProperty("steps", steps);
 }
 
+TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveAsBesideTheProjectLeavesTheFolderBeforeOrAfterIt)
+{
+    const MPathName copy = m_path.WithFileName("Copy.vpj");
+    const auto saveAs = [&] { return m_document->OnSaveDocument(copy); };
+    StartOver();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(saveAs());
+    const int steps = FileFaults::CountedSteps();
+    const FolderBytes newFiles = Snapshot();
+    ASSERT_TRUE(newFiles.contains("Copy.vpj"));
+
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
+        StartOver();
+        ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, saveAs));
+        m_document.reset();
+        ExpectLastSaveOrNew(newFiles);
+    }
+    RecordProperty("whole", m_wholeSaves);
+    RecordProperty("steps", steps);
+}
+
 /// Images that Organize Images copies into the folder, from a folder outside it, at the positions of two of
 /// the project's own: the project written then names the copies in their place.
 class CopiedImages : public SaveFaults {
