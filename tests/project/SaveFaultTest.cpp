@@ -346,6 +346,45 @@ TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveAsBesideTheProjectLeavesTheFold
     RecordProperty("steps", steps);
 }
 
+TEST_F(SaveFaults, AnOpenKilledAtAnyStepOfSettlingAKilledSaveStillLeavesOneSaveWhole)
+{
+    Change();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const int saveSteps = FileFaults::CountedSteps();
+    const FolderBytes newFiles = Snapshot();
+    // What an open does first, in the folder, before it reads anything of the project.
+    const auto settle = [this] {
+        MProject project;
+        project.SetPath(m_path);
+        project.RemoveLeftovers();
+        return true;
+    };
+    // Saves killed on their way, to be undone, and just after the project file took its name, to be
+    // finished.
+    for (const int killedSave : {saveSteps / 4, saveSteps / 2, saveSteps * 3 / 4, saveSteps - 4}) {
+        SCOPED_TRACE(Sprintf("save killed at step %d of %d", killedSave, saveSteps));
+        const auto leaveAKilledSave = [&] {
+            StartOver();
+            ASSERT_NO_FATAL_FAILURE(SaveKilledAtStep(killedSave));
+            m_document.reset();
+        };
+        ASSERT_NO_FATAL_FAILURE(leaveAKilledSave());
+        FileFaults::Arm(0);
+        settle();
+        const int steps = FileFaults::CountedSteps();
+        FileFaults::Disarm();
+        ASSERT_GE(steps, 2);
+        RecordProperty(Sprintf("settle-after-%d", killedSave), steps);
+        for (int step = 1; step <= steps; ++step) {
+            SCOPED_TRACE(Sprintf("settling killed at step %d of %d", step, steps));
+            ASSERT_NO_FATAL_FAILURE(leaveAKilledSave());
+            ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, settle));
+            ExpectLastSaveOrNew(newFiles);
+        }
+    }
+}
+
 /// Images that Organize Images copies into the folder, from a folder outside it, at the positions of two of
 /// the project's own: the project written then names the copies in their place.
 class CopiedImages : public SaveFaults {
