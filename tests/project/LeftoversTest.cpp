@@ -189,21 +189,25 @@ TEST_F(Leftovers, DeletingAnObjectKeepsItsFileWhileAnotherProjectFileOfTheFolder
         std::string copy;
         std::string olderContainer;
         bool isProjectFileMovedAway;
+        bool isFileReplaced;
         bool isKept;
     } cases[] = {
         // Without a copy the file goes at the save, as ever; the backup of the project file itself names the
         // object as it was before the save and does not keep it.
-        {"", "", false, false},
-        {"Copy.vpj", "", false, true},
-        {"Copy of the plan", "", false, true},
-        {"", olderContainer("ISRFST"), false, false},
-        {"", olderContainer("PELORY"), false, true},
+        {"", "", false, false, false},
+        {"Copy.vpj", "", false, false, true},
+        {"Copy of the plan", "", false, false, true},
+        {"", olderContainer("ISRFST"), false, false, false},
+        {"", olderContainer("PELORY"), false, false, true},
         // A backup that this save did not make, since the project file had gone, is a project file like any.
-        {"", "", true, true},
+        {"", "", true, false, true},
+        // A file that somebody put in its place after the project read it is not the project's.
+        {"", "", false, true, true},
     };
-    for (const auto& [copy, older, isMovedAway, isKept] : cases) {
+    for (const auto& [copy, older, isMovedAway, isReplaced, isKept] : cases) {
         SCOPED_TRACE(copy + (older.empty() ? "" : " with a file of the older layout")
-                     + (isMovedAway ? " with the project file moved away" : ""));
+                     + (isMovedAway ? " with the project file moved away" : "")
+                     + (isReplaced ? " with the file replaced" : ""));
         StartOver();
         if (!copy.empty())
             std::filesystem::copy_file(At("Patient.vpj").GetFullPath(), At(copy).GetFullPath());
@@ -221,9 +225,16 @@ TEST_F(Leftovers, DeletingAnObjectKeepsItsFileWhileAnotherProjectFileOfTheFolder
             file = entry.object.Get() == point ? std::string(entry.fileName) : file;
         ASSERT_FALSE(file.empty());
         Notice(NoticeCode::ObjectDeleted).SetParamObject(0, FindLast<IVPoint>()).Send();
+        if (isReplaced) {
+            std::filesystem::remove(At(file).GetFullPath());
+            WriteText(At(file), "the user's own point\n");
+        }
         ASSERT_TRUE(m_document->DoFileSave());
         EXPECT_THAT(TakeMessages(), IsEmpty());
         EXPECT_EQ(IsFile(At(file).GetFullPath()), isKept);
+        if (isReplaced) {
+            EXPECT_EQ(ReadText(At(file)), "the user's own point\n");
+        }
         if (!copy.empty())
             ExpectWholeProject(At(copy));
     }

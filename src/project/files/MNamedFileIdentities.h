@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/io/MPathName.h"
+#include "platform/FileSystem.h"
 
 #include <cstdint>
 #include <map>
@@ -23,6 +24,9 @@ public:
         m_missing.clear();
     }
 
+    /// Whether the file at the path is still the file noted, unchanged since (its device, inode, size and
+    /// modification time): one that the project read or wrote as its own, and nobody has written since.
+    [[nodiscard]] bool IsUnchangedSinceNoted(const MPathName& path) const;
     /// Those of the paths that are no plain file, or another file than the one noted. A path that was never
     /// noted only has to be a plain file.
     [[nodiscard]] std::vector<MPathName> FindUnproven(const std::vector<MPathName>& paths) const;
@@ -33,6 +37,11 @@ private:
         uint64_t inode = 0;
         bool operator==(const Identity&) const = default;
     };
-    std::map<std::string, Identity> m_files;
+    struct Noted {
+        Identity identity;
+        /// As it was then, for telling whether it has been written since.
+        MFileStamp stamp;
+    };
+    std::map<std::string, Noted> m_files;
     std::set<std::string> m_missing;
 };

@@ -96,7 +96,7 @@ bool MProject::Read(const MPathName& path)
             return false;
         m_modified = true;
     }
-    m_ledger.NoteNamedFiles(GetNamedFiles());
+    m_ledger.NoteNamedFiles(m_path, GetNamedFiles());
     return CheckHasImages();
 }
 

@@ -1,6 +1,7 @@
 #include "project/files/MSaveLedger.h"
 
 #include "platform/FileFailures.h"
+#include "platform/LockedFile.h"
 #include "platform/ReplacementJournal.h"
 #include "project/files/MProjectFile.h"
 
@@ -33,11 +34,13 @@ std::vector<MPathName> MSaveLedger::GetDroppedFiles(const MPathName& project,
                                                     const std::vector<MPathName>& inUse,
                                                     const std::vector<std::string>& kept) const
 {
-    // A name may have been given out again since it was dropped.
+    // A name may have been given out again since it was dropped. Only the very file that the project read
+    // or wrote under the name, unchanged since, is its own to remove: one that somebody put there or wrote
+    // since stays.
     std::vector<MPathName> dropped;
     for (const MText& name : m_dropped) {
         const MPathName path = project.WithFileName(name);
-        if (IsFile(path.GetFullPath()) && std::ranges::find(inUse, path) == inUse.end()
+        if (m_namedFiles.IsUnchangedSinceNoted(path) && std::ranges::find(inUse, path) == inUse.end()
             && std::ranges::find(kept, name) == kept.end()
             && std::ranges::find(dropped, path) == dropped.end())
             dropped.push_back(path);
@@ -59,9 +62,12 @@ void MSaveLedger::RemoveDroppedFiles(const MPathName& project, const std::vector
     if (!namedElsewhere || !usedElsewhere)
         return;
     for (const MPathName& path : dropped) {
-        if (!IsAmongNames(*namedElsewhere, path.GetFileName())
+        const std::optional<MFileStamp> stamp = StampOfPlainFile(path.GetFullPath());
+        // Taken aside and looked at there, so that only the very file goes (RemoveFileIfStill).
+        if (stamp && m_namedFiles.IsUnchangedSinceNoted(path)
+            && !IsAmongNames(*namedElsewhere, path.GetFileName())
             && std::ranges::find(*usedElsewhere, path.GetFileName()) == usedElsewhere->end())
-            path.Remove();
+            RemoveFileIfStill(path.GetFullPath(), *stamp);
     }
 }
 
@@ -104,11 +110,14 @@ void MSaveLedger::PutBack(Mark mark)
     m_dropped = std::move(mark.dropped);
 }
 
-void MSaveLedger::NoteNamedFiles(const std::vector<MPathName>& paths)
+void MSaveLedger::NoteNamedFiles(const MPathName& project, const std::vector<MPathName>& paths)
 {
     m_namedFiles.Clear();
     for (const MPathName& path : paths)
         m_namedFiles.Note(path);
+    // The project file that was read named those too, which reading it dropped.
+    for (const MText& name : m_dropped)
+        m_namedFiles.Note(project.WithFileName(name));
 }
 
 bool MSaveLedger::ProveNamedFiles(const std::vector<MPathName>& paths)

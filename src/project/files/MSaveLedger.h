@@ -30,8 +30,8 @@ public:
     // Side files that the project no longer names: the save after which no project needs them removes them.
 
     void Drop(std::string_view name) { m_dropped.Add(MText(name)); }
-    /// Those of the dropped files that are still there, that the project does not name again (`inUse`) and
-    /// that `kept` does not name.
+    /// Those of the dropped files that are still the very files that the project read or wrote, that it does
+    /// not name again (`inUse`) and that `kept` does not name.
     [[nodiscard]] std::vector<MPathName> GetDroppedFiles(const MPathName& project,
                                                          const std::vector<MPathName>& inUse,
                                                          const std::vector<std::string>& kept) const;
@@ -70,8 +70,9 @@ public:
     void NoteNamedFile(const MPathName& path) { m_namedFiles.Note(path); }
     /// The project names the file knowing that it is missing.
     void ExpectMissing(const MPathName& path) { m_namedFiles.ExpectMissing(path); }
-    /// Takes note of all of them, as they are now.
-    void NoteNamedFiles(const std::vector<MPathName>& paths);
+    /// Takes note of all of them, as they are now, and of the dropped files beside the project file, which it
+    /// named too.
+    void NoteNamedFiles(const MPathName& project, const std::vector<MPathName>& paths);
     /// Before the project file is put in place: true when each of the paths is on the disk as the very file
     /// that the project read or wrote. Otherwise GetUnprovenFiles() names them.
     [[nodiscard]] bool ProveNamedFiles(const std::vector<MPathName>& paths);
