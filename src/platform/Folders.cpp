@@ -39,6 +39,14 @@ constexpr std::string_view kScratchPrefix = "velonmark-";
 constexpr std::string_view kLockPrefix = ".velonmark-";
 constexpr std::string_view kLockSuffix = ".scratch";
 
+/// What the lock file of a scratch folder holds: the folder that it was made in, so that a lock file that has
+/// been moved or copied elsewhere proves nothing there.
+std::string ScratchLockText(const struct stat& folder)
+{
+    return "Velonmark Dental scratch folder " + std::to_string(folder.st_dev) + " "
+           + std::to_string(folder.st_ino) + "\n";
+}
+
 /// The lock file that a process keeps in its scratch folder for as long as it lives.
 std::optional<std::string> FindScratchLock(const std::string& folder)
 {
@@ -53,8 +61,11 @@ class PrivateFolder {
 public:
     ~PrivateFolder()
     {
+        // Only the very folder that this process made, whatever has taken its name since.
+        struct stat now = {};
         std::error_code error;
-        if (m_owner == getpid())
+        if (m_owner == getpid() && lstat(m_path.c_str(), &now) == 0 && S_ISDIR(now.st_mode)
+            && now.st_dev == m_made.st_dev && now.st_ino == m_made.st_ino)
             std::filesystem::remove_all(m_path, error);
     }
 
@@ -64,10 +75,11 @@ public:
             RemoveAbandonedScratchFolders();
             m_path = TemporaryNamePattern();
             // When this fails the name stays one that does not exist, and so does every file in it.
-            m_owner = mkdtemp(m_path.data()) ? getpid() : 0;
+            m_owner = mkdtemp(m_path.data()) && lstat(m_path.c_str(), &m_made) == 0 ? getpid() : 0;
             // The lock tells the next process whether this one still runs, however it ends.
             if (m_owner != 0)
-                m_lock = MLockedFile::Create(m_path, kLockPrefix, kLockSuffix).value_or(MLockedFile());
+                m_lock = MLockedFile::Create(m_path, kLockPrefix, kLockSuffix, ScratchLockText(m_made))
+                             .value_or(MLockedFile());
         }
         return m_path;
     }
@@ -75,6 +87,7 @@ public:
 private:
     std::string m_path;
     pid_t m_owner = 0;
+    struct stat m_made = {};
     MLockedFile m_lock;
 };
 
@@ -133,14 +146,14 @@ void RemoveAbandonedScratchFolders()
             || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
             continue;
         // Only a folder as a process makes it (this user's, open to nobody else, so that nobody else put
-        // anything in it) whose lock file nobody holds has been left by a process that has gone; one without
-        // a lock file proves nothing, and stays.
+        // anything in it) whose lock file, made there for that folder, nobody holds has been left by a
+        // process that has gone; one without such a lock file proves nothing, and stays.
         const std::optional<std::string> lock = FindScratchLock(folder);
         if (!lock)
             continue;
         std::optional<MLockedFile> abandoned = MLockedFile::TakeAbandoned(*lock);
         std::error_code error;
-        if (abandoned)
+        if (abandoned && abandoned->ReadAll() == ScratchLockText(status))
             std::filesystem::remove_all(folder, error);
     }
 }

@@ -298,8 +298,29 @@ bool MFile::OpenNamedTemporary()
         if (MoveToFreeName(temporary, proven))
             temporary = proven;
     }
-    m_temporaryPath = temporary;
+    SetTemporaryPath(temporary);
     return true;
+}
+
+void MFile::SetTemporaryPath(const std::string& path)
+{
+    struct stat made = {};
+    const bool described = m_descriptor >= 0 && fstat(m_descriptor, &made) == 0;
+    m_temporaryPath = path;
+    m_temporaryDevice = described ? made.st_dev : 0;
+    m_temporaryInode = described ? made.st_ino : 0;
+}
+
+void MFile::RemoveTemporaryName()
+{
+    // Only while the name still leads to the file that this one wrote: a file that somebody put under it
+    // meanwhile stays.
+    struct stat now = {};
+    if (!m_temporaryPath.empty() && m_temporaryInode != 0 && lstat(m_temporaryPath.c_str(), &now) == 0
+        && S_ISREG(now.st_mode) && now.st_dev == m_temporaryDevice && now.st_ino == m_temporaryInode
+        && FileFaults::MayRemove())
+        unlink(m_temporaryPath.c_str());
+    m_temporaryPath.clear();
 }
 
 bool MFile::NameUnnamed()
@@ -312,7 +333,7 @@ bool MFile::NameUnnamed()
     const std::string self = "/proc/self/fd/" + std::to_string(m_descriptor);
     if (!MayTakeStep() || linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0)
         return Fail(m_targetPath, errno);
-    m_temporaryPath = temporary;
+    SetTemporaryPath(temporary);
     m_isUnnamed = false;
     return true;
 }
@@ -486,9 +507,7 @@ bool MFile::PlaceNew()
     // A second link takes the name only where it is free.
     if (!MayTakeStep() || link(m_temporaryPath.c_str(), m_targetPath.c_str()) != 0)
         return Fail(m_targetPath, errno);
-    if (FileFaults::MayRemove())
-        unlink(m_temporaryPath.c_str());
-    m_temporaryPath.clear();
+    RemoveTemporaryName();
     if (m_sync)
         SyncFolderEntry(m_targetPath);
     return true;
@@ -541,8 +560,7 @@ void MFile::Abandon()
             static_cast<void>(Flush());
         close(m_descriptor);
     }
-    if (!m_temporaryPath.empty() && FileFaults::MayRemove())
-        unlink(m_temporaryPath.c_str());
+    RemoveTemporaryName();
 
     m_descriptor = -1;
     m_mode = FileMode::Closed;

@@ -61,6 +61,10 @@ private:
     bool OpenNamedTemporary();
     /// Gives the unnamed file its temporary name once it is written and synced.
     bool NameUnnamed();
+    /// Takes note of the temporary name of the file that is open, and which file it names.
+    void SetTemporaryPath(const std::string& path);
+    /// Removes the temporary name while it still names the file that this one wrote, and forgets it.
+    void RemoveTemporaryName();
     bool FillBuffer();
     bool WriteAt(const void* buffer, size_t size, int64_t position);
     bool Replace();
@@ -91,6 +95,9 @@ private:
     std::string m_path;
     std::string m_targetPath;
     std::string m_temporaryPath;
+    /// The file that this one wrote under m_temporaryPath: its device and inode.
+    uint64_t m_temporaryDevice = 0;
+    uint64_t m_temporaryInode = 0;
     std::string m_backupPath;
     /// The access rights that the file being saved gets once it is whole: the replaced file's, or for a new
     /// one those that the umask leaves. Until then only its owner may read or write it.

@@ -285,13 +285,26 @@ TEST(ScratchFolder, ThatOfAKilledProcessIsRemovedByTheNextProcessAndNoOther)
         GTEST_SKIP() << "this process made its scratch folder before the test";
     ASSERT_TRUE(IsFile(killed + "/~kvt7.vpj"));
 
+    // A lock file of a killed process's folder, copied into another folder of that kind, proves nothing
+    // there.
+    const std::string copied = temporary + "/velonmark-copied";
+    ASSERT_TRUE(CreateFolders(copied));
+    ASSERT_EQ(chmod(copied.c_str(), 0700), 0);
+    for (const std::string& name : ListFolder(killed)) {
+        if (name.starts_with(".velonmark-"))
+            std::filesystem::copy_file(killed + "/" + name, copied + "/" + name);
+    }
+    WriteText(copied + "/kept", "kept");
+
     const std::string own = ScratchFolder();
     EXPECT_FALSE(IsFolder(killed));
     RemoveAbandonedScratchFolders();
     EXPECT_TRUE(IsFolder(own));
     EXPECT_THAT(ListFolder(temporary),
                 testing::UnorderedElementsAre("velonmark-nolock", "velonmark-other1x", "another",
+                                              "velonmark-copied",
                                               std::filesystem::path(own).filename().string()));
+    EXPECT_EQ(ReadText(copied + "/kept"), "kept");
     unsetenv("TMPDIR");
 }
 
