@@ -171,6 +171,33 @@ protected:
             << status;
     }
 
+    /// Runs the command once, after `startOver`, to count its steps and to see the folder that it leaves,
+    /// which holds `made`; then kills a child at each of those steps, each time after `startOver`, and judges
+    /// the folder as `before` or as that one, whole.
+    void ExpectEveryKillToLeaveOneSaveWhole(const std::function<void()>& startOver,
+                                            const std::function<bool()>& command, const FolderBytes& before,
+                                            const std::string& made = {})
+    {
+        startOver();
+        FileFaults::Arm(0);
+        ASSERT_TRUE(command());
+        const int steps = FileFaults::CountedSteps();
+        const FolderBytes newFiles = Snapshot();
+        if (!made.empty()) {
+            ASSERT_TRUE(newFiles.contains(made)) << made;
+        }
+        for (int step = 1; step <= steps; ++step) {
+            SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
+            startOver();
+            ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, command));
+            // As if this program had been killed: nothing of it is cleaned up.
+            m_document.reset();
+            ExpectOneSaveWhole(before, newFiles);
+        }
+        RecordProperty("whole", m_wholeSaves);
+        RecordProperty("steps", steps);
+    }
+
     FolderBytes m_old;
     std::string m_oldModelName;
     /// How many faults left the folder as one save or the other.
@@ -223,22 +250,8 @@ TEST_F(SaveFaults, AFullDiskAtAnyStepFailsTheSaveAndLeavesEachFileOldOrNew)
 
 TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveLeavesTheLastSaveOrTheNewOneWhole)
 {
-    Change();
-    FileFaults::Arm(0);
-    ASSERT_TRUE(m_document->DoFileSave());
-    const int steps = FileFaults::CountedSteps();
-    const FolderBytes newFiles = Snapshot();
-
-    for (int step = 1; step <= steps; ++step) {
-        SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
-        StartOver();
-        ASSERT_NO_FATAL_FAILURE(SaveKilledAtStep(step));
-        // As if this program had been killed: nothing of it is cleaned up.
-        m_document.reset();
-        ExpectLastSaveOrNew(newFiles);
-    }
-    RecordProperty("whole", m_wholeSaves);
-    RecordProperty("steps", steps);
+    ExpectEveryKillToLeaveOneSaveWhole([this] { StartOver(); }, [this] { return m_document->DoFileSave(); },
+                                       m_old);
 }
 
 /// Puts these files in place of the visible ones, as another window's save would: its project file and each
@@ -278,72 +291,23 @@ TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveOverAnotherWindowsSaveLeavesOne
         // Yes: this window's project replaces the other's, which is kept as a backup.
         Sandbox::Current().answers = {Answer::Yes};
     };
-    startOver();
-    FileFaults::Arm(0);
-    ASSERT_TRUE(m_document->DoFileSave());
-    const int steps = FileFaults::CountedSteps();
-    const FolderBytes newFiles = Snapshot();
-    ASSERT_TRUE(newFiles.contains("Backup of Patient.vpj"));
-
-    for (int step = 1; step <= steps; ++step) {
-        SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
-        startOver();
-        ASSERT_NO_FATAL_FAILURE(SaveKilledAtStep(step));
-        m_document.reset();
-        ExpectOneSaveWhole(other, newFiles);
-    }
-    RecordProperty("whole", m_wholeSaves);
-    RecordProperty("steps", steps);
+    ExpectEveryKillToLeaveOneSaveWhole(
+        startOver, [this] { return m_document->DoFileSave(); }, other, "Backup of Patient.vpj");
 }
 
 TEST_F(SaveFaults, AProgramKilledAtAnyStepOfABackupLeavesTheProjectOrItsBackupWhole)
 {
-    const auto startOver = [&] {
-        Close();
-        Restore(m_old);
-        Reopen();
-        Change();
-        TakeMessages();
-    };
-    const auto backUp = [this] { return m_document->GetProject().SaveBackup("Backup of Patient"); };
-    startOver();
-    FileFaults::Arm(0);
-    ASSERT_TRUE(backUp());
-    const int steps = FileFaults::CountedSteps();
-    const FolderBytes newFiles = Snapshot();
-    ASSERT_TRUE(newFiles.contains("Backup of Patient.vpj"));
-
-    for (int step = 1; step <= steps; ++step) {
-        SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
-        startOver();
-        ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, backUp));
-        m_document.reset();
-        ExpectLastSaveOrNew(newFiles);
-    }
-    RecordProperty("whole", m_wholeSaves);
-    RecordProperty("steps", steps);
+    ExpectEveryKillToLeaveOneSaveWhole(
+        [this] { StartOver(); }, [this] { return m_document->GetProject().SaveBackup("Backup of Patient"); },
+        m_old, "Backup of Patient.vpj");
 }
 
 TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveAsBesideTheProjectLeavesTheFolderBeforeOrAfterIt)
 {
     const MPathName copy = m_path.WithFileName("Copy.vpj");
-    const auto saveAs = [&] { return m_document->OnSaveDocument(copy); };
-    StartOver();
-    FileFaults::Arm(0);
-    ASSERT_TRUE(saveAs());
-    const int steps = FileFaults::CountedSteps();
-    const FolderBytes newFiles = Snapshot();
-    ASSERT_TRUE(newFiles.contains("Copy.vpj"));
-
-    for (int step = 1; step <= steps; ++step) {
-        SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
-        StartOver();
-        ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, saveAs));
-        m_document.reset();
-        ExpectLastSaveOrNew(newFiles);
-    }
-    RecordProperty("whole", m_wholeSaves);
-    RecordProperty("steps", steps);
+    ExpectEveryKillToLeaveOneSaveWhole([this] { StartOver(); },
+                                       [this, copy] { return m_document->OnSaveDocument(copy); }, m_old,
+                                       "Copy.vpj");
 }
 
 TEST_F(SaveFaults, AnOpenKilledAtAnyStepOfSettlingAKilledSaveStillLeavesOneSaveWhole)
