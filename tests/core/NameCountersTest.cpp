@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -49,4 +50,35 @@ TEST(NameCounters, CanBeTakenAgainOnceTheBodiesHaveEnded)
         EXPECT_EQ(TakeNameNumber(NameCounter::Circle), number + 1);
     }
     ParallelParts::SetThreadCount(0);
+}
+
+TEST(NameCounters, KnowTheFormOfTheirNames)
+{
+    const struct {
+        NumberedName name;
+        const char* text;
+        bool numbered;
+    } cases[] = {
+        {{"%lu", NameCounter::Implant}, "12", true},
+        {{"%lu", NameCounter::Implant}, "12a", false},
+        {{"%lu", NameCounter::Implant}, "", false},
+        {{"N%lu", NameCounter::Nerve}, "N3", true},
+        {{"N%lu", NameCounter::Nerve}, "N", false},
+        {{"N%lu", NameCounter::Nerve}, "Tube3", false},
+        {{"Point %lu", NameCounter::Point}, "Point 7", true},
+        {{"Point %lu", NameCounter::Point}, "Point7", false},
+        {{"child", NameCounter::ChildReslice}, "child", false},
+    };
+    for (const auto& [name, text, numbered] : cases)
+        EXPECT_EQ(IsNumberedName(name, text), numbered) << name.format << " " << text;
+}
+
+TEST(NameCounters, PassOverTakenNames)
+{
+    const unsigned long next = TakeNameNumber(NameCounter::Curve) + 1;
+    const std::set<std::string> taken = {"PC" + std::to_string(next), "PC" + std::to_string(next + 1)};
+    EXPECT_EQ(TakeFreeName({"PC%lu", NameCounter::Curve},
+                           [&](const std::string& name) { return taken.contains(name); }),
+              "PC" + std::to_string(next + 2));
+    EXPECT_EQ(TakeNameNumber(NameCounter::Curve), next + 3);
 }

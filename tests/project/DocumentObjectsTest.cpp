@@ -1,5 +1,7 @@
 #include "core/io/MMemoryStream.h"
 #include "core/system/Directories.h"
+#include "dental/reslices/IVReslice.h"
+#include "dental/reslices/IVResliceSetReformat.h"
 #include "framework/MFileChooser.h"
 #include "layers/volume/M3ddFile.h"
 #include "meshes/files/MMeshCoder.h"
@@ -12,6 +14,8 @@
 #include "scene/objects/meshes/IVSTLLink.h"
 #include "scene/objects/meshes/IVSrf.h"
 #include "scene/polylines/MLayerdBaseGlobal.h"
+
+#include <set>
 
 using namespace testing;
 
@@ -317,6 +321,81 @@ TEST_F(DocumentObjects, ANewObjectKeepsItsPlaceAndIsListedOnce)
     EXPECT_LT(Length(point->GetPosition() - Vec3f{5, 14, 3}), 1e-5);
     EXPECT_THAT(m_document->GetObjects(), SizeIs(2));
     EXPECT_EQ(m_document->GetProject().FindObjectEntryByName("own.miv"), 1);
+}
+
+namespace {
+
+/// An object of the class, as a command makes it.
+MRefHandle<IVDependency> Make(const char* className)
+{
+    MDynHandle made;
+    made.CreateByName(className);
+    return MRefHandle<IVDependency>(made->DynCast<IVDependency>());
+}
+
+/// A manual cross-section: a set that goes by the name of its one member.
+MRefHandle<IVResliceSetReformat> MakeFreeCrossSection()
+{
+    const auto reslice = MakeRef<IVReslice>();
+    reslice->SetKind(ResliceKind::Free);
+    const auto set = MakeRef<IVResliceSetReformat>();
+    set->AddMember(reslice);
+    set->SetName(reslice->GetName());
+    return set;
+}
+
+/// "Point 12" gives "Point ".
+std::string Stem(const std::string& name)
+{
+    return name.substr(0, name.find_last_not_of("0123456789") + 1);
+}
+
+} // namespace
+
+// The counters start again with every run, while the names that a project holds stay: the next number may be
+// the name of an object that was read, or that the user has renamed.
+TEST_F(DocumentObjects, ANewObjectNeverTakesANameThatAnObjectOfItsKindInTheProjectHas)
+{
+    Open(BallScan());
+    const auto add = [&](IVObject& object) {
+        Notice(NoticeCode::ObjectAdded).SetParamObject(0, &object).Send();
+    };
+    std::set<std::string> names;
+    for (const char* const className : {"IVCylImplant", "IVNerve", "IVTube", "IVDentalPolyline", "IVPoint",
+                                        "IVSphere", "IVCone", "IVNurbsCurve"}) {
+        const MRefHandle<IVDependency> held = Make(className);
+        const MRefHandle<IVDependency> next = Make(className);
+        const std::string taken = next->GetName();
+        held->SetName(taken);
+        add(*held);
+        add(*next);
+        EXPECT_EQ(held->GetName(), taken) << className;
+        EXPECT_NE(next->GetName(), taken) << className;
+        EXPECT_EQ(Stem(next->GetName()), Stem(taken)) << className;
+        names.insert({taken, next->GetName()});
+    }
+    EXPECT_THAT(names, SizeIs(16));
+
+    const MRefHandle<IVResliceSetReformat> drawn = MakeFreeCrossSection();
+    const MRefHandle<IVResliceSetReformat> again = MakeFreeCrossSection();
+    IVReslice& first = *drawn->GetReslices().front();
+    IVReslice& second = *again->GetReslices().front();
+    first.SetName(second.GetName());
+    drawn->SetName(second.GetName());
+    add(*drawn);
+    add(*again);
+    EXPECT_NE(second.GetName(), first.GetName());
+    EXPECT_EQ(again->GetName(), second.GetName());
+    EXPECT_EQ(drawn->GetName(), first.GetName());
+
+    // Only names that the counters give: a mark of a fixture, a sphere too, bears one of its own.
+    const MRefHandle<IVDependency> mark = Make("IVSphere");
+    const MRefHandle<IVDependency> sameMark = Make("IVSphere");
+    mark->SetName("Marker 1 - 2");
+    sameMark->SetName("Marker 1 - 2");
+    add(*mark);
+    add(*sameMark);
+    EXPECT_EQ(sameMark->GetName(), "Marker 1 - 2");
 }
 
 TEST_F(DocumentObjects, LoadingStlFilesSaysWhyAFileIsNotLoadedOrOnlyInPart)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 /// The counters that number the names of new things: "Point 3", "PC2", "N1", "A4", "sweep_5.stl".
 ///
@@ -53,3 +55,11 @@ struct NumberedName {
 
 /// Advances the counter and formats its new value: {"Circle %lu", NameCounter::Circle} gives "Circle 3".
 [[nodiscard]] std::string TakeName(NumberedName name);
+
+/// Whether the text is a name that the counter could have given: the format with a decimal number in it.
+/// A format without a number ("child") gives no such names.
+[[nodiscard]] bool IsNumberedName(NumberedName name, std::string_view text);
+
+/// Advances the counter until the name that it gives is not taken. The numbers passed over stay used.
+[[nodiscard]] std::string TakeFreeName(NumberedName name,
+                                       const std::function<bool(const std::string&)>& isTaken);

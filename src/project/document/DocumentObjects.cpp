@@ -9,6 +9,7 @@
 #include "dental/reslices/IVResliceSetMultiPanoramic.h"
 #include "framework/MFileChooser.h"
 #include "project/CPeloryNTDoc.h"
+#include "project/NewObjectNames.h"
 #include "project/ObjectKinds.h"
 #include "render/MWaitCursor.h"
 #include "scene/image/IVImageSeg3D.h"
@@ -169,8 +170,11 @@ void CPeloryNTDoc::InsertObject(const MUpdateInfo& notice)
     if (!object)
         return;
     const MDynHandle handle = object->MakeHandle();
-    if (std::ranges::none_of(m_objects, [&](const MDocumentObject& entry) { return entry.object == handle; }))
+    if (std::ranges::none_of(m_objects,
+                             [&](const MDocumentObject& entry) { return entry.object == handle; })) {
+        GiveFreeNames(*object, m_objects);
         m_objects.push_back({object, notice.GetParamObject<IVPar>(1)});
+    }
     m_cadDocument->Add(handle);
 
     if (object->IsKindOf<IVSTLBased>() || object->IsKindOf<IVCurveBased>() || object->IsKindOf<IVPoint>())
