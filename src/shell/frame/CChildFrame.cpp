@@ -55,3 +55,11 @@ void CChildFrame::StepActiveView(int step)
     const int count = static_cast<int>(m_views.size());
     SetActiveView(*m_views.at((static_cast<int>(m_activeView->GetKind()) + step + count) % count));
 }
+
+void CChildFrame::GiveUpDrawing() const
+{
+    for (const CPelNTView* view : m_views) {
+        if (MMouseTool* tool = view->GetController().GetActiveTool())
+            tool->GiveUp();
+    }
+}

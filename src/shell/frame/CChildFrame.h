@@ -15,6 +15,8 @@ public:
     [[nodiscard]] CPelNTView* GetActiveView() const { return m_activeView; }
     void SetActiveView(CPelNTView& view);
     void FocusActiveView();
+    /// Escape: the active tool of each pane drops what it has begun.
+    void GiveUpDrawing() const;
 
 private:
     void StepActiveView(int step);

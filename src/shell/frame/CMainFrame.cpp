@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScreen>
 #include <QShortcut>
@@ -361,6 +362,13 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_projectBar && event->type() == QEvent::Close)
         m_showProjectBar = false;
     return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_child)
+        return m_child->GiveUpDrawing();
+    QMainWindow::keyPressEvent(event);
 }
 
 void CMainFrame::ShowProgressText(const std::string& text)

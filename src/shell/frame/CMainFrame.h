@@ -96,6 +96,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Keys that no widget inside has taken.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct DialogEntry {

@@ -131,6 +131,8 @@ void MMouseController::ActivateTool(const MUpdateMouse& notice)
         const int index = FindTool(notice.tool);
         if (index < 0)
             m_fallback = {notice.tool, GetActiveToolId()};
+        else if (index == 0)
+            m_tools.front()->GiveUp();
         MoveToolToFront(index < 0 ? FindTool(MouseToolId::Selection) : index);
     } else if (m_tools.size() > 1 && GetActiveToolId() == notice.givenUp) {
         m_tools.front()->OnDeactivate();

@@ -54,6 +54,9 @@ public:
     virtual void OnRedraw() {}
     /// Another tool has become the active one.
     virtual void OnDeactivate() {}
+    /// The user has chosen this tool afresh, or pressed Escape: whatever it has begun and not finished is
+    /// dropped, and it starts over.
+    virtual void GiveUp() {}
 
 private:
     MouseToolId m_id;

@@ -4,8 +4,11 @@
 #include "dental/reslices/IVResliceSetMultiPanoramic.h"
 #include "workflows/planning/Planning.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QTest>
+
+#include <functional>
 
 using enum ViewKind;
 using testing::ElementsAre;
@@ -50,6 +53,68 @@ TEST_F(Planning, AnUnfinishedImplantLeavesNothingBehind)
     Menu("Planning > Draw Implant");
     ClickIn(Axial, {80, 80});
     EXPECT_TRUE(All<IVCylImplant>().empty());
+}
+
+// A first click counts only for the object that the user is drawing: what is done in between gives it up.
+TEST_F(Planning, AFirstClickIsForgottenOnceTheUserHasLeftTheDrawing)
+{
+    OpenPlainScan();
+    AddNarrowCurve();
+    Menu("Reformat > Reformat Panoramic Curve");
+    const std::pair<const char*, std::function<void(const QString&)>> leavings[] = {
+        {"Escape",
+         [&](const QString&) {
+             // Where the keyboard is: a click leaves it where it was, and with no widget there the window has
+             // it.
+             QWidget* const focus = QApplication::focusWidget();
+             QTest::keyClick(focus ? focus : &Frame(), Qt::Key_Escape);
+         }},
+        {"another tool", [&](const QString&) { Menu("Tools > Selection"); }},
+        {"the tool again", [&](const QString& tool) { Menu(tool); }},
+    };
+    const Vec3f left{40, 70, 12};
+    const Vec3f right{88, 70, 12};
+    for (const auto& [leaving, leave] : leavings) {
+        SCOPED_TRACE(leaving);
+        ShowCrossSectionAt(left);
+        Menu("Planning > Draw Implant");
+        ClickIn(CrossSections, At(CrossSections, left));
+        leave("Planning > Draw Implant");
+        Menu("Planning > Draw Implant");
+        ShowCrossSectionAt(right);
+        // Were the first click still held, this one would end an implant across the jaw.
+        ClickIn(CrossSections, At(CrossSections, right));
+        ASSERT_TRUE(All<IVCylImplant>().empty());
+        dialogs.Expect("Implant Properties", "Cancel");
+        ClickIn(CrossSections, At(CrossSections, right - Vec3f{0, 0, 8}));
+    }
+    EXPECT_TRUE(All<IVCylImplant>().empty());
+
+    // Nor is a click that only makes another pane the active one a first click.
+    Menu("Planning > Draw Implant");
+    Activate(Axial);
+    QTest::mouseClick(&Pane(CrossSections).GetCanvas(), Qt::LeftButton, {},
+                      At(CrossSections, right - Vec3f{0, 0, 4}));
+    Settle();
+    ClickIn(CrossSections, At(CrossSections, right));
+    dialogs.Expect("Implant Properties", "OK");
+    ClickIn(CrossSections, At(CrossSections, right - Vec3f{0, 0, 8}));
+    EXPECT_THAT(Get<IVCylImplant>().GetP1(), IsNear(right, 0.4f));
+
+    for (const auto& [leaving, leave] : leavings) {
+        SCOPED_TRACE(leaving);
+        const size_t before = All<IVResliceSetReformat>().size();
+        Menu("Reformat > Manual Cross-Section");
+        ClickIn(Axial, At(Axial, {30, 40, 10}));
+        leave("Reformat > Manual Cross-Section");
+        Menu("Reformat > Manual Cross-Section");
+        ClickIn(Axial, At(Axial, {50, 60, 10}));
+        ASSERT_EQ(All<IVResliceSetReformat>().size(), before);
+        ClickIn(Axial, At(Axial, {70, 50, 10}));
+        ASSERT_EQ(All<IVResliceSetReformat>().size(), before + 1);
+        EXPECT_THAT(All<IVResliceSetReformat>().back()->GetReslice(0)->GetP1(),
+                    IsNear(Vec3f{50, 60, 10}, 0.4f));
+    }
 }
 
 TEST_F(Planning, ACurveIsStoredFromLeftToRightAndReplacedOnlyOnRequest)

@@ -6,6 +6,12 @@ void MTwoClickTool::AttachDocument(CPeloryNTDoc& document)
     m_firstClick.reset();
 }
 
+void MTwoClickTool::GiveUp()
+{
+    m_firstClick.reset();
+    MRubberLineTool::OnDeactivate();
+}
+
 Cursor MTwoClickTool::SetCursor(const MMouseEvent& event)
 {
     return CanClick(event) ? MCreateTool::SetCursor(event) : Cursor::Unchanged;

@@ -2,7 +2,9 @@
 
 #include "views/tools/planning/MRubberLineTool.h"
 
-/// Makes an object between two clicks, which may lie in different panes and on different slices.
+/// Makes an object between two clicks, which may lie in different panes and on different slices. The first
+/// click waits for the second only while the user goes on with this object: choosing any tool, this one again
+/// too, or Escape forgets it, since an object between a forgotten point and a new one is not what was meant.
 class MTwoClickTool : public MRubberLineTool {
 public:
     /// The panes go with their project, and a first click with them.
@@ -12,6 +14,8 @@ public:
     [[nodiscard]] Cursor SetCursor(const MMouseEvent& event) override;
     bool OnLButtonDown(const MMouseEvent& event) override;
     void OnLButtonUp(const MMouseEvent& event) override;
+    void OnDeactivate() override { GiveUp(); }
+    void GiveUp() override;
 
 protected:
     /// `firstClick` is shared by the tools of one class in all panes.
