@@ -1,8 +1,12 @@
+#include "core/object/NameCounters.h"
 #include "dental/library/CImplantLibrary.h"
 #include "dental/reslices/IVParImageSeg3DReslice.h"
+#include "printing/support/PrintedReport.h"
 #include "workflows/planning/Planning.h"
 
 #include <QGroupBox>
+#include <QRegularExpression>
+#include <QTabWidget>
 
 #include <numbers>
 
@@ -34,6 +38,52 @@ protected:
         return curve.GetArcLength(*curve.FindNearestSegment(Get<IVCylImplant>(implant).GetP1().XY()));
     }
 };
+
+// The counter of new implants starts again with every run of the program, and the user may give an implant
+// any label: a new implant takes the next number that no implant of the project bears, on screen as on paper.
+TEST_F(ImplantsTab, ANewImplantNeverTakesALabelThatTheProjectHas)
+{
+    // Reading the two implants takes two numbers, and the next two would be these.
+    const unsigned long next = TakeNameNumber(NameCounter::Implant) + 3;
+    const QString second = Cells(kLabel).at(1);
+    EditCell(List(Implants), 0, kLabel, QString::number(next + 1));
+    SaveAndReopen();
+    Menu("Reformat > Reformat Panoramic Curve");
+    const QString before = Cells(kLabel).join(" ");
+    PlaceImplant({48, 53.33f, 15});
+    PlaceImplant({80, 53.33f, 15});
+    SaveScreenshot(Pane(ViewKind::CrossSections).GetCanvas(), "planning/new implants in the cross-sections");
+    SaveScreenshot(Pane(ViewKind::Panoramic).GetCanvas(), "planning/new implants in the panoramic image");
+
+    const QStringList labels = Cells(kLabel);
+    EXPECT_EQ(before, QString::number(next + 1) + " " + second);
+    EXPECT_EQ(labels.mid(2), QStringList({QString::number(next), QString::number(next + 2)}));
+
+    PdfPrinter printer;
+    const PdfFile pdf{TempPath("report.pdf")};
+    dialogs.ChooseFile(MPathName(pdf.path));
+    dialogs.Expect("Print", [&](QDialog& dialog) {
+        auto& tabs = Find<QTabWidget>(dialog);
+        for (int tab = 0; tab < tabs.count(); ++tab) {
+            if (tabs.tabText(tab) == "Implant Table")
+                tabs.setCurrentIndex(tab);
+        }
+        Settle();
+        SaveScreenshot(dialog, "planning/implant table of new implants");
+        Click(dialog, "OK");
+    });
+    Menu("File > Print...");
+    // Ordered from the patient's right, each label once.
+    std::string table;
+    for (int page = 1; page <= pdf.CountPages(); ++page) {
+        if (const std::string text = pdf.GetText(page); text.find("Diameter") != std::string::npos)
+            table = text;
+    }
+    for (const QString& label : labels)
+        EXPECT_EQ(std::ranges::count(QString::fromStdString(table).split(QRegularExpression("\\s+")), label),
+                  1)
+            << label.toStdString() << " in " << table;
+}
 
 TEST_F(ImplantsTab, DistanceMeasuresAlongTheCurveAndStraight)
 {
