@@ -100,6 +100,7 @@ TEST_F(Planning, AFirstClickIsForgottenOnceTheUserHasLeftTheDrawing)
     dialogs.Expect("Implant Properties", "OK");
     ClickIn(CrossSections, At(CrossSections, right - Vec3f{0, 0, 8}));
     EXPECT_THAT(Get<IVCylImplant>().GetP1(), IsNear(right, 0.4f));
+    SaveScreenshot(Pane(CrossSections).GetCanvas(), "planning/implant after forgotten first clicks");
 
     for (const auto& [leaving, leave] : leavings) {
         SCOPED_TRACE(leaving);
