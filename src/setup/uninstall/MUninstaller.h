@@ -38,8 +38,10 @@ struct MKeptItem {
 /// empty directories, by absolute path, and only inside the places of the installation: the program
 /// directory that holds the log, and the data directory and program folder that the log records. Outside
 /// them it removes only the desktop entries that start something of the installation, the file types that
-/// an installed program registered for itself, the profile entries that still hold what the installation
-/// wrote, and the registry values of this product. Paths are taken
+/// an installed program registered for itself with what the program noted that it made for them
+/// (NoteMadeByProgram()), the profile entries that still hold what the installation wrote, the registry
+/// values of this product and the settings of its program, and the folders that the installation or the
+/// program made, while they are empty. Paths are taken
 /// after their links and ".." have been resolved; whatever lies elsewhere is left, and listed. The log and
 /// the program directory go last, and only when nothing failed.
 class MUninstaller {
