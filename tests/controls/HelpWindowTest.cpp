@@ -1,4 +1,5 @@
 #include "controls/frame/MHelpWindow.h"
+#include "controls/frame/WindowRoom.h"
 #include "controls/support/Widgets.h"
 #include "core/system/Directories.h"
 #include "core/system/Help.h"

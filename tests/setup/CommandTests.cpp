@@ -1,4 +1,5 @@
 #include "core/system/FileTypeRegistration.h"
+#include "core/system/MadeByProgram.h"
 #include "core/text/MText.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
@@ -493,20 +494,30 @@ TEST_F(Commands, TheFileTypesThatTheInstalledProgramRegisteredGoWithItAndNothing
     const std::vector<MDesktopRegistration> otherCopy =
         GetFileTypeRegistration("/opt/velonmark/velonmark-dental");
     const std::string otherPackage = mime + "/packages/other.xml";
+    const std::string usersFile = TempPath("notes.txt");
+    WriteText(MPathName(usersFile), "mine");
     struct Case {
         const char* name;
         std::function<void()> registered;
         bool withdrawn;
+        /// Another copy of the program may use its settings.
+        bool shared;
     };
     const Case cases[] = {
-        {"this installation's", [&] { std::ranges::for_each(own, PublishRegistration); }, true},
-        {"another copy's", [&] { std::ranges::for_each(otherCopy, PublishRegistration); }, false},
+        {"this installation's",
+         [&] {
+             std::ranges::for_each(own, PublishRegistration);
+             // A note that names a file of the user's, which the program never makes.
+             NoteMadeByProgram(usersFile);
+         },
+         true, false},
+        {"another copy's", [&] { std::ranges::for_each(otherCopy, PublishRegistration); }, false, true},
         {"the user's own of that name",
          [&] {
              for (const MDesktopRegistration& file : own)
                  WriteText(file.path, file.text + "\n");
          },
-         false},
+         false, true},
         {"the user's links to copies of it",
          [&] {
              for (const MDesktopRegistration& file : own) {
@@ -516,7 +527,7 @@ TEST_F(Commands, TheFileTypesThatTheInstalledProgramRegisteredGoWithItAndNothing
                  fs::create_symlink(kept, file.path);
              }
          },
-         false},
+         false, false},
         {"beside another program's",
          [&] {
              WriteText(otherPackage,
@@ -526,7 +537,7 @@ TEST_F(Commands, TheFileTypesThatTheInstalledProgramRegisteredGoWithItAndNothing
                        "</mime-info>\n");
              std::ranges::for_each(own, PublishRegistration);
          },
-         true},
+         true, false},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -534,6 +545,8 @@ TEST_F(Commands, TheFileTypesThatTheInstalledProgramRegisteredGoWithItAndNothing
         context.log.Reset();
         ASSERT_TRUE(RunFile("a.txt,,,,," + program));
         test.registered();
+        // As the program leaves its window's placement.
+        MRegistry().SetValue(std::string(kProgramSettingsKey) + "\\Frame", "Status", "1");
         std::map<std::string, std::string> before;
         for (const MDesktopRegistration& file : own)
             before[file.path] = ReadText(file.path);
@@ -546,22 +559,27 @@ TEST_F(Commands, TheFileTypesThatTheInstalledProgramRegisteredGoWithItAndNothing
         EXPECT_THAT(uninstaller.GetFailures(), IsEmpty());
         for (const MDesktopRegistration& file : own)
             EXPECT_EQ(IsFile(file.path), !test.withdrawn) << file.path;
+        // The program's settings go with it, unless another copy of it uses them.
+        EXPECT_EQ(MRegistry().HasKey(kProgramSettingsKey), test.shared);
+        EXPECT_EQ(test.shared,
+                  std::ranges::count(uninstaller.GetKept(),
+                                     MKeptItem{MKeptItem::Reason::SharedSetting,
+                                               std::string("HKEY_CURRENT_USER\\") + kProgramSettingsKey}));
+        EXPECT_EQ(ReadText(MPathName(usersFile)), "mine");
         if (!test.withdrawn) {
             for (const MDesktopRegistration& file : own)
                 EXPECT_EQ(ReadText(file.path), before[file.path]);
+        } else if (IsFile(otherPackage)) {
+            // The database that describes another program's type is made again without the project types,
+            // and stays, as the last page says; the cache that the program's start made describes nothing.
+            EXPECT_THAT(ReadText(mime + "/globs2"), AllOf(Not(HasSubstr("*.vpj")), HasSubstr("*.oth")));
+            EXPECT_THAT(uninstaller.GetKept(), Contains(MKeptItem{MKeptItem::Reason::SharedSetting, mime}));
+            EXPECT_FALSE(fs::exists(applications));
         } else {
-            // The databases that the desktop reads are made again without the project types, and stay, since
-            // nothing tells who made them; the last page says so.
-            EXPECT_THAT(ReadText(mime + "/globs2"), Not(HasSubstr("*.vpj")));
-            if (IsFile(otherPackage)) {
-                EXPECT_THAT(ReadText(mime + "/globs2"), HasSubstr("*.oth"));
-            }
-            EXPECT_THAT(ListFolder(mime + "/application"), IsEmpty());
-            EXPECT_THAT(ListFolder(applications), ElementsAre("mimeinfo.cache"));
-            EXPECT_THAT(uninstaller.GetKept(),
-                        IsSupersetOf(
-                            {MKeptItem{MKeptItem::Reason::SharedSetting, mime},
-                             MKeptItem{MKeptItem::Reason::SharedSetting, applications + "/mimeinfo.cache"}}));
+            // What the program's start made of the desktop's databases has gone with them, folders and all.
+            EXPECT_FALSE(fs::exists(DataHome()));
+            EXPECT_THAT(uninstaller.GetRemovedFolders(), IsSupersetOf({mime, applications, DataHome()}));
+            EXPECT_THAT(uninstaller.GetKept(), IsEmpty());
         }
     }
 }

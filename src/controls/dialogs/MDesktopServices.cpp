@@ -207,6 +207,11 @@ std::optional<QColor> ChooseColor(const QColor& initial)
     return color.isValid() ? std::optional(color) : std::nullopt;
 }
 
+std::string ToolkitSettingsFile()
+{
+    return SettingsFolder() + "/QtProject.conf";
+}
+
 void PrepareApplication(const QString& title)
 {
     std::setlocale(LC_NUMERIC, "C");

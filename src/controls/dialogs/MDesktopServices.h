@@ -26,5 +26,7 @@ private:
 /// The system's colour dialog, titled "Color"; nothing when the user cancels.
 [[nodiscard]] std::optional<QColor> ChooseColor(const QColor& initial);
 
+/// The file in which the toolkit keeps what its dialogs remember, such as the file dialog's history.
+[[nodiscard]] std::string ToolkitSettingsFile();
 /// What every program does right after it has made its QApplication: the C locale, its name and its icon.
 void PrepareApplication(const QString& title);

@@ -2,6 +2,7 @@
 
 #include "controls/Icons.h"
 #include "controls/QtValues.h"
+#include "controls/frame/WindowRoom.h"
 #include "core/feedback/Messages.h"
 #include "platform/MProcess.h"
 
@@ -21,8 +22,6 @@ namespace {
 /// In pixels; less where the screen is smaller.
 constexpr QSize kFirstSize(760, 800);
 constexpr int kLeastScreenMargin = 40;
-/// In pixels, around the client area.
-constexpr QMargins kLikelyFrame(4, 30, 4, 4);
 constexpr int kPageMargin = 12;
 /// Pages are read at length, so their text is larger than that of the controls.
 constexpr double kPageFontScale = 1.25;
@@ -101,28 +100,7 @@ void MHelpWindow::PlaceOnScreen()
     QScreen* const shownOn = owner && owner != this ? owner->screen() : screen();
     const QRect room = shownOn->availableGeometry();
     const QRect around = owner && owner != this ? owner->frameGeometry() : room;
-    // Until the window has been shown, its frame is not known; a title bar of about this much is usual.
-    const QMargins frame =
-        frameGeometry() != geometry()
-            ? QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                       frameGeometry().right() - geometry().right(),
-                       frameGeometry().bottom() - geometry().bottom())
-            : kLikelyFrame;
-    setGeometry(PlaceWindowInRoom(room, around, kFirstSize, frame));
-}
-
-QRect PlaceWindowInRoom(const QRect& room, const QRect& around, QSize wanted, QMargins frame)
-{
-    const QRect inside = room.marginsRemoved(frame);
-    const QSize size = wanted.boundedTo(inside.size()).expandedTo({1, 1});
-    QRect placed({0, 0}, size);
-    placed.moveCenter(around.center());
-    // The left and top edges win where the room is too small for both, so that the title bar stays reachable.
-    placed.moveLeft(
-        std::max(inside.left(), std::min(placed.left(), inside.left() + inside.width() - size.width())));
-    placed.moveTop(
-        std::max(inside.top(), std::min(placed.top(), inside.top() + inside.height() - size.height())));
-    return placed;
+    setGeometry(PlaceWindowInRoom(room, around, kFirstSize, FrameMarginsOf(*this)));
 }
 
 bool MHelpWindow::ShowPage(const QUrl& page)

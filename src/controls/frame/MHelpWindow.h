@@ -3,9 +3,7 @@
 #include "core/MServiceSlot.h"
 #include "core/system/Help.h"
 
-#include <QMargins>
 #include <QPointer>
-#include <QRect>
 #include <QUrl>
 #include <QWidget>
 
@@ -34,11 +32,6 @@ private:
     QTextBrowser* m_browser;
     bool m_placed = false;
 };
-
-/// Where a window goes that would like a client area of `wanted` and whose frame adds `frame`: centred on
-/// `around`, all of it within `room` (the screen's available area), and smaller where the room is short.
-/// The result is the client area.
-[[nodiscard]] QRect PlaceWindowInRoom(const QRect& room, const QRect& around, QSize wanted, QMargins frame);
 
 /// While it lives, the help pages that the desktop cannot show appear in an `MHelpWindow`.
 class MOwnHelpViewer : private MHelpViewer {

@@ -1,13 +1,16 @@
 #include "core/system/FileTypeRegistration.h"
 
 #include "core/io/MPathName.h"
+#include "core/system/MadeByProgram.h"
 #include "core/text/Format.h"
 #include "platform/DesktopEntry.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/LockedFile.h"
 #include "platform/MProcess.h"
+#include "platform/TextEncoding.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -70,16 +73,40 @@ std::vector<MDesktopRegistration> GetFileTypeRegistration(const std::string& exe
     };
 }
 
+bool DescribesAnyType(const MDesktopRegistration& registration)
+{
+    if (registration.database == MimeFolder())
+        return !ListFolder(MimeFolder() + "/packages").empty();
+    // The cache holds a group header, then a line for each type that a desktop entry opens.
+    const std::string cache = ReadWholeFile(registration.madeByDesktop).value_or("");
+    return std::ranges::any_of(Split(cache, '\n'), [](std::string_view line) {
+        line = Trimmed(line);
+        return !line.empty() && !line.starts_with('[');
+    });
+}
+
 void PublishRegistration(const MDesktopRegistration& registration)
 {
     // A symbolic link or anything else but a plain file of that name is somebody else's.
     const bool isTaken = fs::symlink_status(registration.path).type() != fs::file_type::not_found
                          && !StampOfPlainFile(registration.path);
-    if (isTaken || ReadWholeFile(registration.path) == registration.text
-        || !MPathName(registration.path).CreateDirectories()
-        || !WriteWholeFile(registration.path, registration.text))
+    if (isTaken || ReadWholeFile(registration.path) == registration.text)
         return;
+    const std::vector<std::string> missing = MissingFolderLevels(MPathName(registration.path).GetDirectory());
+    const bool placed = MPathName(registration.path).CreateDirectories();
+    for (const std::string& folder : missing) {
+        if (IsFolder(folder))
+            NoteMadeByProgram(folder);
+    }
+    if (!placed || !WriteWholeFile(registration.path, registration.text))
+        return;
+    // What the desktop's tool adds to the database is the program's doing; what was there stays another's.
+    const std::vector<std::string> before = ListFolder(registration.database);
     Rebuild(registration);
+    for (const std::string& name : ListFolder(registration.database)) {
+        if (!std::ranges::binary_search(before, name))
+            NoteMadeByProgram(registration.database + "/" + name);
+    }
 }
 
 bool WithdrawRegistration(const MDesktopRegistration& registration)

@@ -21,9 +21,14 @@ struct MDesktopRegistration {
 /// desktop entry that opens them with that program.
 [[nodiscard]] std::vector<MDesktopRegistration> GetFileTypeRegistration(const std::string& executable);
 
+/// Whether what the desktop made of the registration's database still describes a file type: one of a
+/// package that is left, or one that a desktop entry that is left opens.
+[[nodiscard]] bool DescribesAnyType(const MDesktopRegistration& registration);
+
 /// Writes the file when it differs, and then has its database rebuilt. Not every desktop has the programs
-/// that rebuild the databases, and the workstation does not need them. A symbolic link of that name, or
-/// anything else but a plain file, is left as it is.
+/// that rebuild the databases, and the workstation does not need them. The folders that it makes, and what
+/// the rebuilding adds to the database, are noted as the program's (NoteMadeByProgram()). A symbolic link of
+/// that name, or anything else but a plain file, is left as it is.
 void PublishRegistration(const MDesktopRegistration& registration);
 /// Removes the file when it is this program's own: a plain file that holds the registration's text. Its
 /// database is rebuilt, and stays: the program cannot tell whether it or another program made it, nor

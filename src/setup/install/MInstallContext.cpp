@@ -1,5 +1,6 @@
 #include "setup/install/MInstallContext.h"
 
+#include "core/system/MadeByProgram.h"
 #include "core/text/Format.h"
 #include "platform/Folders.h"
 #include "setup/system/RegistryValues.h"
@@ -25,6 +26,7 @@ MInstallContext::MInstallContext(const MPathName& source, MProfileFile installat
     , debugMode(ReadYes(profile, "General", "Debug"))
     , sourceDirectory(source)
     , backupDirectoryName(Sprintf("Zodede %010lu", static_cast<unsigned long>(std::time(nullptr))))
+    , missingSettingsFolders(MissingFolderLevels(MPathName(MRegistry().GetFilePath()).GetDirectory(false)))
 {
     for (const auto& [name, directory] : kDirectoryVariables)
         variables.Add(name);

@@ -43,6 +43,9 @@ struct MInstallContext {
     bool needsReboot = false;
     /// The user has confirmed Exit during the run.
     bool cancelled = false;
+    /// The levels of the settings folder that were not there when the installer started. The pages and the
+    /// run write settings, and what of these is there at the end the installation has made.
+    std::vector<std::string> missingSettingsFolders;
 
     MVariableTable variables;
     MCommandSet commands;

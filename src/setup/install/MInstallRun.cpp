@@ -1,5 +1,6 @@
 #include "setup/install/MInstallRun.h"
 
+#include "platform/FileSystem.h"
 #include "setup/install/MInstallContext.h"
 #include "setup/install/Monitor.h"
 #include "setup/system/RegistryValues.h"
@@ -17,8 +18,16 @@ bool MInstallRun::Run()
     if (ReadYes(m_context.profile, "General", "UnInstall"))
         AddUninstaller();
 
-    return MakeFolders() && MakeDirectories() && MakeBackups() && CopyFiles() && MakeLinks()
-           && RunInfScripts() && RunUpdates() && WriteSettings();
+    const bool done = MakeFolders() && MakeDirectories() && MakeBackups() && CopyFiles() && MakeLinks()
+                      && RunInfScripts() && RunUpdates() && WriteSettings();
+    return LogSettingsFolders() && done;
+}
+
+bool MInstallRun::LogSettingsFolders()
+{
+    return std::ranges::all_of(m_context.missingSettingsFolders, [this](const std::string& folder) {
+        return !IsFolder(folder) || m_context.log.AddMadeFolder(MPathName::Directory(folder));
+    });
 }
 
 void MInstallRun::AddUninstaller()

@@ -52,6 +52,8 @@ private:
     bool RunInfScripts();
     bool RunUpdates();
     bool WriteSettings();
+    /// Of the folders of the settings, those that the installation has made.
+    bool LogSettingsFolders();
 
     MInstallContext& m_context;
     MRunDisplay& m_display;

@@ -1,5 +1,6 @@
 #include "setup/install/MUninstallLog.h"
 
+#include "core/system/MadeByProgram.h"
 #include "core/text/MText.h"
 #include "setup/system/RegistryValues.h"
 #include "setup/system/SetupFiles.h"
@@ -39,32 +40,28 @@ bool MUninstallLog::AddDir(const MPathName& directory)
     return AddPath("Dir", m_counters.dir, directory.GetDirectory(false));
 }
 
-std::vector<MPathName> MUninstallLog::MissingLevels(const MPathName& directory)
-{
-    std::vector<MPathName> missing;
-    for (std::string path = directory.GetDirectory(false); path.size() > 1 && !IsNameTaken(path);
-         path.resize(path.rfind('/')))
-        missing.push_back(MPathName::Directory(path));
-    std::ranges::reverse(missing);
-    return missing;
-}
-
 bool MUninstallLog::CreateDirectories(const MPathName& directory)
 {
-    const std::vector<MPathName> missing = MissingLevels(directory);
+    const std::vector<std::string> missing = MissingFolderLevels(directory.GetDirectory(false));
     if (missing.empty() || !directory.CreateDirectories())
         return true;
-    return std::ranges::all_of(missing, [this](const MPathName& made) { return AddDir(made); });
+    return std::ranges::all_of(
+        missing, [this](const std::string& made) { return AddDir(MPathName::Directory(made)); });
 }
 
 bool MUninstallLog::MakeFolders(const MPathName& directory)
 {
-    const std::vector<MPathName> missing = MissingLevels(directory);
+    const std::vector<std::string> missing = MissingFolderLevels(directory.GetDirectory(false));
     if (missing.empty())
         return true;
-    return directory.CreateDirectories() && std::ranges::all_of(missing, [this](const MPathName& made) {
-               return AddPath("Made", m_counters.made, made.GetDirectory(false));
+    return directory.CreateDirectories() && std::ranges::all_of(missing, [this](const std::string& made) {
+               return AddMadeFolder(MPathName::Directory(made));
            });
+}
+
+bool MUninstallLog::AddMadeFolder(const MPathName& folder)
+{
+    return AddPath("Made", m_counters.made, folder.GetDirectory(false));
 }
 
 bool MUninstallLog::AddFolder(const MPathName& programFolder)

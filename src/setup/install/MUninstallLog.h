@@ -24,6 +24,9 @@ public:
     /// installation made, wherever it lies: the uninstaller removes such a folder while it is empty, and
     /// never one that was there before. False when the directory is not there afterwards or an entry fails.
     [[nodiscard]] bool MakeFolders(const MPathName& directory);
+    /// Enters a folder that the installation made wherever it lies, such as one that the settings needed,
+    /// as MakeFolders() does.
+    [[nodiscard]] bool AddMadeFolder(const MPathName& folder);
     [[nodiscard]] bool AddFolder(const MPathName& programFolder);
     [[nodiscard]] bool AddLink(const MPathName& shortcut);
     [[nodiscard]] bool AddIni(const std::string& kind, const std::string& value, const std::string& key,
@@ -46,8 +49,6 @@ private:
 
     /// A path that two commands install, such as the uninstaller that the profile also names, is listed once.
     bool AddPath(const char* series, int& counter, const std::string& path) const;
-    /// The levels of a directory that are not there yet, the outermost first.
-    [[nodiscard]] static std::vector<MPathName> MissingLevels(const MPathName& directory);
     [[nodiscard]] bool IsListed(const char* series, int counter, const std::string& path) const;
     bool Add(const char* section, const std::string& series, int& counter, const std::string& value) const;
     bool Write(const char* section, const std::string& key, const std::string& value) const;

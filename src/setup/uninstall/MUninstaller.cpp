@@ -1,6 +1,7 @@
 #include "setup/uninstall/MUninstaller.h"
 
 #include "core/system/FileTypeRegistration.h"
+#include "core/system/MadeByProgram.h"
 #include "core/text/Format.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
@@ -127,12 +128,20 @@ bool HoldsNothing(const MProfileFile& profile)
         sections, [&](const std::string& section) { return profile.GetEntries(section).empty(); });
 }
 
+/// Of this process, by HasUninstallRights().
+std::vector<std::string>& FoldersMadeByTheProbe()
+{
+    static std::vector<std::string> made;
+    return made;
+}
+
 } // namespace
 
 MUninstaller::MUninstaller(const MPathName& programDirectory, MProfileFile log, Progress progress)
     : m_programDirectory(programDirectory)
     , m_log(std::move(log))
     , m_progress(std::move(progress))
+    , m_madeByProgram(GetMadeByProgram())
 {
     const fs::path menu = ResolveFolder(ProgramsMenuFolder());
     const fs::path programFolder = ResolveFolder(m_log.GetString("Places", "Folder"));
@@ -142,6 +151,15 @@ MUninstaller::MUninstaller(const MPathName& programDirectory, MProfileFile log, 
     if (IsWithin(programFolder, menu) && programFolder != menu)
         candidates.push_back(programFolder);
     std::ranges::copy_if(candidates, std::back_inserter(m_places), CanBePlace);
+}
+
+bool MUninstaller::IsMade(const std::string& folder) const
+{
+    const std::vector<std::string> made = ReadSeries(m_log, "Components", "Made", 0);
+    const fs::path resolved = ResolveFolder(folder);
+    const auto isIt = [&](const std::string& path) { return ResolveFolder(path) == resolved; };
+    return std::ranges::any_of(made, isIt) || std::ranges::any_of(m_madeByProgram, isIt)
+           || std::ranges::any_of(FoldersMadeByTheProbe(), isIt);
 }
 
 fs::path MUninstaller::Resolve(const std::string& path)
@@ -290,12 +308,37 @@ void MUninstaller::RemoveFileTypes()
         for (const MDesktopRegistration& file : registration) {
             if (ReadWholeFile(file.path) == file.text && !WithdrawRegistration(file))
                 m_failures.push_back(file.path);
-            // What the desktop made of the registrations, made again without the project types, belongs to
-            // every program that registers file types.
-            if (fs::exists(file.madeByDesktop))
-                Keep(MKeptItem::Reason::SharedSetting, file.madeByDesktop);
+            RemoveDatabaseOfProgram(file);
         }
         return;
+    }
+    // Another copy of the program has registered them since, and uses the program's settings too.
+    m_programIsShared = IsFile(GetFileTypeRegistration({}).back().path);
+}
+
+void MUninstaller::RemoveDatabaseOfProgram(const MDesktopRegistration& registration)
+{
+    // What the desktop made of the registrations at the program's request goes once it describes no type any
+    // more; what was there before, or describes another program's types, is every such program's.
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(registration.madeByDesktop, error)))
+        return;
+    if (!IsMade(registration.madeByDesktop) || DescribesAnyType(registration)) {
+        Keep(MKeptItem::Reason::SharedSetting, registration.madeByDesktop);
+        return;
+    }
+    std::vector<std::string> made;
+    std::ranges::copy_if(m_madeByProgram, std::back_inserter(made), [&](const std::string& path) {
+        return IsWithin(path, registration.database) && path != registration.database;
+    });
+    std::ranges::stable_sort(made, std::greater{},
+                             [](const std::string& path) { return std::ranges::count(path, '/'); });
+    for (const std::string& path : made) {
+        const fs::file_type type = fs::symlink_status(path, error).type();
+        if (type == fs::file_type::regular)
+            RemoveFile(path);
+        else if (type == fs::file_type::directory)
+            rmdir(path.c_str());
     }
 }
 
@@ -358,15 +401,47 @@ void MUninstaller::RemoveRegistryValues()
             m_failures.push_back(hive.GetFilePath());
         }
     }
-    // A hive that holds nothing is no setting, and its folder is the maker's settings folder.
+    RemoveProgramSettings();
+    // A hive that holds nothing is no setting. Its folder and the settings folder go only when the
+    // installation or the program made them.
     for (const RegistryHive root : {RegistryHive::LocalMachine, RegistryHive::CurrentUser}) {
         const MRegistry hive(root);
         if (IsFile(hive.GetFilePath()) && HoldsNothing(MProfileFile(hive.GetFilePath())))
             RemoveFile(hive.GetFilePath());
-        rmdir(MPathName(hive.GetFilePath()).GetDirectory(false).c_str());
     }
-    if (rmdir(SharedSettingsFolder().c_str()) != 0 && IsFolder(SharedSettingsFolder()))
+    for (const std::string& folder :
+         {MPathName(MRegistry().GetFilePath()).GetDirectory(false), SharedSettingsFolder()}) {
+        if (IsMade(folder))
+            RemoveMadeFolder(folder);
+    }
+    if (IsFolder(SharedSettingsFolder()) && !ListFolder(SharedSettingsFolder()).empty())
         Keep(MKeptItem::Reason::Settings, SharedSettingsFolder());
+}
+
+void MUninstaller::RemoveProgramSettings()
+{
+    if (m_programIsShared) {
+        if (MRegistry().HasKey(kProgramSettingsKey))
+            Keep(MKeptItem::Reason::SharedSetting, std::string("HKEY_CURRENT_USER\\") + kProgramSettingsKey);
+        return;
+    }
+    // The files that the program made in the settings folder where nothing was, such as its file dialog's
+    // history. Those of the desktop's databases have had their turn with the file types, and the folders go
+    // with those of the installation, while they are empty.
+    const fs::path settings = ResolveFolder(SharedSettingsFolder());
+    for (const std::string& path : m_madeByProgram) {
+        const fs::path file = Resolve(path);
+        std::error_code error;
+        if (file.parent_path() == settings
+            && fs::symlink_status(file, error).type() == fs::file_type::regular)
+            RemoveFile(file.string());
+    }
+    if (MRegistry registry; registry.HasKey(kProgramSettingsKey)) {
+        if (registry.DeleteKey(kProgramSettingsKey))
+            DeleteEmptyKeys(RegistryHive::CurrentUser, kProgramSettingsKey);
+        else
+            m_failures.push_back(registry.GetFilePath());
+    }
 }
 
 void MUninstaller::ListBackups()
@@ -409,7 +484,10 @@ void MUninstaller::RemoveMadeFolders()
     // Only the log tells that a folder was not there before; the home folder and those above it always were.
     const fs::path home = ResolveFolder(HomeFolder());
     std::vector<std::string> made;
-    for (const std::string& path : ReadSeries(m_log, "Components", "Made", 0)) {
+    std::vector<std::string> candidates = ReadSeries(m_log, "Components", "Made", 0);
+    candidates.insert(candidates.end(), m_madeByProgram.begin(), m_madeByProgram.end());
+    candidates.insert(candidates.end(), FoldersMadeByTheProbe().begin(), FoldersMadeByTheProbe().end());
+    for (const std::string& path : candidates) {
         // A link that took a made folder's name is another thing.
         std::error_code error;
         const fs::path folder = ResolveFolder(path);
@@ -424,30 +502,50 @@ void MUninstaller::RemoveMadeFolders()
     for (const std::string& path : made) {
         if (!IsFolder(path))
             continue;
-        if (rmdir(path.c_str()) == 0) {
-            m_removedFolders.push_back(path);
+        if (RemoveMadeFolder(path))
             continue;
-        }
         const std::vector<std::string> entries = ListFolder(path);
         if (entries.empty())
             continue;
         kept.push_back(path);
-        // A folder that holds only such folders stays for the reason that they give.
+        // A folder that holds only such folders, or what stays for a reason of its own, stays for the reason
+        // that they give.
         const bool holdsOnlyKept = std::ranges::all_of(entries, [&](const std::string& name) {
-            return std::ranges::find(kept, (fs::path(path) / name).string()) != kept.end();
+            const std::string entry = (fs::path(path) / name).string();
+            return std::ranges::find(kept, entry) != kept.end()
+                   || std::ranges::any_of(m_kept, [&](const MKeptItem& item) {
+                          return ResolveFolder(item.what).string() == entry;
+                      });
         });
-        const bool listed =
-            std::ranges::any_of(m_kept, [&](const MKeptItem& item) { return item.what == path; });
+        const bool listed = std::ranges::any_of(m_kept, [&](const MKeptItem& item) {
+            const fs::path what = ResolveFolder(item.what);
+            return item.what == path || (!what.empty() && IsWithin(path, what));
+        });
         if (!holdsOnlyKept && !listed && (!m_logKept || !IsWithin(program, path)))
             Keep(MKeptItem::Reason::HoldsOtherFiles, path);
     }
+}
+
+bool MUninstaller::RemoveMadeFolder(const std::string& folder)
+{
+    if (rmdir(folder.c_str()) != 0)
+        return false;
+    // Those that this uninstaller made itself are none of the user's business.
+    if (std::ranges::find(FoldersMadeByTheProbe(), folder) == FoldersMadeByTheProbe().end())
+        m_removedFolders.push_back(folder);
+    return true;
 }
 
 bool HasUninstallRights()
 {
     constexpr char kProbeValue[] = "___DUMMY___";
     const std::string path = UninstallKeyOf("__Dummy__");
-    if (!WriteRegistry(RegistryHive::LocalMachine, path, kProbeValue, "#####"))
+    // The probe may make the folders of the registry, which then go with those of the installation.
+    const std::vector<std::string> missing = MissingFolderLevels(
+        MPathName(MRegistry(RegistryHive::LocalMachine).GetFilePath()).GetDirectory(false));
+    const bool written = WriteRegistry(RegistryHive::LocalMachine, path, kProbeValue, "#####");
+    std::ranges::copy_if(missing, std::back_inserter(FoldersMadeByTheProbe()), IsFolder);
+    if (!written)
         return false;
     if (CRegistryKey key; key.OpenOrCreatePath(path, RegistryHive::LocalMachine))
         key.DeleteValue(kProbeValue);

@@ -3,6 +3,8 @@
 #include "core/io/MPathName.h"
 #include "platform/MProfileFile.h"
 
+struct MDesktopRegistration;
+
 #include <filesystem>
 #include <functional>
 
@@ -36,8 +38,10 @@ struct MKeptItem {
 /// empty directories, by absolute path, and only inside the places of the installation: the program
 /// directory that holds the log, and the data directory and program folder that the log records. Outside
 /// them it removes only the desktop entries that start something of the installation, the file types that
-/// an installed program registered for itself, the profile entries that still hold what the installation
-/// wrote, and the registry values of this product. Paths are taken
+/// an installed program registered for itself with what the program noted that it made for them
+/// (NoteMadeByProgram()), the profile entries that still hold what the installation wrote, the registry
+/// values of this product and the settings of its program, and the folders that the installation or the
+/// program made, while they are empty. Paths are taken
 /// after their links and ".." have been resolved; whatever lies elsewhere is left, and listed. The log and
 /// the program directory go last, and only when nothing failed.
 class MUninstaller {
@@ -72,11 +76,18 @@ private:
     void Keep(MKeptItem::Reason reason, const std::string& what);
     void RemoveProfileEntry(const std::string& entry);
     void RemoveFileTypes();
+    void RemoveDatabaseOfProgram(const MDesktopRegistration& registration);
+    /// Its key in the registry, and the files that it made.
+    void RemoveProgramSettings();
+    /// Whether the installation or the program made the folder where nothing was.
+    [[nodiscard]] bool IsMade(const std::string& folder) const;
     void RemoveRegistration() const;
     void RemoveRegistryValues();
     void ListBackups();
     void RemoveLog();
     void RemoveMadeFolders();
+    /// When it is empty. True when it has gone.
+    bool RemoveMadeFolder(const std::string& folder);
     [[nodiscard]] bool IsOwnFile(const MPathName& file) const;
     /// Where the entry lies, its own name not followed when it is a link.
     [[nodiscard]] static std::filesystem::path Resolve(const std::string& path);
@@ -91,6 +102,10 @@ private:
     std::vector<std::string> m_failures;
     std::vector<MKeptItem> m_kept;
     std::vector<std::string> m_removedFolders;
+    /// What the installed program noted that it made (NoteMadeByProgram()), read before anything goes.
+    std::vector<std::string> m_madeByProgram;
+    /// Another copy of the program registered the file types last, and shares its settings.
+    bool m_programIsShared = false;
     bool m_logKept = false;
 };
 

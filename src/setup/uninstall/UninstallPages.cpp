@@ -82,8 +82,10 @@ void CRemovePage::ShowResult(const std::vector<std::string>& failures, const std
             text += (heading ? "    " : "") + line + "\n";
     };
     addList(nullptr, failures);
-    addList("These folders were made by the installation and have been removed, since they are empty now:",
-            removedFolders);
+    addList(
+        "These folders were made by the installation or the program, and have been removed, since they are "
+        "empty now:",
+        removedFolders);
     for (const auto& [reason, heading] : kWhyKept) {
         std::vector<std::string> lines;
         for (const MKeptItem& item : kept) {

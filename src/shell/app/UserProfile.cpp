@@ -1,5 +1,6 @@
 #include "shell/app/UserProfile.h"
 
+#include "core/system/MadeByProgram.h"
 #include "core/text/Format.h"
 #include "platform/MRegistry.h"
 
@@ -7,8 +8,8 @@
 
 namespace {
 
-constexpr char kRecentFilesKey[] = "Software\\Kestrelvane\\velonmark-dental\\Recent File List";
-constexpr char kFrameKey[] = "Software\\Kestrelvane\\velonmark-dental\\Frame";
+const std::string kRecentFilesKey = std::string(kProgramSettingsKey) + "\\Recent File List";
+const std::string kFrameKey = std::string(kProgramSettingsKey) + "\\Frame";
 constexpr int kStatusNormal = 1;
 constexpr int kStatusMaximised = 3;
 constexpr int kLargestCoordinate = 1 << 15;

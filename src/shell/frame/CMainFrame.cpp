@@ -3,6 +3,7 @@
 #include "controls/dialogs/CProgressDlg.h"
 #include "controls/frame/CommandInfo.h"
 #include "controls/frame/MStatusBar.h"
+#include "controls/frame/WindowRoom.h"
 #include "core/feedback/CommandGuard.h"
 #include "core/feedback/Messages.h"
 #include "core/system/MVersionInfo.h"
@@ -25,8 +26,6 @@
 namespace {
 
 constexpr QSize kDefaultSize(1280, 800);
-/// How much of a remembered window stays on a screen that has become smaller.
-constexpr int kLeastVisible = 32;
 constexpr int kMillisecondsPerStep = 1000;
 constexpr int kMillisecondsPerPaint = 100;
 
@@ -141,12 +140,13 @@ void CMainFrame::ShowAsRemembered()
     const QRect desktop = screen()->availableGeometry();
     const std::optional<FramePlacement> placement = LoadFramePlacement();
     if (placement) {
+        // The screens may have changed since: the window comes back whole on the one that holds its middle.
         const MRect& rect = placement->normal;
-        setGeometry(std::clamp(desktop.left() + rect.left, desktop.left() + kLeastVisible - rect.GetWidth(),
-                               screen()->virtualGeometry().right() - kLeastVisible),
-                    std::clamp(desktop.top() + rect.top, desktop.top(),
-                               screen()->virtualGeometry().bottom() - kLeastVisible),
-                    rect.GetWidth(), rect.GetHeight());
+        const QRect remembered(desktop.left() + rect.left, desktop.top() + rect.top, rect.GetWidth(),
+                               rect.GetHeight());
+        const QScreen* const shownOn = QGuiApplication::screenAt(remembered.center());
+        setGeometry(KeepWindowInRoom((shownOn ? shownOn : screen())->availableGeometry(), remembered,
+                                     FrameMarginsOf(*this)));
     } else {
         resize(kDefaultSize);
     }

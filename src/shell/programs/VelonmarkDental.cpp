@@ -1,5 +1,7 @@
 #include "controls/dialogs/MDesktopServices.h"
 #include "core/system/MVersionInfo.h"
+#include "core/system/MadeByProgram.h"
+#include "platform/FileSystem.h"
 #include "shell/app/CPelNTApp.h"
 #include "shell/app/CPelNTCommandLineInfo.h"
 #include "shell/app/DesktopFileTypes.h"
@@ -44,5 +46,10 @@ int main(int argc, char** argv)
         if (commandLine.GetMode() == CPelNTCommandLineInfo::Mode::OpenProject)
             application.OpenDocumentFile(commandLine.GetFileName());
     });
-    return QApplication::exec();
+    // The file dialog's history is a file of its own, which is the program's when this run has made it.
+    const bool hadDialogHistory = IsFile(ToolkitSettingsFile());
+    const int result = QApplication::exec();
+    if (!hadDialogHistory && IsFile(ToolkitSettingsFile()))
+        NoteMadeByProgram(ToolkitSettingsFile());
+    return result;
 }

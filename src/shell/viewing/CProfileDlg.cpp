@@ -1,9 +1,11 @@
 #include "shell/viewing/CProfileDlg.h"
 
+#include "controls/frame/WindowRoom.h"
 #include "scene/image/IVImageProfile.h"
 #include "segmentation/masks/MMaskVolume.h"
 
 #include <QCheckBox>
+#include <QScreen>
 
 CProfileDlg::CProfileDlg(QWidget& frame)
     : MDialog("Profile", "dlg_profile.htm", QDialogButtonBox::Close, &frame)
@@ -49,8 +51,13 @@ bool CProfileDlg::OnCancel()
 void CProfileDlg::showEvent(QShowEvent* event)
 {
     MDialog::showEvent(event);
-    // In the corner it covers the least of the slices; from then on it stays where the user has put it.
-    if (!std::exchange(m_placed, true))
-        move(parentWidget()->frameGeometry().bottomRight()
-             - QPoint(frameSize().width(), frameSize().height()));
+    // In the corner it covers the least of the slices, and on the screen however the main window lies; from
+    // then on it stays where the user has put it.
+    if (std::exchange(m_placed, true))
+        return;
+    const QMargins frame = FrameMarginsOf(*this);
+    QRect corner({}, size());
+    corner.moveBottomRight(parentWidget()->frameGeometry().bottomRight()
+                           - QPoint(frame.right(), frame.bottom()));
+    setGeometry(KeepWindowInRoom(parentWidget()->screen()->availableGeometry(), corner, frame));
 }

@@ -386,12 +386,20 @@ TEST_F(Installer, SaysWhyItCannotStart)
     EXPECT_TRUE(Shows(Open("Step2=Intro\n"), "An error has occurred during the installation of Demo !"));
 }
 
-TEST(ShippedMedium, ShowsNoEmptyPageAndListsTheUninstallerOnce)
+/// Every file and every empty folder below the folder.
+std::vector<std::string> ListLeft(const std::string& folder)
 {
-    fs::copy(kMediaPath, TempPath("medium"), fs::copy_options::recursive);
-    MInstallContext context(MPathName::Directory(TempPath("medium")),
-                            MProfileFile::FromText(ReadText(TempPath("medium/Install.ini"))));
-    CInstallDlg window(context);
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory() || fs::is_empty(entry))
+            left.push_back(fs::relative(entry, folder));
+    }
+    return left;
+}
+
+/// Takes the installer to its last page with the defaults, giving a name where it asks for one.
+void GoToTheLastPage(CInstallDlg& window)
+{
     window.show();
     Settle();
     for (int page = 0; page < 20 && !Shows(window, "How to start ?"); ++page) {
@@ -401,6 +409,15 @@ TEST(ShippedMedium, ShowsNoEmptyPageAndListsTheUninstallerOnce)
         PressEnter(window);
     }
     EXPECT_THAT(TakeMessages(), IsEmpty());
+}
+
+TEST(ShippedMedium, ShowsNoEmptyPageAndListsTheUninstallerOnce)
+{
+    fs::copy(kMediaPath, TempPath("medium"), fs::copy_options::recursive);
+    MInstallContext context(MPathName::Directory(TempPath("medium")),
+                            MProfileFile::FromText(ReadText(TempPath("medium/Install.ini"))));
+    CInstallDlg window(context);
+    GoToTheLastPage(window);
     ASSERT_TRUE(Shows(window, "How to start ?"));
     EXPECT_FALSE(Shows(window, "Contact Address"));
     SaveScreenshot(window, "setup/shipped-last-page");
@@ -415,15 +432,68 @@ TEST(ShippedMedium, ShowsNoEmptyPageAndListsTheUninstallerOnce)
     EXPECT_TRUE(IsFile(DataHome() + "/applications/Velonmark Dental/UnInstall Velonmark Dental.desktop"));
 }
 
-TEST(ShippedMedium, GivesAnOrdinaryUserAWorkingProgramAndTakesItAway)
+TEST(ShippedMedium, TheLastPageOfTheUninstallerNamesWhatStaysAndWhy)
 {
-    const std::string home = TempPath("Dr 100% Smith");
-    setenv("HOME", home.c_str(), 1);
-    ASSERT_TRUE(WriteRegistry(RegistryHive::CurrentUser, "SOFTWARE\\Microsoft\\MS Setup (ACME)\\User Info",
-                              "DefName", "Smith"));
     fs::copy(kMediaPath, TempPath("medium"), fs::copy_options::recursive);
-    fs::copy(SourcePath("tests/workflows/setup/as-user.sh"), TempPath());
+    fs::copy(SourcePath("tests/workflows/setup/start-once.sh"), TempPath());
+    DialogDriver dialogs;
+    for (const bool start : {false, true}) {
+        SCOPED_TRACE(start ? "after starting the program once" : "without starting the program");
+        const std::string home = TempPath(start ? "started" : "new");
+        fs::create_directory(home);
+        setenv("HOME", home.c_str(), 1);
+        MInstallContext context(MPathName::Directory(TempPath("medium")),
+                                MProfileFile::FromText(ReadText(TempPath("medium/Install.ini"))));
+        {
+            CInstallDlg window(context);
+            GoToTheLastPage(window);
+        }
+        const std::string main = context.mainDirectory.GetDirectory(false);
+        if (start) {
+            const ToolResult started = RunTool(
+                "env", {"-u", "VELONMARK_PROGRAM_DIR", "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + TempPath(),
+                        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + TempPath("no-session-bus"), "xvfb-run", "-a",
+                        "timeout", "60", "bash", "start-once.sh", main});
+            ASSERT_EQ(started.status, 0) << started.output;
+        }
+        WriteText(MPathName(home + "/Velonmark Dental/patient.vpj"), "plan");
 
+        std::string lastPage;
+        dialogs.Expect("UnInstall - Velonmark Dental", [&](QDialog& uninstaller) {
+            Click(uninstaller, "Continue");
+            lastPage = Find<QPlainTextEdit>(uninstaller).toPlainText().toStdString();
+            SaveScreenshot(uninstaller, start ? "setup/last-page-started" : "setup/last-page");
+            Click(uninstaller, "Exit");
+        });
+        EXPECT_TRUE(CUninstallApp::InitInstance(main));
+        // Every folder that the installation made, and those that the program made for the desktop, are
+        // named as gone; only the folder of the user's project stays, and says why.
+        std::string gone;
+        for (const char* folder :
+             {"/.config/kestrelvane/registry", "/.config/kestrelvane", "/.local/share/applications",
+              "/.local/share/mime", "/.local/opt", "/.local/share", "/.local", "/Desktop", "/.config"}) {
+            if (start || !std::string_view(folder).starts_with("/.local/share/mime"))
+                gone += "    " + home + folder + "\n";
+        }
+        EXPECT_EQ(lastPage,
+                  "These folders were made by the installation or the program, and have been removed, "
+                  "since they are empty now:\n"
+                      + gone
+                      + "\nThese folders hold files that were not installed, such as your projects, "
+                        "and have been kept:\n    "
+                      + home + "/Velonmark Dental\n");
+        EXPECT_THAT(ListLeft(home), ElementsAre("Velonmark Dental/patient.vpj"));
+    }
+}
+
+/// Installs the shipped medium as an ordinary user in a new home, on a display of its own, and uninstalls
+/// it; with `start`, starts the installed program in between. Leaves a picture of the last page.
+ToolResult InstallAndUninstallAsUser(const std::string& start)
+{
+    fs::copy(kMediaPath, TempPath("medium"), fs::copy_options::recursive);
+    for (const char* script : {"as-user.sh", "start-once.sh"})
+        fs::copy(SourcePath("tests/workflows/setup/") + script, TempPath(),
+                 fs::copy_options::overwrite_existing);
     std::vector<std::string> command = {"-u", "VELONMARK_PROGRAM_DIR", "QT_QPA_PLATFORM=xcb",
                                         "XDG_CACHE_HOME=" + TempPath("cache"),
                                         "XDG_RUNTIME_DIR=" + TempPath(), "TMPDIR=" + TempPath(),
@@ -431,41 +501,48 @@ TEST(ShippedMedium, GivesAnOrdinaryUserAWorkingProgramAndTakesItAway)
                                         // the display and note its address in the home folder.
                                         "DBUS_SESSION_BUS_ADDRESS=unix:path=" + TempPath("no-session-bus")};
     if (getuid() == 0) {
-        ASSERT_EQ(RunTool("chown", {"-R", "nobody", Sandbox::Current().GetRoot()}).status, 0);
+        if (const ToolResult chown = RunTool("chown", {"-R", "nobody", Sandbox::Current().GetRoot()});
+            chown.status != 0)
+            return chown;
         command.insert(command.end(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
     }
     command.insert(command.end(), {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -noreset", "timeout",
-                                   "120", "bash", "as-user.sh", TempPath("medium")});
+                                   "120", "bash", "as-user.sh", TempPath("medium"), start});
     const ToolResult result = RunTool("env", command);
     std::error_code noPicture;
-    fs::copy_file(TempPath("uninstalled.png"), ArtifactPath("setup/uninstalled.png"),
-                  fs::copy_options::overwrite_existing, noPicture);
-    ASSERT_EQ(result.status, 0) << result.output;
+    fs::copy_file(TempPath("uninstalled" + start + ".png"),
+                  ArtifactPath("setup/uninstalled" + start + ".png"), fs::copy_options::overwrite_existing,
+                  noPicture);
+    return result;
+}
 
-    std::vector<std::string> left;
-    std::vector<std::string> settings;
-    const std::string settingsFolder = ".config/kestrelvane/";
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home)) {
-        const std::string path = fs::relative(entry, home);
-        if (entry.is_directory() && !fs::is_empty(entry))
-            continue;
-        // What the desktop's tools made of the file types stays, made again without them, and is listed.
-        if (path.starts_with(".local/share/mime/") || path == ".local/share/applications/mimeinfo.cache")
-            continue;
-        (path.starts_with(settingsFolder) ? settings : left).push_back(path);
+TEST(ShippedMedium, GivesAnOrdinaryUserAWorkingProgramAndTakesItAway)
+{
+    constexpr char kOtherProgramsKey[] = "SOFTWARE\\Microsoft\\MS Setup (ACME)\\User Info";
+    for (const std::string start : {"", "start"}) {
+        SCOPED_TRACE(start.empty() ? "without starting the program" : "after starting the program once");
+        const std::string home = TempPath("Dr 100% Smith " + start);
+        fs::create_directory(home);
+        setenv("HOME", home.c_str(), 1);
+        // In a home of its own; one that already holds another program's setting.
+        std::vector<std::string> others;
+        if (!start.empty()) {
+            ASSERT_TRUE(WriteRegistry(RegistryHive::CurrentUser, kOtherProgramsKey, "DefName", "Smith"));
+            others = ListLeft(home);
+        }
+        const ToolResult result = InstallAndUninstallAsUser(start);
+        ASSERT_EQ(result.status, 0) << result.output;
+
+        // The folders that the installation and the program made, the file types, the desktop's databases
+        // of them, the program's settings and those of its file dialog have gone. The user's project stays,
+        // and so does the other program's setting.
+        others.emplace_back("Velonmark Dental/patient.vpj");
+        EXPECT_THAT(ListLeft(home), UnorderedElementsAreArray(others));
+        if (!start.empty()) {
+            EXPECT_EQ(ReadRegistry(RegistryHive::CurrentUser, kOtherProgramsKey, "DefName"), "Smith");
+        }
+        fs::remove_all(TempPath("medium"));
     }
-    // The user's project; the folders that the installation made for the program and its desktop icon and
-    // the file types that the program registered have gone with it.
-    EXPECT_THAT(left, UnorderedElementsAre("Velonmark Dental/patient.vpj"));
-    EXPECT_FALSE(fs::exists(home + "/.local/share/mime/packages/velonmark-dental.xml"));
-    EXPECT_FALSE(fs::exists(home + "/.local/share/applications/velonmark-dental-project.desktop"));
-    // The folder of the settings, which the last page lists: the program's own, those of its file dialog, and
-    // the other program's registry value.
-    EXPECT_THAT(settings, IsSupersetOf({settingsFolder + "QtProject.conf",
-                                        settingsFolder + "registry/current-user.ini"}));
-    EXPECT_EQ(
-        ReadRegistry(RegistryHive::CurrentUser, "SOFTWARE\\Microsoft\\MS Setup (ACME)\\User Info", "DefName"),
-        "Smith");
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# as-user.sh MEDIUM, on an X display of its own: installs with the defaults, starts the program from its
-# shortcut with the medium gone, and uninstalls.
+# as-user.sh MEDIUM [start], on an X display of its own: installs with the defaults, with "start" starts the
+# program from its shortcut with the medium gone, and uninstalls.
 set -euxo pipefail
 medium=$1
+start=${2:-}
 main="$HOME/.local/opt/Velonmark Dental"
 menu="$HOME/.local/share/applications/Velonmark Dental"
 
@@ -13,6 +14,10 @@ running() { kill -0 "$1" 2>/dev/null; }
 "$medium/Install" "$medium" &
 installer=$!
 frame=$(window '^Install - Velonmark Dental$')
+# The name, which a new home does not know yet, on the second page.
+press "$frame" Return
+sleep 1
+xdotool windowfocus --sync "$frame" key alt+a ctrl+a type 'Dr Smith'
 while running $installer; do press "$frame" Return; done
 wait $installer
 
@@ -24,19 +29,10 @@ desktop-file-validate "$menu/Velonmark Dental.desktop" "$menu/UnInstall Velonmar
 rm -r "$medium"
 
 # The program registers the project file types for itself and keeps settings of its own, also those of
-# the file dialog.
-gio launch "$menu/Velonmark Dental.desktop"
-frame=$(window '^Velonmark Dental')
-program=$(xdotool getwindowpid "$frame")
-trap 'kill $program 2>/dev/null || true' EXIT
-grep -F "$main/libKvtNurbs10.so" "/proc/$program/maps"
-until grep -qF "$main/velonmark-dental" "$HOME/.local/share/applications/velonmark-dental-project.desktop"; do
-    sleep 0.2
-done
-xdotool windowfocus --sync "$frame" key ctrl+o
-press "$(window '^Open$')" Escape
-xdotool windowfocus --sync "$frame" key --delay 300 alt+f x
-timeout 30 tail --pid=$program -f /dev/null
+# the file dialog; the uninstaller takes them away again.
+if [ "$start" = start ]; then
+    bash "$(dirname "$0")/start-once.sh" "$main"
+fi
 
 echo plan >"$HOME/Velonmark Dental/patient.vpj"
 "$main/UnInstall" &
@@ -44,6 +40,6 @@ uninstaller=$!
 frame=$(window '^UnInstall - Velonmark Dental$')
 while [ -e "$main/UnInstall" ]; do press "$frame" Return; done
 sleep 1
-import -silent -window "$frame" uninstalled.png
+import -silent -window "$frame" "uninstalled$start.png"
 while running $uninstaller; do press "$frame" Escape; done
 wait $uninstaller

@@ -4,11 +4,13 @@
 #include "shell/app/CPelNTCommandLineInfo.h"
 #include "shell/app/UserProfile.h"
 #include "shell/support/Workstation.h"
+#include "shell/viewing/CProfileDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -305,15 +307,83 @@ TEST_F(Application, ALetterChoosesTheFirstMenuItemThatItMarks)
     Settle();
 }
 
-TEST_F(Application, KeepsARememberedWindowOnTheScreen)
+// Run on a screen of 1024 x 768 by the test below.
+TEST_F(Application, DISABLED_OnASmallScreenARememberedWindowComesBackWhole)
 {
-    SaveFramePlacement({{5000, 3000, 5600, 3400}, false});
+    const QRect screen = Frame().screen()->availableGeometry();
+    ASSERT_EQ(screen.size(), QSize(1024, 768));
+    const auto whole = [&] {
+        const QRect shown = Frame().frameGeometry();
+        return screen.contains(shown) && Frame().statusBar()->isVisible()
+               && screen.contains(
+                   QRect(Frame().statusBar()->mapToGlobal(QPoint()), Frame().statusBar()->size()));
+    };
+    // As the window was left on a larger screen, and a few that have moved off it since.
+    const struct {
+        const char* left;
+        MRect placement;
+        QSize size;
+    } cases[] = {
+        {"in the middle of 1600 x 1000", {160, 107, 1440, 907}, {0, 0}},
+        {"far to the right and low", {5000, 3000, 5600, 3400}, {600, 400}},
+        {"above and to the left", {-900, -500, -300, -100}, {600, 400}},
+        {"on a second screen to the right", {1100, 40, 1700, 440}, {600, 400}},
+        {"that fits", {100, 50, 700, 450}, {600, 400}},
+    };
+    for (const auto& [left, placement, size] : cases) {
+        SCOPED_TRACE(left);
+        SaveFramePlacement({placement, false});
+        Frame().ShowAsRemembered();
+        Settle();
+        EXPECT_TRUE(whole()) << Frame().frameGeometry().x() << "," << Frame().frameGeometry().y() << " "
+                             << Frame().frameGeometry().width() << " x " << Frame().frameGeometry().height();
+        if (!size.isEmpty()) {
+            EXPECT_EQ(Frame().size(), size);
+        }
+        if (std::string_view(left) == "that fits") {
+            EXPECT_EQ(Frame().geometry().topLeft(), screen.topLeft() + QPoint(100, 50));
+        }
+    }
+    // Shrunk to the screen, as large as it leaves room for.
+    SaveFramePlacement({{160, 107, 1440, 907}, false});
     Frame().ShowAsRemembered();
-    const QRect screen = Frame().screen()->virtualGeometry();
-    EXPECT_EQ(Frame().size(), QSize(600, 400));
-    EXPECT_LE(Frame().x(), screen.right() - 32);
-    EXPECT_LE(Frame().y(), screen.bottom() - 32);
-    EXPECT_GT(Frame().x(), screen.right() - 600);
+    Settle();
+    EXPECT_GT(Frame().frameGeometry().width(), screen.width() - 16);
+    EXPECT_GT(Frame().frameGeometry().height(), screen.height() - 40);
+    QImage picture = Frame().screen()->grabWindow(0).toImage();
+    picture.save(QString::fromStdString(ArtifactPath("small-screen.png")));
+
+    // A window left small in the corner: the profile, which shows in its lower corner, stays on the screen.
+    SaveFramePlacement({{0, 0, 200, 150}, false});
+    Frame().ShowAsRemembered();
+    Settle();
+    auto& profile = *Frame().findChild<CProfileDlg*>();
+    profile.show();
+    Settle();
+    EXPECT_TRUE(screen.contains(profile.frameGeometry()))
+        << profile.frameGeometry().x() << "," << profile.frameGeometry().y() << " " << Frame().width();
+    profile.hide();
+
+    // Maximised, it comes back within the screen when it is restored.
+    SaveFramePlacement({{160, 107, 1440, 907}, true});
+    Frame().ShowAsRemembered();
+    Settle();
+    Frame().showNormal();
+    Settle();
+    EXPECT_TRUE(whole());
+}
+
+TEST(ApplicationOnASmallScreen, ARememberedWindowComesBackWhole)
+{
+    const std::string screens = TempPath("screens.json");
+    WriteText(MPathName(screens), R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024,
+                                     "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    const ToolResult child = RunTool(
+        "timeout", {"--kill-after=5", "120", std::filesystem::read_symlink("/proc/self/exe").string(),
+                    "-platform", "offscreen:configfile=" + screens, "--gtest_also_run_disabled_tests",
+                    "--gtest_filter=Application.DISABLED_OnASmallScreenARememberedWindowComesBackWhole"});
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_THAT(child.output, testing::HasSubstr("[  PASSED  ] 1 test.")) << child.output;
 }
 
 TEST_F(Application, HelpOnADesktopWithoutABrowserComesInTheProgramsOwnWindow)
