@@ -28,6 +28,7 @@ protected:
     void SetUp() override
     {
         WriteText(TempPath("plan.vpj"), "old plan");
+        m_oldPlan = *StampOf(TempPath("plan.vpj"));
         WriteText(TempPath("Segment1.sgd"), "old masks");
         ASSERT_EQ(link(TempPath("Segment1.sgd").c_str(), TempPath(kAside).c_str()), 0);
         m_oldMasks = *StampOf(TempPath(kAside));
@@ -38,8 +39,9 @@ protected:
 
     [[nodiscard]] std::string Lines() const
     {
-        return "Velonmark Dental journal 1\nproject plan.vpj\nbefore -\nreplace Segment1.sgd "
-               + std::string(kAside) + " Segment1.bak " + Words(m_newMasks) + " " + Words(m_oldMasks) + "\n";
+        return "Velonmark Dental journal 1\nproject plan.vpj\nbefore " + Words(m_oldPlan)
+               + "\nreplace Segment1.sgd " + std::string(kAside) + " Segment1.bak " + Words(m_newMasks) + " "
+               + Words(m_oldMasks) + "\n";
     }
 
     void WriteJournal(const std::string& text, mode_t mode = S_IRUSR | S_IWUSR) const
@@ -48,6 +50,7 @@ protected:
         chmod(TempPath(kJournal).c_str(), mode);
     }
 
+    MFileStamp m_oldPlan;
     MFileStamp m_oldMasks;
     MFileStamp m_newMasks;
 };

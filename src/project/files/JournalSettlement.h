@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/io/MPathName.h"
+#include "platform/FolderLock.h"
 #include "project/files/MSaveJournal.h"
 
 #include <optional>
@@ -33,7 +34,55 @@ bool FinishAll(const std::string& folder, const MSaveJournal::Contents& contents
 [[nodiscard]] bool IsCommitInPlace(const std::string& folder, const MSaveJournal::Contents& contents);
 [[nodiscard]] bool HasTakenEffect(const std::string& folder, const MSaveJournal::Contents& contents);
 
-/// See MSaveJournal::SettleAbandoned.
+/// Why a journal was left as it is.
+enum class Obstacle {
+    None,
+    /// It does not read whole: cut short, or with a line that is none of a journal's.
+    Unreadable,
+    /// It is not this user's own plain file that nobody else may change, or it cannot be read.
+    NotOwn,
+    /// The project file is neither the one that the save began with nor the save's commit.
+    UnknownState,
+    /// An old version is no longer as the journal noted it, under either of its names.
+    AsideChanged,
+    /// A step could not be taken; the error says why.
+    StepFailed,
+    /// Left to the window that settles the folder next, as another window reads there.
+    Unsettled,
+};
+
+/// What settling the journals of a folder came to for one of its project files.
+struct Verdict {
+    /// False when a journal of the project file that took effect can be neither finished nor marked so: a
+    /// save of the file must not begin, as its commit would make the journal look undone.
+    bool isSettled = true;
+    /// A journal of the project file stays that leaves it with parts of two saves: a save that did not take
+    /// effect, and a file that the old project file names that holds the version of that save. Nothing of it
+    /// was touched; reading the project now would show a mix, and saving it would make the mix its own.
+    bool isMixed = false;
+    /// The first such journal's file name, why it stays, and for a step that failed the errno value.
+    std::string journal;
+    Obstacle obstacle = Obstacle::None;
+    int error = 0;
+};
+
+/// Settles the journals of the folder that their writers left, each strictly by its project file: undone
+/// only while the project file is the one that the save began with (or none, when there was none), finished
+/// only while it is the save's commit or the journal says that the save took effect. Any other journal stays
+/// untouched with its old versions, and so does one that does not read whole, is not this user's own, or
+/// whose steps cannot all be taken. Only the holder of the folder's lock, exclusively, settles: without it
+/// nothing is done. A journal that another user made counts for `project` only when it names it and could
+/// make what is read a mix; one whose project cannot be told counts only through old versions of this
+/// user's own.
+[[nodiscard]] Verdict Settle(const MFolderLock& exclusive, const std::string& folder,
+                             const std::string& project);
+
+/// What Settle would find for `project` among the journals of the folder, without touching any: for a
+/// reader that joins one that settled already.
+[[nodiscard]] Verdict Inspect(const std::string& folder, const std::string& project);
+
+/// Takes the folder's lock exclusively, when no other window holds it, and settles (Settle). False, with
+/// errno set, when the project file must not be saved: the verdict is not settled, or mixed.
 bool SettleAbandoned(const std::string& folder, const std::string& project);
 
 } // namespace JournalSettlement
