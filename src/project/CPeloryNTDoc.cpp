@@ -198,7 +198,7 @@ bool CPeloryNTDoc::OnOpenDocument(const MPathName& path, ProjectFormat format)
 bool CPeloryNTDoc::ReadProjectFiles(const MPathName& path)
 {
     // The project file and the side files that it names are read as one save left them.
-    const MProjectReadLock lock(path);
+    MProjectReadLock lock(path);
     if (!lock.MayRead() || !m_project.Read(path) || !m_project.ReadImages() || !m_project.ReadSegmentation())
         return false;
     m_project.LoadPolylines();

@@ -211,8 +211,8 @@ TEST_F(ConcurrentSaves, AWindowThatOpensWhileAnotherSavesAtAnyStepShowsOneWholeS
         ASSERT_TRUE(m_document->DoFileSave());
         TakeMessages();
         const std::vector<std::string> listed = ReadListedFiles(m_path).value_or(std::vector<std::string>{});
-        const std::vector<std::string> backup =
-            ReadListedFiles(m_path.WithFileName("Backup of Patient.vpj")).value_or(std::vector<std::string>{});
+        const std::vector<std::string> backup = ReadListedFiles(m_path.WithFileName("Backup of Patient.vpj"))
+                                                    .value_or(std::vector<std::string>{});
         EXPECT_THAT(listed, Contains("Ours.miv"));
         EXPECT_TRUE(std::ranges::count(listed, "Theirs.miv") + std::ranges::count(backup, "Theirs.miv") > 0);
     }

@@ -6,12 +6,12 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
-#include <sstream>
-#include <sys/stat.h>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -449,8 +449,8 @@ TEST_F(SaveFaults, AJournalThatCannotBeSettledOpensAsOneWholeSaveOrSaysThatItCan
     } cases[] = {
         {"the journal cut to its first two lines", false, [&] { Rewrite(journal, lines(2)); },
          [&] { Rewrite(journal, text); }},
-        {"a whole line of garbage added to the journal", false, [&] { Rewrite(journal, text + "garbage 1 2\n"); },
-         [&] { Rewrite(journal, text); }},
+        {"a whole line of garbage added to the journal", false,
+         [&] { Rewrite(journal, text + "garbage 1 2\n"); }, [&] { Rewrite(journal, text); }},
         {"the journal replaced by a symbolic link", false,
          [&] {
              std::filesystem::rename(journal, journal + ".real");
@@ -496,7 +496,8 @@ TEST_F(SaveFaults, AJournalThatCannotBeSettledOpensAsOneWholeSaveOrSaysThatItCan
         {"an old version gone", false, [&] { std::filesystem::rename(aside, aside + ".gone"); },
          [&] { std::filesystem::rename(aside + ".gone", aside); }},
         {"after its commit, the journal cut to four lines and part of the fifth", true,
-         [&] { Rewrite(journal, lines(4) + lines(5).substr(lines(4).size(), 12)); }, [&] { Rewrite(journal, text); }},
+         [&] { Rewrite(journal, lines(4) + lines(5).substr(lines(4).size(), 12)); },
+         [&] { Rewrite(journal, text); }},
     };
     for (const auto& [what, isAfterCommit, damage, repair, needsRoot, mayRemove] : cases) {
         SCOPED_TRACE(what);

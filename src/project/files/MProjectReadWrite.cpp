@@ -63,7 +63,7 @@ bool MProject::Read(const MPathName& path)
     m_modified = false;
     // A save that was cut short is undone, or finished, before anything of it is read, and no save comes
     // between the reads.
-    const MProjectReadLock lock(path);
+    MProjectReadLock lock(path);
     if (!lock.MayRead())
         return false;
     if (!path.Exists())

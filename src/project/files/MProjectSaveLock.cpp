@@ -112,12 +112,13 @@ MProjectReadLock::MProjectReadLock(const MPathName& project)
         m_state = State::Cancelled;
 }
 
-bool MProjectReadLock::MayRead() const
+bool MProjectReadLock::MayRead()
 {
     if (m_state != State::Held)
         return false;
     if (!m_verdict.isMixed)
         return true;
+    m_lock.Release();
     Errorf(
         "The project %s cannot be opened now: a save of it was cut short, and %s.\nIts files are partly "
         "those of that save and partly those of the save before it, so nothing of it is shown, and nothing "

@@ -47,8 +47,9 @@ public:
 
     [[nodiscard]] State GetState() const { return m_state; }
     /// Whether the project may be read: held, and the folder holds one whole save of it. When it holds parts
-    /// of two, the user is told what was found and what may be done, and nothing is read.
-    [[nodiscard]] bool MayRead() const;
+    /// of two, the lock goes, so that no window waits while the user reads, and the user is told what was
+    /// found and what may be done; nothing is read.
+    [[nodiscard]] bool MayRead();
     /// What settling came to for this project file.
     [[nodiscard]] const JournalSettlement::Verdict& GetVerdict() const { return m_verdict; }
 

@@ -330,7 +330,7 @@ bool MProject::LoadObjectMesh(const MDynHandle& object)
 
     const MPathName path = m_path.WithFileName(m_objects[index].fileName);
     // Not while a save replaces the file.
-    const MProjectReadLock lock(m_path);
+    MProjectReadLock lock(m_path);
     if (!lock.MayRead())
         return false;
     MFileStream file;
