@@ -424,6 +424,8 @@ Verdict Settle(const MFolderLock& exclusive, const std::string& folder, const st
         if (!MSaveJournal::IsJournalName(name))
             continue;
         const Outcome outcome = SettleOne(folder, name, project);
+        if (struct stat status = {}; lstat(PathIn(folder, name).c_str(), &status) == 0)
+            verdict.kept.push_back(name);
         verdict.isSettled = verdict.isSettled && outcome.isSettled;
         if (outcome.isMixed && !verdict.isMixed) {
             verdict.isMixed = true;

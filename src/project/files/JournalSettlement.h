@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// Reading a save's journal (docs/formats/journal.md) and taking its steps: undoing a save that did not
 /// take effect, finishing one that did, and settling the journals of a folder that their writers left.
@@ -64,6 +65,8 @@ struct Verdict {
     std::string journal;
     Obstacle obstacle = Obstacle::None;
     int error = 0;
+    /// The journals that are still in the folder, by name, in order.
+    std::vector<std::string> kept;
 };
 
 /// Settles the journals of the folder that their writers left, each strictly by its project file: undone

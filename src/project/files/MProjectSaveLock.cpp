@@ -135,10 +135,9 @@ MFolderLock::Result MProjectReadLock::TryTakeSettled(const std::string& folder, 
         if (settling != MFolderLock::Result::Taken)
             return settling;
         m_verdict = JournalSettlement::Settle(m_lock, folder, project);
-        const std::vector<std::string> left = JournalsIn(folder);
         // Between the two modes a save may have come in, and been killed: then it is settled too.
-        return m_lock.Share() && JournalsIn(folder) == left ? MFolderLock::Result::Taken
-                                                            : MFolderLock::Result::Busy;
+        return m_lock.Share() && JournalsIn(folder) == m_verdict.kept ? MFolderLock::Result::Taken
+                                                                      : MFolderLock::Result::Busy;
     }
     // A window that reads there holds it: it settled the folder, and while anybody reads nobody saves.
     const MFolderLock::Result shared = m_lock.TryTake(folder, MFolderLock::Mode::Shared);
