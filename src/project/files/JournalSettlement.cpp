@@ -379,8 +379,7 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
     const std::string path = PathIn(folder, name);
     std::optional<MLockedFile> journal = MLockedFile::TakeAbandoned(path);
     if (!journal) {
-        // Its writer runs: the saves of one folder keep apart by the folder's lock, so it is a save that is
-        // not under it, which must not be settled.
+        // A save that runs holds it: one of this process, within which the folder's lock is taken again.
         if (IsWriterRunning(path))
             return {};
         return Kept(folder, name, ReadUntrusted(path), project, Obstacle::NotOwn);
