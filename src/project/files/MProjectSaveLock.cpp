@@ -120,9 +120,9 @@ bool MProjectReadLock::MayRead()
         return true;
     m_lock.Release();
     Errorf(
-        "The project %s cannot be opened now: a save of it was cut short, and %s.\nIts files are partly "
+        "The project %s cannot be opened now: a save of it was cut short, and %s.\nIts files may be partly "
         "those of that save and partly those of the save before it, so nothing of it is shown, and nothing "
-        "was changed: the files of the save before it are kept under the names that %s gives them.\n%s",
+        "was changed: the versions that the save replaced are kept under the names that %s gives them.\n%s",
         m_project.GetFullPath().c_str(), DescribeObstacle(m_verdict).c_str(), m_verdict.journal.c_str(),
         Advise(m_project, m_verdict).c_str());
     return false;
