@@ -195,11 +195,12 @@ TEST_F(ConcurrentSaves, AWindowThatOpensWhileAnotherSavesAtAnyStepShowsOneWholeS
     };
     const int steps = CountSteps(theirSave);
     ASSERT_GT(steps, 10);
+    int waits = 0;
     for (int step = 1; step <= steps; ++step) {
         SCOPED_TRACE(Sprintf("the other window stopped at step %d of %d", step, steps));
         StartOver();
         const pid_t other = StoppedAtStep(step, theirSave);
-        ReopenWhileStopped(other);
+        waits += ReopenWhileStopped(other) > 0 ? 1 : 0;
         EXPECT_TRUE(Finishes(other));
         const bool showsTheirs = ShowsObject("Theirs.miv");
         EXPECT_EQ(ShownLow(), showsTheirs ? 1400 : m_oldLow);
@@ -216,6 +217,9 @@ TEST_F(ConcurrentSaves, AWindowThatOpensWhileAnotherSavesAtAnyStepShowsOneWholeS
         EXPECT_THAT(listed, Contains("Ours.miv"));
         EXPECT_TRUE(std::ranges::count(listed, "Theirs.miv") + std::ranges::count(backup, "Theirs.miv") > 0);
     }
+    // Stopped within its save, the other window holds up the open.
+    EXPECT_GT(waits, steps / 2);
+    RecordProperty("waits", waits);
 }
 
 /// A save that was killed after it had replaced side files of the project, before its commit: the folder
