@@ -1,5 +1,6 @@
 #include "bench/imaging/BenchVolume.h"
 #include "bench/project/BenchProject.h"
+#include "project/files/MProjectSaveLock.h"
 #include "project/support/TestProject.h"
 #include "support/Sandbox.h"
 
@@ -47,5 +48,17 @@ void SaveProject(benchmark::State& state)
     }
 }
 BENCHMARK(SaveProject)->Unit(benchmark::kMillisecond);
+
+/// What an open adds for the folder's lock: settling the folder under it, and sharing it.
+void TakeProjectReadLock(benchmark::State& state)
+{
+    const MPathName& path = GetBenchProjectPath();
+    for ([[maybe_unused]] auto iteration : state) {
+        MProjectReadLock lock(path);
+        if (!lock.MayRead())
+            return state.SkipWithError("The project may not be read.");
+    }
+}
+BENCHMARK(TakeProjectReadLock)->Unit(benchmark::kMicrosecond);
 
 } // namespace

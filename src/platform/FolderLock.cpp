@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,12 +13,14 @@
 
 namespace {
 
+using FolderKey = std::pair<uint64_t, uint64_t>;
+
+/// The one lock of a folder that this process holds, through one descriptor, by however many holders.
 struct Held {
     int descriptor = -1;
     int holders = 0;
+    MFolderLock::Mode mode = MFolderLock::Mode::Exclusive;
 };
-
-using FolderKey = std::pair<uint64_t, uint64_t>;
 
 std::mutex g_mutex;
 std::map<FolderKey, Held> g_held;
@@ -36,6 +39,20 @@ void ForgetHeldInChild()
 int OpenFolder(const std::string& folder)
 {
     return open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+std::optional<FolderKey> KeyOf(const std::string& folder)
+{
+    struct stat status = {};
+    if (stat(folder.empty() ? "." : folder.c_str(), &status) != 0)
+        return std::nullopt;
+    return FolderKey{status.st_dev, status.st_ino};
+}
+
+/// Whether a request of the mode joins the lock that this process holds already.
+bool Joins(MFolderLock::Mode held, MFolderLock::Mode requested)
+{
+    return held == requested && held != MFolderLock::Mode::Settling;
 }
 
 } // namespace
@@ -63,7 +80,7 @@ MFolderLock::~MFolderLock()
     Release();
 }
 
-MFolderLock::Result MFolderLock::TryTake(const std::string& folder)
+MFolderLock::Result MFolderLock::TryTake(const std::string& folder, Mode mode)
 {
     Release();
     const int descriptor = OpenFolder(folder);
@@ -78,9 +95,11 @@ MFolderLock::Result MFolderLock::TryTake(const std::string& folder)
     const std::scoped_lock lock(g_mutex);
     if (const auto found = g_held.find(key); found != g_held.end()) {
         close(descriptor);
+        if (!Joins(found->second.mode, mode))
+            return Result::Busy;
         ++found->second.holders;
-    } else if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
-        g_held[key] = {descriptor, 1};
+    } else if (flock(descriptor, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) {
+        g_held[key] = {descriptor, 1, mode};
     } else {
         const int error = errno;
         close(descriptor);
@@ -90,6 +109,33 @@ MFolderLock::Result MFolderLock::TryTake(const std::string& folder)
     m_device = key.first;
     m_inode = key.second;
     return Result::Taken;
+}
+
+bool MFolderLock::IsExclusiveOn(const std::string& folder) const
+{
+    if (!m_isHeld || KeyOf(folder) != FolderKey{m_device, m_inode})
+        return false;
+    const std::scoped_lock lock(g_mutex);
+    const auto found = g_held.find({m_device, m_inode});
+    return found != g_held.end() && found->second.mode != Mode::Shared;
+}
+
+bool MFolderLock::Share()
+{
+    if (!m_isHeld)
+        return false;
+    const std::scoped_lock lock(g_mutex);
+    const auto found = g_held.find({m_device, m_inode});
+    if (found == g_held.end() || found->second.mode != Mode::Settling)
+        return found != g_held.end() && found->second.mode == Mode::Shared;
+    if (flock(found->second.descriptor, LOCK_SH | LOCK_NB) != 0) {
+        close(found->second.descriptor);
+        g_held.erase(found);
+        m_isHeld = false;
+        return false;
+    }
+    found->second.mode = Mode::Shared;
+    return true;
 }
 
 void MFolderLock::Release()

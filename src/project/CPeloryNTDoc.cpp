@@ -197,7 +197,9 @@ bool CPeloryNTDoc::OnOpenDocument(const MPathName& path, ProjectFormat format)
 
 bool CPeloryNTDoc::ReadProjectFiles(const MPathName& path)
 {
-    if (!m_project.Read(path) || !m_project.ReadImages() || !m_project.ReadSegmentation())
+    // The project file and the side files that it names are read as one save left them.
+    MProjectReadLock lock(path);
+    if (!lock.MayRead() || !m_project.Read(path) || !m_project.ReadImages() || !m_project.ReadSegmentation())
         return false;
     m_project.LoadPolylines();
     return true;

@@ -53,6 +53,9 @@ public:
     /// Asked about ten times a second while the save waits: the first time shows that it waits, and each
     /// keeps the window painted. False when the user cancels the save.
     virtual bool KeepWaiting(const MPathName& project) = 0;
+    /// As KeepWaiting, for an open of the project that waits for a save. False when the user cancels the
+    /// open.
+    virtual bool KeepWaitingToOpen(const MPathName& project) { return KeepWaiting(project); }
     /// The wait is over, however it ended.
     virtual void EndWaiting() = 0;
 };

@@ -4,9 +4,14 @@
 #include "project/files/MProjectFile.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -346,6 +351,182 @@ TEST_F(SaveFaults, AnOpenKilledAtAnyStepOfSettlingAKilledSaveStillLeavesOneSaveW
             ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, settle));
             ExpectLastSaveOrNew(newFiles);
         }
+    }
+}
+
+/// The names of the folder's files, hidden ones too, each with its identity (nothing for anything but a
+/// plain file) and owner.
+std::map<std::string, std::pair<std::optional<MFileStamp>, uid_t>> FolderStamps(const std::string& folder)
+{
+    std::map<std::string, std::pair<std::optional<MFileStamp>, uid_t>> stamps;
+    for (const std::string& name : ListFolder(folder)) {
+        const std::string path = folder + "/" + name;
+        struct stat status = {};
+        lstat(path.c_str(), &status);
+        stamps[name] = {StampOfPlainFile(path), status.st_uid};
+    }
+    return stamps;
+}
+
+void Rewrite(const std::string& path, const std::string& text)
+{
+    // In place, so that the file stays the one that it is.
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+}
+
+/// Changes one byte of the file in place, and gives it back its old modification time when `restore`.
+void FlipByte(const std::string& path)
+{
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    char byte = 0;
+    file.get(byte);
+    file.seekp(0);
+    file.put(static_cast<char>(byte ^ 0x5a));
+}
+
+TEST_F(SaveFaults, AJournalThatCannotBeSettledOpensAsOneWholeSaveOrSaysThatItCannotAndTheNextOpenSettlesIt)
+{
+    Change();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const int saveSteps = FileFaults::CountedSteps();
+    FileFaults::Disarm();
+    const FolderBytes newFiles = Snapshot();
+    const std::string folder = Folder();
+    std::string journal;
+    std::string aside;
+    std::string text;
+    const auto leaveKilledSave = [&](int step) {
+        StartOver();
+        ASSERT_NO_FATAL_FAILURE(SaveKilledAtStep(step));
+        m_document.reset();
+        journal.clear();
+        for (const std::string& name : ListFolder(folder)) {
+            if (name.ends_with(".journal"))
+                journal = folder + "/" + name;
+        }
+        if (!journal.empty()) {
+            aside = journal.substr(0, journal.size() - std::string_view(".journal").size()) + "-1.aside";
+            text = ReadText(journal);
+        }
+    };
+    // The last step before the commit at which the new masks are in place, and the first after it at which
+    // the journal is still there.
+    const auto findStep = [&](bool afterCommit) {
+        for (int step = saveSteps - 1; step > 0; --step) {
+            leaveKilledSave(step);
+            const FolderBytes left = Snapshot();
+            const bool isCommitted = left.at("Patient.vpj") != m_old.at("Patient.vpj");
+            if (!journal.empty() && isCommitted == afterCommit
+                && (afterCommit || left.at("Segment1.sgd") != m_old.at("Segment1.sgd")))
+                return step;
+        }
+        return 0;
+    };
+    const int beforeCommit = findStep(false);
+    const int afterCommit = findStep(true);
+    ASSERT_GT(beforeCommit, 0);
+    ASSERT_GT(afterCommit, beforeCommit);
+
+    const bool isRoot = geteuid() == 0;
+    struct stat folderStatus = {};
+    ASSERT_EQ(stat(folder.c_str(), &folderStatus), 0);
+    const auto lines = [&](size_t count) {
+        size_t end = 0;
+        for (size_t line = 0; line < count; ++line)
+            end = text.find('\n', end) + 1;
+        return text.substr(0, end);
+    };
+    const struct {
+        const char* what;
+        bool isAfterCommit;
+        std::function<void()> damage;
+        std::function<void()> repair;
+        bool needsRoot = false;
+        /// Removals are not failed by the stand-in for a folder that cannot be changed.
+        bool mayRemove = false;
+    } cases[] = {
+        {"the journal cut to its first two lines", false, [&] { Rewrite(journal, lines(2)); },
+         [&] { Rewrite(journal, text); }},
+        {"a whole line of garbage added to the journal", false,
+         [&] { Rewrite(journal, text + "garbage 1 2\n"); }, [&] { Rewrite(journal, text); }},
+        {"the journal replaced by a symbolic link", false,
+         [&] {
+             std::filesystem::rename(journal, journal + ".real");
+             std::filesystem::create_symlink(journal + ".real", journal);
+         },
+         [&] {
+             std::filesystem::remove(journal);
+             std::filesystem::rename(journal + ".real", journal);
+         }},
+        {"the journal of another user, in a folder open to all", false,
+         [&] {
+             ASSERT_EQ(chown(journal.c_str(), 65534, 65534), 0);
+             chmod(folder.c_str(), 01777);
+         },
+         [&] {
+             ASSERT_EQ(chown(journal.c_str(), getuid(), getgid()), 0);
+             chmod(folder.c_str(), folderStatus.st_mode & 07777);
+         },
+         true},
+        {"the journal writable by its group and others", false, [&] { chmod(journal.c_str(), 0664); },
+         [&] { chmod(journal.c_str(), 0600); }},
+        // The superuser may change any folder: every step but a removal fails instead.
+        {"a folder that cannot be changed", false,
+         [&] { isRoot ? FileFaults::Arm(1) : static_cast<void>(chmod(folder.c_str(), 0555)); },
+         [&] {
+             FileFaults::Disarm();
+             chmod(folder.c_str(), folderStatus.st_mode & 07777);
+         },
+         false, isRoot},
+        {"one byte of an old version changed, its size kept", false, [&] { FlipByte(aside); },
+         [&] {
+             const MFileStamp stamp = *StampOfPlainFile(aside);
+             FlipByte(aside);
+             // Back to the identity that the journal noted; only the time of the change tells them apart.
+             const std::string line = text.substr(text.find(aside.substr(aside.rfind('/') + 1)));
+             std::istringstream words(line.substr(0, line.find('\n')));
+             std::vector<std::string> fields{std::istream_iterator<std::string>(words), {}};
+             const int64_t modified = std::stoll(fields.back());
+             const timespec times[2] = {{0, UTIME_OMIT}, {modified / 1000000000, modified % 1000000000}};
+             ASSERT_EQ(utimensat(AT_FDCWD, aside.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+             ASSERT_EQ(StampOfPlainFile(aside)->inode, stamp.inode);
+         }},
+        {"an old version gone", false, [&] { std::filesystem::rename(aside, aside + ".gone"); },
+         [&] { std::filesystem::rename(aside + ".gone", aside); }},
+        {"after its commit, the journal cut to four lines and part of the fifth", true,
+         [&] { Rewrite(journal, lines(4) + lines(5).substr(lines(4).size(), 12)); },
+         [&] { Rewrite(journal, text); }},
+    };
+    for (const auto& [what, isAfterCommit, damage, repair, needsRoot, mayRemove] : cases) {
+        SCOPED_TRACE(what);
+        if (needsRoot && !isRoot) {
+            RecordProperty(Sprintf("skipped: %s", what), "not root");
+            continue;
+        }
+        ASSERT_NO_FATAL_FAILURE(leaveKilledSave(isAfterCommit ? afterCommit : beforeCommit));
+        ASSERT_FALSE(journal.empty());
+        damage();
+        const auto before = FolderStamps(folder);
+        const FolderBytes bytes = Snapshot();
+
+        // Either one whole save, or a refusal that says why; never a mix, and nothing is touched.
+        const std::unique_ptr<CPeloryNTDoc> opened = OpenTestProject(m_path);
+        FileFaults::Disarm();
+        EXPECT_FALSE(opened);
+        EXPECT_THAT(TakeMessages(), Contains(HasSubstr("cannot be opened now")));
+        if (!mayRemove) {
+            EXPECT_TRUE(FolderStamps(folder) == before);
+            EXPECT_TRUE(Snapshot() == bytes);
+        }
+        EXPECT_TRUE(IsFile(journal) || std::filesystem::is_symlink(journal));
+        if (isAfterCommit) {
+            EXPECT_EQ(bytes.at("Segment1.sgd"), newFiles.at("Segment1.sgd"));
+        }
+
+        repair();
+        EXPECT_EQ(ExpectLastSaveOrNew(newFiles), isAfterCommit);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
+#include "platform/FolderLock.h"
 #include "platform/LockedFile.h"
+#include "project/files/JournalSettlement.h"
 #include "project/files/MSaveJournal.h"
 #include "support/Sandbox.h"
 
@@ -7,6 +9,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testing;
 
@@ -28,6 +31,7 @@ protected:
     void SetUp() override
     {
         WriteText(TempPath("plan.vpj"), "old plan");
+        m_oldPlan = *StampOf(TempPath("plan.vpj"));
         WriteText(TempPath("Segment1.sgd"), "old masks");
         ASSERT_EQ(link(TempPath("Segment1.sgd").c_str(), TempPath(kAside).c_str()), 0);
         m_oldMasks = *StampOf(TempPath(kAside));
@@ -38,8 +42,9 @@ protected:
 
     [[nodiscard]] std::string Lines() const
     {
-        return "Velonmark Dental journal 1\nproject plan.vpj\nbefore -\nreplace Segment1.sgd "
-               + std::string(kAside) + " Segment1.bak " + Words(m_newMasks) + " " + Words(m_oldMasks) + "\n";
+        return "Velonmark Dental journal 1\nproject plan.vpj\nbefore " + Words(m_oldPlan)
+               + "\nreplace Segment1.sgd " + std::string(kAside) + " Segment1.bak " + Words(m_newMasks) + " "
+               + Words(m_oldMasks) + "\n";
     }
 
     void WriteJournal(const std::string& text, mode_t mode = S_IRUSR | S_IWUSR) const
@@ -48,6 +53,7 @@ protected:
         chmod(TempPath(kJournal).c_str(), mode);
     }
 
+    MFileStamp m_oldPlan;
     MFileStamp m_oldMasks;
     MFileStamp m_newMasks;
 };
@@ -140,6 +146,51 @@ TEST_F(SaveJournal, ASaveThatTookEffectIsNeverUndoneByTheSavesAfterIt)
     MSaveJournal::SettleAbandoned(TempPath());
     EXPECT_THAT(ListFolder(TempPath()),
                 UnorderedElementsAre("plan.vpj", "Segment1.sgd", "Segment1.bak", "ISRFST2.srs"));
+}
+
+TEST_F(SaveJournal, AJournalThatCannotBeSettledHoldsUpOnlyTheProjectThatItCouldLeaveMixed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making files of another user needs the superuser";
+    constexpr uid_t kOther = 65534;
+    const struct {
+        const char* what;
+        std::string text;
+        bool isLink;
+        uid_t asideOwner;
+        bool holdsUpPlan;
+        bool holdsUpOther;
+    } cases[] = {
+        {"another user's, naming the project", Lines(), false, getuid(), true, false},
+        {"another user's, naming another project",
+         "Velonmark Dental journal 1\nproject other.vpj\nbefore -\nreplace Segment1.sgd "
+             + std::string(kAside) + " Segment1.bak " + Words(m_newMasks) + " " + Words(m_oldMasks) + "\n",
+         false, getuid(), false, true},
+        // What it names cannot be told: it counts only through old versions that are this user's own.
+        {"a link, with an old version of this user's", Lines(), true, getuid(), true, true},
+        {"a link, with an old version of another user's", Lines(), true, kOther, false, false},
+    };
+    for (const auto& [what, text, isLink, asideOwner, holdsUpPlan, holdsUpOther] : cases) {
+        SCOPED_TRACE(what);
+        if (isLink) {
+            WriteText(TempPath("elsewhere"), text);
+            std::filesystem::remove(TempPath(kJournal));
+            std::filesystem::create_symlink(TempPath("elsewhere"), TempPath(kJournal));
+        } else {
+            std::filesystem::remove(TempPath(kJournal));
+            WriteJournal(text);
+            ASSERT_EQ(chown(TempPath(kJournal).c_str(), kOther, kOther), 0);
+        }
+        ASSERT_EQ(chown(TempPath(kAside).c_str(), asideOwner, asideOwner), 0);
+        MFolderLock lock;
+        ASSERT_EQ(lock.TryTake(TempPath()), MFolderLock::Result::Taken);
+        EXPECT_EQ(JournalSettlement::Settle(lock, TempPath(), "plan.vpj").isMixed, holdsUpPlan);
+        EXPECT_EQ(JournalSettlement::Settle(lock, TempPath(), "other.vpj").isMixed, holdsUpOther);
+        // Nothing is touched.
+        EXPECT_EQ(ReadText(TempPath("Segment1.sgd")), "new masks");
+        EXPECT_EQ(StampOf(TempPath(kAside)), m_oldMasks);
+        EXPECT_TRUE(std::filesystem::is_symlink(TempPath(kJournal)) || IsFile(TempPath(kJournal)));
+    }
 }
 
 } // namespace

@@ -61,8 +61,11 @@ bool MProject::Read(const MPathName& path)
     m_path = path;
     ClearContents();
     m_modified = false;
-    // A save that was cut short is undone, or finished, before anything of it is read.
-    MSaveJournal::SettleAbandoned(path.GetDirectory());
+    // A save that was cut short is undone, or finished, before anything of it is read, and no save comes
+    // between the reads.
+    MProjectReadLock lock(path);
+    if (!lock.MayRead())
+        return false;
     if (!path.Exists())
         return ReportUnreadableFile(path);
 

@@ -1,35 +1,35 @@
 #include "project/files/MProjectSaveLock.h"
 
 #include "core/MServiceSlot.h"
+#include "core/feedback/Messages.h"
+#include "core/text/Format.h"
+#include "platform/FileSystem.h"
 #include "project/ProjectDialogs.h"
+#include "project/files/MSaveJournal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{100};
 
-} // namespace
-
-MProjectSaveLock::MProjectSaveLock(const MPathName& project)
+/// Tries to take a lock until `tryTake` says anything but Busy, and says that it waits meanwhile. False
+/// when the user cancels.
+template <typename TryTake, typename AskToWait>
+bool WaitFor(const TryTake& tryTake, const AskToWait& keepWaiting, MFolderLock::Result& result)
 {
     MSaveWaitDialog* shown = nullptr;
-    for (;;) {
-        const MFolderLock::Result result = m_lock.TryTake(project.GetDirectory());
-        if (result == MFolderLock::Result::Gone) {
-            m_folderError = errno;
-            m_state = State::FolderGone;
-            break;
-        }
-        if (result != MFolderLock::Result::Busy)
-            break;
+    bool isCancelled = false;
+    while ((result = tryTake()) == MFolderLock::Result::Busy) {
         // Never a blocking wait, so that the window stays painted and Cancel works.
         if (MSaveWaitDialog* dialog = MServiceSlot<MSaveWaitDialog>::Get()) {
             shown = dialog;
-            if (!dialog->KeepWaiting(project)) {
-                m_state = State::Cancelled;
+            if (!keepWaiting(*dialog)) {
+                isCancelled = true;
                 break;
             }
         }
@@ -37,4 +37,111 @@ MProjectSaveLock::MProjectSaveLock(const MPathName& project)
     }
     if (shown)
         shown->EndWaiting();
+    return !isCancelled;
+}
+
+/// Why a journal of the project was left, in words that follow "and".
+std::string DescribeObstacle(const JournalSettlement::Verdict& verdict)
+{
+    using JournalSettlement::Obstacle;
+    switch (verdict.obstacle) {
+    case Obstacle::Unreadable:
+        return Sprintf("its journal %s cannot be read whole", verdict.journal.c_str());
+    case Obstacle::NotOwn:
+        return Sprintf("its journal %s is not a file of yours that only you may change",
+                       verdict.journal.c_str());
+    case Obstacle::UnknownState:
+        return "the project file is neither the one that the save began with nor the one that it wrote";
+    case Obstacle::AsideChanged:
+        return "the last saved version of one of its files is no longer as the save kept it";
+    case Obstacle::StepFailed:
+        return Sprintf("the files of the last save could not be put back (%s)", std::strerror(verdict.error));
+    case Obstacle::None:
+    case Obstacle::Unsettled:
+        break;
+    }
+    return "what it left has not been put right yet";
+}
+
+/// What the user may do about it.
+std::string Advise(const MPathName& project, const JournalSettlement::Verdict& verdict)
+{
+    using JournalSettlement::Obstacle;
+    if (verdict.obstacle == Obstacle::StepFailed)
+        return Sprintf("Make sure that you may write to the folder %s, then open the project again.",
+                       project.GetDirectory(false).c_str());
+    if (verdict.obstacle == Obstacle::NotOwn)
+        return Sprintf(
+            "Ask whoever owns %s to open the project, or make it a file of yours that only you may "
+            "write, then open the project again.",
+            verdict.journal.c_str());
+    return "Keep a copy of the folder as it is, and ask for help: the project opens again once its journal "
+           "and "
+           "the files that it names are as that save left them.";
+}
+
+std::vector<std::string> JournalsIn(const std::string& folder)
+{
+    std::vector<std::string> names = ListFolder(folder);
+    std::erase_if(names, [](const std::string& name) { return !MSaveJournal::IsJournalName(name); });
+    std::ranges::sort(names);
+    return names;
+}
+
+} // namespace
+
+MProjectSaveLock::MProjectSaveLock(const MPathName& project)
+{
+    MFolderLock::Result result = MFolderLock::Result::Taken;
+    if (!WaitFor([&] { return m_lock.TryTake(project.GetDirectory()); },
+                 [&](MSaveWaitDialog& dialog) { return dialog.KeepWaiting(project); }, result))
+        m_state = State::Cancelled;
+    else if (result == MFolderLock::Result::Gone) {
+        m_folderError = errno;
+        m_state = State::FolderGone;
+    }
+}
+
+MProjectReadLock::MProjectReadLock(const MPathName& project)
+    : m_project(project)
+{
+    const std::string folder = project.GetDirectory();
+    MFolderLock::Result result = MFolderLock::Result::Taken;
+    if (!WaitFor([&] { return TryTakeSettled(folder, project.GetFileName()); },
+                 [&](MSaveWaitDialog& dialog) { return dialog.KeepWaitingToOpen(project); }, result))
+        m_state = State::Cancelled;
+}
+
+bool MProjectReadLock::MayRead()
+{
+    if (m_state != State::Held)
+        return false;
+    if (!m_verdict.isMixed)
+        return true;
+    m_lock.Release();
+    Errorf(
+        "The project %s cannot be opened now: a save of it was cut short, and %s.\nIts files may be partly "
+        "those of that save and partly those of the save before it, so nothing of it is shown, and nothing "
+        "was changed: the versions that the save replaced are kept under the names that %s gives them.\n%s",
+        m_project.GetFullPath().c_str(), DescribeObstacle(m_verdict).c_str(), m_verdict.journal.c_str(),
+        Advise(m_project, m_verdict).c_str());
+    return false;
+}
+
+MFolderLock::Result MProjectReadLock::TryTakeSettled(const std::string& folder, const std::string& project)
+{
+    if (const MFolderLock::Result settling = m_lock.TryTake(folder, MFolderLock::Mode::Settling);
+        settling != MFolderLock::Result::Busy) {
+        if (settling != MFolderLock::Result::Taken)
+            return settling;
+        m_verdict = JournalSettlement::Settle(m_lock, folder, project);
+        // Between the two modes a save may have come in, and been killed: then it is settled too.
+        return m_lock.Share() && JournalsIn(folder) == m_verdict.kept ? MFolderLock::Result::Taken
+                                                                      : MFolderLock::Result::Busy;
+    }
+    // A window that reads there holds it: it settled the folder, and while anybody reads nobody saves.
+    const MFolderLock::Result shared = m_lock.TryTake(folder, MFolderLock::Mode::Shared);
+    if (shared == MFolderLock::Result::Taken)
+        m_verdict = JournalSettlement::Inspect(folder, project);
+    return shared;
 }

@@ -6,6 +6,7 @@
 #include "project/MProject.h"
 #include "project/ObjectKinds.h"
 #include "project/ProjectMessages.h"
+#include "project/files/MProjectSaveLock.h"
 #include "project/files/MRecordedWrite.h"
 #include "project/planning/PlanningFile.h"
 #include "scene/base/MDependency.h"
@@ -328,6 +329,10 @@ bool MProject::LoadObjectMesh(const MDynHandle& object)
         return model != nullptr;
 
     const MPathName path = m_path.WithFileName(m_objects[index].fileName);
+    // Not while a save replaces the file.
+    MProjectReadLock lock(m_path);
+    if (!lock.MayRead())
+        return false;
     MFileStream file;
     if (!file.OpenRead(path))
         RemoveObjectEntry(index, false);

@@ -19,21 +19,20 @@
 ///   file is the last of them, and the identity of its new version is the save's commit;
 /// - each file that the save removes once it has taken effect, with its identity.
 ///
-/// The states and the rule, as a database decides a journal that its writer left:
+/// The states and the rule, as a database decides a journal that its writer left (JournalSettlement, which
+/// only the holder of the folder's lock, exclusively, runs):
 /// - no journal: no save is under way;
 /// - a journal whose lock is held: a save is under way, and nobody touches it;
-/// - a journal whose lock is free and whose project file is not the new version that it names (or that
-///   names none): the save did not take effect. It is undone: each old version goes back under its name,
-///   and each new file is removed, each only while it is still as the journal says;
-/// - a journal whose lock is free and whose project file is the new version, or that says that the save
-///   took effect (a line that it gains when it cannot be finished at once): the save took effect. It is
-///   finished as the save would have finished it: each old version becomes its backup (NAME.bak,
-///   SegmentN.bak) or goes, and the files to remove are removed while no project file of the folder names
-///   them.
+/// - a journal whose project file is the new version that it names, or that says that the save took effect
+///   (a line that it gains when it cannot be finished at once): the save took effect. It is finished as the
+///   save would have finished it: each old version becomes its backup (NAME.bak, SegmentN.bak) or goes, and
+///   the files to remove are removed while no project file of the folder names them;
+/// - a journal whose project file is still the one that the save began with (or none, when there was
+///   none), and whose old versions are all still there: the save did not take effect. It is undone: each
+///   old version goes back under its name, and each new file is removed, each only while it is still as
+///   the journal says;
+/// - any other journal, and one that does not read whole or is not this user's own, is left untouched.
 /// Either way the journal goes last, once all is done; a step that cannot be taken keeps it for the next.
-///
-/// The next window that opens a project of the folder, every save into it and every import into it first
-/// settle the journals whose lock is free, before anything else is read or removed there.
 class MSaveJournal final : public MReplacementJournal {
 public:
     MSaveJournal() = default;
@@ -60,9 +59,11 @@ public:
     /// files, and then the journal. What cannot be undone now is left to the next window.
     void Undo();
 
-    /// Settles the journals of the folder that their writers left (their lock can be taken). False, with
-    /// errno set, when a journal of the named project file that took effect can be neither finished nor
-    /// marked so: a save of that file must not begin, as its commit would make the journal look undone.
+    /// Settles the journals of the folder that their writers left (their lock can be taken), when the
+    /// folder's lock can be taken at once or is held by this save. False, with errno set, when a journal of
+    /// the named project file that took effect can be neither finished nor marked so, or one that did not
+    /// leaves the file's folder with parts of two saves: a save of that file must not begin, as its commit
+    /// would make the journal look undone or the mix its own.
     static bool SettleAbandoned(const std::string& folder, const std::string& project = {});
     [[nodiscard]] static bool IsJournalName(const std::string& name);
 

@@ -31,12 +31,15 @@ class CSaveWaitDlg : public MDialog {
     static constexpr int kTextWidth = 440;
 
 public:
-    explicit CSaveWaitDlg(const MPathName& project)
+    /// `isOpening` for an open that waits, else a save.
+    CSaveWaitDlg(const MPathName& project, bool isOpening)
         : MDialog("Waiting for Another Save", {}, QDialogButtonBox::Cancel)
     {
         auto* text = new QLabel(QString::fromStdString(
-            Sprintf("Another window is saving a project in the folder of %s.\nThis project is saved as soon "
-                    "as that save is done.",
+            Sprintf(isOpening ? "Another window is saving a project in the folder of %s.\nThis project is "
+                                "opened as soon as that save is done."
+                              : "Another window is saving a project in the folder of %s.\nThis project is "
+                                "saved as soon as that save is done.",
                     project.GetFullPath().c_str())));
         text->setWordWrap(true);
         text->setMinimumWidth(kTextWidth);
@@ -48,18 +51,21 @@ public:
 /// Says that a save waits for another window's, with Cancel. It is modal, so that nothing else happens
 /// meanwhile, and shown without a loop of its own: the save asks it again and again while it waits.
 class SaveWaiting : MSaveWaitDialog {
-    bool KeepWaiting(const MPathName& project) override
+    bool KeepWaiting(const MPathName& project) override { return Wait(project, false); }
+    bool KeepWaitingToOpen(const MPathName& project) override { return Wait(project, true); }
+    void EndWaiting() override { m_dialog.reset(); }
+
+    bool Wait(const MPathName& project, bool isOpening)
     {
         if (!m_dialog) {
             m_cancelled = false;
-            m_dialog = std::make_unique<CSaveWaitDlg>(project);
+            m_dialog = std::make_unique<CSaveWaitDlg>(project, isOpening);
             QObject::connect(m_dialog.get(), &QDialog::rejected, [this] { m_cancelled = true; });
             m_dialog->show();
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return !m_cancelled;
     }
-    void EndWaiting() override { m_dialog.reset(); }
 
     std::unique_ptr<CSaveWaitDlg> m_dialog;
     bool m_cancelled = false;

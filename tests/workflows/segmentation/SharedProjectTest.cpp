@@ -590,6 +590,34 @@ TEST_F(SharedProject, ASaveWaitsWhileAnotherWindowSavesIntoTheFolderAndMayBeCanc
     EXPECT_FALSE(Doc().IsModified());
 }
 
+TEST_F(SharedProject, AnOpenWaitsWhileAnotherWindowSavesIntoTheFolderAndMayBeCancelled)
+{
+    const MPathName project = Open(BallScan());
+    Menu("File > Close Project");
+    ASSERT_FALSE(CPeloryNTDoc::GetActive());
+    OtherWindow other([&] {
+        auto* lock = new MFolderLock;
+        if (lock->TryTake(project.GetDirectory()) != MFolderLock::Result::Taken)
+            _exit(1);
+    });
+    dialogs.Expect("Waiting for Another Save", [&](QDialog& dialog) {
+        EXPECT_THAT(
+            Find<QLabel>(dialog).text().toStdString(),
+            AllOf(HasSubstr(project.GetFullPath()), HasSubstr("opened as soon as that save is done")));
+        Click(dialog, "Cancel");
+    });
+    Open(project);
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_FALSE(CPeloryNTDoc::GetActive());
+
+    // Once the other is done, the project opens at once.
+    other.End();
+    Open(project);
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    ASSERT_TRUE(CPeloryNTDoc::GetActive());
+    EXPECT_EQ(Doc().GetPathName(), project);
+}
+
 using MovedProject = SharedProject;
 
 TEST_F(MovedProject, ASaveAfterTheFolderMovedMakesNoNewFolderAndAsksWhereToSave)

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/io/MPathName.h"
+#include "platform/FolderLock.h"
+#include "project/files/MSaveJournal.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Reading a save's journal (docs/formats/journal.md) and taking its steps: undoing a save that did not
+/// take effect, finishing one that did, and settling the journals of a folder that their writers left.
+/// Every step looks at the file first, so that a journal can be settled again after a process died while
+/// settling it.
+namespace JournalSettlement {
+
+inline constexpr std::string_view kFirstLine = "Velonmark Dental journal 1";
+/// The line that says the save has taken effect, added when it cannot be finished at once.
+inline constexpr std::string_view kTakenLine = "taken";
+/// A field that names nothing.
+inline constexpr std::string_view kNone = "-";
+
+/// Nothing when the text is no journal, or a whole line of it does not read.
+[[nodiscard]] std::optional<MSaveJournal::Contents> Parse(std::string_view text);
+
+[[nodiscard]] std::string PathIn(const std::string& folder, const std::string& name);
+[[nodiscard]] std::optional<MFileStamp> StampIn(const std::string& folder, const std::string& name);
+
+/// Puts every old version back and removes every created file, in reverse order. True when all is done.
+bool UndoAll(const std::string& folder, const MSaveJournal::Contents& contents);
+/// Makes the old versions backups or removes them, and removes the files to remove that nothing needs.
+/// True when all is done.
+bool FinishAll(const std::string& folder, const MSaveJournal::Contents& contents);
+[[nodiscard]] bool IsCommitInPlace(const std::string& folder, const MSaveJournal::Contents& contents);
+[[nodiscard]] bool HasTakenEffect(const std::string& folder, const MSaveJournal::Contents& contents);
+
+/// Why a journal was left as it is.
+enum class Obstacle {
+    None,
+    /// It does not read whole: cut short, or with a line that is none of a journal's.
+    Unreadable,
+    /// It is not this user's own plain file that nobody else may change, or it cannot be read.
+    NotOwn,
+    /// The project file is neither the one that the save began with nor the save's commit.
+    UnknownState,
+    /// An old version is no longer as the journal noted it, under either of its names.
+    AsideChanged,
+    /// A step could not be taken; the error says why.
+    StepFailed,
+    /// Left to the window that settles the folder next, as another window reads there.
+    Unsettled,
+};
+
+/// What settling the journals of a folder came to for one of its project files.
+struct Verdict {
+    /// False when a journal of the project file that took effect can be neither finished nor marked so: a
+    /// save of the file must not begin, as its commit would make the journal look undone.
+    bool isSettled = true;
+    /// A journal of the project file stays that leaves it with parts of two saves: a save that did not take
+    /// effect, and a file that the old project file names that holds the version of that save. Nothing of it
+    /// was touched; reading the project now would show a mix, and saving it would make the mix its own.
+    bool isMixed = false;
+    /// The first such journal's file name, why it stays, and for a step that failed the errno value.
+    std::string journal;
+    Obstacle obstacle = Obstacle::None;
+    int error = 0;
+    /// The journals that are still in the folder, by name, in order.
+    std::vector<std::string> kept;
+};
+
+/// Settles the journals of the folder that their writers left, each strictly by its project file: undone
+/// only while the project file is the one that the save began with (or none, when there was none), finished
+/// only while it is the save's commit or the journal says that the save took effect. Any other journal stays
+/// untouched with its old versions, and so does one that does not read whole, is not this user's own, or
+/// whose steps cannot all be taken. Only the holder of the folder's lock, exclusively, settles: without it
+/// nothing is done. A journal that another user made counts for `project` only when it names it and could
+/// make what is read a mix; one whose project cannot be told counts only through old versions of this
+/// user's own.
+[[nodiscard]] Verdict Settle(const MFolderLock& exclusive, const std::string& folder,
+                             const std::string& project);
+
+/// What Settle would find for `project` among the journals of the folder, without touching any: for a
+/// reader that joins one that settled already.
+[[nodiscard]] Verdict Inspect(const std::string& folder, const std::string& project);
+
+/// Takes the folder's lock exclusively, when no other window holds it, and settles (Settle). False, with
+/// errno set, when the project file must not be saved: the verdict is not settled, or mixed.
+bool SettleAbandoned(const std::string& folder, const std::string& project);
+
+} // namespace JournalSettlement
