@@ -17,8 +17,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -611,6 +613,14 @@ bool FileFaults::MayTakeStep()
     }
     if (g_faultAction == FileFaults::Action::Kill)
         raise(SIGKILL);
+    if (g_faultAction == FileFaults::Action::ThrowOutOfMemory
+        || g_faultAction == FileFaults::Action::ThrowError) {
+        if (step != faultStep)
+            return true;
+        if (g_faultAction == FileFaults::Action::ThrowOutOfMemory)
+            throw std::bad_alloc();
+        throw std::runtime_error("a step of changing the disk failed");
+    }
     errno = ENOSPC;
     return false;
 }
