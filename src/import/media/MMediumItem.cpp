@@ -300,7 +300,10 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
     const bool isInformationWritten =
         transaction.Lock() == MProjectSaveLock::State::Held
         && project.WriteWithNextSave(kInformationFileName, InformationText(m_label), transaction);
-    if (!SyncFolder(folder.GetDirectory()) || !project.Write(transaction)) {
+    // A save whose first step failed is undone; the project is then a save of its own.
+    MSaveTransaction withoutInformation(projectPath);
+    if (!SyncFolder(folder.GetDirectory())
+        || !project.Write(isInformationWritten ? transaction : withoutInformation)) {
         const MFileFailure failure = FileFailures::LastSave();
         StatusPrintf("Failed : No project was written to \"%s\"%s", projectPath.GetFullPath().c_str(),
                      failure.HasFailed() ? (": " + failure.DescribeReason()).c_str() : "");
