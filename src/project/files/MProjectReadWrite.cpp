@@ -177,7 +177,11 @@ public:
     {
         if (m_isTaken)
             return;
-        m_project.m_objects = std::move(m_objects);
+        // Moved back one by one, so that nothing is allocated while an exception may be unwinding, and each
+        // entry stays where it is.
+        MProjectObjectArray& objects = m_project.m_objects;
+        for (int index = 0; index < objects.GetCount() && index < m_objects.GetCount(); ++index)
+            objects[index] = std::move(m_objects[index]);
         m_project.m_segmentationFiles = std::move(m_segmentationFiles);
         m_project.m_polylineFiles = std::move(m_polylineFiles);
         m_project.m_ledger.PutBack(std::move(m_ledger));
