@@ -23,7 +23,9 @@
 /// - Committed: Commit(), once the new project file has taken its name, the one moment at which the save
 ///   takes effect; Finish() follows at once and makes it Finished: the old versions become backups or go.
 /// - Undone: any way out of Begun without a commit. The destructor undoes a save that is still Begun,
-///   whatever the exit (a return, an exception), and no later save ever takes it over.
+///   whatever the exit (a return, an exception), and no later save ever takes it over. It also finishes a
+///   committed save whose finishing an exception stopped; what it cannot settle either way is left to
+///   whoever settles the folder next, who decides by the project file.
 ///
 /// Where the file system keeps no locks, a save begins without a journal and goes file by file.
 class MSaveTransaction {
