@@ -366,6 +366,33 @@ TEST_F(SaveFaults, AFullDiskAtAnyStepFailsTheSaveAndLeavesEachFileOldOrNew)
     ExpectNew(newFiles);
 }
 
+TEST_F(SaveFaults, ASaveThatFailedOnAFullDiskAtAnyStepIsSavedWholeByTheSameWindowOnceThereIsRoom)
+{
+    StartOver();
+    ASSERT_TRUE(m_document->DoFileSave());
+    const FolderBytes saved = Snapshot();
+    StartOver();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const int steps = FileFaults::CountedSteps();
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(Sprintf("full from step %d of %d", step, steps));
+        StartOver();
+        bool isSaved = false;
+        {
+            const FullDiskFrom fullDisk(step);
+            isSaved = m_document->DoFileSave();
+        }
+        TakeMessages();
+        // What the failed save wrote went with it, and is written again.
+        if (!isSaved) {
+            ASSERT_TRUE(m_document->DoFileSave());
+            m_document.reset();
+            ExpectSavedWhole(saved, saved);
+        }
+    }
+}
+
 TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveLeavesTheLastSaveOrTheNewOneWhole)
 {
     ExpectEveryKillToLeaveOneSaveWhole([this] { StartOver(); }, [this] { return m_document->DoFileSave(); },
