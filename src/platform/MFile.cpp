@@ -17,8 +17,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -451,55 +453,67 @@ bool MFile::Close()
 
 bool MFile::Replace()
 {
+    // A journal of the save that the file belongs to names the replacement before it happens, and gives the
+    // name under which the old version waits until the save is done; it does what becomes of that version.
+    const std::optional<MFileStamp> previous = StampOfPlainFile(m_targetPath);
+    std::string aside;
     if (MReplacementJournal* journal = MReplacementScope::Current()) {
-        if (const std::optional<bool> replaced = ReplaceForJournal(*journal))
-            return *replaced;
+        const std::optional<MFileStamp> written = StampOfPlainFile(m_temporaryPath);
+        if (!written)
+            return Fail(m_targetPath, errno);
+        if (m_mustBeNew && previous)
+            return Fail(m_targetPath, EEXIST);
+        if (!journal->WillReplace(
+                {.target = m_targetPath, .previous = previous, .written = *written, .backup = m_backupPath},
+                aside))
+            return Fail(m_targetPath, errno);
     }
     if (m_mustBeNew)
         return PlaceNew();
+    const bool isJournaled = !aside.empty();
     const char* target = m_targetPath.c_str();
-    const bool backUp = !m_backupPath.empty() && access(target, F_OK) == 0;
-
-    // A second link lets the old file keep its name until the new one takes it. Where the file system
-    // has no links, the old file has to step aside for a moment.
+    // Without a journal, the old version that becomes the backup keeps a second name of its own until the new
+    // one has taken the name, locked so that it is no abandoned temporary file to another process.
+    const bool backUp = !isJournaled && !m_backupPath.empty() && access(target, F_OK) == 0;
     struct stat old = {};
-    const std::string aside = backUp
-                                  ? NextTemporaryName(m_targetPath)
-                                        + (stat(target, &old) == 0 ? "-" + IdentityTag(old) : std::string())
-                                  : std::string();
-    // Locked, the second name is no abandoned temporary file to another process.
-    const int previous = backUp ? open(target, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
-    if (previous >= 0)
-        flock(previous, LOCK_EX | LOCK_NB);
-    const bool linked = backUp && MayTakeStep() && link(target, aside.c_str()) == 0;
-    if (backUp && !linked && (!MayTakeStep() || rename(target, m_backupPath.c_str()) != 0)) {
-        const int error = errno;
-        if (previous >= 0)
-            close(previous);
-        return Fail(m_targetPath, error);
-    }
+    if (backUp)
+        aside = NextTemporaryName(m_targetPath) + (stat(target, &old) == 0 ? "-" + IdentityTag(old) : "");
+    const int oldFile = backUp ? open(target, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+    if (oldFile >= 0)
+        flock(oldFile, LOCK_EX | LOCK_NB);
+    const auto isStillOld = [&] {
+        return oldFile >= 0 ? IsNamedBy(aside, oldFile) : StampOfPlainFile(aside) == previous;
+    };
 
-    const bool replaced = MayTakeStep() && rename(m_temporaryPath.c_str(), target) == 0;
-    if (!replaced)
-        Fail(m_targetPath, errno);
-    if (linked) {
-        if (replaced && MayTakeStep())
+    // The second name is a link; where the file system has none, the old version steps aside for a moment.
+    const bool keepsOld = isJournaled ? previous.has_value() : backUp;
+    const std::string& movedTo = isJournaled ? aside : m_backupPath;
+    const bool linked = keepsOld && MayTakeStep() && link(target, aside.c_str()) == 0;
+    const bool moved = keepsOld && !linked && MayTakeStep() && rename(target, movedTo.c_str()) == 0;
+    bool replaced =
+        (!keepsOld || linked || moved) && MayTakeStep() && rename(m_temporaryPath.c_str(), target) == 0;
+    const int error = errno;
+    if (!replaced) {
+        // Put right here; what the journal names is put right by it when this fails too.
+        if (linked && isStillOld() && FileFaults::MayRemove())
+            unlink(aside.c_str());
+        else if (moved && MayTakeStep())
+            rename(movedTo.c_str(), target);
+    } else if (linked && !isJournaled) {
+        if (MayTakeStep())
             rename(aside.c_str(), m_backupPath.c_str());
         // The second name goes only while it is still the old file's.
-        if ((previous < 0 || IsNamedBy(aside, previous)) && FileFaults::MayRemove())
+        if (isStillOld() && FileFaults::MayRemove())
             unlink(aside.c_str());
-    } else if (backUp && !replaced && MayTakeStep()) {
-        rename(m_backupPath.c_str(), target);
     }
-
-    if (previous >= 0)
-        close(previous);
-    if (replaced) {
-        m_temporaryPath.clear();
-        if (m_sync)
-            SyncFolderEntry(m_targetPath);
-    }
-    return replaced;
+    if (oldFile >= 0)
+        close(oldFile);
+    if (!replaced)
+        return Fail(m_targetPath, error);
+    m_temporaryPath.clear();
+    if (m_sync)
+        SyncFolderEntry(m_targetPath);
+    return true;
 }
 
 bool MFile::PlaceNew()
@@ -508,46 +522,6 @@ bool MFile::PlaceNew()
     if (!MayTakeStep() || link(m_temporaryPath.c_str(), m_targetPath.c_str()) != 0)
         return Fail(m_targetPath, errno);
     RemoveTemporaryName();
-    if (m_sync)
-        SyncFolderEntry(m_targetPath);
-    return true;
-}
-
-std::optional<bool> MFile::ReplaceForJournal(MReplacementJournal& journal)
-{
-    const std::optional<MFileStamp> written = StampOfPlainFile(m_temporaryPath);
-    if (!written)
-        return Fail(m_targetPath, errno);
-    const MReplacementJournal::Replacement replacement{.target = m_targetPath,
-                                                       .previous = StampOfPlainFile(m_targetPath),
-                                                       .written = *written,
-                                                       .backup = m_backupPath};
-    if (m_mustBeNew && replacement.previous)
-        return Fail(m_targetPath, EEXIST);
-    std::string aside;
-    if (!journal.WillReplace(replacement, aside))
-        return Fail(m_targetPath, errno);
-    if (aside.empty() || m_mustBeNew)
-        return aside.empty() ? std::nullopt : std::optional<bool>(PlaceNew());
-
-    // The old version keeps a name of its own until the journal lets it go; where the file system has no
-    // links, it has to step aside for a moment.
-    const char* target = m_targetPath.c_str();
-    const bool linked = replacement.previous && MayTakeStep() && link(target, aside.c_str()) == 0;
-    const bool movedAside =
-        replacement.previous && !linked && MayTakeStep() && rename(target, aside.c_str()) == 0;
-    if (replacement.previous && !linked && !movedAside)
-        return Fail(m_targetPath, errno);
-    if (!MayTakeStep() || rename(m_temporaryPath.c_str(), target) != 0) {
-        const int error = errno;
-        // What the journal names is put right by it when this fails too.
-        if (linked && StampOfPlainFile(aside) == replacement.previous && FileFaults::MayRemove())
-            unlink(aside.c_str());
-        else if (movedAside && MayTakeStep())
-            rename(aside.c_str(), target);
-        return Fail(m_targetPath, error);
-    }
-    m_temporaryPath.clear();
     if (m_sync)
         SyncFolderEntry(m_targetPath);
     return true;
@@ -611,6 +585,14 @@ bool FileFaults::MayTakeStep()
     }
     if (g_faultAction == FileFaults::Action::Kill)
         raise(SIGKILL);
+    if (g_faultAction == FileFaults::Action::ThrowOutOfMemory
+        || g_faultAction == FileFaults::Action::ThrowError) {
+        if (step != faultStep)
+            return true;
+        if (g_faultAction == FileFaults::Action::ThrowOutOfMemory)
+            throw std::bad_alloc();
+        throw std::runtime_error("a step of changing the disk failed");
+    }
     errno = ENOSPC;
     return false;
 }

@@ -2,11 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
-
-class MReplacementJournal;
 
 enum class FileMode {
     Closed = 0,
@@ -70,8 +67,6 @@ private:
     bool Replace();
     /// Links the written file to its name where that is free.
     bool PlaceNew();
-    /// Nothing when the journal does not take the file.
-    std::optional<bool> ReplaceForJournal(MReplacementJournal& journal);
     /// Notes why a step of changing the file failed; always false.
     bool Fail(const std::string& path, int error);
 

@@ -13,6 +13,11 @@ enum class Action {
     /// The process stops (SIGSTOP) before it takes the step, and takes it and every one after it once it
     /// is continued, as a window that the system holds up half way through a save.
     Stop,
+    /// That step throws std::bad_alloc instead of being taken, as when memory runs out there; the steps
+    /// after it are taken. Removals never throw, as they run while such an exception unwinds.
+    ThrowOutOfMemory,
+    /// The same with std::runtime_error, for any other exception.
+    ThrowError,
 };
 
 /// Counts the steps from now on, and does the action at the step with this number (from 1). With 0 it only

@@ -11,7 +11,7 @@
 #include "framework/MFileChooser.h"
 #include "project/ChangedProjectFile.h"
 #include "project/ProjectMessages.h"
-#include "project/files/MProjectSaveLock.h"
+#include "project/files/MSaveTransaction.h"
 #include "project/files/OldProject.h"
 #include "render/MWaitCursor.h"
 #include "scene/image/IVImageSeg3D.h"
@@ -277,25 +277,36 @@ bool CPeloryNTDoc::OnSaveDocument(const MPathName& path)
                              "save the project."))
         return false;
 
-    // No save of another window may come between the look at the disk and this save's commit.
-    const MProjectSaveLock lock(path);
-    if (lock.GetState() == MProjectSaveLock::State::Cancelled)
+    // The project's own file is replaced only once the user knows that it has changed on the disk; no save of
+    // another window comes between that look and this save's commit.
+    const MPathName ownPath = m_project.GetPath();
+    m_project.SetPath(path);
+    bool isWriteTried = false;
+    bool isFolderGone = false;
+    const bool isSaved = SaveOverChangedFile(m_project, [&](MSaveTransaction& transaction) {
+        const MWaitCursor waiting;
+        isWriteTried = true;
+        const bool isWritten = m_project.Write(transaction);
+        isFolderGone = !isWritten && transaction.GetFolderError() != 0;
+        SetPathName(m_project.GetPath());
+        if (isWritten) {
+            // Still under the folder's lock, so that no other save comes between.
+            SetModifiedFlag(false);
+            TakeRecord();
+            m_project.RemoveLeftovers();
+        }
+        return isWritten;
+    });
+    if (!isWriteTried) {
+        // Nothing was written, not even under the new name.
+        m_project.SetPath(ownPath);
         return false;
-    if (path == m_project.GetPath() && !KeepChangedFile(m_project))
-        return false;
-
-    const MWaitCursor waiting;
-    const bool isSaved = m_project.SaveAs(path);
-    SetPathName(m_project.GetPath());
-    if (isSaved) {
-        SetModifiedFlag(false);
-        TakeRecord();
-        m_project.RemoveLeftovers();
-        return true;
     }
+    if (isSaved)
+        return true;
     Warnf("Error saving the project file !%s%s", UnprovenFilesNote(m_project).c_str(),
           SaveFailureNoteNaming(m_project.GetPath()).c_str());
-    return lock.GetState() == MProjectSaveLock::State::FolderGone && SaveElsewhere();
+    return isFolderGone && SaveElsewhere();
 }
 
 bool CPeloryNTDoc::SaveElsewhere()

@@ -8,8 +8,12 @@
 #include "project/files/MSaveLedger.h"
 #include "segmentation/masks/MMaskVolume.h"
 
+#include <functional>
+#include <map>
+
 class MImageFile;
 struct MImageInfo;
+class MSaveTransaction;
 struct MPeloryProjectInfo;
 
 inline constexpr char kProjectExtension[] = ".vpj";
@@ -82,10 +86,15 @@ public:
 
     /// Reads the lists and the objects. A damaged file gives false without a message.
     [[nodiscard]] bool Read(const MPathName& path);
-    /// Writes the side files, then the project file, and only then deletes the files that were dropped.
+    /// Writes the side files, then the project file, and only then deletes the files that were dropped: one
+    /// save (MSaveTransaction), which takes effect as a whole or not at all.
     [[nodiscard]] bool Write();
+    /// The same as a step of a save that has begun, after the steps that it has taken already.
+    [[nodiscard]] bool Write(MSaveTransaction& transaction);
     [[nodiscard]] bool SaveAs(const MPathName& path);
-    /// Writes the project under another name, and keeps its own. False, silently, for its own name.
+    /// Writes the project under another name, with side files of its own under free names, so that the
+    /// copy replaces nothing that the project file names; images are shared. The project, its files and
+    /// what it knows of them stay as they are. False, silently, for its own name.
     [[nodiscard]] bool SaveCopyAs(const MPathName& path);
     /// Starts the record of what this project writes beside its file ahead of a save, locked for as long as
     /// the project lives (MProjectRecord), or moves it beside the project file. False, with errno set, when
@@ -112,13 +121,14 @@ public:
     /// whatever this project saves later: each side file that it names and that this project may write
     /// again (masks, polylines, objects, external files) is copied under a free name, and the copy names
     /// those copies. Images are shared. A file that does not read as a project is copied as it is. After a
-    /// failure nothing new is left. The copies are the first steps of the next Write(), which must follow:
-    /// a save that fails or dies takes them away with the rest of it.
-    [[nodiscard]] bool KeepFileOnDiskAs(const MPathName& backup);
-    /// Writes a file of the project's folder that belongs with the project without being named by it, as the
-    /// first step of the next Write(), which must follow: a save that fails or dies takes it away (or puts
-    /// back the file that it replaced), and once the save takes effect it stays.
-    [[nodiscard]] bool WriteWithNextSave(const std::string& name, std::string_view bytes);
+    /// failure nothing new is left. The copies are steps of the save, whose Write() must follow: a save
+    /// that fails or dies takes them away with the rest of it.
+    [[nodiscard]] bool KeepFileOnDiskAs(const MPathName& backup, MSaveTransaction& transaction);
+    /// Writes a file of the project's folder that belongs with the project without being named by it, as a
+    /// step of the save, whose Write() must follow: a save that fails or dies takes it away (or puts back
+    /// the file that it replaced), and once the save takes effect it stays.
+    [[nodiscard]] bool WriteWithNextSave(const std::string& name, std::string_view bytes,
+                                         MSaveTransaction& transaction);
     /// Removes from the project folder what an interrupted save, window or import of this program left there
     /// and can be proved to be its own: the temporary files of saves that nobody holds, and the files that
     /// the records of windows and imports that have gone name, as long as each is the very file recorded
@@ -198,6 +208,11 @@ public:
     bool UnloadObjectMesh(const MDynHandle& object);
 
 private:
+    /// What a save changes in the project before it takes effect: the names that it claims for new files,
+    /// and what the project knows of each file that it writes. A save that does not take effect puts it back,
+    /// however it ends, so that the next save writes all again.
+    class WriteMark;
+
     [[nodiscard]] bool CheckHasImages() const;
     [[nodiscard]] std::vector<MPathName> GetWrittenFiles() const;
     /// Every file that the project file names.
@@ -210,7 +225,14 @@ private:
     void KeepPresentFiles(MTextArray& names, MTextArray& missing) const;
     void LoadObjects(const MTextArray& fileNames);
     void DropOrphanedSets();
-    [[nodiscard]] bool WriteBlocks(MProjectFile& file) const;
+    /// With each side file under the name that `nameOf` gives it.
+    [[nodiscard]] bool WriteBlocks(MProjectFile& file,
+                                   const std::function<MText(const MText&)>& nameOf) const;
+    /// For a copy of the project at `copyPath`: writes each file that a save may write again under a free
+    /// name of its own, as the project holds it now, or copies it where the project would not write it.
+    /// `copies` gives the name of each copy.
+    [[nodiscard]] bool WriteOwnCopies(const MPathName& copyPath,
+                                      std::map<std::string, std::string>& copies) const;
     [[nodiscard]] bool WriteSegmentationFiles();
     [[nodiscard]] bool WritePolylineFiles();
     [[nodiscard]] bool WriteExternalFiles();

@@ -38,6 +38,34 @@ private:
     MServiceSlot<MSaveWaitDialog> m_slot{this};
 };
 
+/// Stands in for the note that a save waits for another window's, and counts the times that it is asked;
+/// the user cancels at once, so that a save that would wait does not.
+class CancelWaiting : MSaveWaitDialog {
+public:
+    [[nodiscard]] int GetTimesAsked() const { return m_asked; }
+
+private:
+    bool KeepWaiting(const MPathName&) override
+    {
+        ++m_asked;
+        return false;
+    }
+    void EndWaiting() override {}
+
+    int m_asked = 0;
+    MServiceSlot<MSaveWaitDialog> m_slot{this};
+};
+
+/// The user of a window in another process, who lets each question of that window wait: the process stops
+/// while it is shown, and answers Yes once it is continued.
+class StopAtEachQuestion : public MMessageHost {
+    Answer ShowMessage(const std::string&, MMessageStyle) override
+    {
+        raise(SIGSTOP);
+        return Answer::Yes;
+    }
+};
+
 class ConcurrentSaves : public FullProjectFixture {
 protected:
     void SetUp() override
@@ -295,6 +323,48 @@ TEST_F(KilledSave, AWindowThatOpensWhileAnotherSettlesItAtAnyStepShowsTheLastSav
         for (const auto& [name, bytes] : now)
             EXPECT_FALSE(name.starts_with(".velonmark-")) << name;
     }
+}
+
+TEST_F(ConcurrentSaves, AWindowWhoseSaveWaitsOnItsQuestionHoldsUpNoOtherSaveAndAsksAgainWhenTheFileChanged)
+{
+    // Another window has saved since both windows opened the project: each asks before it replaces that.
+    WriteBytes(m_path, ReadBytes(m_path));
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        alarm(60);
+        Change(1400, "Theirs.miv");
+        StopAtEachQuestion user;
+        SetMessageHost(&user);
+        _exit(m_document->DoFileSave() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, WUNTRACED), other);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+
+    // While the other window's question waits, this window saves, and need not wait.
+    Change(1500, "Ours.miv");
+    Sandbox::Current().answers = {Answer::Yes};
+    bool isSaved = false;
+    int timesWaited = 0;
+    {
+        const CancelWaiting waiting;
+        isSaved = m_document->DoFileSave();
+        timesWaited = waiting.GetTimesAsked();
+    }
+    EXPECT_TRUE(isSaved);
+    EXPECT_EQ(timesWaited, 0);
+
+    // The other window's user answers at last: that window finds the file changed once more, and asks again
+    // before it replaces this window's save.
+    int questions = 1;
+    for (kill(other, SIGCONT); waitpid(other, &status, WUNTRACED) == other && WIFSTOPPED(status);
+         kill(other, SIGCONT))
+        ++questions;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(questions, 2);
+    ExpectSaveOf(m_path, 1400, "Theirs.miv", "Ours.miv");
+    ExpectSaveOf(m_path.WithFileName("Backup of Patient 2.vpj"), 1500, "Ours.miv", "Theirs.miv");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/support/ChunkBytes.h"
 #include "core/system/MVersionInfo.h"
 #include "project/files/MSaveJournal.h"
+#include "project/files/MSaveTransaction.h"
 #include "project/support/TestProject.h"
 #include "support/Sandbox.h"
 
@@ -288,12 +289,14 @@ TEST_F(ProjectFile, TheCopyKeptOfAFileOnTheDiskHasItsOwnCopiesOfTheSideFilesThat
         // Nothing is left of a copy that fails.
         const auto before = ReadFolder(TempPath());
         const FileSizeLimit fullDisk(5);
-        EXPECT_FALSE(m_project.KeepFileOnDiskAs(backup));
+        MSaveTransaction failed(m_path);
+        EXPECT_FALSE(m_project.KeepFileOnDiskAs(backup, failed));
         EXPECT_EQ(ReadFolder(TempPath()), before);
     }
 
     const auto before = ReadFolder(TempPath());
-    ASSERT_TRUE(m_project.KeepFileOnDiskAs(backup));
+    MSaveTransaction transaction(m_path);
+    ASSERT_TRUE(m_project.KeepFileOnDiskAs(backup, transaction));
     EXPECT_THAT(ReadListedFiles(backup), Optional(ElementsAre("a.img", "POINT1.miv", "Segment4.sgd",
                                                               "Segment3.sgd", "Polyline2.mcp")));
     auto after = ReadFolder(TempPath());
@@ -303,7 +306,7 @@ TEST_F(ProjectFile, TheCopyKeptOfAFileOnTheDiskHasItsOwnCopiesOfTheSideFilesThat
     EXPECT_EQ(after["Polyline2.mcp"], "their lines");
     for (const char* made : {"Backup of plan.vpj", "Segment4.sgd", "Polyline2.mcp"})
         after.erase(made);
-    // The copies are the first steps of the save that follows, whose journal names them meanwhile.
+    // The copies are the first steps of the save, whose journal names them meanwhile.
     EXPECT_EQ(std::erase_if(after, [](const auto& file) { return MSaveJournal::IsJournalName(file.first); }),
               1U);
     EXPECT_EQ(after, before);

@@ -127,7 +127,8 @@ protected:
     /// objects of the other, and nothing of the failed save left over. A second opening changes nothing.
     bool ExpectLastSaveOrNew(const FolderBytes& newFiles) { return ExpectOneSaveWhole(m_old, newFiles); }
 
-    bool ExpectOneSaveWhole(const FolderBytes& lastSave, const FolderBytes& newFiles)
+    bool ExpectOneSaveWhole(const FolderBytes& lastSave, const FolderBytes& newFiles,
+                            const std::string& newModelName = "Jaw")
     {
         Reopen();
         EXPECT_TRUE(Find<IVSrf>());
@@ -138,13 +139,16 @@ protected:
         TakeMessages();
         EXPECT_EQ(Snapshot(), first);
 
+        // The added object, and a copy of it, have new ids at every run.
         std::vector<std::string> fromNew = Differences(first, newFiles);
-        const bool isNew =
-            (fromNew.empty() || fromNew == std::vector<std::string>{kAddedFile}) && IsWholeObject(kAddedFile);
+        std::erase_if(fromNew, [this](const std::string& name) {
+            return name.starts_with("Added") && (name == kAddedFile || IsWholeObject(name));
+        });
+        const bool isNew = fromNew.empty() && (!newFiles.contains(kAddedFile) || IsWholeObject(kAddedFile));
         EXPECT_TRUE(isNew || first == lastSave)
             << "differs from the last save in: " << testing::PrintToString(Differences(first, lastSave))
             << "; from the new one in: " << testing::PrintToString(fromNew);
-        EXPECT_TRUE(Find<IVSrf>() && Find<IVSrf>()->GetName() == (isNew ? "Jaw" : m_oldModelName));
+        EXPECT_TRUE(Find<IVSrf>() && Find<IVSrf>()->GetName() == (isNew ? newModelName : m_oldModelName));
         EXPECT_THAT(HiddenLeftovers(), IsEmpty());
         m_wholeSaves += isNew || first == lastSave ? 1 : 0;
         return isNew;
@@ -181,7 +185,8 @@ protected:
     /// the folder as `before` or as that one, whole.
     void ExpectEveryKillToLeaveOneSaveWhole(const std::function<void()>& startOver,
                                             const std::function<bool()>& command, const FolderBytes& before,
-                                            const std::string& made = {})
+                                            const std::string& made = {},
+                                            const std::string& newModelName = "Jaw")
     {
         startOver();
         FileFaults::Arm(0);
@@ -197,10 +202,123 @@ protected:
             ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, command));
             // As if this program had been killed: nothing of it is cleaned up.
             m_document.reset();
-            ExpectOneSaveWhole(before, newFiles);
+            ExpectOneSaveWhole(before, newFiles, newModelName);
         }
         RecordProperty("whole", m_wholeSaves);
         RecordProperty("steps", steps);
+    }
+
+    /// Runs the command in a child process in which that step throws `kind` instead of being taken, as when
+    /// memory runs out there, and the window, which goes on, then saves its project once more unless
+    /// `saveAgain` is false. The child ends with 0 when the command did not replace the project file, 2 when
+    /// it did, and 1 when the second save failed.
+    [[nodiscard]] int ThrownAtStep(int step, FileFaults::Action kind, const std::function<bool()>& command,
+                                   bool saveAgain = true)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            alarm(60);
+            const std::optional<MFileStamp> before = StampOf(m_path.GetFullPath());
+            FileFaults::Arm(step, kind);
+            try {
+                static_cast<void>(command());
+            } catch (const std::exception&) {
+                // As the command's guard does, the window goes on.
+            }
+            FileFaults::Disarm();
+            const bool isReplaced = StampOf(m_path.GetFullPath()) != before;
+            _exit(saveAgain && !m_document->DoFileSave() ? 1 : isReplaced ? 2 : 0);
+        }
+        int status = 0;
+        return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status)
+                                                                                     : -1;
+    }
+
+    /// The hidden files of saves that nobody holds, before any open has settled the folder.
+    [[nodiscard]] std::vector<std::string> HiddenSaveFiles() const
+    {
+        std::vector<std::string> names;
+        for (const std::string& name : HiddenLeftovers()) {
+            if (!IsWindowMark(name))
+                names.push_back(name);
+        }
+        return names;
+    }
+
+    /// Throws each kind of exception at every step of the command, each time after StartOver(), and saves
+    /// once more in the same window. The project's side of the folder is then that of one save of the
+    /// changes (`saved`): its project file, what it names, and the previous versions as its backups, the
+    /// masks' too, unless the command had taken effect, when its own are the previous versions. Every other
+    /// file is one that the command makes (`made`, which it holds after a run without faults), a project
+    /// file that the folder holds reads whole, and nothing hidden stays, even before the next open.
+    void ExpectEveryExceptionThenASaveToLeaveOneSaveWhole(const std::function<bool()>& command)
+    {
+        StartOver();
+        ASSERT_TRUE(m_document->DoFileSave());
+        const FolderBytes saved = Snapshot();
+        StartOver();
+        FileFaults::Arm(0);
+        ASSERT_TRUE(command());
+        const int steps = FileFaults::CountedSteps();
+        FileFaults::Disarm();
+        const FolderBytes made = Snapshot();
+        int thrown = 0;
+        for (const FileFaults::Action kind :
+             {FileFaults::Action::ThrowOutOfMemory, FileFaults::Action::ThrowError}) {
+            for (int step = 1; step <= steps; ++step) {
+                SCOPED_TRACE(Sprintf("%s at step %d of %d",
+                                     kind == FileFaults::Action::ThrowError ? "error" : "out of memory", step,
+                                     steps));
+                StartOver();
+                const int result = ThrownAtStep(step, kind, command);
+                ASSERT_TRUE(result == 0 || result == 2) << result;
+                SCOPED_TRACE(result == 2 ? "it took effect" : "it did not take effect");
+                m_document.reset();
+                EXPECT_THAT(HiddenSaveFiles(), IsEmpty());
+                // A command that took effect before it threw is the previous version of the save after it.
+                FolderBytes expected = saved;
+                if (result == 2) {
+                    expected["Patient.bak"] = saved.at("Patient.vpj");
+                    expected["Segment1.bak"] = saved.at("Segment1.sgd");
+                }
+                ExpectSavedWhole(expected, made);
+                ++thrown;
+            }
+        }
+        RecordProperty("steps", steps);
+        RecordProperty("thrown", thrown);
+    }
+
+    /// Opened twice, the project is that of `saved` with all that it names; every other file is `made`'s,
+    /// and a project file among them names nothing that is not there.
+    void ExpectSavedWhole(const FolderBytes& saved, const FolderBytes& made)
+    {
+        Reopen();
+        TakeMessages();
+        Reopen();
+        TakeMessages();
+        EXPECT_TRUE(Find<IVSrf>() && Find<IVSrf>()->GetName() == "Jaw");
+        const FolderBytes now = Snapshot();
+        for (const auto& [name, bytes] : saved) {
+            if (name == kAddedFile)
+                EXPECT_TRUE(IsWholeObject(name));
+            else
+                EXPECT_TRUE(now.contains(name) && now.at(name) == bytes) << name << " is not as saved";
+        }
+        for (const auto& [name, bytes] : now) {
+            if (saved.contains(name))
+                continue;
+            // The copy of the added object has new ids at every run too.
+            const bool isSame = name.starts_with("Added") ? IsWholeObject(name)
+                                                          : made.contains(name) && made.at(name) == bytes;
+            EXPECT_TRUE(isSame) << name << " is nobody's";
+            if (name.ends_with(kProjectExtension)) {
+                for (const std::string& named : ReadListedFiles(m_path.WithFileName(name))
+                                                    .value_or(std::vector<std::string>{"(unreadable)"}))
+                    EXPECT_TRUE(now.contains(named)) << name << " names " << named << ", which is not there";
+            }
+        }
+        EXPECT_THAT(HiddenLeftovers(), IsEmpty());
     }
 
     FolderBytes m_old;
@@ -253,6 +371,33 @@ TEST_F(SaveFaults, AFullDiskAtAnyStepFailsTheSaveAndLeavesEachFileOldOrNew)
     ExpectNew(newFiles);
 }
 
+TEST_F(SaveFaults, ASaveThatFailedOnAFullDiskAtAnyStepIsSavedWholeByTheSameWindowOnceThereIsRoom)
+{
+    StartOver();
+    ASSERT_TRUE(m_document->DoFileSave());
+    const FolderBytes saved = Snapshot();
+    StartOver();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const int steps = FileFaults::CountedSteps();
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(Sprintf("full from step %d of %d", step, steps));
+        StartOver();
+        bool isSaved = false;
+        {
+            const FullDiskFrom fullDisk(step);
+            isSaved = m_document->DoFileSave();
+        }
+        TakeMessages();
+        // What the failed save wrote went with it, and is written again.
+        if (!isSaved) {
+            ASSERT_TRUE(m_document->DoFileSave());
+            m_document.reset();
+            ExpectSavedWhole(saved, saved);
+        }
+    }
+}
+
 TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveLeavesTheLastSaveOrTheNewOneWhole)
 {
     ExpectEveryKillToLeaveOneSaveWhole([this] { StartOver(); }, [this] { return m_document->DoFileSave(); },
@@ -302,9 +447,22 @@ TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveOverAnotherWindowsSaveLeavesOne
 
 TEST_F(SaveFaults, AProgramKilledAtAnyStepOfABackupLeavesTheProjectOrItsBackupWhole)
 {
+    // The backup writes files of its own: the project keeps its own model as it was saved.
     ExpectEveryKillToLeaveOneSaveWhole(
         [this] { StartOver(); }, [this] { return m_document->GetProject().SaveBackup("Backup of Patient"); },
-        m_old, "Backup of Patient.vpj");
+        m_old, "Backup of Patient.vpj", m_oldModelName);
+}
+
+TEST_F(SaveFaults, AnExceptionAtAnyStepOfASaveUndoesItAndTheNextSaveKeepsTheLastSavedVersionAsBackup)
+{
+    ExpectEveryExceptionThenASaveToLeaveOneSaveWhole([this] { return m_document->DoFileSave(); });
+}
+
+TEST_F(SaveFaults, AnExceptionAtAnyStepOfABackupLeavesTheProjectsOwnFilesAsTheyWere)
+{
+    Sandbox::Current().answers.clear();
+    ExpectEveryExceptionThenASaveToLeaveOneSaveWhole(
+        [this] { return m_document->GetProject().SaveBackup("Backup of Patient"); });
 }
 
 TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveAsBesideTheProjectLeavesTheFolderBeforeOrAfterIt)
@@ -634,6 +792,120 @@ TEST_F(CopiedImages, AProgramKilledAtAnyStepOfOrganizeImagesLeavesTheProjectBefo
     }
     RecordProperty("whole", m_wholeSaves);
     RecordProperty("steps", steps);
+}
+
+/// Organize Images with its backup: the window's project, changed and not saved, is first kept as "Backup of
+/// Patient.vpj", and then the organized project, which keeps the images and drops masks and objects, is
+/// written over the project file.
+class OrganizedImages : public SaveFaults {
+protected:
+    [[nodiscard]] bool OrganizeWithBackup() const
+    {
+        if (!m_document->GetProject().SaveBackup("Backup of Patient"))
+            return false;
+        MProject organized;
+        organized.CopyImageSettingsFrom(m_document->GetProject(), true);
+        return organized.Write();
+    }
+
+    /// Runs it once without faults, and keeps what the folder then holds.
+    void RunWithoutFaults()
+    {
+        StartOver();
+        FileFaults::Arm(0);
+        ASSERT_TRUE(OrganizeWithBackup());
+        m_steps = FileFaults::CountedSteps();
+        FileFaults::Disarm();
+        m_organized = Snapshot();
+        ASSERT_TRUE(m_organized.contains("Backup of Patient.vpj"));
+        ASSERT_NE(m_organized.at("Patient.vpj"), m_old.at("Patient.vpj"));
+    }
+
+    /// Opened twice, the project file is the last saved one or the organized one, and each project file of
+    /// the folder, its previous version and the backup among them, finds what it names as it was made: no
+    /// file that the saved project names was written by the backup or the organized project, and a file
+    /// that they made is one of theirs.
+    void ExpectEachProjectWhole()
+    {
+        Reopen();
+        TakeMessages();
+        const FolderBytes first = Snapshot();
+        Reopen();
+        TakeMessages();
+        EXPECT_EQ(Snapshot(), first);
+        const Bytes& project = first.at("Patient.vpj");
+        const bool isOrganized = project == m_organized.at("Patient.vpj");
+        EXPECT_TRUE(isOrganized || project == m_old.at("Patient.vpj"));
+        if (isOrganized) {
+            EXPECT_EQ(first.at("Patient.bak"), m_old.at("Patient.vpj"));
+        }
+        for (const auto& [name, bytes] : first) {
+            if (name == "Patient.vpj" || name == "Patient.bak")
+                continue;
+            const FolderBytes& owner = m_old.contains(name) ? m_old : m_organized;
+            // The copy of the added object has new ids at every run.
+            const bool isSame = name.starts_with("Added") && !m_old.contains(name)
+                                    ? IsWholeObject(name)
+                                    : owner.contains(name) && owner.at(name) == bytes;
+            EXPECT_TRUE(isSame) << name << " is not as it was made";
+            if (name.ends_with(kProjectExtension) || name.ends_with(".bak")) {
+                for (const std::string& named :
+                     ReadListedFiles(m_path.WithFileName(name)).value_or(std::vector<std::string>{}))
+                    EXPECT_TRUE(first.contains(named))
+                        << name << " names " << named << ", which is not there";
+            }
+        }
+        const std::optional<std::vector<std::string>> named = ReadListedFiles(m_path);
+        ASSERT_TRUE(named);
+        for (const std::string& name : *named) {
+            EXPECT_TRUE(first.contains(name)) << name;
+        }
+        EXPECT_THAT(HiddenLeftovers(), IsEmpty());
+    }
+
+    FolderBytes m_organized;
+    int m_steps = 0;
+};
+
+TEST_F(OrganizedImages, AProgramKilledAtAnyStepOfOrganizeImagesWithItsBackupLeavesEachProjectWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWithoutFaults());
+    // The project file that the organized one replaces becomes its previous version, and keeps what it
+    // named as it was saved.
+    const auto previous = ReadListedFiles(m_path.WithFileName("Patient.bak"));
+    ASSERT_TRUE(previous);
+    for (const std::string& named : *previous) {
+        EXPECT_TRUE(m_organized.contains(named) && m_organized.at(named) == m_old.at(named)) << named;
+    }
+    for (int step = 1; step <= m_steps; ++step) {
+        SCOPED_TRACE(Sprintf("killed at step %d of %d", step, m_steps));
+        StartOver();
+        ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, [this] { return OrganizeWithBackup(); }));
+        m_document.reset();
+        ExpectEachProjectWhole();
+    }
+    RecordProperty("steps", m_steps);
+}
+
+TEST_F(OrganizedImages, AnExceptionAtAnyStepOfOrganizeImagesWithItsBackupLeavesEachProjectWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWithoutFaults());
+    for (const FileFaults::Action kind :
+         {FileFaults::Action::ThrowOutOfMemory, FileFaults::Action::ThrowError}) {
+        for (int step = 1; step <= m_steps; ++step) {
+            SCOPED_TRACE(Sprintf("%s at step %d of %d",
+                                 kind == FileFaults::Action::ThrowError ? "error" : "out of memory", step,
+                                 m_steps));
+            StartOver();
+            const int result = ThrownAtStep(
+                step, kind, [this] { return OrganizeWithBackup(); }, false);
+            ASSERT_TRUE(result == 0 || result == 2) << result;
+            m_document.reset();
+            EXPECT_THAT(HiddenSaveFiles(), IsEmpty());
+            ExpectEachProjectWhole();
+        }
+    }
+    RecordProperty("steps", m_steps);
 }
 
 /// Names as this program gives its side files, but that it did not write, and files that it left but whose

@@ -15,9 +15,9 @@
 #include "platform/ReplacementJournal.h"
 #include "platform/TextEncoding.h"
 #include "project/MProject.h"
-#include "project/files/MProjectSaveLock.h"
 #include "project/files/MRecordedWrite.h"
 #include "project/files/MSaveJournal.h"
+#include "project/files/MSaveTransaction.h"
 
 #include <algorithm>
 #include <ctime>
@@ -296,11 +296,14 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
     // The information file is the first step of the project's save, which completes the set: it stays when
     // the project file takes its name, and goes with a save that fails or is killed before that. A set whose
     // information file cannot be written still gets its project.
-    const MProjectSaveLock lock(projectPath);
+    MSaveTransaction transaction(projectPath);
     const bool isInformationWritten =
-        lock.GetState() == MProjectSaveLock::State::Held
-        && project.WriteWithNextSave(kInformationFileName, InformationText(m_label));
-    if (!SyncFolder(folder.GetDirectory()) || !project.Write()) {
+        transaction.Lock() == MProjectSaveLock::State::Held
+        && project.WriteWithNextSave(kInformationFileName, InformationText(m_label), transaction);
+    // A save whose first step failed is undone; the project is then a save of its own.
+    MSaveTransaction withoutInformation(projectPath);
+    if (!SyncFolder(folder.GetDirectory())
+        || !project.Write(isInformationWritten ? transaction : withoutInformation)) {
         const MFileFailure failure = FileFailures::LastSave();
         StatusPrintf("Failed : No project was written to \"%s\"%s", projectPath.GetFullPath().c_str(),
                      failure.HasFailed() ? (": " + failure.DescribeReason()).c_str() : "");

@@ -60,12 +60,24 @@ void MProjectObjectEntry::MarkSaved()
         m_savedFields = FieldsOf(*model);
 }
 
-bool MProjectObjectEntry::Save(const MPathName& projectPath)
+bool MProjectObjectEntry::IsWritten() const
 {
     const IVSTLBased* model = GetModel();
     const bool isUpToDate =
         model && !model->IsMeshLoaded() && !model->HasPendingTransform() && FieldsOf(*model) == m_savedFields;
-    if (skip || external || isUpToDate)
+    return !skip && !external && !isUpToDate;
+}
+
+bool MProjectObjectEntry::SaveCopy(const MPathName& projectPath, const MPathName& copy) const
+{
+    if (IVSTLBased* model = GetModel())
+        return model->SaveCopyToFile(projectPath.WithFileName(fileName), copy);
+    return WriteFile(copy);
+}
+
+bool MProjectObjectEntry::Save(const MPathName& projectPath)
+{
+    if (!IsWritten())
         return true;
 
     const MPathName path = projectPath.WithFileName(fileName);

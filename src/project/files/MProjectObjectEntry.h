@@ -14,6 +14,12 @@ public:
     /// Writes the file beside the project file, and tells the user when that fails. A model that is unloaded
     /// is written only when it has changed.
     [[nodiscard]] bool Save(const MPathName& projectPath);
+    /// Writes the object to a file of another project, and leaves this entry and its file as they are. Only
+    /// for an object that Save() writes (IsWritten()).
+    [[nodiscard]] bool SaveCopy(const MPathName& projectPath, const MPathName& copy) const;
+    /// False for an object that Save() leaves as it is: one that is never written, an external one, and a
+    /// model whose file holds it as it is.
+    [[nodiscard]] bool IsWritten() const;
     /// Notes that the file holds the object as it is now.
     void MarkSaved();
     [[nodiscard]] bool HasFile() const { return m_hasFile; }

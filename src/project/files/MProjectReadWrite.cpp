@@ -11,9 +11,15 @@
 #include "project/files/MProjectFile.h"
 #include "project/files/MProjectSaveLock.h"
 #include "project/files/MSaveJournal.h"
+#include "project/files/MSaveTransaction.h"
+#include "scene/objects/meshes/IVSTLBased.h"
 
 #include <cerrno>
+#include <functional>
+#include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -154,7 +160,59 @@ void MProject::KeepPresentFiles(MTextArray& names, MTextArray& missing) const
     names = std::move(list.names);
 }
 
+class MProject::WriteMark {
+public:
+    explicit WriteMark(MProject& project)
+        : m_project(project)
+        , m_objects(project.m_objects)
+        , m_segmentationFiles(project.m_segmentationFiles)
+        , m_polylineFiles(project.m_polylineFiles)
+        , m_ledger(project.m_ledger.GetMark())
+    {
+        for (const MProjectObjectEntry& entry : m_objects) {
+            if (IVSTLBased* model = entry.GetModel())
+                m_storedMeshes.emplace_back(model, model->GetStoredMesh());
+        }
+    }
+    WriteMark(const WriteMark&) = delete;
+    WriteMark& operator=(const WriteMark&) = delete;
+    ~WriteMark()
+    {
+        if (m_isTaken)
+            return;
+        // Moved back one by one, so that nothing is allocated while an exception may be unwinding, and each
+        // entry stays where it is.
+        MProjectObjectArray& objects = m_project.m_objects;
+        for (int index = 0; index < objects.GetCount() && index < m_objects.GetCount(); ++index)
+            objects[index] = std::move(m_objects[index]);
+        m_project.m_segmentationFiles = std::move(m_segmentationFiles);
+        m_project.m_polylineFiles = std::move(m_polylineFiles);
+        m_project.m_ledger.PutBack(std::move(m_ledger));
+        for (const auto& [model, stored] : m_storedMeshes)
+            model->PutBackStoredMesh(stored);
+    }
+
+    /// The save has taken effect.
+    void Take() { m_isTaken = true; }
+
+private:
+    MProject& m_project;
+    MProjectObjectArray m_objects;
+    MFileList m_segmentationFiles;
+    MFileList m_polylineFiles;
+    MSaveLedger::Mark m_ledger;
+    /// Kept alive by the entries above.
+    std::vector<std::pair<IVSTLBased*, IVSTLBased::StoredMesh>> m_storedMeshes;
+    bool m_isTaken = false;
+};
+
 bool MProject::Write()
+{
+    MSaveTransaction transaction(m_path);
+    return Write(transaction);
+}
+
+bool MProject::Write(MSaveTransaction& transaction)
 {
     FileFailures::Forget();
     m_ledger.ForgetUnproven();
@@ -166,32 +224,15 @@ bool MProject::Write()
     };
     // The folder of a project that has been read or saved is made by nobody else: when it has gone, it was
     // moved or removed, and a new one would hold a project without its files.
-    MSaveJournal& journal = m_ledger.GetJournal();
     if (IsNew() && !m_path.CreateDirectories()) {
-        journal.Undo();
+        transaction.Undo();
         return refuse();
     }
-    const MProjectSaveLock lock(m_path);
-    if (lock.GetState() == MProjectSaveLock::State::Cancelled) {
-        journal.Undo();
+    if (transaction.Lock() == MProjectSaveLock::State::Cancelled)
         return false;
-    }
-    if (lock.GetState() == MProjectSaveLock::State::FolderGone) {
-        journal.Undo();
-        FileFailures::NoteSave(m_path.GetDirectory(false), lock.GetFolderError());
+    if (!transaction.Begin())
         return refuse();
-    }
-    if (!m_ledger.BeginJournal(m_path))
-        return refuse();
-    std::optional<MReplacementScope> journaled;
-    if (journal.IsBegun())
-        journaled.emplace(journal);
-    MProjectFile file;
-    if (!file.OpenWrite(m_path)) {
-        journaled.reset();
-        journal.Undo();
-        return refuse();
-    }
+    const bool journaled = transaction.HasJournal();
     m_header.valueRange = m_foundRange;
     // What another window saved becomes the backup, and must find its files.
     const std::vector<std::string> namedByOther =
@@ -204,27 +245,30 @@ bool MProject::Write()
     const auto dropped = [&] { return m_ledger.GetDroppedFiles(m_path, GetWrittenFiles(), namedByOther); };
     const auto noteDropped = [&] {
         return !journaled || std::ranges::all_of(dropped(), [&](const MPathName& path) {
-            return journal.WillRemove(path.GetFileName());
+            return transaction.WillRemove(path.GetFileName());
         });
     };
+    WriteMark mark(*this);
+    bool isOpened = false;
     // Only Close() puts the new project file in place, so it never names a file that is not there; with the
     // journal, that is the moment at which the whole save takes effect.
-    if (!WriteSegmentationFiles() || !WritePolylineFiles() || !WriteExternalFiles() || !WriteObjectFiles()
-        || !WriteBlocks(file) || !noteDropped() || !m_ledger.ProveNamedFiles(GetNamedFiles())
-        || !file.Close()) {
-        file.Abandon();
-        journaled.reset();
-        journal.Undo();
-        return false;
-    }
+    const bool isWritten = transaction.Write([&] {
+        MProjectFile file;
+        isOpened = file.OpenWrite(m_path);
+        return isOpened && WriteSegmentationFiles() && WritePolylineFiles() && WriteExternalFiles()
+               && WriteObjectFiles() && WriteBlocks(file, [](const MText& name) { return name; })
+               && noteDropped() && m_ledger.ProveNamedFiles(GetNamedFiles()) && file.Close();
+    });
+    if (!isWritten)
+        return isOpened ? false : refuse();
+    // The save has taken effect: the project knows its file before anything else may fail.
+    mark.Take();
     m_ledger.StampFile(m_path);
-    if (journaled) {
-        journaled.reset();
-        journal.Finish();
+    transaction.Commit();
+    if (journaled)
         m_ledger.ForgetDropped();
-    } else {
+    else
         m_ledger.RemoveDroppedFiles(m_path, dropped());
-    }
     const std::vector<std::string> used = GetUsedNames();
     m_ledger.ForgetSavedFiles(m_path.GetDirectory(), used);
     m_ledger.RecordUsedFiles(used);
@@ -248,27 +292,34 @@ std::vector<MPathName> MProject::GetNamedFiles() const
     return paths;
 }
 
-bool MProject::WriteBlocks(MProjectFile& file) const
+bool MProject::WriteBlocks(MProjectFile& file, const std::function<MText(const MText&)>& nameOf) const
 {
     MTextArray objectFiles;
     for (const MProjectObjectEntry& entry : m_objects) {
         if (entry.IsInObjectList())
-            objectFiles.Add(entry.fileName);
+            objectFiles.Add(nameOf(entry.fileName));
     }
+    const auto renamed = [&nameOf](MFileList list) {
+        for (MText& name : list.names)
+            name = nameOf(name);
+        return list;
+    };
     return file.WriteHeader(m_header, *m_geometry) && file.WriteImageList(m_imageFiles)
-           && file.WriteSegmentationList(m_segmentationFiles) && file.WriteObjectList(objectFiles)
-           && file.WriteExternalList(m_externalFiles) && file.WritePolylineList(m_polylineFiles);
+           && file.WriteSegmentationList(renamed(m_segmentationFiles)) && file.WriteObjectList(objectFiles)
+           && file.WriteExternalList(renamed(m_externalFiles))
+           && file.WritePolylineList(renamed(m_polylineFiles));
 }
 
-bool MProject::KeepFileOnDiskAs(const MPathName& backup)
+bool MProject::KeepFileOnDiskAs(const MPathName& backup, MSaveTransaction& transaction)
 {
-    // The copies are the first steps of the save that follows, and go with it when it fails or dies.
-    return m_ledger.WriteFirst(m_path, [&] { return KeepFileAs(backup); });
+    // The copies are the first steps of the save, and go with it when it fails or dies.
+    return transaction.Write([&] { return KeepFileAs(backup); });
 }
 
-bool MProject::WriteWithNextSave(const std::string& name, std::string_view bytes)
+bool MProject::WriteWithNextSave(const std::string& name, std::string_view bytes,
+                                 MSaveTransaction& transaction)
 {
-    return IsPlainFileName(name) && m_ledger.WriteFirst(m_path, [&] {
+    return IsPlainFileName(name) && transaction.Write([&] {
         return WriteWholeFile(m_path.WithFileName(name).GetFullPath(), bytes);
     });
 }
@@ -366,17 +417,64 @@ bool MProject::SaveCopyAs(const MPathName& path)
 {
     if (path == m_path || IsSameFile(path.GetFullPath(), m_path.GetFullPath()))
         return false;
-    // The project file still names the files that have been dropped since it was saved, and the project
-    // itself has not been saved.
-    const MPathName ownPath = std::exchange(m_path, path);
-    MSaveLedger::Mark mark = m_ledger.TakeAside();
-    const bool wasModified = m_modified;
-    // A copy beside the project names the files that it has not saved itself, and the record forgets them.
-    const bool isWritten = Write();
-    m_path = ownPath;
-    m_ledger.PutBack(std::move(mark));
-    m_modified = wasModified;
+    FileFailures::Forget();
+    MSaveTransaction transaction(path);
+    if (transaction.Lock() == MProjectSaveLock::State::Cancelled)
+        return false;
+    // The copy writes files of its own: written under the names that the project file names, this window's
+    // unsaved work would stand under the saved project. Images are shared, as no save writes them again.
+    // The project itself, its files and what it knows of them stay as they are.
+    std::map<std::string, std::string> copies;
+    m_header.valueRange = m_foundRange;
+    const bool isWritten =
+        transaction.WriteNew([&] { return WriteOwnCopies(path, copies); }) && transaction.Write([&] {
+            const auto nameOf = [&copies](const MText& name) {
+                const auto copy = copies.find(name);
+                return copy == copies.end() ? name : MText(copy->second);
+            };
+            std::vector<MPathName> images;
+            for (const MText& name : m_imageFiles)
+                images.push_back(m_path.WithFileName(name));
+            MProjectFile file;
+            return file.OpenWrite(path) && WriteBlocks(file, nameOf) && m_ledger.ProveNamedFiles(images)
+                   && file.Close();
+        });
+    if (isWritten)
+        transaction.Commit();
     return isWritten;
+}
+
+bool MProject::WriteOwnCopies(const MPathName& copyPath, std::map<std::string, std::string>& copies) const
+{
+    std::vector<MPathName> taken = GetWrittenFiles();
+    for (const MPathName& named : GetNamedFiles())
+        taken.push_back(named);
+    const MFileList& masks = m_segmentationFiles;
+    const bool areMasksRead = masks.HasIndex(masks.active) && m_masks->GetExtent().z != 0;
+    for (const MPathName& original : GetWrittenFiles()) {
+        const std::string name = original.GetFileName();
+        if (original == m_path || copies.contains(name))
+            continue;
+        const MPathName copy = copyPath.WithFileName(FreePathForCopyOf(original, taken).GetFileName());
+        taken.push_back(copy);
+        const auto entry = std::ranges::find_if(m_objects, [&](const MProjectObjectEntry& object) {
+            return object.fileName == name && object.IsWritten();
+        });
+        bool isCopied = false;
+        if (areMasksRead && name == std::string_view(masks.names[masks.active]))
+            isCopied = m_masks->WriteFile(copy);
+        else if (entry != m_objects.end())
+            isCopied = entry->SaveCopy(m_path, copy);
+        else if (IsFile(original.GetFullPath()))
+            isCopied = copy.CopyNewFileFrom(original);
+        else
+            // Missing, it is named as it is.
+            continue;
+        if (!isCopied)
+            return false;
+        copies[name] = copy.GetFileName();
+    }
+    return true;
 }
 
 std::string MProject::GetDefaultBackupName() const

@@ -21,6 +21,9 @@ public:
     explicit MProjectSaveLock(const MPathName& project);
 
     [[nodiscard]] State GetState() const { return m_state; }
+    /// The folder's lock itself, held exclusively while the state is Held and the file system keeps locks:
+    /// the proof that settling the folder's journals asks for.
+    [[nodiscard]] const MFolderLock& GetFolderLock() const { return m_lock; }
     /// Why the folder is gone: an errno value.
     [[nodiscard]] int GetFolderError() const { return m_folderError; }
 

@@ -56,12 +56,6 @@ std::pair<std::string, std::string> SplitPath(const std::string& path)
 
 } // namespace
 
-MSaveJournal::~MSaveJournal()
-{
-    if (m_file.IsHeld())
-        Undo();
-}
-
 bool MSaveJournal::IsJournalName(const std::string& name)
 {
     return name.starts_with(kPrefix) && name.ends_with(kSuffix)
@@ -125,6 +119,10 @@ bool MSaveJournal::WillReplace(const Replacement& replacement, std::string& asid
     // A file elsewhere, that a symbolic link of the folder leads to, is replaced as without a journal.
     if (!m_file.IsHeld() || !IsSameFolder(folder, m_folder) || !IsPlainFileName(name))
         return true;
+    if (m_onlyCreates && replacement.previous) {
+        errno = EEXIST;
+        return false;
+    }
     const auto [backupFolder, backupName] = SplitPath(replacement.backup);
     Replaced entry{.name = name,
                    .previous = replacement.previous,

@@ -38,8 +38,9 @@ public:
     MSaveJournal() = default;
     MSaveJournal(const MSaveJournal&) = delete;
     MSaveJournal& operator=(const MSaveJournal&) = delete;
-    /// A save that neither finished nor was undone is undone.
-    ~MSaveJournal();
+    /// A save that neither finished nor was undone is left to whoever settles the folder next: its owner
+    /// (MSaveTransaction) decides, as only it knows whether the save has been committed.
+    ~MSaveJournal() = default;
 
     /// Starts the journal of a save of the project file, beside it, and brings it to the disk. False, with
     /// errno set, when it cannot be kept: then the save must not begin.
@@ -50,6 +51,9 @@ public:
     [[nodiscard]] bool WillRemove(const std::string& name);
 
     [[nodiscard]] bool WillReplace(const Replacement& replacement, std::string& aside) override;
+    /// While set, the save may only create files: a file of the folder that has the name already is refused
+    /// (EEXIST), one that appeared since its name was chosen too.
+    void OnlyCreate(bool only) { m_onlyCreates = only; }
 
     /// After the new project file has taken its name: the old versions become backups or go, the files to
     /// remove go, and then the journal. The backup of the project file keeps what it names only when this
@@ -102,4 +106,5 @@ private:
     MLockedFile m_file;
     std::string m_asideStem;
     int m_asides = 0;
+    bool m_onlyCreates = false;
 };

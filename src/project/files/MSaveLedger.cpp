@@ -2,23 +2,12 @@
 
 #include "platform/FileFailures.h"
 #include "platform/LockedFile.h"
-#include "platform/ReplacementJournal.h"
 #include "project/files/MProjectFile.h"
+#include "project/files/MSaveJournal.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <utility>
-
-namespace {
-
-/// A file system that keeps no locks can keep no journal either; the save is then one file after the other,
-/// as each stays whole on its own.
-bool CanSaveWithoutJournal(int error)
-{
-    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
-}
-
-} // namespace
 
 bool MSaveLedger::TakeGivenName(std::string_view name)
 {
@@ -98,18 +87,6 @@ bool MSaveLedger::HasChangedOnDisk(const MPathName& project) const
     return now && *now != *m_stamp;
 }
 
-MSaveLedger::Mark MSaveLedger::TakeAside()
-{
-    return {m_stampedPath, m_stamp, std::exchange(m_dropped, {})};
-}
-
-void MSaveLedger::PutBack(Mark mark)
-{
-    m_stampedPath = std::move(mark.stampedPath);
-    m_stamp = mark.stamp;
-    m_dropped = std::move(mark.dropped);
-}
-
 void MSaveLedger::NoteNamedFiles(const MPathName& project, const std::vector<MPathName>& paths)
 {
     m_namedFiles.Clear();
@@ -173,38 +150,4 @@ void MSaveLedger::DiscardUnsavedFiles()
     // A save of another window may have kept a file that it dropped while this window's project used it.
     if (!folder.empty())
         MSaveJournal::SettleAbandoned(folder);
-}
-
-bool MSaveLedger::BeginJournal(const MPathName& project)
-{
-    if (m_journal.IsBegun())
-        return true;
-    // A save that was cut short is settled first, so that this one starts from one whole save.
-    if (!MSaveJournal::SettleAbandoned(project.GetDirectory(), project.GetFileName())) {
-        FileFailures::NoteSave(project.GetFullPath(), errno);
-        return false;
-    }
-    if (m_journal.Begin(project))
-        return true;
-    const int error = errno;
-    if (CanSaveWithoutJournal(error))
-        return true;
-    FileFailures::NoteSave(project.GetFullPath(), error);
-    return false;
-}
-
-bool MSaveLedger::WriteFirst(const MPathName& project, const std::function<bool()>& write)
-{
-    if (!BeginJournal(project)) {
-        m_journal.Undo();
-        return false;
-    }
-    std::optional<MReplacementScope> journaled;
-    if (m_journal.IsBegun())
-        journaled.emplace(m_journal);
-    if (write())
-        return true;
-    journaled.reset();
-    m_journal.Undo();
-    return false;
 }

@@ -5,19 +5,18 @@
 #include "platform/FileSystem.h"
 #include "project/files/MNamedFileIdentities.h"
 #include "project/files/MProjectRecord.h"
-#include "project/files/MSaveJournal.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 /// What a project keeps of its files on the disk, from one save to the next and while one runs: the names
 /// that it has given to new side files and not yet written, the side files that it has dropped, the project
-/// file as it last read or wrote it, the identity of each file that it names, the window's record
-/// (MProjectRecord) and the journal of the save under way (MSaveJournal). The project says which files it
-/// names and writes; the ledger knows nothing of masks, models or lists.
+/// file as it last read or wrote it, the identity of each file that it names and the window's record
+/// (MProjectRecord). A save itself is an MSaveTransaction of its own. The project says which files it names
+/// and writes; the ledger knows nothing of masks, models or lists.
 class MSaveLedger {
 public:
     // Names given to new side files that the project has not written yet.
@@ -54,16 +53,18 @@ public:
     /// True when the file at the path is another than the one stamped, as when another window has saved it.
     [[nodiscard]] bool HasChangedOnDisk(const MPathName& project) const;
 
-    /// What a copy of the project that is written elsewhere must leave as it was: the stamp of the project
-    /// file and the dropped files, which only a save of the project itself removes.
+    /// What a save changes of the ledger before it takes effect: the given names that it claims and the
+    /// identities of the files that it writes. A save that is undone puts them back.
     struct Mark {
-        MPathName stampedPath;
-        std::optional<MFileStamp> stamp;
-        MTextArray dropped;
+        MTextArray givenNames;
+        MNamedFileIdentities namedFiles;
     };
-    /// Returns them, and no file is dropped until PutBack().
-    [[nodiscard]] Mark TakeAside();
-    void PutBack(Mark mark);
+    [[nodiscard]] Mark GetMark() const { return {m_givenNames, m_namedFiles}; }
+    void PutBack(Mark mark)
+    {
+        m_givenNames = std::move(mark.givenNames);
+        m_namedFiles = std::move(mark.namedFiles);
+    }
 
     // The files that the project file names, as the project read or wrote them.
 
@@ -101,18 +102,6 @@ public:
     /// For a file that is noted in the record before it takes its name, as an image that is copied in.
     [[nodiscard]] MProjectRecord& GetRecord() { return m_record; }
 
-    // The journal of the save under way.
-
-    /// Settles what earlier saves of the project left, and begins the journal of this save, unless it has
-    /// begun already. True when the save may go on, with a journal or, where the file system keeps no locks,
-    /// without one; otherwise the reason is noted (FileFailures).
-    [[nodiscard]] bool BeginJournal(const MPathName& project);
-    [[nodiscard]] MSaveJournal& GetJournal() { return m_journal; }
-    /// Runs `write` as the first step of the next save of the project, under its journal: when the save fails
-    /// or dies, what `write` made goes with it. False, with the journal undone, when it cannot begin or
-    /// `write` fails.
-    [[nodiscard]] bool WriteFirst(const MPathName& project, const std::function<bool()>& write);
-
 private:
     MTextArray m_givenNames;
     MTextArray m_dropped;
@@ -122,6 +111,4 @@ private:
     std::vector<MPathName> m_unprovenFiles;
     /// The files written since the last save that no saved project names yet, such as that of a new model.
     MProjectRecord m_record;
-    /// Begun by the save itself, or already by WriteFirst().
-    MSaveJournal m_journal;
 };

@@ -5,7 +5,7 @@
 #include "project/CPeloryNTDoc.h"
 #include "project/ChangedProjectFile.h"
 #include "project/MProject.h"
-#include "project/files/MProjectSaveLock.h"
+#include "project/files/MSaveTransaction.h"
 #include "shell/Features.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/import/CBackupProjectDlg.h"
@@ -15,9 +15,9 @@
 
 namespace {
 
-bool WriteOrComplain(MProject& project)
+bool WriteOrComplain(MProject& project, MSaveTransaction& transaction)
 {
-    if (project.Write())
+    if (project.Write(transaction))
         return true;
     Errorf("Error saving the project file !%s", SaveFailureNoteNaming(project.GetPath()).c_str());
     return false;
@@ -35,7 +35,9 @@ void OnNewProject(MFrameOwner& application)
     MProject project;
     project.SetPath(file->path);
     if (!COrganizeImagesDlg(project).DoModal() || project.GetImageFiles().empty()
-        || !WriteOrComplain(project)) {
+        || !SaveOverChangedFile(project, [&project](MSaveTransaction& transaction) {
+               return WriteOrComplain(project, transaction);
+           })) {
         // The images copied in for a project that was not written are nobody's.
         project.DiscardUnsavedFiles();
         return;
@@ -57,14 +59,11 @@ void OnOrganizeImages(MFrameOwner& application)
     CBackupProjectDlg(document.GetProject()).DoModal();
     // The open project is given up only once its successor is on the disk. It replaces the project file as
     // a save does, so it asks as a save does when another window has saved the file since.
-    {
-        // No save of another window may come between the question and this write.
-        const MProjectSaveLock lock(project.GetPath());
-        if (lock.GetState() == MProjectSaveLock::State::Cancelled || !KeepChangedFile(project)
-            || !WriteOrComplain(project)) {
-            project.DiscardUnsavedFiles();
-            return;
-        }
+    if (!SaveOverChangedFile(project, [&project](MSaveTransaction& transaction) {
+            return WriteOrComplain(project, transaction);
+        })) {
+        project.DiscardUnsavedFiles();
+        return;
     }
     document.SetModifiedFlag(false);
     application.OpenDocumentFile(project.GetPath());

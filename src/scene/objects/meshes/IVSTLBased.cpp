@@ -136,6 +136,23 @@ bool IVSTLBased::SaveToFile(const MPathName& path)
     return saved;
 }
 
+bool IVSTLBased::SaveCopyToFile(const MPathName& ownFile, const MPathName& copy)
+{
+    const bool isOnlyInFile = !m_meshLoaded && m_storedMesh.offset != 0;
+    if (isOnlyInFile) {
+        MFileStream file;
+        if (!file.OpenRead(ownFile) || !LoadStoredMesh(file))
+            return false;
+    }
+    // Writing moves the object to the file written; it stays with its own, and what is pending for it.
+    const StoredMesh inOwnFile = m_storedMesh;
+    const bool saved = SavePersistentObject(*this, copy);
+    m_storedMesh = inOwnFile;
+    if (isOnlyInFile)
+        FreeMesh();
+    return saved;
+}
+
 MStlLoad IVSTLBased::LoadSTL(const MPathName& path)
 {
     MTriangleMesh loaded;

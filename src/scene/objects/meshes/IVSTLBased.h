@@ -80,6 +80,9 @@ class IVSTLBased : public IVDependency {
     /// Writes the object's own file, the one that LoadStoredMesh() reads. An unloaded mesh is fetched from
     /// the old file for the purpose; Write() refuses one. A failure changes neither file nor object.
     [[nodiscard]] bool SaveToFile(const MPathName& path);
+    /// Writes the object as it is to another file, a copy of its own, and leaves it bound to `ownFile`, from
+    /// which an unloaded mesh is fetched for the purpose.
+    [[nodiscard]] bool SaveCopyToFile(const MPathName& ownFile, const MPathName& copy);
 
     /// Replaces the mesh by that of a binary STL file, or by the facets that a cut one holds, and says why
     /// it gives no whole model. A file without triangles changes nothing.
@@ -101,12 +104,6 @@ class IVSTLBased : public IVDependency {
     bool Draw(IVEngine& engine, IVPar* par) override;
     bool Draw2D(IVEngine& engine, IVPar* par, MDeviceContext& dc, DrawPass pass) override;
 
-protected:
-    [[nodiscard]] bool WriteBehindData(MFileStream& stream, const MDynClassDesc& chunkClass) const override;
-    [[nodiscard]] bool ReadBehindData(MFileStream& stream, const MDynClassDesc& chunkClass,
-                                      const MChunkIndex& subChunks, const MChunkHeader* data) override;
-
-private:
     /// The mesh in the object's file.
     struct StoredMesh {
         /// Of its chunk; 0 while there is none.
@@ -114,7 +111,17 @@ private:
         /// What has happened to the object since.
         MTransform pending;
     };
+    /// For a write of the object's file that is undone afterwards, as a save that fails is: the object is
+    /// bound to its file as it was before.
+    [[nodiscard]] StoredMesh GetStoredMesh() const { return m_storedMesh; }
+    void PutBackStoredMesh(const StoredMesh& stored) { m_storedMesh = stored; }
 
+protected:
+    [[nodiscard]] bool WriteBehindData(MFileStream& stream, const MDynClassDesc& chunkClass) const override;
+    [[nodiscard]] bool ReadBehindData(MFileStream& stream, const MDynClassDesc& chunkClass,
+                                      const MChunkIndex& subChunks, const MChunkHeader* data) override;
+
+private:
     [[nodiscard]] bool WriteMesh(MFileStream& stream) const;
     [[nodiscard]] bool ReadMesh(MFileStream& stream, const MChunkIndex& chunks);
     [[nodiscard]] bool ReadMeshChunk(MFileStream& stream);

@@ -1,0 +1,146 @@
+#include "project/files/MSaveTransaction.h"
+
+#include "platform/FileFailures.h"
+#include "platform/ReplacementJournal.h"
+#include "project/files/JournalSettlement.h"
+
+#include <cerrno>
+#include <exception>
+#include <optional>
+
+namespace {
+
+/// A file system that keeps no locks can keep no journal either; the save is then one file after the other,
+/// as each stays whole on its own.
+bool CanSaveWithoutJournal(int error)
+{
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+} // namespace
+
+MSaveTransaction::MSaveTransaction(const MPathName& project)
+    : m_project(project)
+{
+}
+
+MSaveTransaction::~MSaveTransaction()
+{
+    try {
+        Undo();
+        Finish();
+    } catch (const std::exception&) {
+        // What is not settled now is settled by whoever settles the folder next, by the project file.
+    }
+}
+
+MProjectSaveLock::State MSaveTransaction::Lock()
+{
+    if (m_state != State::Idle)
+        return MProjectSaveLock::State::Held;
+    m_lock.emplace(m_project);
+    const MProjectSaveLock::State state = m_lock->GetState();
+    if (state == MProjectSaveLock::State::Held) {
+        m_state = State::Locked;
+    } else {
+        m_folderError = m_lock->GetFolderError();
+        m_lock.reset();
+    }
+    return state;
+}
+
+void MSaveTransaction::Release()
+{
+    if (m_state != State::Locked)
+        return;
+    m_lock.reset();
+    m_state = State::Idle;
+}
+
+bool MSaveTransaction::Begin()
+{
+    if (m_state == State::Begun)
+        return true;
+    const MProjectSaveLock::State locked = Lock();
+    if (locked == MProjectSaveLock::State::FolderGone)
+        FileFailures::NoteSave(m_project.GetDirectory(false), m_folderError);
+    if (m_state != State::Locked)
+        return false;
+    // A save that was cut short is settled first, under this save's own lock, so that this one starts from
+    // one whole save; one that leaves the project with parts of two saves, or that took effect and can be
+    // neither finished nor marked so, keeps this save from beginning.
+    const JournalSettlement::Verdict settled =
+        JournalSettlement::Settle(m_lock->GetFolderLock(), m_project.GetDirectory(), m_project.GetFileName());
+    if (settled.isMixed || !settled.isSettled) {
+        FileFailures::NoteSave(m_project.GetFullPath(), settled.error != 0 ? settled.error : EBUSY);
+        return false;
+    }
+    // Begun before the journal is, so that a journal that an exception leaves half begun goes too.
+    m_state = State::Begun;
+    if (!m_journal.Begin(m_project) && !CanSaveWithoutJournal(errno)) {
+        FileFailures::NoteSave(m_project.GetFullPath(), errno);
+        m_state = State::Locked;
+        return false;
+    }
+    return true;
+}
+
+bool MSaveTransaction::Write(const std::function<bool()>& write)
+{
+    if (!Begin())
+        return false;
+    bool isWritten = false;
+    {
+        std::optional<MReplacementScope> journaled;
+        if (m_journal.IsBegun())
+            journaled.emplace(m_journal);
+        isWritten = write();
+    }
+    if (!isWritten)
+        Undo();
+    return isWritten;
+}
+
+bool MSaveTransaction::WriteNew(const std::function<bool()>& write)
+{
+    return Write([&] {
+        m_journal.OnlyCreate(true);
+        const bool isWritten = write();
+        m_journal.OnlyCreate(false);
+        return isWritten;
+    });
+}
+
+bool MSaveTransaction::WillRemove(const std::string& name)
+{
+    return m_state == State::Begun && m_journal.WillRemove(name);
+}
+
+void MSaveTransaction::Commit()
+{
+    if (m_state != State::Begun)
+        return;
+    m_state = State::Committed;
+    try {
+        Finish();
+    } catch (const std::exception&) {
+        // The save has taken effect whatever stops its finishing: it is tried again as the transaction ends,
+        // and else the journal, which says so by the project file, is finished by whoever settles next.
+    }
+}
+
+void MSaveTransaction::Finish()
+{
+    if (m_state != State::Committed)
+        return;
+    m_journal.Finish();
+    m_state = State::Finished;
+}
+
+void MSaveTransaction::Undo()
+{
+    if (m_state != State::Begun)
+        return;
+    m_journal.Undo();
+    m_state = State::Undone;
+}

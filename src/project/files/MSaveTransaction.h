@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/io/MPathName.h"
+#include "project/files/MProjectSaveLock.h"
+#include "project/files/MSaveJournal.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+/// One save of a project file, from the folder lock to its commit, and its only owner: Save, Save As, a
+/// backup of the project, the file that another window saved and that is kept before it is replaced, Organize
+/// Images, New Project and a conversion's project each make one and go through it. It holds the folder's
+/// lock (MProjectSaveLock) and the save's journal (MSaveJournal), which names every file that the save
+/// creates, replaces and removes.
+///
+/// Its states, in order, and the steps between them:
+/// - Idle: nothing held. Lock() takes the folder's lock (and may wait for another window's save).
+/// - Locked: the lock is held, and nothing is written. A caller that must look at the disk before it writes
+///   does so here; Release() lets go of the lock and goes back to Idle.
+/// - Begun: Begin() (or the first Write()) has settled what earlier saves left and started the journal. Each
+///   Write() runs under it, so that every file that it creates or replaces is named in the journal first.
+/// - Committed: Commit(), once the new project file has taken its name, the one moment at which the save
+///   takes effect; Finish() follows at once and makes it Finished: the old versions become backups or go.
+/// - Undone: any way out of Begun without a commit. The destructor undoes a save that is still Begun,
+///   whatever the exit (a return, an exception), and no later save ever takes it over. It also finishes a
+///   committed save whose finishing an exception stopped; what it cannot settle either way is left to
+///   whoever settles the folder next, who decides by the project file.
+///
+/// Where the file system keeps no locks, a save begins without a journal and goes file by file.
+class MSaveTransaction {
+public:
+    enum class State { Idle, Locked, Begun, Committed, Finished, Undone };
+
+    explicit MSaveTransaction(const MPathName& project);
+    MSaveTransaction(const MSaveTransaction&) = delete;
+    MSaveTransaction& operator=(const MSaveTransaction&) = delete;
+    /// Undoes a save that has begun and was not committed.
+    ~MSaveTransaction();
+
+    [[nodiscard]] const MPathName& GetProjectPath() const { return m_project; }
+    [[nodiscard]] State GetState() const { return m_state; }
+
+    /// Takes the folder's lock, waiting while another window saves there. Cancelled, or the folder gone,
+    /// leaves the transaction Idle. Nothing when it is held already.
+    [[nodiscard]] MProjectSaveLock::State Lock();
+    /// Why the folder is gone, after Lock(): an errno value.
+    [[nodiscard]] int GetFolderError() const { return m_folderError; }
+    /// From Locked back to Idle, so that the user may be asked without the lock held.
+    void Release();
+
+    /// Settles what earlier saves of the folder left and starts the journal. True when the save may go on,
+    /// with a journal or, where the file system keeps no locks, without one; otherwise the reason is noted
+    /// (FileFailures) and the transaction stays as it was. Takes the lock first where it is not held.
+    [[nodiscard]] bool Begin();
+    /// Runs `write` under the journal, after Begin() where it has not run yet. False when it cannot begin
+    /// or `write` fails; the transaction is then undone.
+    [[nodiscard]] bool Write(const std::function<bool()>& write);
+    /// The same for a write that only creates files: one that would replace a file of the folder fails.
+    [[nodiscard]] bool WriteNew(const std::function<bool()>& write);
+    /// Notes a file of the folder that the save removes once it has taken effect.
+    [[nodiscard]] bool WillRemove(const std::string& name);
+    [[nodiscard]] bool HasJournal() const { return m_journal.IsBegun(); }
+
+    /// After the new project file has taken its name: the save has taken effect, and is finished at once.
+    /// Never fails: what cannot be finished now, for whatever reason, is left to whoever settles the folder
+    /// next, which finishes it by the project file.
+    void Commit();
+    /// Puts back every old version and removes the new files; what cannot be undone now is left to the next
+    /// window. Nothing once the save has been committed.
+    void Undo();
+
+private:
+    /// From Committed to Finished: the old versions become backups or go.
+    void Finish();
+
+    MPathName m_project;
+    State m_state = State::Idle;
+    std::optional<MProjectSaveLock> m_lock;
+    int m_folderError = 0;
+    MSaveJournal m_journal;
+};
