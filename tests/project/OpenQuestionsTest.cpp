@@ -1,4 +1,5 @@
 #include "core/MServiceSlot.h"
+#include "core/feedback/MHeldMessages.h"
 #include "platform/FolderLock.h"
 #include "project/FullProjectFixture.h"
 #include "project/ProjectDialogs.h"
@@ -254,6 +255,21 @@ TEST_F(OpenQuestions, MasksThatChangeWhileTheUserIsAskedAreReadAgain)
         TakeMessages();
         Close();
     }
+}
+
+using OpenQuestionsDeathTest = OpenQuestions;
+
+TEST_F(OpenQuestionsDeathTest, AReadWhoseCallerHoldsMessagesMayNotAskAboutMissingFiles)
+{
+    std::filesystem::remove(PathOf(m_points[0]).GetFullPath());
+    const MissingFilesAnswer answer(m_path);
+    EXPECT_DEATH(
+        {
+            const MHeldMessages callers;
+            MProject project;
+            std::ignore = project.Read(m_path);
+        },
+        "QUESTION WAS ASKED WHILE MESSAGES ARE HELD: Remove Files From Project");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/feedback/MHeldMessages.h"
 
+#include "core/feedback/Messages.h"
+
 #include <utility>
 #include <vector>
 
@@ -43,4 +45,10 @@ void MHeldMessages::Tell(std::function<void()> show)
         g_held.push_back(std::move(show));
     else
         show();
+}
+
+void MHeldMessages::CheckMayAsk(const std::string& question)
+{
+    if (IsHolding())
+        FatalErrorf("A QUESTION WAS ASKED WHILE MESSAGES ARE HELD: %s", question.c_str());
 }

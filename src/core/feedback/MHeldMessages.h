@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 /// While one lives, what only tells the user something, a message box with OK alone or a dialog that asks
 /// nothing, is held instead of shown, and shown in order when the last one goes or is let go. So a read or a
@@ -24,6 +25,8 @@ public:
     [[nodiscard]] static bool IsHolding();
     /// Shows at once, or holds while a scope holds. For a dialog that only tells.
     static void Tell(std::function<void()> show);
+    /// Before a question is asked, of a box or a dialog: ends the program while messages are held.
+    static void CheckMayAsk(const std::string& question);
 
 private:
     bool m_isHolding = true;

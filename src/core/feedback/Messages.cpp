@@ -44,7 +44,7 @@ Answer Show(const std::string& text, MMessageStyle style)
     if (!MHeldMessages::IsHolding())
         return ShowNow(text, style);
     if (style.buttons != MessageButtons::Ok)
-        FatalErrorf("A QUESTION WAS ASKED WHILE MESSAGES ARE HELD: %s", text.c_str());
+        MHeldMessages::CheckMayAsk(text);
     // The caller's caption may be gone by the time that the message is shown.
     std::optional<std::string> caption;
     if (style.caption)

@@ -1,6 +1,7 @@
 // The operations of MProject that read and write the project file.
 
 #include "core/MServiceSlot.h"
+#include "core/feedback/MHeldMessages.h"
 #include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
 #include "platform/LockedFile.h"
@@ -83,6 +84,7 @@ bool MProject::Read(const MPathName& path, const std::function<bool()>& readSide
         if (missing.empty())
             break;
         lock->Release();
+        MHeldMessages::CheckMayAsk("Remove Files From Project ?");
         auto* dialog = MServiceSlot<MMissingFilesDialog>::Get();
         if (!dialog || !dialog->ConfirmMissingFiles(missing))
             return false;
