@@ -3,8 +3,11 @@
 
 #include <gmock/gmock.h>
 
+using testing::Each;
 using testing::ElementsAre;
+using testing::Eq;
 using testing::IsEmpty;
+using testing::SizeIs;
 
 namespace {
 
@@ -49,18 +52,24 @@ TEST(HeldMessages, AreShownInOrderOnlyWhenTheOutermostScopeGoesOrIsLetGo)
     EXPECT_THAT(told, ElementsAre("dialog", "after the box"));
 }
 
-TEST(HeldMessagesDeathTest, AQuestionWhileMessagesAreHeldEndsTheProgram)
+TEST(HeldMessages, AQuestionWhileMessagesAreHeldIsReportedAndAskedAfterThem)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Sandbox& sandbox = Sandbox::Current();
+    sandbox.mayAskWhileHeld = true;
     for (const MMessageStyle style :
          {kAskYesNo, kAskYesNoCancel, MMessageStyle{.buttons = MessageButtons::OkCancel}}) {
-        EXPECT_DEATH(
-            {
-                const MHeldMessages scope;
-                std::ignore = MessageBoxf(style, "Replace %s ?", "Patient.vpj");
-            },
-            "QUESTION WAS ASKED WHILE MESSAGES ARE HELD: Replace Patient.vpj");
+        sandbox.answers = {Answer::Cancel};
+        {
+            const MHeldMessages scope;
+            MessageBoxf({MessageIcon::Error}, "held before");
+            EXPECT_EQ(MessageBoxf(style, "Replace %s ?", "Patient.vpj"), Answer::Cancel);
+            MessageBoxf({MessageIcon::Error}, "held after");
+            EXPECT_THAT(TakeMessages(), ElementsAre("held before", "Replace Patient.vpj ?"));
+        }
+        EXPECT_THAT(TakeMessages(), ElementsAre("held after"));
     }
+    EXPECT_THAT(sandbox.questionsWhileHeld, Each(Eq("Replace Patient.vpj ?")));
+    EXPECT_THAT(sandbox.questionsWhileHeld, SizeIs(3));
     const MHeldMessages scope;
     EXPECT_EQ(MessageBoxf({MessageIcon::Error}, "only an OK"), Answer::Ok);
 }

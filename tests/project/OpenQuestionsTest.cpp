@@ -257,19 +257,17 @@ TEST_F(OpenQuestions, MasksThatChangeWhileTheUserIsAskedAreReadAgain)
     }
 }
 
-using OpenQuestionsDeathTest = OpenQuestions;
-
-TEST_F(OpenQuestionsDeathTest, AReadWhoseCallerHoldsMessagesMayNotAskAboutMissingFiles)
+TEST_F(OpenQuestions, AReadWhoseCallerHoldsMessagesIsReportedForAskingAboutMissingFiles)
 {
     std::filesystem::remove(PathOf(m_points[0]).GetFullPath());
     const MissingFilesAnswer answer(m_path);
-    EXPECT_DEATH(
-        {
-            const MHeldMessages callers;
-            MProject project;
-            std::ignore = project.Read(m_path);
-        },
-        "QUESTION WAS ASKED WHILE MESSAGES ARE HELD: Remove Files From Project");
+    Sandbox::Current().mayAskWhileHeld = true;
+    {
+        const MHeldMessages callers;
+        MProject project;
+        std::ignore = project.Read(m_path);
+    }
+    EXPECT_THAT(Sandbox::Current().questionsWhileHeld, ElementsAre("Remove Files From Project ?"));
 }
 
 } // namespace

@@ -49,6 +49,13 @@ void MHeldMessages::Tell(std::function<void()> show)
 
 void MHeldMessages::CheckMayAsk(const std::string& question)
 {
-    if (IsHolding())
-        FatalErrorf("A QUESTION WAS ASKED WHILE MESSAGES ARE HELD: %s", question.c_str());
+    if (!IsHolding())
+        return;
+    ReportQuestionWhileHeld(question);
+    // What is shown may hold again: it then joins the end of the queue, and is shown too.
+    while (!g_held.empty()) {
+        const std::function<void()> show = std::move(g_held.front());
+        g_held.erase(g_held.begin());
+        show();
+    }
 }

@@ -8,9 +8,9 @@
 /// save that holds the lock of a folder never waits for a click while other windows wait for the lock; it
 /// lives no longer than the lock. Scopes nest: what is held stays held until the outermost one goes.
 ///
-/// A question asked while messages are held is a programming error: its answer would be waited for under
-/// the lock, and it would come before the messages that precede it. The program then ends (FatalErrorf),
-/// so that the fault shows in the tests rather than as a window that holds up another one for good.
+/// A question asked while messages are held is a programming error: its answer is waited for under the
+/// lock. It is still asked, after the messages held before it, so that the user decides and no work is lost;
+/// the message host is told of the fault (MMessageHost::OnQuestionWhileHeld), which fails the tests.
 class MHeldMessages {
 public:
     MHeldMessages();
@@ -25,7 +25,8 @@ public:
     [[nodiscard]] static bool IsHolding();
     /// Shows at once, or holds while a scope holds. For a dialog that only tells.
     static void Tell(std::function<void()> show);
-    /// Before a question is asked, of a box or a dialog: ends the program while messages are held.
+    /// Before a question is asked, of a box or a dialog: while messages are held, reports the fault and shows
+    /// what is held so far, so that the question comes after it.
     static void CheckMayAsk(const std::string& question);
 
 private:

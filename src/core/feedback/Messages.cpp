@@ -43,8 +43,10 @@ Answer Show(const std::string& text, MMessageStyle style)
 {
     if (!MHeldMessages::IsHolding())
         return ShowNow(text, style);
-    if (style.buttons != MessageButtons::Ok)
+    if (style.buttons != MessageButtons::Ok) {
         MHeldMessages::CheckMayAsk(text);
+        return ShowNow(text, style);
+    }
     // The caller's caption may be gone by the time that the message is shown.
     std::optional<std::string> caption;
     if (style.caption)
@@ -108,6 +110,14 @@ void Beep()
 {
     if (g_host)
         g_host->Beep();
+}
+
+void ReportQuestionWhileHeld(const std::string& question)
+{
+    if (g_host)
+        g_host->OnQuestionWhileHeld(question);
+    else
+        std::fprintf(stderr, "A question was asked while messages are held: %s\n", question.c_str());
 }
 
 StatusReceiver SetStatusWindow(StatusReceiver receiver)
