@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -197,12 +198,32 @@ bool CPeloryNTDoc::OnOpenDocument(const MPathName& path, ProjectFormat format)
 
 bool CPeloryNTDoc::ReadProjectFiles(const MPathName& path)
 {
-    // The project file and the side files that it names are read as one save left them.
-    MProjectReadLock lock(path);
-    if (!lock.MayRead() || !m_project.Read(path) || !m_project.ReadImages() || !m_project.ReadSegmentation())
-        return false;
-    m_project.LoadPolylines();
-    return true;
+    // The project file and the side files that it names are read under one lock, as one save left them.
+    // Masks that cannot be used are asked about once the lock has gone, and the polylines, which come after
+    // them, are read when the lock has been taken again and nothing has changed; else all is read again.
+    for (;;) {
+        std::optional<MProject::UnusableMasks> unusable;
+        const auto readSideFiles = [&] {
+            if (!m_project.ReadImages() || !m_project.ReadSegmentationAhead(MProject::kActiveFile, unusable))
+                return false;
+            if (!unusable)
+                m_project.LoadPolylines();
+            return true;
+        };
+        if (!m_project.Read(path, readSideFiles))
+            return false;
+        if (!unusable)
+            return true;
+        if (!m_project.ChooseMasks(*unusable))
+            return false;
+        MProjectReadLock lock(path);
+        if (!lock.MayRead())
+            return false;
+        if (!m_project.HasChangedOnDisk() && unusable->IsAsRead()) {
+            m_project.LoadPolylines();
+            return true;
+        }
+    }
 }
 
 bool CPeloryNTDoc::ConvertOldProject(const MPathName& path)

@@ -84,8 +84,10 @@ public:
 
     // The project file.
 
-    /// Reads the lists and the objects. A damaged file gives false without a message.
-    [[nodiscard]] bool Read(const MPathName& path);
+    /// Reads the lists and the objects, and then what `readSideFiles` reads, under the lock of the folder,
+    /// shared (MProjectReadLock), which holds every message of the reads until it goes. The user is asked
+    /// about missing files with the lock free. A damaged file gives false without a message.
+    [[nodiscard]] bool Read(const MPathName& path, const std::function<bool()>& readSideFiles = {});
     /// Writes the side files, then the project file, and only then deletes the files that were dropped: one
     /// save (MSaveTransaction), which takes effect as a whole or not at all.
     [[nodiscard]] bool Write();
@@ -193,6 +195,27 @@ public:
     [[nodiscard]] bool ReadSegmentation(int index = kActiveFile);
     void LoadPolylines(int index = kActiveFile);
 
+    /// A masks file that cannot be used as it is, and the sound masks of its backup, if any, as a read under
+    /// the folder's lock found them.
+    struct UnusableMasks {
+        MPathName path;
+        MPathName backup;
+        bool isDamaged = false;
+        int index = 0;
+        std::optional<MMaskVolume> backupMasks;
+        std::optional<MFileStamp> stamp;
+        std::optional<MFileStamp> backupStamp;
+
+        /// Neither file has changed since.
+        [[nodiscard]] bool IsAsRead() const;
+    };
+    /// As ReadSegmentation(), for a read under the folder's lock that must not ask: masks that cannot be used
+    /// as they are are left in `unusable` instead, and the choice to ChooseMasks().
+    [[nodiscard]] bool ReadSegmentationAhead(int index, std::optional<UnusableMasks>& unusable);
+    /// Asks whether to go on with the masks of the backup, or without masks in a new file, and makes that
+    /// file the active one. Nothing on the disk changes. False when the user will not go on.
+    [[nodiscard]] bool ChooseMasks(UnusableMasks& unusable);
+
     // Object files.
 
     [[nodiscard]] const MProjectObjectArray& GetObjectEntries() const { return m_objects; }
@@ -220,7 +243,11 @@ private:
     /// The names of the side files that this project names, for the record.
     [[nodiscard]] std::vector<std::string> GetUsedNames() const;
 
+    /// The part of Read() that needs the lock: the project file, into the cleared project.
+    [[nodiscard]] bool ReadProjectFile(const MPathName& path, MTextArray& missing);
     [[nodiscard]] bool ReadLists(MProjectFile& file, MTextArray& missing);
+    /// Whether the files that the project names are there still, and those of `missing` are still not.
+    [[nodiscard]] bool IsMissingAsRead(const MTextArray& missing) const;
     void KeepPresentFiles(MFileList& list, MTextArray& missing) const;
     void KeepPresentFiles(MTextArray& names, MTextArray& missing) const;
     void LoadObjects(const MTextArray& fileNames);
@@ -260,9 +287,9 @@ private:
     enum class MasksState { Sound, Damaged, OtherSize };
     /// Whether the file holds masks that fit the images; of a file that can be opened.
     [[nodiscard]] MasksState ReadMasks(const MPathName& path, MMaskVolume& masks) const;
-    /// Asks whether to go on with the masks of the backup, or without masks in a new file; `index` is then
-    /// that of the file to make active. Nothing on the disk changes. False when the user will not go on.
-    [[nodiscard]] bool ReplaceUnusableMasks(const MPathName& path, MasksState state, int& index);
+    [[nodiscard]] UnusableMasks LookAtBackup(const MPathName& path, MasksState state, int index) const;
+    /// Makes the file the active one, for the masks in memory.
+    void ActivateSegmentation(int index);
     void NewPolylineFile();
     [[nodiscard]] Vec3i GetUntiltedExtent() const;
     [[nodiscard]] int FindObjectEntry(const MDynHandle& object) const;

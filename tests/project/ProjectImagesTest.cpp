@@ -71,7 +71,8 @@ TEST(ProjectImages, ThoseThatDoNotBelongAreDroppedAndShown)
 
     const ProjectDialogRecorder dialogs;
     MProject project;
-    ASSERT_TRUE(project.Read(path) && project.ReadImages());
+    // Read as an open reads, under the folder's lock: the list is shown only once the lock has gone.
+    ASSERT_TRUE(project.Read(path, [&] { return project.ReadImages() && dialogs.droppedImages.empty(); }));
     EXPECT_THAT(project.GetSlicePositions(), ElementsAre(0, 1, 3));
     EXPECT_THAT(dialogs.droppedImages,
                 ElementsAre(FieldsAre("Image001.img", 1, MDroppedImage::Reason::SamePosition),

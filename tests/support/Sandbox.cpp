@@ -4,6 +4,8 @@
 #include "platform/FileSystem.h"
 #include "platform/MProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
@@ -91,6 +93,13 @@ Answer Sandbox::ShowMessage(const std::string& text, MMessageStyle style)
     const Answer answer = answers.front();
     answers.pop_front();
     return answer;
+}
+
+void Sandbox::OnQuestionWhileHeld(const std::string& question)
+{
+    questionsWhileHeld.push_back(question);
+    if (!mayAskWhileHeld)
+        ADD_FAILURE() << "A question was asked while messages are held: " << question;
 }
 
 std::string TempPath(const std::string& name)

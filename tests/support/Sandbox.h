@@ -26,9 +26,13 @@ public:
     std::vector<std::string> captions;
     /// The answers to the coming questions. When it is empty, the first button is pressed.
     std::deque<Answer> answers;
+    /// The questions that were asked while messages were held, which fails the test unless it allows them.
+    std::vector<std::string> questionsWhileHeld;
+    bool mayAskWhileHeld = false;
 
 private:
     Answer ShowMessage(const std::string& text, MMessageStyle style) override;
+    void OnQuestionWhileHeld(const std::string& question) override;
 
     std::string m_root;
     MMessageHost* m_previousHost = nullptr;

@@ -1,7 +1,11 @@
 #include "core/feedback/Messages.h"
 
+#include "core/feedback/MHeldMessages.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -27,12 +31,31 @@ Answer SafestAnswer(MessageButtons buttons)
     }
 }
 
-Answer Show(const std::string& text, MMessageStyle style)
+Answer ShowNow(const std::string& text, MMessageStyle style)
 {
     if (g_host)
         return g_host->ShowMessage(std::string(FirstCharacters(text, kLongestMessage)), style);
     std::fprintf(stderr, "%s\n", text.c_str());
     return SafestAnswer(style.buttons);
+}
+
+Answer Show(const std::string& text, MMessageStyle style)
+{
+    if (!MHeldMessages::IsHolding())
+        return ShowNow(text, style);
+    if (style.buttons != MessageButtons::Ok) {
+        MHeldMessages::CheckMayAsk(text);
+        return ShowNow(text, style);
+    }
+    // The caller's caption may be gone by the time that the message is shown.
+    std::optional<std::string> caption;
+    if (style.caption)
+        caption = style.caption;
+    MHeldMessages::Tell([text, style, caption]() mutable {
+        style.caption = caption ? caption->c_str() : nullptr;
+        ShowNow(text, style);
+    });
+    return Answer::Ok;
 }
 
 } // namespace
@@ -71,7 +94,7 @@ void FatalErrorf(const char* format, ...)
     M_FORMAT_ARGUMENTS(text, format);
     std::fprintf(stderr, "%s\n", text.c_str());
     if (g_host) {
-        Show(text, {MessageIcon::Error});
+        ShowNow(text, {MessageIcon::Error});
         g_host->OnFatalError();
     }
     std::abort();
@@ -87,6 +110,14 @@ void Beep()
 {
     if (g_host)
         g_host->Beep();
+}
+
+void ReportQuestionWhileHeld(const std::string& question)
+{
+    if (g_host)
+        g_host->OnQuestionWhileHeld(question);
+    else
+        std::fprintf(stderr, "A question was asked while messages are held: %s\n", question.c_str());
 }
 
 StatusReceiver SetStatusWindow(StatusReceiver receiver)

@@ -31,6 +31,9 @@ public:
     virtual void Beep() {}
     /// Follows the message of FatalErrorf(), and may end the program its own way.
     virtual void OnFatalError() {}
+    /// A question is about to be asked while messages are held (MHeldMessages): a programming error, as its
+    /// answer is waited for under a lock. The question is asked all the same.
+    virtual void OnQuestionWhileHeld(const std::string& question) { static_cast<void>(question); }
 };
 
 /// Returns the previous host.
@@ -47,6 +50,9 @@ Answer Errorf(const char* format, ...) M_PRINTF(1);
 
 void PumpMessages();
 void Beep();
+/// Tells the host of a question that is asked while messages are held; without one, the standard error
+/// output.
+void ReportQuestionWhileHeld(const std::string& question);
 
 /// The receiver of status lines, such as the trace of an import. Without one they are dropped.
 using StatusReceiver = std::function<void(const std::string& line)>;

@@ -1,6 +1,7 @@
 // The operations of MProject on its image files.
 
 #include "core/MServiceSlot.h"
+#include "core/feedback/MHeldMessages.h"
 #include "core/feedback/MProgressMonitor.h"
 #include "core/io/MTypedValue.h"
 #include "imaging/files/MImageFile.h"
@@ -154,7 +155,7 @@ bool MProject::VerifyImages()
     m_imageFiles = std::move(kept);
     m_slicePositions = std::move(positions);
     if (auto* dialog = MServiceSlot<MDroppedImagesDialog>::Get(); dialog && !dropped.empty())
-        dialog->ShowDroppedImages(dropped);
+        MHeldMessages::Tell([dialog, dropped] { dialog->ShowDroppedImages(dropped); });
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The operations of MProject that read and write the project file.
 
 #include "core/MServiceSlot.h"
+#include "core/feedback/MHeldMessages.h"
 #include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
 #include "platform/LockedFile.h"
@@ -60,18 +61,51 @@ MPathName FreePathForCopyOf(const MPathName& original, const std::vector<MPathNa
     return copy;
 }
 
+/// The file of a name of the project file, when it is there: the name as stored, or one that differs from
+/// it only in case.
+std::optional<MPathName> FindNamedFile(const MPathName& project, const MText& name)
+{
+    const MPathName path = project.FindStoredFile(name);
+    if (IsPlainFileName(name) && IsFile(path.GetFullPath()))
+        return path;
+    return std::nullopt;
+}
+
 } // namespace
 
-bool MProject::Read(const MPathName& path)
+bool MProject::Read(const MPathName& path, const std::function<bool()>& readSideFiles)
 {
-    m_path = path;
-    ClearContents();
-    m_modified = false;
-    // A save that was cut short is undone, or finished, before anything of it is read, and no save comes
-    // between the reads.
-    MProjectReadLock lock(path);
-    if (!lock.MayRead())
-        return false;
+    // Nobody is asked while the lock is held, since every save of the folder waits for it: the lock goes
+    // while the user decides, and when the project file or what it misses has changed by then, the project
+    // is read and asked about again.
+    std::optional<MProjectReadLock> lock;
+    for (bool isAnswered = false; !isAnswered;) {
+        m_path = path;
+        ClearContents();
+        m_modified = false;
+        lock.emplace(path);
+        MTextArray missing;
+        if (!lock->MayRead() || !ReadProjectFile(path, missing))
+            return false;
+        if (missing.empty())
+            break;
+        lock->Release();
+        MHeldMessages::CheckMayAsk("Remove Files From Project ?");
+        auto* dialog = MServiceSlot<MMissingFilesDialog>::Get();
+        if (!dialog || !dialog->ConfirmMissingFiles(missing))
+            return false;
+        lock.emplace(path);
+        if (!lock->MayRead())
+            return false;
+        isAnswered = !HasChangedOnDisk() && IsMissingAsRead(missing);
+        m_modified = true;
+    }
+    m_ledger.NoteNamedFiles(m_path, GetNamedFiles());
+    return CheckHasImages() && (!readSideFiles || readSideFiles());
+}
+
+bool MProject::ReadProjectFile(const MPathName& path, MTextArray& missing)
+{
     if (!path.Exists())
         return ReportUnreadableFile(path);
 
@@ -95,18 +129,15 @@ bool MProject::Read(const MPathName& path)
     m_modified = m_header.Repair();
     m_foundRange = m_header.valueRange;
     m_greyTable->SetWindow(m_header.loadWindow.low, m_header.loadWindow.high);
+    return ReadLists(file, missing) || refuse();
+}
 
-    MTextArray missing;
-    if (!ReadLists(file, missing))
-        return refuse();
-    if (!missing.empty()) {
-        auto* dialog = MServiceSlot<MMissingFilesDialog>::Get();
-        if (!dialog || !dialog->ConfirmMissingFiles(missing))
-            return false;
-        m_modified = true;
-    }
-    m_ledger.NoteNamedFiles(m_path, GetNamedFiles());
-    return CheckHasImages();
+bool MProject::IsMissingAsRead(const MTextArray& missing) const
+{
+    const auto isThere = [this](const MText& name) { return FindNamedFile(m_path, name).has_value(); };
+    const std::vector<MPathName> named = GetNamedFiles();
+    return std::ranges::none_of(missing, isThere)
+           && std::ranges::all_of(named, [](const MPathName& file) { return IsFile(file.GetFullPath()); });
 }
 
 bool MProject::CheckHasImages() const
@@ -142,9 +173,8 @@ void MProject::KeepPresentFiles(MFileList& list, MTextArray& missing) const
 {
     for (int index = 0; index < list.names.GetCount();) {
         MText& name = list.names[index];
-        const MPathName path = m_path.FindStoredFile(name);
-        if (IsPlainFileName(name) && IsFile(path.GetFullPath())) {
-            name = path.GetFileName();
+        if (const std::optional<MPathName> path = FindNamedFile(m_path, name)) {
+            name = path->GetFileName();
             ++index;
         } else {
             missing.Add(name);

@@ -118,7 +118,7 @@ bool MProjectReadLock::MayRead()
         return false;
     if (!m_verdict.isMixed)
         return true;
-    m_lock.Release();
+    Release();
     Errorf(
         "The project %s cannot be opened now: a save of it was cut short, and %s.\nIts files may be partly "
         "those of that save and partly those of the save before it, so nothing of it is shown, and nothing "
@@ -126,6 +126,12 @@ bool MProjectReadLock::MayRead()
         m_project.GetFullPath().c_str(), DescribeObstacle(m_verdict).c_str(), m_verdict.journal.c_str(),
         Advise(m_project, m_verdict).c_str());
     return false;
+}
+
+void MProjectReadLock::Release()
+{
+    m_lock.Release();
+    m_heldMessages.ShowHeld();
 }
 
 MFolderLock::Result MProjectReadLock::TryTakeSettled(const std::string& folder, const std::string& project)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/feedback/MHeldMessages.h"
 #include "core/io/MPathName.h"
 #include "platform/FolderLock.h"
 #include "project/files/JournalSettlement.h"
@@ -37,7 +38,9 @@ private:
 /// that no save comes between the reads, while other windows may read too. Before it is shared, the journals
 /// that killed saves left in the folder are settled under it, exclusively (JournalSettlement::Settle); a
 /// window of this process or another one that reads there already has done that, and then it is only
-/// joined. While a window saves there, this one waits as a save does, with Cancel.
+/// joined. While a window saves there, this one waits as a save does, with Cancel. While it is held, the
+/// messages of the reads are held too (MHeldMessages), and shown once it has gone: nobody waits for the lock
+/// while the user reads them. Nor may the reads ask anything: a question waits until the lock has gone.
 class MProjectReadLock {
 public:
     enum class State {
@@ -53,6 +56,8 @@ public:
     /// of two, the lock goes, so that no window waits while the user reads, and the user is told what was
     /// found and what may be done; nothing is read.
     [[nodiscard]] bool MayRead();
+    /// Lets go of the lock, and then shows what the reads said under it.
+    void Release();
     /// What settling came to for this project file.
     [[nodiscard]] const JournalSettlement::Verdict& GetVerdict() const { return m_verdict; }
 
@@ -60,6 +65,8 @@ private:
     [[nodiscard]] MFolderLock::Result TryTakeSettled(const std::string& folder, const std::string& project);
 
     MPathName m_project;
+    /// Before the lock, so that it goes after it.
+    MHeldMessages m_heldMessages;
     MFolderLock m_lock;
     State m_state = State::Held;
     JournalSettlement::Verdict m_verdict;

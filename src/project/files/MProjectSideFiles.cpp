@@ -53,6 +53,12 @@ Vec3i MProject::GetUntiltedExtent() const
 
 bool MProject::ReadSegmentation(int index)
 {
+    std::optional<UnusableMasks> unusable;
+    return ReadSegmentationAhead(index, unusable) && (!unusable || ChooseMasks(*unusable));
+}
+
+bool MProject::ReadSegmentationAhead(int index, std::optional<UnusableMasks>& unusable)
+{
     MFileList& list = m_segmentationFiles;
     if (list.HasIndex(index) && index == list.active)
         return true;
@@ -68,15 +74,21 @@ bool MProject::ReadSegmentation(int index)
         if (MFileStream file; !file.OpenRead(path))
             return ReportUnreadableFile(path, MessageIcon::Error);
         MMaskVolume masks;
-        if (const MasksState state = ReadMasks(path, masks); state == MasksState::Sound)
-            *m_masks = std::move(masks);
-        else if (!ReplaceUnusableMasks(path, state, index))
-            return false;
+        if (const MasksState state = ReadMasks(path, masks); state != MasksState::Sound) {
+            unusable = LookAtBackup(path, state, index);
+            return true;
+        }
+        *m_masks = std::move(masks);
     }
-    list.active = index;
+    ActivateSegmentation(index);
+    return true;
+}
+
+void MProject::ActivateSegmentation(int index)
+{
+    m_segmentationFiles.active = index;
     m_masks->SetSliceIndex(m_images->GetSliceIndex());
     m_masks->SetTiltState(m_images->GetTiltTable(), m_images->GetTiltState());
-    return true;
 }
 
 MProject::MasksState MProject::ReadMasks(const MPathName& path, MMaskVolume& masks) const
@@ -86,27 +98,46 @@ MProject::MasksState MProject::ReadMasks(const MPathName& path, MMaskVolume& mas
     return masks.GetExtent() == GetUntiltedExtent() ? MasksState::Sound : MasksState::OtherSize;
 }
 
-bool MProject::ReplaceUnusableMasks(const MPathName& path, MasksState state, int& index)
+MProject::UnusableMasks MProject::LookAtBackup(const MPathName& path, MasksState state, int index) const
 {
     // The previous save left the masks that it replaced beside the file.
     const MPathName backup = path.WithExtension(".bak");
-    MMaskVolume backupMasks;
-    const bool hasBackup =
-        backup != path && backup.Exists() && ReadMasks(backup, backupMasks) == MasksState::Sound;
-    const char* what = state == MasksState::Damaged ? "is damaged" : "was made for images of another size";
+    UnusableMasks unusable{.path = path,
+                           .backup = backup,
+                           .isDamaged = state == MasksState::Damaged,
+                           .index = index,
+                           .stamp = StampOf(path.GetFullPath()),
+                           .backupStamp = StampOf(backup.GetFullPath())};
+    if (MMaskVolume backupMasks;
+        backup != path && backup.Exists() && ReadMasks(backup, backupMasks) == MasksState::Sound)
+        unusable.backupMasks = std::move(backupMasks);
+    return unusable;
+}
+
+bool MProject::UnusableMasks::IsAsRead() const
+{
+    return StampOf(path.GetFullPath()) == stamp && StampOf(backup.GetFullPath()) == backupStamp;
+}
+
+bool MProject::ChooseMasks(UnusableMasks& unusable)
+{
+    const MPathName& path = unusable.path;
+    const bool hasBackup = unusable.backupMasks.has_value();
+    const char* what = unusable.isDamaged ? "is damaged" : "was made for images of another size";
     const Answer answer =
         hasBackup
             ? MessageBoxf({MessageIcon::Warning, MessageButtons::YesNoCancel},
                           "The masks file %s %s.\nDo you want to open the project with the masks of its "
                           "backup %s ?\n\nYes: with the masks of the backup\nNo: without masks\nCancel: "
                           "do not open the project",
-                          path.GetFullPath().c_str(), what, backup.GetFileName().c_str())
+                          path.GetFullPath().c_str(), what, unusable.backup.GetFileName().c_str())
             : MessageBoxf({MessageIcon::Warning, MessageButtons::YesNo},
                           "The masks file %s %s, and there is no sound backup of it.\nDo you want to open "
                           "the project without masks ?",
                           path.GetFullPath().c_str(), what);
+    int index = unusable.index;
     if (hasBackup && answer == Answer::Yes) {
-        *m_masks = std::move(backupMasks);
+        *m_masks = std::move(*unusable.backupMasks);
     } else if (answer == (hasBackup ? Answer::No : Answer::Yes)) {
         // A new file, so that saving replaces neither this one nor its backup.
         m_segmentationFiles.RemoveAt(index);
@@ -116,6 +147,7 @@ bool MProject::ReplaceUnusableMasks(const MPathName& path, MasksState state, int
         return false;
     }
     m_modified = true;
+    ActivateSegmentation(index);
     return true;
 }
 
