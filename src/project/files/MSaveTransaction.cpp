@@ -41,6 +41,7 @@ MProjectSaveLock::State MSaveTransaction::Lock()
     m_lock.emplace(m_project);
     const MProjectSaveLock::State state = m_lock->GetState();
     if (state == MProjectSaveLock::State::Held) {
+        m_heldMessages.emplace();
         m_state = State::Locked;
     } else {
         m_folderError = m_lock->GetFolderError();
@@ -54,6 +55,7 @@ void MSaveTransaction::Release()
     if (m_state != State::Locked)
         return;
     m_lock.reset();
+    m_heldMessages.reset();
     m_state = State::Idle;
 }
 

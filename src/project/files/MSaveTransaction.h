@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/feedback/MHeldMessages.h"
 #include "core/io/MPathName.h"
 #include "project/files/MProjectSaveLock.h"
 #include "project/files/MSaveJournal.h"
@@ -76,6 +77,9 @@ private:
 
     MPathName m_project;
     State m_state = State::Idle;
+    /// The messages that only tell wait while the lock is held, so that no other window's save waits for a
+    /// click; they are shown once it has gone, as this goes after m_lock.
+    std::optional<MHeldMessages> m_heldMessages;
     std::optional<MProjectSaveLock> m_lock;
     int m_folderError = 0;
     MSaveJournal m_journal;
