@@ -507,7 +507,7 @@ ToolResult InstallAndUninstallAsUser(const std::string& start)
         command.insert(command.end(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
     }
     command.insert(command.end(), {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -noreset", "timeout",
-                                   "120", "bash", "as-user.sh", TempPath("medium"), start});
+                                   "240", "bash", "as-user.sh", TempPath("medium"), start});
     const ToolResult result = RunTool("env", command);
     std::error_code noPicture;
     fs::copy_file(TempPath("uninstalled" + start + ".png"),

@@ -16,6 +16,18 @@ until grep -qF "$main/velonmark-dental" "$HOME/.local/share/applications/velonma
     sleep 0.2
 done
 xdotool windowfocus --sync "$frame" key ctrl+o
-xdotool windowfocus "$(window '^Open$')" key Escape 2>/dev/null || true
-xdotool windowfocus --sync "$frame" key --delay 300 alt+f x
-timeout 30 tail --pid=$program -f /dev/null
+dialog=$(window '^Open$')
+# A key that comes while a window is still coming up may be lost on a slow machine: each is sent again until
+# it has done its work.
+while xdotool search --onlyvisible --name '^Open$' >/dev/null; do
+    xdotool windowfocus "$dialog" key Escape 2>/dev/null || true
+    sleep 0.5
+done
+for attempt in 1 2 3; do
+    xdotool windowfocus --sync "$frame" key --delay 300 alt+f x || true
+    if timeout 15 tail --pid=$program -f /dev/null; then
+        exit 0
+    fi
+    xdotool windowfocus "$frame" key Escape 2>/dev/null || true
+done
+exit 1
