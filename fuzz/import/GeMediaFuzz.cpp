@@ -18,7 +18,7 @@ void Work(MMediumVolume& volume)
     volume.SetSelected(true);
     volume.CreateImageSets();
     volume.SetSelected(true);
-    volume.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Plain);
+    volume.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Plain, nullptr);
 }
 
 template <class Volume>

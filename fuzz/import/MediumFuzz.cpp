@@ -50,7 +50,7 @@ void ProbeMedium(ByteSpan input)
         if (!volume.CreateImageSets())
             continue;
         volume.SetSelected(true);
-        volume.Convert(target, ConversionMode::Minimal);
+        volume.Convert(target, ConversionMode::Minimal, nullptr);
     }
 }
 

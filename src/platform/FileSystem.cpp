@@ -103,11 +103,13 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     return bytes;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes)
+bool WriteWholeFile(const std::string& path, std::string_view bytes, MFilePlacer* placer)
 {
     MFile file;
-    return file.Open(path, FileMode::Write) && file.Write(bytes.data(), bytes.size()) == bytes.size()
-           && file.Close();
+    if (!file.Open(path, FileMode::Write))
+        return false;
+    file.PlaceThrough(placer);
+    return file.Write(bytes.data(), bytes.size()) == bytes.size() && file.Close();
 }
 
 uint64_t FreeDiskBytes(const std::string& path)

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+class MFilePlacer;
+
 // Whole-file and folder operations on native paths. None of them throws.
 
 [[nodiscard]] bool IsFile(const std::string& path);
@@ -33,8 +35,9 @@
 /// The first bytes of a plain file, fewer when it is shorter. Nothing when it cannot be read, and for
 /// anything but a plain file.
 [[nodiscard]] std::optional<std::string> ReadFileStart(const std::string& path, size_t count);
-/// Replaces the file atomically.
-[[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view bytes);
+/// Replaces the file atomically, through the placer where there is one (MFile::PlaceThrough).
+[[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view bytes,
+                                  MFilePlacer* placer = nullptr);
 
 /// What tells one version of a file from the next: a save that replaces the file, or a write into it,
 /// changes it; a change of its access rights does not.

@@ -1,10 +1,10 @@
 #include "platform/MFile.h"
 
 #include "platform/FileFailures.h"
+#include "platform/FilePlacer.h"
 #include "platform/FileSystem.h"
 #include "platform/LockedFile.h"
 #include "platform/MFileFaults.h"
-#include "platform/ReplacementJournal.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,8 +31,6 @@ namespace {
 std::atomic<int> g_faultStep{0};
 std::atomic<int> g_countedSteps{0};
 std::atomic<FileFaults::Action> g_faultAction{FileFaults::Action::Fail};
-
-thread_local MReplacementJournal* t_journal = nullptr;
 
 using FileFaults::MayTakeStep;
 
@@ -453,28 +451,29 @@ bool MFile::Close()
 
 bool MFile::Replace()
 {
-    // A journal of the save that the file belongs to names the replacement before it happens, and gives the
-    // name under which the old version waits until the save is done; it does what becomes of that version.
+    // The placer (a save's journal) names the file before it takes its name, and may give the name under
+    // which the old version waits until the save is done; it then does what becomes of that version.
     const std::optional<MFileStamp> previous = StampOfPlainFile(m_targetPath);
     std::string aside;
-    if (MReplacementJournal* journal = MReplacementScope::Current()) {
+    if (m_placer) {
         const std::optional<MFileStamp> written = StampOfPlainFile(m_temporaryPath);
         if (!written)
             return Fail(m_targetPath, errno);
         if (m_mustBeNew && previous)
             return Fail(m_targetPath, EEXIST);
-        if (!journal->WillReplace(
+        if (!m_placer->WillPlace(
                 {.target = m_targetPath, .previous = previous, .written = *written, .backup = m_backupPath},
                 aside))
             return Fail(m_targetPath, errno);
     }
     if (m_mustBeNew)
         return PlaceNew();
-    const bool isJournaled = !aside.empty();
+    const bool isKeptAside = !aside.empty();
     const char* target = m_targetPath.c_str();
-    // Without a journal, the old version that becomes the backup keeps a second name of its own until the new
-    // one has taken the name, locked so that it is no abandoned temporary file to another process.
-    const bool backUp = !isJournaled && !m_backupPath.empty() && access(target, F_OK) == 0;
+    // Where the placer keeps no old version aside, the one that becomes the backup keeps a second name of its
+    // own until the new one has taken the name, locked so that it is no abandoned temporary file to another
+    // process.
+    const bool backUp = !isKeptAside && !m_backupPath.empty() && access(target, F_OK) == 0;
     struct stat old = {};
     if (backUp)
         aside = NextTemporaryName(m_targetPath) + (stat(target, &old) == 0 ? "-" + IdentityTag(old) : "");
@@ -486,20 +485,20 @@ bool MFile::Replace()
     };
 
     // The second name is a link; where the file system has none, the old version steps aside for a moment.
-    const bool keepsOld = isJournaled ? previous.has_value() : backUp;
-    const std::string& movedTo = isJournaled ? aside : m_backupPath;
+    const bool keepsOld = isKeptAside ? previous.has_value() : backUp;
+    const std::string& movedTo = isKeptAside ? aside : m_backupPath;
     const bool linked = keepsOld && MayTakeStep() && link(target, aside.c_str()) == 0;
     const bool moved = keepsOld && !linked && MayTakeStep() && rename(target, movedTo.c_str()) == 0;
     bool replaced =
         (!keepsOld || linked || moved) && MayTakeStep() && rename(m_temporaryPath.c_str(), target) == 0;
     const int error = errno;
     if (!replaced) {
-        // Put right here; what the journal names is put right by it when this fails too.
+        // Put right here; what the placer noted is put right by it when this fails too.
         if (linked && isStillOld() && FileFaults::MayRemove())
             unlink(aside.c_str());
         else if (moved && MayTakeStep())
             rename(movedTo.c_str(), target);
-    } else if (linked && !isJournaled) {
+    } else if (linked && !isKeptAside) {
         if (MayTakeStep())
             rename(aside.c_str(), m_backupPath.c_str());
         // The second name goes only while it is still the old file's.
@@ -541,6 +540,7 @@ void MFile::Abandon()
     m_position = m_length = m_bufferStart = 0;
     m_bufferUsed = 0;
     m_failed = m_bufferDirty = m_isUnnamed = m_mustBeNew = false;
+    m_placer = nullptr;
     m_sync = true;
     m_buffer = std::vector<std::byte>();
     m_temporaryPath.clear();
@@ -608,19 +608,4 @@ bool FileFaults::MayRemove()
     if (g_faultAction == FileFaults::Action::Kill)
         raise(SIGKILL);
     return true;
-}
-
-MReplacementScope::MReplacementScope(MReplacementJournal& journal)
-    : m_previous(std::exchange(t_journal, &journal))
-{
-}
-
-MReplacementScope::~MReplacementScope()
-{
-    t_journal = m_previous;
-}
-
-MReplacementJournal* MReplacementScope::Current()
-{
-    return t_journal;
 }

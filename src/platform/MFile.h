@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class MFilePlacer;
+
 enum class FileMode {
     Closed = 0,
     Read = 1,
@@ -51,6 +53,9 @@ public:
     void MustBeNew() { m_mustBeNew = true; }
     /// Makes Close() skip the sync. For writers of hundreds of new files, who call SyncFolder() once.
     void DeferSync() { m_sync = false; }
+    /// Makes Close() hand the written, synced file to `placer` before it takes its name, and name it only
+    /// when the placer agrees. Nothing changes without one. After Open() for writing.
+    void PlaceThrough(MFilePlacer* placer) { m_placer = placer; }
 
 private:
     bool OpenReplacement(const std::string& path);
@@ -79,6 +84,7 @@ private:
     /// The replacement has no name in the folder yet.
     bool m_isUnnamed = false;
     bool m_mustBeNew = false;
+    MFilePlacer* m_placer = nullptr;
 
     /// Mirrors the file from m_bufferStart for m_bufferUsed bytes.
     std::vector<std::byte> m_buffer;

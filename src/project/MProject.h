@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 
+class MFilePlacer;
 class MImageFile;
 struct MImageInfo;
 class MSaveTransaction;
@@ -258,21 +259,22 @@ private:
     /// For a copy of the project at `copyPath`: writes each file that a save may write again under a free
     /// name of its own, as the project holds it now, or copies it where the project would not write it.
     /// `copies` gives the name of each copy.
-    [[nodiscard]] bool WriteOwnCopies(const MPathName& copyPath,
-                                      std::map<std::string, std::string>& copies) const;
-    [[nodiscard]] bool WriteSegmentationFiles();
-    [[nodiscard]] bool WritePolylineFiles();
-    [[nodiscard]] bool WriteExternalFiles();
-    [[nodiscard]] bool WriteObjectFiles();
+    [[nodiscard]] bool WriteOwnCopies(const MPathName& copyPath, std::map<std::string, std::string>& copies,
+                                      MFilePlacer* placer) const;
+    // The side files, each through the placer of the save where there is one (MFile::PlaceThrough).
+    [[nodiscard]] bool WriteSegmentationFiles(MFilePlacer* placer = nullptr);
+    [[nodiscard]] bool WritePolylineFiles(MFilePlacer* placer);
+    [[nodiscard]] bool WriteExternalFiles(MFilePlacer* placer);
+    [[nodiscard]] bool WriteObjectFiles(MFilePlacer* placer);
     /// Writes the file of an entry before the project is saved.
     bool SaveAhead(MProjectObjectEntry& entry);
     /// Writes the file of an entry, and notes it in the record when it is new.
-    bool SaveNoted(MProjectObjectEntry& entry);
+    bool SaveNoted(MProjectObjectEntry& entry, MFilePlacer* placer);
     /// Before this project first writes a file to which it gave a name, it makes sure that the name is still
     /// free: another window with a project in the folder may have chosen it as well, and saved first. The
     /// name then changes to one that is free. True when the file is new, as it is then.
     bool ClaimNewFileName(MText& name);
-    [[nodiscard]] bool KeepFileAs(const MPathName& backup) const;
+    [[nodiscard]] bool KeepFileAs(const MPathName& backup, MFilePlacer* placer) const;
 
     void TakeSettingsFrom(const MImageFile& firstImage);
     /// What the image files fix of the orientation and the tilt, beyond what the project stores.

@@ -79,7 +79,7 @@ TEST_P(ToolDisc, ImportsWhatTheFolderImportReads)
     std::filesystem::create_directories(target);
     volume.SetSelected(false);
     volume.GetChild(0).SetSelected(true);
-    ASSERT_TRUE(volume.Convert(MPathName::Directory(target), ConversionMode::Plain));
+    ASSERT_TRUE(volume.Convert(MPathName::Directory(target), ConversionMode::Plain, nullptr));
     const auto& file = static_cast<MMediumItem&>(volume.GetChild(0).GetChild(0).GetChild(1));
     const std::string& setFolder = static_cast<MMediumItem&>(volume.GetChild(0).GetChild(0)).GetTargetName();
     const MPathName written =

@@ -205,7 +205,7 @@ TEST_F(GeAdvantageDisc, ADirectoryDiscIsBrowsedGroupedAndConvertedPixelForPixel)
     ASSERT_TRUE(series.CreateImageSets());
     ASSERT_EQ(series.GetChildCount(), 1);
     auto& set = static_cast<MMediumItem&>(series.GetChild(0));
-    ASSERT_TRUE(set.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Minimal));
+    ASSERT_TRUE(set.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Minimal, nullptr));
     const std::string folder = "target/" + set.GetTargetName() + "/";
     EXPECT_EQ(Converted(folder + static_cast<MMediumItem&>(set.GetChild(0)).GetTargetName()),
               entries[0].image.Pixels());
@@ -280,7 +280,7 @@ TEST_F(GeAdvantageDisc, AStreamDiscGathersSeriesFindsImageFilesAndSkipsWhatItMus
     series.SetSelected(true);
     ASSERT_TRUE(series.CreateImageSets());
     auto& set = static_cast<MMediumItem&>(series.GetChild(0));
-    ASSERT_TRUE(set.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Minimal));
+    ASSERT_TRUE(set.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Minimal, nullptr));
     const std::string folder = "target/" + set.GetTargetName() + "/";
     for (int i = 0; i < 3; ++i) {
         const int number = std::array{11, 13, 15}[i];

@@ -128,7 +128,7 @@ protected:
         EXPECT_TRUE(entry.CreateImageSets());
         auto& set = static_cast<MMediumItem&>(entry.GetChild(0));
         set.SetSelected(true);
-        return set.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Minimal);
+        return set.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Minimal, nullptr);
     }
 
     /// The pixels of each converted image of a project, in the project's order. `missing` are the names of
@@ -305,7 +305,7 @@ TEST_F(GeTape, AMasterTapeIsReadFromTheFirstSelectedFileToTheLast)
     set.GetChild(1).SetSelected(true);
     set.GetChild(3).SetSelected(true);
     const size_t before = tape.GetCommandLog().size();
-    ASSERT_TRUE(set.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Minimal));
+    ASSERT_TRUE(set.Convert(MPathName::Directory(TempPath("target")), ConversionMode::Minimal, nullptr));
 
     EXPECT_THAT(ProjectImages("target/Doe Jane CT series 2.pat/Doe Jane CT series 2.vpj"),
                 ElementsAre(images[1].Pixels(), images[3].Pixels()));

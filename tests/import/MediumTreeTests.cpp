@@ -100,12 +100,12 @@ TEST_F(MediumFamily, ConvertsSelectedFilesAndSaysWhenAReadFails)
     const std::string target = TempPath("out/");
     ASSERT_TRUE(MPathName::Directory(target).CreateDirectories());
 
-    EXPECT_FALSE(file.Convert(MPathName::Directory(target), ConversionMode::Plain));
+    EXPECT_FALSE(file.Convert(MPathName::Directory(target), ConversionMode::Plain, nullptr));
     EXPECT_TRUE(lines.empty());
     EXPECT_FALSE(MPathName(target + "STUDY.001").Exists());
 
     file.SetSelected(true);
-    ASSERT_TRUE(file.Convert(MPathName::Directory(target), ConversionMode::Plain));
+    ASSERT_TRUE(file.Convert(MPathName::Directory(target), ConversionMode::Plain, nullptr));
     EXPECT_THAT(lines, ElementsAre("Success : Conversion of tiny image to \"" + target + "STUDY.001\""));
     MImageFile written;
     MImageBuffer16 pixels;
@@ -118,7 +118,7 @@ TEST_F(MediumFamily, ConvertsSelectedFilesAndSaysWhenAReadFails)
     lines.clear();
     disc.GetImage().resize(2 * kTinyBlock);
     disc.SetReportedBlocks(4);
-    EXPECT_FALSE(file.Convert(MPathName::Directory(target), ConversionMode::Plain));
+    EXPECT_FALSE(file.Convert(MPathName::Directory(target), ConversionMode::Plain, nullptr));
     EXPECT_THAT(lines, ElementsAre(StartsWith("Failed : Conversion of tiny image to")));
 }
 
@@ -149,7 +149,7 @@ TEST_F(MediumFamily, ConvertingAVolumeWritesOneProjectPerSet)
     study.GetChild(3).SetSelected(true);
 
     const MPathName target = MPathName::Directory(TempPath("projects"));
-    ASSERT_TRUE(volume.Convert(target, ConversionMode::Ct));
+    ASSERT_TRUE(volume.Convert(target, ConversionMode::Ct, nullptr));
     EXPECT_TRUE(MPathName(TempPath("projects/STUDY.pat/STUDY.vpj")).Exists());
     EXPECT_TRUE(MPathName(TempPath("projects/STUDY.pat/STUDY.001")).Exists());
     EXPECT_TRUE(MPathName(TempPath("projects/STUDY 03.pat/STUDY.vpj")).Exists());
@@ -368,7 +368,7 @@ TEST(DiskDirectory, AFileThatHasGoneFailsWithALine)
     SetStatusWindow([&](const std::string& line) { lines.push_back(line); });
     auto file = MakeDiskFile(TempPath("gone"), "Doe");
     file->SetTargetName("Doe.000");
-    EXPECT_FALSE(file->Convert(MPathName::Directory(TempPath()), ConversionMode::Plain));
+    EXPECT_FALSE(file->Convert(MPathName::Directory(TempPath()), ConversionMode::Plain, nullptr));
     SetStatusWindow({});
     EXPECT_THAT(lines, ElementsAre("Failed : Conversion of image file to \"" + TempPath("Doe.000")
                                    + "\": No such file or directory."));

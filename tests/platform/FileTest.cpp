@@ -1,5 +1,7 @@
 #include "platform/FileFailures.h"
+#include "platform/FilePlacer.h"
 #include "platform/FileSystem.h"
+#include "platform/LockedFile.h"
 #include "platform/MFile.h"
 #include "platform/MFileFaults.h"
 #include "support/Sandbox.h"
@@ -249,6 +251,94 @@ TEST(File, WhatASaveKilledJustBeforeTheRenameLeftGoesWhateverModeTheFileHas)
         ASSERT_TRUE(WriteWholeFile(folder + "/other", "text"));
         EXPECT_THAT(ListFolder(folder), testing::UnorderedElementsAre("other", "plan"));
         EXPECT_EQ(ReadText(folder + "/plan"), "old");
+    }
+}
+
+/// Keeps what it is told and answers as it is set up to.
+class NotingPlacer final : public MFilePlacer {
+public:
+    NotingPlacer(bool agrees, std::string aside)
+        : m_agrees(agrees)
+        , m_aside(std::move(aside))
+    {
+    }
+
+    bool WillPlace(const Placement& placement, std::string& aside) override
+    {
+        told.push_back(placement);
+        aside = m_aside;
+        errno = m_agrees ? 0 : EACCES;
+        return m_agrees;
+    }
+
+    std::vector<Placement> told;
+
+private:
+    bool m_agrees;
+    std::string m_aside;
+};
+
+TEST(File, AFileWithAPlacerTakesItsNameOnlyWhenThePlacerAgreesAndKeepsItsOldVersionWhereThePlacerSays)
+{
+    struct Case {
+        const char* what;
+        bool exists;
+        bool agrees;
+        /// Under the folder; empty for none.
+        std::string aside;
+        bool mustBeNew;
+        /// The files of the folder afterwards, each with its text.
+        std::vector<std::pair<std::string, std::string>> folder;
+    };
+    const std::vector<Case> cases = {
+        {"refused, over a file", true, false, "", false, {{"plan", "old"}}},
+        {"refused, a new file", false, false, "", false, {}},
+        {"refused, a file that must be new", false, false, "", true, {}},
+        {"agreed, the old version aside", true, true, ".aside", false, {{".aside", "old"}, {"plan", "new"}}},
+        {"agreed without an aside: the old version becomes the backup",
+         true,
+         true,
+         "",
+         false,
+         {{"plan", "new"}, {"plan.bak", "old"}}},
+        {"agreed, a new file", false, true, ".aside", false, {{"plan", "new"}}},
+        {"agreed, a file that must be new", false, true, "", true, {{"plan", "new"}}},
+        {"agreed, a file that must be new and is not", true, true, "", true, {{"plan", "old"}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const std::string folder = TempPath(std::string("placed-") + std::to_string(&test - cases.data()));
+        fs::create_directory(folder);
+        if (test.exists)
+            WriteText(folder + "/plan", "old");
+        const std::optional<MFileStamp> before = StampOfPlainFile(folder + "/plan");
+        NotingPlacer placer(test.agrees, test.aside.empty() ? "" : folder + "/" + test.aside);
+        MFile file;
+        ASSERT_TRUE(file.Open(folder + "/plan", FileMode::Write));
+        file.PlaceThrough(&placer);
+        file.KeepPreviousAs(folder + "/plan.bak");
+        if (test.mustBeNew)
+            file.MustBeNew();
+        ASSERT_EQ(file.Write("new", 3), 3U);
+        const bool isPlaced = test.agrees && !(test.mustBeNew && test.exists);
+        EXPECT_EQ(file.Close(), isPlaced);
+
+        std::vector<std::pair<std::string, std::string>> found;
+        for (const std::string& name : ListFolder(folder))
+            found.emplace_back(name, ReadText(folder + "/" + name));
+        EXPECT_EQ(found, test.folder);
+        // Asked once, before the name, of the file that then has it, synced and whole.
+        const bool isAsked = !(test.mustBeNew && test.exists);
+        ASSERT_EQ(placer.told.size(), isAsked ? 1U : 0U);
+        if (!isAsked)
+            continue;
+        const MFilePlacer::Placement& told = placer.told.front();
+        EXPECT_EQ(told.target, folder + "/plan");
+        EXPECT_EQ(told.previous, before);
+        EXPECT_EQ(told.backup, folder + "/plan.bak");
+        if (isPlaced) {
+            EXPECT_EQ(StampOfPlainFile(folder + "/plan"), told.written);
+        }
     }
 }
 

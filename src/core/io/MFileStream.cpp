@@ -22,6 +22,14 @@ bool MFileStream::Open(const MPathName& path, FileMode mode)
     return m_mode != FileMode::Closed;
 }
 
+bool MFileStream::OpenWrite(const MPathName& path, MFilePlacer* placer)
+{
+    if (!Open(path, FileMode::Write))
+        return false;
+    m_file.PlaceThrough(placer);
+    return true;
+}
+
 bool MFileStream::Reopen(FileMode mode)
 {
     if (mode == m_mode)

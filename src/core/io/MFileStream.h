@@ -8,6 +8,8 @@
 #include <span>
 #include <type_traits>
 
+class MFilePlacer;
+
 enum class SeekOrigin { Start = 0, Current = 1, End = 2 };
 
 /// A number whose stored size is plain from its type. Flags are stored as an integer of a stated width.
@@ -27,7 +29,8 @@ public:
 
     [[nodiscard]] virtual bool Open(const MPathName& path, FileMode mode);
     [[nodiscard]] bool OpenRead(const MPathName& path) { return Open(path, FileMode::Read); }
-    [[nodiscard]] bool OpenWrite(const MPathName& path) { return Open(path, FileMode::Write); }
+    /// Through the placer where there is one (MFile::PlaceThrough).
+    [[nodiscard]] bool OpenWrite(const MPathName& path, MFilePlacer* placer = nullptr);
     [[nodiscard]] bool OpenReadWrite(const MPathName& path) { return Open(path, FileMode::ReadWrite); }
     /// Closes and opens the same path again, unless the mode is the current one.
     [[nodiscard]] virtual bool Reopen(FileMode mode);

@@ -196,20 +196,21 @@ int64_t MPathName::GetFileSize() const
     return HasFileName() && file.Open(GetFullPath(), FileMode::Read) ? file.GetLength() : -1;
 }
 
-bool MPathName::CopyFileFrom(const MPathName& source) const
+bool MPathName::CopyFileFrom(const MPathName& source, MFilePlacer* placer) const
 {
     if (IsSameFile(GetFullPath(), source.GetFullPath()))
         return true;
     MFileStream input;
     MFileStream output;
-    return input.OpenRead(source) && output.OpenWrite(*this) && output.CopyFrom(input) && output.Close();
+    return input.OpenRead(source) && output.OpenWrite(*this, placer) && output.CopyFrom(input)
+           && output.Close();
 }
 
-bool MPathName::CopyNewFileFrom(const MPathName& source) const
+bool MPathName::CopyNewFileFrom(const MPathName& source, MFilePlacer* placer) const
 {
     MFileStream input;
     MFileStream output;
-    if (!input.OpenRead(source) || !output.OpenWrite(*this))
+    if (!input.OpenRead(source) || !output.OpenWrite(*this, placer))
         return false;
     output.MustBeNew();
     return output.CopyFrom(input) && output.Close();

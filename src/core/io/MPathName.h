@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+class MFilePlacer;
+
 /// A file or directory path, held as directory, name and extension. A path without name and extension is
 /// a directory. Paths are never cut and compare exactly.
 class MPathName {
@@ -72,10 +74,11 @@ public:
     [[nodiscard]] bool CreateDirectories() const;
     /// -1 when this is no readable file.
     [[nodiscard]] int64_t GetFileSize() const;
-    /// Replaces this file atomically by a copy of the other.
-    [[nodiscard]] bool CopyFileFrom(const MPathName& source) const;
+    /// Replaces this file atomically by a copy of the other, through the placer where there is one
+    /// (MFile::PlaceThrough).
+    [[nodiscard]] bool CopyFileFrom(const MPathName& source, MFilePlacer* placer = nullptr) const;
     /// As CopyFileFrom(), where no file has this name; false, with FileFailures noting EEXIST, where one has.
-    [[nodiscard]] bool CopyNewFileFrom(const MPathName& source) const;
+    [[nodiscard]] bool CopyNewFileFrom(const MPathName& source, MFilePlacer* placer = nullptr) const;
 
     bool SetToProgramPath();
     /// The loaded program or shared library that holds the address.

@@ -179,10 +179,10 @@ bool MDynHandle::CreateAndRead(MFileStream& stream, const MDynClassDesc& record,
     return false;
 }
 
-bool SavePersistentObject(const MDynBase& object, const MPathName& path)
+bool SavePersistentObject(const MDynBase& object, const MPathName& path, MFilePlacer* placer)
 {
     MFileStream stream;
-    return stream.OpenWrite(path) && MChunkHeader(kContainerTag).Write(stream) && object.Write(stream)
+    return stream.OpenWrite(path, placer) && MChunkHeader(kContainerTag).Write(stream) && object.Write(stream)
            && stream.Close();
 }
 

@@ -8,6 +8,7 @@
 
 class MChunkIndex;
 class MDynHandle;
+class MFilePlacer;
 class MPathName;
 
 /// The virtual base of every registered class. Derive with `public virtual MDynBase`, and register so:
@@ -119,7 +120,9 @@ template <class T>
 }
 
 /// An object file is the container marker and one object. A failed save leaves the old file as it was.
-[[nodiscard]] bool SavePersistentObject(const MDynBase& object, const MPathName& path);
+/// Through the placer where there is one (MFile::PlaceThrough).
+[[nodiscard]] bool SavePersistentObject(const MDynBase& object, const MPathName& path,
+                                        MFilePlacer* placer = nullptr);
 [[nodiscard]] bool LoadPersistentObject(MDynHandle& handle, const MPathName& path);
 
 template <class T, class... Bases>

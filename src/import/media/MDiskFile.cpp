@@ -36,7 +36,7 @@ void MDiskFile::PrepareConversion(ConversionMode mode)
     m_prepared = std::move(prepared);
 }
 
-bool MDiskFile::Convert(const MPathName& target, ConversionMode mode)
+bool MDiskFile::Convert(const MPathName& target, ConversionMode mode, MFilePlacer* placer)
 {
     if (!IsAnySelected())
         return false;
@@ -46,13 +46,13 @@ bool MDiskFile::Convert(const MPathName& target, ConversionMode mode)
         prepared && prepared->mode == mode) {
         for (const std::string& line : prepared->lines)
             StatusPrintf("%s", line.c_str());
-        written = prepared->converted && WriteConvertedImage(prepared->image, path);
+        written = prepared->converted && WriteConvertedImage(prepared->image, path, placer);
     } else {
         StartConversion();
         MFileStream source;
         // A source that has gone since it was added is reported like any other failure.
         if (source.OpenRead(MPathName(m_sourcePath)))
-            written = WriteImageFile(source, path, mode);
+            written = WriteImageFile(source, path, mode, placer);
         else
             NoteUnreadableSource(m_sourcePath, "The source file could not be read");
     }

@@ -12,7 +12,7 @@ public:
 
     /// Writes the converted image file and a status line. A source that cannot be opened any more gives
     /// a "Failed" line as well.
-    bool Convert(const MPathName& target, ConversionMode mode) override;
+    bool Convert(const MPathName& target, ConversionMode mode, MFilePlacer* placer) override;
     /// A source that cannot be opened is left to Convert(), which reports it.
     void PrepareConversion(ConversionMode mode) override;
 

@@ -33,7 +33,7 @@ bool MFamilyFile::Recognise()
     return identified;
 }
 
-bool MFamilyFile::Convert(const MPathName& target, ConversionMode mode)
+bool MFamilyFile::Convert(const MPathName& target, ConversionMode mode, MFilePlacer* placer)
 {
     if (!IsAnySelected())
         return false;
@@ -43,7 +43,7 @@ bool MFamilyFile::Convert(const MPathName& target, ConversionMode mode)
     bool written = ReadFileBytes(Extent::Whole, bytes);
     if (written) {
         MMemoryStream stream(bytes);
-        written = WriteImageFile(stream, path, mode);
+        written = WriteImageFile(stream, path, mode, placer);
     } else {
         NoteUnreadableSource({}, kUnreadableImage);
     }

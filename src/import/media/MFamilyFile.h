@@ -29,7 +29,7 @@ public:
     bool Recognise() override;
     /// Writes the converted image file named by the target name into the folder `target`, with a status
     /// line; a read or write failure says "Failed" too. Nothing when the entry is not selected.
-    bool Convert(const MPathName& target, ConversionMode mode) override;
+    bool Convert(const MPathName& target, ConversionMode mode, MFilePlacer* placer) override;
     bool ReadPixels(uint16_t* buffer, size_t capacity) override;
 
 protected:

@@ -40,10 +40,11 @@ void MMediumFile::NoteUnreadableSource(const std::string& path, const std::strin
     m_failure = failure.HasFailed() && failure.path == path ? failure.DescribeReason() : reason;
 }
 
-bool MMediumFile::WriteImageFile(MFileStream& source, const MPathName& path, ConversionMode mode)
+bool MMediumFile::WriteImageFile(MFileStream& source, const MPathName& path, ConversionMode mode,
+                                 MFilePlacer* placer)
 {
     MCompressedImage image;
-    return ConvertImage(source, mode, image) && WriteConvertedImage(image, path);
+    return ConvertImage(source, mode, image) && WriteConvertedImage(image, path, placer);
 }
 
 bool MMediumFile::ConvertImage(MFileStream& source, ConversionMode mode, MCompressedImage& image)
@@ -59,13 +60,14 @@ bool MMediumFile::ConvertImage(MFileStream& source, ConversionMode mode, MCompre
     return converted;
 }
 
-bool MMediumFile::WriteConvertedImage(const MCompressedImage& image, const MPathName& path)
+bool MMediumFile::WriteConvertedImage(const MCompressedImage& image, const MPathName& path,
+                                      MFilePlacer* placer)
 {
     if (!m_reader)
         return false;
     FileFailures::Forget();
     MImageFile file;
-    bool written = file.OpenWrite(path);
+    bool written = file.OpenWrite(path, placer);
     if (written) {
         file.DeferSync();
         file.Field(ImageField::OriginalIndex).SetUShort(GetStoredOriginalIndex());

@@ -3,6 +3,7 @@
 #include "import/media/MMediumItem.h"
 
 class MCompressedImage;
+class MFilePlacer;
 
 /// One image on a medium, with the reader that recognises it. A file has no children.
 class MMediumFile : public MMediumItem {
@@ -38,12 +39,15 @@ public:
 
 protected:
     /// Converts the reader's image, attached to `source`, into the file `path`; the mode is applied first.
-    /// True when the conversion step succeeded and the file was written.
-    [[nodiscard]] bool WriteImageFile(MFileStream& source, const MPathName& path, ConversionMode mode);
+    /// True when the conversion step succeeded and the file was written, through the placer where there is
+    /// one (MFile::PlaceThrough).
+    [[nodiscard]] bool WriteImageFile(MFileStream& source, const MPathName& path, ConversionMode mode,
+                                      MFilePlacer* placer);
     /// The two halves of WriteImageFile(): the conversion step into `image`, and the file of its result.
     /// Each notes why it failed.
     [[nodiscard]] bool ConvertImage(MFileStream& source, ConversionMode mode, MCompressedImage& image);
-    [[nodiscard]] bool WriteConvertedImage(const MCompressedImage& image, const MPathName& path);
+    [[nodiscard]] bool WriteConvertedImage(const MCompressedImage& image, const MPathName& path,
+                                           MFilePlacer* placer);
     /// Forgets why the previous conversion failed; the first step of every conversion.
     void StartConversion() { m_failure.clear(); }
     /// Notes, for a source that could not be opened or read, why; `reason` when the system gave none.

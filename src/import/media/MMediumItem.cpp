@@ -12,7 +12,6 @@
 #include "import/scsi/MScsiDevice.h"
 #include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
-#include "platform/ReplacementJournal.h"
 #include "platform/TextEncoding.h"
 #include "project/MProject.h"
 #include "project/files/MRecordedWrite.h"
@@ -154,7 +153,7 @@ bool MMediumItem::Recognise()
     return m_device != nullptr;
 }
 
-bool MMediumItem::Convert(const MPathName& target, ConversionMode mode)
+bool MMediumItem::Convert(const MPathName& target, ConversionMode mode, MFilePlacer* /*placer*/)
 {
     return WriteProject(target, mode);
 }
@@ -186,7 +185,7 @@ bool MMediumItem::WriteProject(const MPathName& target, ConversionMode mode)
     bool converted = false;
     for (int index = 0; index < GetChildCount(); ++index) {
         auto* child = dynamic_cast<MMediumItem*>(&GetChild(index));
-        if (child && child->IsAnySelected() && child->Convert(target, mode))
+        if (child && child->IsAnySelected() && child->Convert(target, mode, nullptr))
             converted = true;
     }
     SetSelected(false);
@@ -253,10 +252,8 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
                 // Noted in the record before it takes its name, so that a run killed right then leaves
                 // nothing that the next cannot prove its own.
                 MRecordedWrite recorded(record);
-                std::optional<MReplacementScope> scope;
-                if (isNew)
-                    scope.emplace(recorded);
-                if (item && item->Convert(folder, mode) && item->Is(MediumFlag::kFile)) {
+                if (item && item->Convert(folder, mode, isNew ? &recorded : nullptr)
+                    && item->Is(MediumFlag::kFile)) {
                     const MPathName image = folder.WithFileName(item->GetTargetName());
                     if (isNew)
                         record.Note(image);

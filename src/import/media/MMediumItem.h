@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+class MFilePlacer;
 class MImageSetList;
 class MScsiDevice;
 
@@ -67,8 +68,9 @@ public:
     /// Volumes recognise the format of their medium, files their image. True when there is a device.
     virtual bool Recognise();
     /// Volumes and directories write their image sets as projects below `target` (WriteProject()); files
-    /// write one converted image file into the folder `target`.
-    virtual bool Convert(const MPathName& target, ConversionMode mode);
+    /// write one converted image file into the folder `target`, through the placer where there is one
+    /// (MFile::PlaceThrough), which only a file takes.
+    virtual bool Convert(const MPathName& target, ConversionMode mode, MFilePlacer* placer);
     /// Fills the entry from one record of its medium's directory.
     virtual bool SetFromRecord(std::span<const uint8_t> record);
     /// Groups the entry's images into image sets.

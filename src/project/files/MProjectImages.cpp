@@ -7,7 +7,6 @@
 #include "imaging/files/MImageFile.h"
 #include "imaging/pixels/MCompressedImage.h"
 #include "platform/FileSystem.h"
-#include "platform/ReplacementJournal.h"
 #include "project/MProject.h"
 #include "project/ProjectDialogs.h"
 #include "project/ProjectMessages.h"
@@ -48,8 +47,7 @@ std::optional<int> MProject::AddImageFile(const MPathName& path, bool replace)
         if (!m_ledger.IsRecordTaken())
             TakeRecord();
         MRecordedWrite recorded(m_ledger.GetRecord(), stored.GetFileName());
-        const MReplacementScope scope(recorded);
-        if (!stored.CopyFileFrom(path))
+        if (!stored.CopyFileFrom(path, &recorded))
             return std::nullopt;
     }
 

@@ -23,13 +23,13 @@ Bytes FieldsOf(const IVSTLBased& model)
 }
 
 /// A blank reslice stands in for the first supplier while the reslice is written.
-bool SaveReslice(MDependency& reslice, const MPathName& path)
+bool SaveReslice(MDependency& reslice, const MPathName& path, MFilePlacer* placer)
 {
     const MDynHandle supplier = reslice.SupplierAt(0);
     MDynHandle standIn;
     standIn.CreateByName("IVReslice");
     const bool isReplaced = reslice.ReplaceSupplier(standIn, supplier);
-    const bool isSaved = SavePersistentObject(reslice, path);
+    const bool isSaved = SavePersistentObject(reslice, path, placer);
     if (isReplaced)
         reslice.ReplaceSupplier(supplier, standIn);
     return isSaved;
@@ -68,21 +68,22 @@ bool MProjectObjectEntry::IsWritten() const
     return !skip && !external && !isUpToDate;
 }
 
-bool MProjectObjectEntry::SaveCopy(const MPathName& projectPath, const MPathName& copy) const
+bool MProjectObjectEntry::SaveCopy(const MPathName& projectPath, const MPathName& copy,
+                                   MFilePlacer* placer) const
 {
     if (IVSTLBased* model = GetModel())
-        return model->SaveCopyToFile(projectPath.WithFileName(fileName), copy);
-    return WriteFile(copy);
+        return model->SaveCopyToFile(projectPath.WithFileName(fileName), copy, placer);
+    return WriteFile(copy, placer);
 }
 
-bool MProjectObjectEntry::Save(const MPathName& projectPath)
+bool MProjectObjectEntry::Save(const MPathName& projectPath, MFilePlacer* placer)
 {
     if (!IsWritten())
         return true;
 
     const MPathName path = projectPath.WithFileName(fileName);
     FileFailures::Forget();
-    if (!WriteFile(path)) {
+    if (!WriteFile(path, placer)) {
         Errorf("Could not save object to file '%s'%s", path.GetFullPath().c_str(),
                SaveFailureNote(path).c_str());
         return false;
@@ -91,12 +92,12 @@ bool MProjectObjectEntry::Save(const MPathName& projectPath)
     return true;
 }
 
-bool MProjectObjectEntry::WriteFile(const MPathName& path) const
+bool MProjectObjectEntry::WriteFile(const MPathName& path, MFilePlacer* placer) const
 {
     if (IVSTLBased* model = GetModel())
-        return model->SaveToFile(path);
+        return model->SaveToFile(path, placer);
     auto* node = object.As<MDependency>();
     if (node && !node->GetSuppliers().empty() && object->IsKindOfName("IVReslice"))
-        return SaveReslice(*node, path);
-    return SavePersistentObject(*object, path);
+        return SaveReslice(*node, path, placer);
+    return SavePersistentObject(*object, path, placer);
 }

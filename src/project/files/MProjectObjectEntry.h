@@ -5,6 +5,7 @@
 #include "core/text/MText.h"
 
 class IVSTLBased;
+class MFilePlacer;
 
 /// A scene object that is saved with the project, and the file that holds it.
 class MProjectObjectEntry {
@@ -12,11 +13,12 @@ public:
     MProjectObjectEntry(MDynHandle sceneObject, MText name);
 
     /// Writes the file beside the project file, and tells the user when that fails. A model that is unloaded
-    /// is written only when it has changed.
-    [[nodiscard]] bool Save(const MPathName& projectPath);
+    /// is written only when it has changed. Through the placer where there is one (MFile::PlaceThrough).
+    [[nodiscard]] bool Save(const MPathName& projectPath, MFilePlacer* placer = nullptr);
     /// Writes the object to a file of another project, and leaves this entry and its file as they are. Only
     /// for an object that Save() writes (IsWritten()).
-    [[nodiscard]] bool SaveCopy(const MPathName& projectPath, const MPathName& copy) const;
+    [[nodiscard]] bool SaveCopy(const MPathName& projectPath, const MPathName& copy,
+                                MFilePlacer* placer = nullptr) const;
     /// False for an object that Save() leaves as it is: one that is never written, an external one, and a
     /// model whose file holds it as it is.
     [[nodiscard]] bool IsWritten() const;
@@ -37,7 +39,7 @@ public:
     bool external = false;
 
 private:
-    [[nodiscard]] bool WriteFile(const MPathName& path) const;
+    [[nodiscard]] bool WriteFile(const MPathName& path, MFilePlacer* placer) const;
 
     bool m_hasFile = false;
     /// Of a model: its fields, without the triangles, as its file has them.

@@ -282,12 +282,13 @@ bool MProject::Write(MSaveTransaction& transaction)
     bool isOpened = false;
     // Only Close() puts the new project file in place, so it never names a file that is not there; with the
     // journal, that is the moment at which the whole save takes effect.
-    const bool isWritten = transaction.Write([&] {
+    const bool isWritten = transaction.Write([&](MFilePlacer* placer) {
         MProjectFile file;
-        isOpened = file.OpenWrite(m_path);
-        return isOpened && WriteSegmentationFiles() && WritePolylineFiles() && WriteExternalFiles()
-               && WriteObjectFiles() && WriteBlocks(file, [](const MText& name) { return name; })
-               && noteDropped() && m_ledger.ProveNamedFiles(GetNamedFiles()) && file.Close();
+        isOpened = file.OpenWrite(m_path, placer);
+        return isOpened && WriteSegmentationFiles(placer) && WritePolylineFiles(placer)
+               && WriteExternalFiles(placer) && WriteObjectFiles(placer)
+               && WriteBlocks(file, [](const MText& name) { return name; }) && noteDropped()
+               && m_ledger.ProveNamedFiles(GetNamedFiles()) && file.Close();
     });
     if (!isWritten)
         return isOpened ? false : refuse();
@@ -343,18 +344,18 @@ bool MProject::WriteBlocks(MProjectFile& file, const std::function<MText(const M
 bool MProject::KeepFileOnDiskAs(const MPathName& backup, MSaveTransaction& transaction)
 {
     // The copies are the first steps of the save, and go with it when it fails or dies.
-    return transaction.Write([&] { return KeepFileAs(backup); });
+    return transaction.Write([&](MFilePlacer* placer) { return KeepFileAs(backup, placer); });
 }
 
 bool MProject::WriteWithNextSave(const std::string& name, std::string_view bytes,
                                  MSaveTransaction& transaction)
 {
-    return IsPlainFileName(name) && transaction.Write([&] {
-        return WriteWholeFile(m_path.WithFileName(name).GetFullPath(), bytes);
+    return IsPlainFileName(name) && transaction.Write([&](MFilePlacer* placer) {
+        return WriteWholeFile(m_path.WithFileName(name).GetFullPath(), bytes, placer);
     });
 }
 
-bool MProject::KeepFileAs(const MPathName& backup) const
+bool MProject::KeepFileAs(const MPathName& backup, MFilePlacer* placer) const
 {
     MProjectFile file;
     MTextArray images;
@@ -366,7 +367,7 @@ bool MProject::KeepFileAs(const MPathName& backup) const
         || !file.ReadSegmentationList(segmentations) || !file.ReadObjectList(objects)
         || !file.ReadExternalList(externals) || !file.ReadPolylineList(polylines))
         // Whatever it is, it is kept as it is.
-        return backup.CopyFileFrom(m_path);
+        return backup.CopyFileFrom(m_path, placer);
     file.Close();
 
     // Each file that a save of this project may write again gets a copy of its own; images are never
@@ -407,7 +408,7 @@ bool MProject::KeepFileAs(const MPathName& backup) const
                 const MPathName free = FreePathForCopyOf(original, taken);
                 taken.push_back(free);
                 FileFailures::Forget();
-                if (free.CopyNewFileFrom(original))
+                if (free.CopyNewFileFrom(original, placer))
                     copy = free;
                 else if (FileFailures::LastSave().error != EEXIST)
                     return false;
@@ -424,7 +425,7 @@ bool MProject::KeepFileAs(const MPathName& backup) const
             return removeCopies();
     }
     if (copies.empty())
-        return backup.CopyFileFrom(m_path);
+        return backup.CopyFileFrom(m_path, placer);
 
     // The copy is made in the scratch folder, so that only the finished file appears beside the project.
     const MScratchFile scratch(kProjectExtension);
@@ -432,7 +433,7 @@ bool MProject::KeepFileAs(const MPathName& backup) const
     const bool isKept = scratch.GetPath().CopyFileFrom(m_path) && kept.OpenWrite(scratch.GetPath())
                         && kept.WriteSegmentationList(segmentations) && kept.WriteObjectList(objects)
                         && kept.WriteExternalList(externals) && kept.WritePolylineList(polylines)
-                        && kept.Close() && backup.CopyFileFrom(scratch.GetPath());
+                        && kept.Close() && backup.CopyFileFrom(scratch.GetPath(), placer);
     GetProjectBackupPath(scratch.GetPath()).Remove();
     return isKept || removeCopies();
 }
@@ -456,25 +457,27 @@ bool MProject::SaveCopyAs(const MPathName& path)
     // The project itself, its files and what it knows of them stay as they are.
     std::map<std::string, std::string> copies;
     m_header.valueRange = m_foundRange;
-    const bool isWritten =
-        transaction.WriteNew([&] { return WriteOwnCopies(path, copies); }) && transaction.Write([&] {
-            const auto nameOf = [&copies](const MText& name) {
-                const auto copy = copies.find(name);
-                return copy == copies.end() ? name : MText(copy->second);
-            };
-            std::vector<MPathName> images;
-            for (const MText& name : m_imageFiles)
-                images.push_back(m_path.WithFileName(name));
-            MProjectFile file;
-            return file.OpenWrite(path) && WriteBlocks(file, nameOf) && m_ledger.ProveNamedFiles(images)
-                   && file.Close();
-        });
+    const bool isWritten = transaction.WriteNew([&](MFilePlacer* placer) {
+        return WriteOwnCopies(path, copies, placer);
+    }) && transaction.Write([&](MFilePlacer* placer) {
+        const auto nameOf = [&copies](const MText& name) {
+            const auto copy = copies.find(name);
+            return copy == copies.end() ? name : MText(copy->second);
+        };
+        std::vector<MPathName> images;
+        for (const MText& name : m_imageFiles)
+            images.push_back(m_path.WithFileName(name));
+        MProjectFile file;
+        return file.OpenWrite(path, placer) && WriteBlocks(file, nameOf) && m_ledger.ProveNamedFiles(images)
+               && file.Close();
+    });
     if (isWritten)
         transaction.Commit();
     return isWritten;
 }
 
-bool MProject::WriteOwnCopies(const MPathName& copyPath, std::map<std::string, std::string>& copies) const
+bool MProject::WriteOwnCopies(const MPathName& copyPath, std::map<std::string, std::string>& copies,
+                              MFilePlacer* placer) const
 {
     std::vector<MPathName> taken = GetWrittenFiles();
     for (const MPathName& named : GetNamedFiles())
@@ -492,11 +495,11 @@ bool MProject::WriteOwnCopies(const MPathName& copyPath, std::map<std::string, s
         });
         bool isCopied = false;
         if (areMasksRead && name == std::string_view(masks.names[masks.active]))
-            isCopied = m_masks->WriteFile(copy);
+            isCopied = m_masks->WriteFile(copy, placer);
         else if (entry != m_objects.end())
-            isCopied = entry->SaveCopy(m_path, copy);
+            isCopied = entry->SaveCopy(m_path, copy, placer);
         else if (IsFile(original.GetFullPath()))
-            isCopied = copy.CopyNewFileFrom(original);
+            isCopied = copy.CopyNewFileFrom(original, placer);
         else
             // Missing, it is named as it is.
             continue;

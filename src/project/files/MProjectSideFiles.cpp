@@ -151,7 +151,7 @@ bool MProject::ChooseMasks(UnusableMasks& unusable)
     return true;
 }
 
-bool MProject::WriteSegmentationFiles()
+bool MProject::WriteSegmentationFiles(MFilePlacer* placer)
 {
     // Masks that were never read must not take the place of those in the file.
     MFileList& list = m_segmentationFiles;
@@ -160,7 +160,7 @@ bool MProject::WriteSegmentationFiles()
     const bool isNew = ClaimNewFileName(list.names[list.active]);
     const MPathName path = m_path.WithFileName(list.names[list.active]);
     const bool existed = !isNew && IsFile(path.GetFullPath());
-    const bool isWritten = m_masks->WriteFile(path);
+    const bool isWritten = m_masks->WriteFile(path, placer);
     m_ledger.NoteWrittenFile(path, existed);
     return isWritten;
 }
@@ -197,10 +197,11 @@ void MProject::LoadPolylines(int index)
     list.active = list.names.GetCount() - 1;
 }
 
-bool MProject::WritePolylineFiles()
+bool MProject::WritePolylineFiles(MFilePlacer* placer)
 {
     const auto entry = std::ranges::find_if(m_objects, HoldsPolylines);
-    return m_polylineFiles.active == MFileList::kNone || (entry != m_objects.end() && SaveNoted(*entry));
+    return m_polylineFiles.active == MFileList::kNone
+           || (entry != m_objects.end() && SaveNoted(*entry, placer));
 }
 
 bool MProject::ClaimNewFileName(MText& name)
@@ -228,17 +229,17 @@ bool MProject::ClaimNewFileName(MText& name)
     return true;
 }
 
-bool MProject::SaveNoted(MProjectObjectEntry& entry)
+bool MProject::SaveNoted(MProjectObjectEntry& entry, MFilePlacer* placer)
 {
     const bool isNew = !entry.external && ClaimNewFileName(entry.fileName);
     const MPathName path = m_path.WithFileName(entry.fileName);
     const bool existed = !isNew && IsFile(path.GetFullPath());
-    const bool isSaved = entry.Save(m_path);
+    const bool isSaved = entry.Save(m_path, placer);
     m_ledger.NoteWrittenFile(path, existed);
     return isSaved;
 }
 
-bool MProject::WriteExternalFiles()
+bool MProject::WriteExternalFiles(MFilePlacer* placer)
 {
     if (!m_externalFiles.HasIndex(m_externalFiles.active))
         return true;
@@ -251,7 +252,7 @@ bool MProject::WriteExternalFiles()
         && (!marker.Read(file) || marker.GetTag() != kContainerTag
             || marker.GetVersion() != MChunkVersion{}.version || file.GetDirectory().IsDamaged()))
         return true;
-    const bool isWritten = file.OpenWrite(path) && file.Close();
+    const bool isWritten = file.OpenWrite(path, placer) && file.Close();
     m_ledger.NoteNamedFile(path);
     return isWritten;
 }
@@ -299,10 +300,10 @@ void MProject::LoadObjects(const MTextArray& fileNames)
     }
 }
 
-bool MProject::WriteObjectFiles()
+bool MProject::WriteObjectFiles(MFilePlacer* placer)
 {
-    return std::ranges::all_of(m_objects, [this](MProjectObjectEntry& entry) {
-        return !entry.IsInObjectList() || SaveNoted(entry);
+    return std::ranges::all_of(m_objects, [this, placer](MProjectObjectEntry& entry) {
+        return !entry.IsInObjectList() || SaveNoted(entry, placer);
     });
 }
 
@@ -378,8 +379,7 @@ bool MProject::SaveAhead(MProjectObjectEntry& entry)
     if (!m_ledger.IsRecordTaken())
         TakeRecord();
     MRecordedWrite recorded(m_ledger.GetRecord());
-    const MReplacementScope scope(recorded);
-    return SaveNoted(entry);
+    return SaveNoted(entry, &recorded);
 }
 
 bool MProject::UnloadObjectMesh(const MDynHandle& object)

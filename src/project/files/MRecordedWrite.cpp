@@ -13,14 +13,14 @@ MRecordedWrite::MRecordedWrite(MProjectRecord& record, std::string name)
 {
 }
 
-bool MRecordedWrite::WillReplace(const Replacement& replacement, std::string& aside)
+bool MRecordedWrite::WillPlace(const Placement& placement, std::string& aside)
 {
     // The old version is replaced as without a journal.
     aside.clear();
-    const std::string name = m_name.empty() ? MPathName(replacement.target).GetFileName() : m_name;
+    const std::string name = m_name.empty() ? MPathName(placement.target).GetFileName() : m_name;
     const bool isNoted = std::ranges::find(m_record.GetFiles(), name, &MProjectRecord::File::name)
                          != m_record.GetFiles().end();
-    if ((replacement.previous && !isNoted) || m_record.NoteAs(name, replacement.written))
+    if ((placement.previous && !isNoted) || m_record.NoteAs(name, placement.written))
         return true;
     errno = errno != 0 ? errno : EIO;
     return false;

@@ -112,21 +112,21 @@ bool MSaveJournal::WillRemove(const std::string& name)
     return true;
 }
 
-bool MSaveJournal::WillReplace(const Replacement& replacement, std::string& aside)
+bool MSaveJournal::WillPlace(const Placement& placement, std::string& aside)
 {
     aside.clear();
-    const auto [folder, name] = SplitPath(replacement.target);
+    const auto [folder, name] = SplitPath(placement.target);
     // A file elsewhere, that a symbolic link of the folder leads to, is replaced as without a journal.
     if (!m_file.IsHeld() || !IsSameFolder(folder, m_folder) || !IsPlainFileName(name))
         return true;
-    if (m_onlyCreates && replacement.previous) {
+    if (m_onlyCreates && placement.previous) {
         errno = EEXIST;
         return false;
     }
-    const auto [backupFolder, backupName] = SplitPath(replacement.backup);
+    const auto [backupFolder, backupName] = SplitPath(placement.backup);
     Replaced entry{.name = name,
-                   .previous = replacement.previous,
-                   .written = replacement.written,
+                   .previous = placement.previous,
+                   .written = placement.written,
                    .aside = NextAsideName(),
                    .backup = backupFolder == folder ? backupName : std::string()};
     std::string line = "replace " + Encode(entry.name) + " " + Encode(entry.aside) + " "

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/io/MPathName.h"
+#include "platform/FilePlacer.h"
 #include "platform/LockedFile.h"
-#include "platform/ReplacementJournal.h"
 
 #include <optional>
 #include <string>
@@ -33,7 +33,7 @@
 ///   the journal says;
 /// - any other journal, and one that does not read whole or is not this user's own, is left untouched.
 /// Either way the journal goes last, once all is done; a step that cannot be taken keeps it for the next.
-class MSaveJournal final : public MReplacementJournal {
+class MSaveJournal final : public MFilePlacer {
 public:
     MSaveJournal() = default;
     MSaveJournal(const MSaveJournal&) = delete;
@@ -50,7 +50,8 @@ public:
     /// Notes a file of the folder, as it is now, that the save removes once it has taken effect.
     [[nodiscard]] bool WillRemove(const std::string& name);
 
-    [[nodiscard]] bool WillReplace(const Replacement& replacement, std::string& aside) override;
+    /// Notes a file that the save creates or replaces, and the name under which its old version is kept.
+    [[nodiscard]] bool WillPlace(const Placement& placement, std::string& aside) override;
     /// While set, the save may only create files: a file of the folder that has the name already is refused
     /// (EEXIST), one that appeared since its name was chosen too.
     void OnlyCreate(bool only) { m_onlyCreates = only; }

@@ -1,12 +1,10 @@
 #include "project/files/MSaveTransaction.h"
 
 #include "platform/FileFailures.h"
-#include "platform/ReplacementJournal.h"
 #include "project/files/JournalSettlement.h"
 
 #include <cerrno>
 #include <exception>
-#include <optional>
 
 namespace {
 
@@ -87,27 +85,21 @@ bool MSaveTransaction::Begin()
     return true;
 }
 
-bool MSaveTransaction::Write(const std::function<bool()>& write)
+bool MSaveTransaction::Write(const std::function<bool(MFilePlacer* placer)>& write)
 {
     if (!Begin())
         return false;
-    bool isWritten = false;
-    {
-        std::optional<MReplacementScope> journaled;
-        if (m_journal.IsBegun())
-            journaled.emplace(m_journal);
-        isWritten = write();
-    }
+    const bool isWritten = write(m_journal.IsBegun() ? &m_journal : nullptr);
     if (!isWritten)
         Undo();
     return isWritten;
 }
 
-bool MSaveTransaction::WriteNew(const std::function<bool()>& write)
+bool MSaveTransaction::WriteNew(const std::function<bool(MFilePlacer* placer)>& write)
 {
-    return Write([&] {
+    return Write([&](MFilePlacer* placer) {
         m_journal.OnlyCreate(true);
-        const bool isWritten = write();
+        const bool isWritten = write(placer);
         m_journal.OnlyCreate(false);
         return isWritten;
     });

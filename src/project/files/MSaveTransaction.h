@@ -54,11 +54,13 @@ public:
     /// with a journal or, where the file system keeps no locks, without one; otherwise the reason is noted
     /// (FileFailures) and the transaction stays as it was. Takes the lock first where it is not held.
     [[nodiscard]] bool Begin();
-    /// Runs `write` under the journal, after Begin() where it has not run yet. False when it cannot begin
-    /// or `write` fails; the transaction is then undone.
-    [[nodiscard]] bool Write(const std::function<bool()>& write);
+    /// Runs `write` after Begin() where it has not run yet, and gives it the journal as the placer of every
+    /// file that it writes (MFile::PlaceThrough), so that each is named in the journal before it takes its
+    /// name; none where the save goes without a journal. False when it cannot begin or `write` fails; the
+    /// transaction is then undone.
+    [[nodiscard]] bool Write(const std::function<bool(MFilePlacer* placer)>& write);
     /// The same for a write that only creates files: one that would replace a file of the folder fails.
-    [[nodiscard]] bool WriteNew(const std::function<bool()>& write);
+    [[nodiscard]] bool WriteNew(const std::function<bool(MFilePlacer* placer)>& write);
     /// Notes a file of the folder that the save removes once it has taken effect.
     [[nodiscard]] bool WillRemove(const std::string& name);
     [[nodiscard]] bool HasJournal() const { return m_journal.IsBegun(); }

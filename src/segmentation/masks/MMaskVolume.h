@@ -5,6 +5,7 @@
 #include "imaging/volume/MTiltTable.h"
 #include "segmentation/masks/MMaskRow.h"
 
+class MFilePlacer;
 class MImageBuffer8;
 class MLabelTable;
 class MPathName;
@@ -147,8 +148,9 @@ public:
 
     // Files (docs/formats/segmentation.md). They hold untilted rows, and so does the volume after reading.
 
-    /// Works in any tilt state. A failure leaves the old file as it was.
-    [[nodiscard]] bool WriteFile(const MPathName& path);
+    /// Works in any tilt state. A failure leaves the old file as it was. Through the placer where there is
+    /// one (MFile::PlaceThrough).
+    [[nodiscard]] bool WriteFile(const MPathName& path, MFilePlacer* placer = nullptr);
     /// A failure leaves the runs as they were, but perhaps not the table.
     [[nodiscard]] bool ReadFile(const MPathName& path);
     /// Reads a ".seg" file, which has runs but no table.

@@ -63,12 +63,12 @@ bool ReadOldSlice(MFileStream& stream, Vec3i extent, std::vector<MMaskRow>& rows
 
 } // namespace
 
-bool MMaskVolume::WriteFile(const MPathName& path)
+bool MMaskVolume::WriteFile(const MPathName& path, MFilePlacer* placer)
 {
     MChunkFile file;
     MChunkHeader table(kTableTag, kVersion);
     MChunkHeader runs(kRunsTag, kRunsVersion);
-    const bool isWritten = file.OpenWrite(path) && file.BeginChunk(table) && Write(file)
+    const bool isWritten = file.OpenWrite(path, placer) && file.BeginChunk(table) && Write(file)
                            && file.EndChunk(table) && file.BeginChunk(runs) && WriteRuns(file)
                            && file.EndChunk(runs) && file.Close();
     if (isWritten)

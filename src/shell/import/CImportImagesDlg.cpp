@@ -289,7 +289,7 @@ void CImportImagesDlg::Convert()
         [&] {
             while (QTreeWidgetItem* item = m_sets->topLevelItem(0)) {
                 if (auto* set = dynamic_cast<MMediumItem*>(&EntryOf(item)))
-                    set->Convert(m_target, mode);
+                    set->Convert(m_target, mode, nullptr);
                 delete item;
                 m_sets->repaint();
             }

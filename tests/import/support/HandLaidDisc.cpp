@@ -348,7 +348,7 @@ std::vector<MMediumFile*> FilesBelow(const MMediumEntry& entry)
 std::vector<uint16_t> ConvertedImage(MMediumItem& root, const MMediumFile& file, const std::string& target)
 {
     root.SetSelected(true);
-    if (!root.Convert(MPathName::Directory(target), ConversionMode::Plain))
+    if (!root.Convert(MPathName::Directory(target), ConversionMode::Plain, nullptr))
         return {};
     const auto* set = dynamic_cast<const MMediumItem*>(file.GetParent());
     if (set == nullptr)

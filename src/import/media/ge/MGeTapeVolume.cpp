@@ -258,7 +258,7 @@ bool MGeTapeSeries::CreateImageSets()
     return true;
 }
 
-bool MGeTapeSeries::Convert(const MPathName& target, ConversionMode mode)
+bool MGeTapeSeries::Convert(const MPathName& target, ConversionMode mode, MFilePlacer* /*placer*/)
 {
     std::optional<int> first;
     std::optional<int> last;
@@ -290,10 +290,10 @@ MGeTapeFile::MGeTapeFile(MGeTapeVolume& volume, int image)
     SetOriginalIndex(m_fileNumber);
 }
 
-bool MGeTapeFile::Convert(const MPathName& target, ConversionMode mode)
+bool MGeTapeFile::Convert(const MPathName& target, ConversionMode mode, MFilePlacer* placer)
 {
     if (IsAnySelected())
-        return MFamilyFile::Convert(target, mode);
+        return MFamilyFile::Convert(target, mode, placer);
     m_volume.SkipImageFile(m_fileNumber);
     return false;
 }

@@ -71,7 +71,7 @@ public:
     /// One set of all the series' images.
     bool CreateImageSets() override;
     /// Converts the selected files, reading the tape from the first of them to the last.
-    bool Convert(const MPathName& target, ConversionMode mode) override;
+    bool Convert(const MPathName& target, ConversionMode mode, MFilePlacer* placer) override;
 
 private:
     MGeTapeVolume& m_volume;
@@ -84,7 +84,7 @@ public:
     MGeTapeFile(MGeTapeVolume& volume, int image);
 
     /// Reads the file whether or not it is selected, so that the tape moves on to the next one.
-    bool Convert(const MPathName& target, ConversionMode mode) override;
+    bool Convert(const MPathName& target, ConversionMode mode, MFilePlacer* placer) override;
     /// Tape images are only converted into files.
     bool ReadPixels(uint16_t* buffer, size_t capacity) override;
 

@@ -119,7 +119,7 @@ void IVSTLBased::FreeMesh()
     m_meshLoaded = false;
 }
 
-bool IVSTLBased::SaveToFile(const MPathName& path)
+bool IVSTLBased::SaveToFile(const MPathName& path, MFilePlacer* placer)
 {
     const bool isOnlyInFile = !m_meshLoaded && m_storedMesh.offset != 0;
     if (isOnlyInFile) {
@@ -128,7 +128,7 @@ bool IVSTLBased::SaveToFile(const MPathName& path)
             return false;
     }
     const StoredMesh inOldFile = m_storedMesh;
-    const bool saved = SavePersistentObject(*this, path);
+    const bool saved = SavePersistentObject(*this, path, placer);
     if (!saved)
         m_storedMesh = inOldFile;
     if (isOnlyInFile)
@@ -136,7 +136,7 @@ bool IVSTLBased::SaveToFile(const MPathName& path)
     return saved;
 }
 
-bool IVSTLBased::SaveCopyToFile(const MPathName& ownFile, const MPathName& copy)
+bool IVSTLBased::SaveCopyToFile(const MPathName& ownFile, const MPathName& copy, MFilePlacer* placer)
 {
     const bool isOnlyInFile = !m_meshLoaded && m_storedMesh.offset != 0;
     if (isOnlyInFile) {
@@ -146,7 +146,7 @@ bool IVSTLBased::SaveCopyToFile(const MPathName& ownFile, const MPathName& copy)
     }
     // Writing moves the object to the file written; it stays with its own, and what is pending for it.
     const StoredMesh inOwnFile = m_storedMesh;
-    const bool saved = SavePersistentObject(*this, copy);
+    const bool saved = SavePersistentObject(*this, copy, placer);
     m_storedMesh = inOwnFile;
     if (isOnlyInFile)
         FreeMesh();

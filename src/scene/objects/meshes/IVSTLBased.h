@@ -3,6 +3,8 @@
 #include "scene/objects/meshes/IVSTLData.h"
 #include "scene/objects/meshes/IVSection.h"
 
+class MFilePlacer;
+
 class IVParSTLBased : public IVParSTLData {
     M_DECLARE_PERSISTENT(IVParSTLBased)
 
@@ -78,11 +80,13 @@ class IVSTLBased : public IVDependency {
     /// The mesh stays in the file.
     void FreeMesh();
     /// Writes the object's own file, the one that LoadStoredMesh() reads. An unloaded mesh is fetched from
-    /// the old file for the purpose; Write() refuses one. A failure changes neither file nor object.
-    [[nodiscard]] bool SaveToFile(const MPathName& path);
+    /// the old file for the purpose; Write() refuses one. A failure changes neither file nor object. Through
+    /// the placer where there is one (MFile::PlaceThrough).
+    [[nodiscard]] bool SaveToFile(const MPathName& path, MFilePlacer* placer = nullptr);
     /// Writes the object as it is to another file, a copy of its own, and leaves it bound to `ownFile`, from
     /// which an unloaded mesh is fetched for the purpose.
-    [[nodiscard]] bool SaveCopyToFile(const MPathName& ownFile, const MPathName& copy);
+    [[nodiscard]] bool SaveCopyToFile(const MPathName& ownFile, const MPathName& copy,
+                                      MFilePlacer* placer = nullptr);
 
     /// Replaces the mesh by that of a binary STL file, or by the facets that a cut one holds, and says why
     /// it gives no whole model. A file without triangles changes nothing.

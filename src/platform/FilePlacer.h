@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+
+#include <optional>
+#include <string>
+
+/// What a writer that must learn of each file before it takes its name is told: a save that takes effect at
+/// one moment, which puts the old versions back or finishes after a failure or a kill, and the record of a
+/// window, which tells the files that it made from the user's. It is handed to the file being written
+/// (MFile::PlaceThrough); a file without one takes its name as the file layer alone decides.
+class MFilePlacer {
+public:
+    struct Placement {
+        /// The file that is replaced, as MFile reaches it (a symbolic link resolved).
+        std::string target;
+        /// The file there now; nothing when the file is new.
+        std::optional<MFileStamp> previous;
+        /// The new file, synced, under its temporary name.
+        MFileStamp written;
+        /// Where the old version goes once the save has taken effect; empty when it goes.
+        std::string backup;
+    };
+
+    /// Notes the file before it takes its name, so that the note lasts if the program dies next. Gives the
+    /// name of the target's folder under which the old version is to be kept meanwhile, or an empty name for
+    /// a file whose old version MFile turns into the backup or removes itself. False refuses the file, which
+    /// then takes no name.
+    [[nodiscard]] virtual bool WillPlace(const Placement& placement, std::string& aside) = 0;
+
+protected:
+    MFilePlacer() = default;
+    MFilePlacer(const MFilePlacer&) = default;
+    MFilePlacer& operator=(const MFilePlacer&) = default;
+    ~MFilePlacer() = default;
+};
