@@ -2,6 +2,7 @@
 
 #include "imaging/files/MPeloryProjectInfo.h"
 #include "platform/FileSystem.h"
+#include "project/files/MProjectSave.h"
 #include "scene/base/MDependency.h"
 #include "segmentation/masks/Thresholding.h"
 
@@ -93,28 +94,16 @@ void MProject::FillProjectInfo(MPeloryProjectInfo& info) const
         info.imageFiles.push_back(GetImagePath(slice));
 }
 
-std::vector<MPathName> MProject::GetWrittenFiles() const
-{
-    std::vector<MPathName> paths{m_path};
-    for (const MProjectObjectEntry& entry : m_objects)
-        paths.push_back(m_path.WithFileName(entry.fileName));
-    for (const MFileList* list : {&m_polylineFiles, &m_segmentationFiles, &m_externalFiles}) {
-        for (const MText& name : list->names)
-            paths.push_back(m_path.WithFileName(name));
-    }
-    return paths;
-}
-
 bool MProject::CheckReadOnly() const
 {
-    return std::ranges::any_of(GetWrittenFiles(),
+    return std::ranges::any_of(MProjectSave::GetWrittenFiles(*this),
                                [](const MPathName& path) { return IsReadOnlyFile(path.GetFullPath()); });
 }
 
 bool MProject::ResetReadOnly() const
 {
     bool allWritable = true;
-    for (const MPathName& path : GetWrittenFiles()) {
+    for (const MPathName& path : MProjectSave::GetWrittenFiles(*this)) {
         if (IsReadOnlyFile(path.GetFullPath()) && !MakeFileWritable(path.GetFullPath()))
             allWritable = false;
     }

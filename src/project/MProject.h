@@ -232,17 +232,9 @@ public:
     bool UnloadObjectMesh(const MDynHandle& object);
 
 private:
-    /// What a save changes in the project before it takes effect: the names that it claims for new files,
-    /// and what the project knows of each file that it writes. A save that does not take effect puts it back,
-    /// however it ends, so that the next save writes all again.
-    class WriteMark;
+    friend class MProjectSave;
 
     [[nodiscard]] bool CheckHasImages() const;
-    [[nodiscard]] std::vector<MPathName> GetWrittenFiles() const;
-    /// Every file that the project file names.
-    [[nodiscard]] std::vector<MPathName> GetNamedFiles() const;
-    /// The names of the side files that this project names, for the record.
-    [[nodiscard]] std::vector<std::string> GetUsedNames() const;
 
     /// The part of Read() that needs the lock: the project file, into the cleared project.
     [[nodiscard]] bool ReadProjectFile(const MPathName& path, MTextArray& missing);
@@ -253,28 +245,6 @@ private:
     void KeepPresentFiles(MTextArray& names, MTextArray& missing) const;
     void LoadObjects(const MTextArray& fileNames);
     void DropOrphanedSets();
-    /// With each side file under the name that `nameOf` gives it.
-    [[nodiscard]] bool WriteBlocks(MProjectFile& file,
-                                   const std::function<MText(const MText&)>& nameOf) const;
-    /// For a copy of the project at `copyPath`: writes each file that a save may write again under a free
-    /// name of its own, as the project holds it now, or copies it where the project would not write it.
-    /// `copies` gives the name of each copy.
-    [[nodiscard]] bool WriteOwnCopies(const MPathName& copyPath, std::map<std::string, std::string>& copies,
-                                      MFilePlacer* placer) const;
-    // The side files, each through the placer of the save where there is one (MFile::PlaceThrough).
-    [[nodiscard]] bool WriteSegmentationFiles(MFilePlacer* placer = nullptr);
-    [[nodiscard]] bool WritePolylineFiles(MFilePlacer* placer);
-    [[nodiscard]] bool WriteExternalFiles(MFilePlacer* placer);
-    [[nodiscard]] bool WriteObjectFiles(MFilePlacer* placer);
-    /// Writes the file of an entry before the project is saved.
-    bool SaveAhead(MProjectObjectEntry& entry);
-    /// Writes the file of an entry, and notes it in the record when it is new.
-    bool SaveNoted(MProjectObjectEntry& entry, MFilePlacer* placer);
-    /// Before this project first writes a file to which it gave a name, it makes sure that the name is still
-    /// free: another window with a project in the folder may have chosen it as well, and saved first. The
-    /// name then changes to one that is free. True when the file is new, as it is then.
-    bool ClaimNewFileName(MText& name);
-    [[nodiscard]] bool KeepFileAs(const MPathName& backup, MFilePlacer* placer) const;
 
     void TakeSettingsFrom(const MImageFile& firstImage);
     /// What the image files fix of the orientation and the tilt, beyond what the project stores.

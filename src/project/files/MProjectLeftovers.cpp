@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "project/MProject.h"
+#include "project/files/MProjectSave.h"
 #include "project/files/MSaveJournal.h"
 
 namespace {
@@ -18,15 +19,7 @@ std::vector<std::string> NamesOf(const std::vector<MPathName>& paths)
 
 bool MProject::TakeRecord()
 {
-    return !m_path.IsEmpty() && m_ledger.TakeRecord(m_path, GetUsedNames());
-}
-
-std::vector<std::string> MProject::GetUsedNames() const
-{
-    std::vector<MPathName> used = GetWrittenFiles();
-    // The first is the project file itself.
-    used.erase(used.begin());
-    return NamesOf(used);
+    return !m_path.IsEmpty() && m_ledger.TakeRecord(m_path, MProjectSave::GetUsedNames(*this));
 }
 
 void MProject::RemoveLeftovers() const
@@ -37,5 +30,13 @@ void MProject::RemoveLeftovers() const
     // A save that was cut short is settled first: undone, its new files go, or finished, its old ones go.
     MSaveJournal::SettleAbandoned(folder);
     RemoveAbandonedSaves(folder);
-    MProjectRecord::RemoveAbandoned(folder, NamesOf(GetWrittenFiles()));
+    MProjectRecord::RemoveAbandoned(folder, NamesOf(MProjectSave::GetWrittenFiles(*this)));
+}
+
+std::vector<std::string> MProjectSave::GetUsedNames(const MProject& project)
+{
+    std::vector<MPathName> used = GetWrittenFiles(project);
+    // The first is the project file itself.
+    used.erase(used.begin());
+    return NamesOf(used);
 }

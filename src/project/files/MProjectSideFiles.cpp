@@ -6,18 +6,14 @@
 #include "project/MProject.h"
 #include "project/ObjectKinds.h"
 #include "project/ProjectMessages.h"
+#include "project/files/MProjectSave.h"
 #include "project/files/MProjectSaveLock.h"
-#include "project/files/MRecordedWrite.h"
 #include "project/planning/PlanningFile.h"
 #include "scene/base/MDependency.h"
 #include "scene/objects/meshes/IVSTLBased.h"
 #include "scene/polylines/MLayerdBaseGlobal.h"
 
-#include <filesystem>
-
 namespace {
-
-constexpr int kFirstFileNumber = 1;
 
 /// When the active file has gone missing, the first that is left takes its place.
 int ResolveIndex(const MFileList& list, int index)
@@ -151,20 +147,6 @@ bool MProject::ChooseMasks(UnusableMasks& unusable)
     return true;
 }
 
-bool MProject::WriteSegmentationFiles(MFilePlacer* placer)
-{
-    // Masks that were never read must not take the place of those in the file.
-    MFileList& list = m_segmentationFiles;
-    if (!list.HasIndex(list.active) || m_masks->GetExtent().z == 0)
-        return true;
-    const bool isNew = ClaimNewFileName(list.names[list.active]);
-    const MPathName path = m_path.WithFileName(list.names[list.active]);
-    const bool existed = !isNew && IsFile(path.GetFullPath());
-    const bool isWritten = m_masks->WriteFile(path, placer);
-    m_ledger.NoteWrittenFile(path, existed);
-    return isWritten;
-}
-
 void MProject::NewPolylineFile()
 {
     const MText name = MakeFreePath("Polyline", ".mcp", kFirstFileNumber).GetFileName();
@@ -195,66 +177,6 @@ void MProject::LoadPolylines(int index)
     }
     NewPolylineFile();
     list.active = list.names.GetCount() - 1;
-}
-
-bool MProject::WritePolylineFiles(MFilePlacer* placer)
-{
-    const auto entry = std::ranges::find_if(m_objects, HoldsPolylines);
-    return m_polylineFiles.active == MFileList::kNone
-           || (entry != m_objects.end() && SaveNoted(*entry, placer));
-}
-
-bool MProject::ClaimNewFileName(MText& name)
-{
-    if (!m_ledger.TakeGivenName(name))
-        return false;
-    if (!m_path.WithFileName(name).Exists()
-        && !std::filesystem::is_symlink(m_path.WithFileName(name).GetFullPath()))
-        return true;
-    // Another project of the folder has written a file of that name since; this one takes a free name.
-    const std::string_view stem = std::string_view(name).substr(0, name.rfind('.'));
-    const std::string_view prefix = stem.substr(0, stem.find_last_not_of("0123456789") + 1);
-    // Numbered as a new file of its kind is: masks and polylines from 1, objects by the shared counter.
-    const bool isListed =
-        std::ranges::find(m_segmentationFiles.names, name) != m_segmentationFiles.names.end()
-        || std::ranges::find(m_polylineFiles.names, name) != m_polylineFiles.names.end();
-    const MText freeName = MakeFreePath(prefix, std::string_view(name).substr(stem.size()),
-                                        isListed ? kFirstFileNumber : MPathName::kSharedCounter)
-                               .GetFileName();
-    for (MText& listed : m_polylineFiles.names) {
-        if (listed == name)
-            listed = freeName;
-    }
-    name = freeName;
-    return true;
-}
-
-bool MProject::SaveNoted(MProjectObjectEntry& entry, MFilePlacer* placer)
-{
-    const bool isNew = !entry.external && ClaimNewFileName(entry.fileName);
-    const MPathName path = m_path.WithFileName(entry.fileName);
-    const bool existed = !isNew && IsFile(path.GetFullPath());
-    const bool isSaved = entry.Save(m_path, placer);
-    m_ledger.NoteWrittenFile(path, existed);
-    return isSaved;
-}
-
-bool MProject::WriteExternalFiles(MFilePlacer* placer)
-{
-    if (!m_externalFiles.HasIndex(m_externalFiles.active))
-        return true;
-    const MPathName path = m_path.WithFileName(m_externalFiles.names[m_externalFiles.active]);
-
-    // Rewriting carries over whole chunks only, so it would destroy a file of any other kind.
-    MChunkFile file;
-    MChunkHeader marker;
-    if (file.OpenRead(path)
-        && (!marker.Read(file) || marker.GetTag() != kContainerTag
-            || marker.GetVersion() != MChunkVersion{}.version || file.GetDirectory().IsDamaged()))
-        return true;
-    const bool isWritten = file.OpenWrite(path, placer) && file.Close();
-    m_ledger.NoteNamedFile(path);
-    return isWritten;
 }
 
 /// Those whose panoramic curve is gone. A cross-section that was drawn by hand never had one, and stays.
@@ -300,13 +222,6 @@ void MProject::LoadObjects(const MTextArray& fileNames)
     }
 }
 
-bool MProject::WriteObjectFiles(MFilePlacer* placer)
-{
-    return std::ranges::all_of(m_objects, [this, placer](MProjectObjectEntry& entry) {
-        return !entry.IsInObjectList() || SaveNoted(entry, placer);
-    });
-}
-
 void MProject::AddObjectEntry(const MDynHandle& object, std::string_view fileName, bool external)
 {
     if (!object || !object->GetDynClass().IsPersistent() || FindObjectEntry(object) >= 0)
@@ -322,7 +237,7 @@ void MProject::AddObjectEntry(const MDynHandle& object, std::string_view fileNam
         m_ledger.GiveName(entry.fileName);
         // After a failure the model keeps its triangles, and the next save tries again.
         if (entry.GetModel())
-            SaveAhead(entry);
+            MProjectSave(*this).SaveAhead(entry);
     }
 }
 
@@ -372,16 +287,6 @@ bool MProject::LoadObjectMesh(const MDynHandle& object)
     return (file.IsOpen() && model->LoadStoredMesh(file)) || ReportUnreadableFile(path);
 }
 
-bool MProject::SaveAhead(MProjectObjectEntry& entry)
-{
-    // A file that this creates is named by no saved project yet; one that is there already may be. The
-    // record names a new one before it takes its name, so that the next open removes it after a kill.
-    if (!m_ledger.IsRecordTaken())
-        TakeRecord();
-    MRecordedWrite recorded(m_ledger.GetRecord());
-    return SaveNoted(entry, &recorded);
-}
-
 bool MProject::UnloadObjectMesh(const MDynHandle& object)
 {
     const int index = FindObjectEntry(object);
@@ -390,7 +295,7 @@ bool MProject::UnloadObjectMesh(const MDynHandle& object)
 
     // Triangles that are in no file must stay in memory.
     MProjectObjectEntry& entry = m_objects[index];
-    if (!entry.HasFile() && !(SaveAhead(entry) && entry.HasFile()))
+    if (!entry.HasFile() && !(MProjectSave(*this).SaveAhead(entry) && entry.HasFile()))
         return false;
     entry.GetModel()->FreeMesh();
     return true;

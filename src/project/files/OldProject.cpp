@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "project/MProject.h"
 #include "project/ProjectMessages.h"
+#include "project/files/MProjectSave.h"
 
 #include <bit>
 #include <map>
@@ -206,7 +207,7 @@ bool MProject::ConvertOldSegmentation(std::string_view maskSection)
     m_masks->SetSliceIndex(m_images->GetSliceIndex());
     ReadOldMaskInfo(maskSection);
     m_segmentationFiles = {{m_path.WithExtension(kSegmentationExtension).GetFileName()}, 0};
-    return WriteSegmentationFiles();
+    return MProjectSave(*this).WriteSegmentationFiles();
 }
 
 void MProject::ReadOldMaskInfo(std::string_view maskSection)
