@@ -56,7 +56,7 @@ bool OfferToMakeWritable(const MProject& project, const char* advice)
 std::string UnprovenFilesNote(const MProject& project)
 {
     std::string names;
-    for (const MPathName& path : project.GetUnprovenFiles())
+    for (const MPathName& path : project.GetLedger().GetUnprovenFiles())
         names += (names.empty() ? "" : ", ") + path.GetFileName();
     if (names.empty())
         return {};
@@ -219,7 +219,7 @@ bool CPeloryNTDoc::ReadProjectFiles(const MPathName& path)
         MProjectReadLock lock(path);
         if (!lock.MayRead())
             return false;
-        if (!m_project.HasChangedOnDisk() && unusable->IsAsRead()) {
+        if (!m_project.GetLedger().HasChangedOnDisk(m_project.GetPath()) && unusable->IsAsRead()) {
             m_project.LoadPolylines();
             return true;
         }
@@ -363,7 +363,7 @@ bool CPeloryNTDoc::SaveModified()
 void CPeloryNTDoc::OnCloseDocument()
 {
     // The user has saved or declined to: either way no project will name them.
-    m_project.DiscardUnsavedFiles();
+    m_project.GetLedger().DiscardUnsavedFiles();
     // The notices come back to the document, which takes their objects out of these lists.
     for (const MPickList* list : {&m_cadDocument->GetPanoramicCurves(), &m_cadDocument->GetResliceSets()}) {
         while (!list->empty())

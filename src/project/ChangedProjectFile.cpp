@@ -5,6 +5,7 @@
 #include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
 #include "project/MProject.h"
+#include "project/files/MProjectSave.h"
 #include "project/files/MSaveTransaction.h"
 
 #include <optional>
@@ -34,7 +35,7 @@ bool SaveOverChangedFile(MProject& project, const std::function<bool(MSaveTransa
     for (;;) {
         const MPathName& path = project.GetPath();
         const std::optional<MFileStamp> asked = StampOf(path.GetFullPath());
-        const bool isChanged = project.HasChangedOnDisk();
+        const bool isChanged = project.GetLedger().HasChangedOnDisk(project.GetPath());
         const MPathName backup = isChanged ? BackupPathFor(project) : MPathName();
         if (isChanged && !MayReplace(project, backup))
             return false;
@@ -48,7 +49,7 @@ bool SaveOverChangedFile(MProject& project, const std::function<bool(MSaveTransa
         if (!isChanged)
             return write(transaction);
         FileFailures::Forget();
-        if (project.KeepFileOnDiskAs(backup, transaction))
+        if (MProjectSave(project).KeepFileOnDiskAs(backup, transaction))
             return write(transaction);
         Warnf("The project file %s could not be kept as %s, so it was not replaced.%s",
               path.GetFullPath().c_str(), backup.GetFileName().c_str(), SaveFailureNote().c_str());

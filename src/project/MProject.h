@@ -41,9 +41,10 @@ public:
     /// Takes the other's path, with what it knows of that file on the disk, names, windows and a copy of its
     /// geometry, and lets go of both volumes.
     void CopyImageSettingsFrom(const MProject& other, bool withImageList);
-    /// Makes the image files that the other has copied in, and that no saved project names yet, this one's to
-    /// remove when it is not written.
-    void TakeCopiedImagesFrom(MProject& other) { m_ledger.TakeCopiedImagesFrom(other.m_ledger); }
+    /// What the project knows of its files on the disk, and the record of the files that it has written
+    /// beside its file and that no saved project names yet.
+    [[nodiscard]] MSaveLedger& GetLedger() { return m_ledger; }
+    [[nodiscard]] const MSaveLedger& GetLedger() const { return m_ledger; }
 
     [[nodiscard]] const MPathName& GetPath() const { return m_path; }
     void SetPath(const MPathName& path) { m_path = path; }
@@ -104,34 +105,6 @@ public:
     /// it cannot be kept on the disk: other windows then cannot know that the project is open, and what a
     /// window that dies leaves then stays.
     bool TakeRecord();
-    [[nodiscard]] bool IsRecordTaken() const { return m_ledger.IsRecordTaken(); }
-    /// For a project that closes without saving: removes the side files that were written ahead of a save,
-    /// that are still as this project wrote them and that no project file in the folder names; the record
-    /// goes with them.
-    void DiscardUnsavedFiles() { m_ledger.DiscardUnsavedFiles(); }
-    /// The files that the last Write() would have named but that were gone, or other files than those that
-    /// this project read or wrote: the save then failed and named them.
-    [[nodiscard]] const std::vector<MPathName>& GetUnprovenFiles() const
-    {
-        return m_ledger.GetUnprovenFiles();
-    }
-    /// Neither read nor written yet: only such a project may make its folder.
-    [[nodiscard]] bool IsNew() const { return m_ledger.IsNew(); }
-    /// True when the project file is not the one that this project read or wrote last, as when another
-    /// window has saved it since. Write() then keeps the files that the other names.
-    [[nodiscard]] bool HasChangedOnDisk() const { return m_ledger.HasChangedOnDisk(m_path); }
-    /// Copies the project file on the disk to `backup`, as a project of its own that keeps what it holds
-    /// whatever this project saves later: each side file that it names and that this project may write
-    /// again (masks, polylines, objects, external files) is copied under a free name, and the copy names
-    /// those copies. Images are shared. A file that does not read as a project is copied as it is. After a
-    /// failure nothing new is left. The copies are steps of the save, whose Write() must follow: a save
-    /// that fails or dies takes them away with the rest of it.
-    [[nodiscard]] bool KeepFileOnDiskAs(const MPathName& backup, MSaveTransaction& transaction);
-    /// Writes a file of the project's folder that belongs with the project without being named by it, as a
-    /// step of the save, whose Write() must follow: a save that fails or dies takes it away (or puts back
-    /// the file that it replaced), and once the save takes effect it stays.
-    [[nodiscard]] bool WriteWithNextSave(const std::string& name, std::string_view bytes,
-                                         MSaveTransaction& transaction);
     /// Removes from the project folder what an interrupted save, window or import of this program left there
     /// and can be proved to be its own: the temporary files of saves that nobody holds, and the files that
     /// the records of windows and imports that have gone name, as long as each is the very file recorded

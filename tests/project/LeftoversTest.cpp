@@ -152,7 +152,7 @@ TEST_F(Leftovers, AWindowWithOrWithoutARecordLosesNothingWhenAnotherProjectOfIts
             EXPECT_THAT(
                 told, ElementsAre(AllOf(StartsWith("No record of this window"),
                                         EndsWith("other windows will not know that this project is open."))));
-        EXPECT_EQ(m_document->GetProject().IsRecordTaken(), isRecordWritable);
+        EXPECT_EQ(m_document->GetProject().GetLedger().IsRecordTaken(), isRecordWritable);
 
         // A model whose file is written at once, long before the save.
         ASSERT_TRUE(m_document->MaskToSurface(0, QualityPreset::High));

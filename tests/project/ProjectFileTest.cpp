@@ -1,5 +1,6 @@
 #include "core/support/ChunkBytes.h"
 #include "core/system/MVersionInfo.h"
+#include "project/files/MProjectSave.h"
 #include "project/files/MSaveJournal.h"
 #include "project/files/MSaveTransaction.h"
 #include "project/support/TestProject.h"
@@ -290,13 +291,13 @@ TEST_F(ProjectFile, TheCopyKeptOfAFileOnTheDiskHasItsOwnCopiesOfTheSideFilesThat
         const auto before = ReadFolder(TempPath());
         const FileSizeLimit fullDisk(5);
         MSaveTransaction failed(m_path);
-        EXPECT_FALSE(m_project.KeepFileOnDiskAs(backup, failed));
+        EXPECT_FALSE(MProjectSave(m_project).KeepFileOnDiskAs(backup, failed));
         EXPECT_EQ(ReadFolder(TempPath()), before);
     }
 
     const auto before = ReadFolder(TempPath());
     MSaveTransaction transaction(m_path);
-    ASSERT_TRUE(m_project.KeepFileOnDiskAs(backup, transaction));
+    ASSERT_TRUE(MProjectSave(m_project).KeepFileOnDiskAs(backup, transaction));
     EXPECT_THAT(ReadListedFiles(backup), Optional(ElementsAre("a.img", "POINT1.miv", "Segment4.sgd",
                                                               "Segment3.sgd", "Polyline2.mcp")));
     auto after = ReadFolder(TempPath());

@@ -716,7 +716,7 @@ protected:
         }
         MProject project;
         project.CopyImageSettingsFrom(changed, true);
-        project.TakeCopiedImagesFrom(changed);
+        project.GetLedger().TakeCopiedImagesFrom(changed.GetLedger());
         return project.Write();
     }
 

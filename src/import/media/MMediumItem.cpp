@@ -14,6 +14,7 @@
 #include "platform/FileSystem.h"
 #include "platform/TextEncoding.h"
 #include "project/MProject.h"
+#include "project/files/MProjectSave.h"
 #include "project/files/MRecordedWrite.h"
 #include "project/files/MSaveJournal.h"
 #include "project/files/MSaveTransaction.h"
@@ -294,9 +295,9 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
     // the project file takes its name, and goes with a save that fails or is killed before that. A set whose
     // information file cannot be written still gets its project.
     MSaveTransaction transaction(projectPath);
-    const bool isInformationWritten =
-        transaction.Lock() == MProjectSaveLock::State::Held
-        && project.WriteWithNextSave(kInformationFileName, InformationText(m_label), transaction);
+    const bool isInformationWritten = transaction.Lock() == MProjectSaveLock::State::Held
+                                      && MProjectSave(project).WriteWithNextSave(
+                                          kInformationFileName, InformationText(m_label), transaction);
     // A save whose first step failed is undone; the project is then a save of its own.
     MSaveTransaction withoutInformation(projectPath);
     if (!SyncFolder(folder.GetDirectory())

@@ -71,7 +71,7 @@ bool MProject::Read(const MPathName& path, const std::function<bool()>& readSide
         lock.emplace(path);
         if (!lock->MayRead())
             return false;
-        isAnswered = !HasChangedOnDisk() && IsMissingAsRead(missing);
+        isAnswered = !m_ledger.HasChangedOnDisk(m_path) && IsMissingAsRead(missing);
         m_modified = true;
     }
     m_ledger.NoteNamedFiles(m_path, MProjectSave::GetNamedFiles(*this));
@@ -173,19 +173,6 @@ bool MProject::Write()
 bool MProject::Write(MSaveTransaction& transaction)
 {
     return MProjectSave(*this).Write(transaction);
-}
-
-bool MProject::KeepFileOnDiskAs(const MPathName& backup, MSaveTransaction& transaction)
-{
-    return MProjectSave(*this).KeepFileOnDiskAs(backup, transaction);
-}
-
-bool MProject::WriteWithNextSave(const std::string& name, std::string_view bytes,
-                                 MSaveTransaction& transaction)
-{
-    return IsPlainFileName(name) && transaction.Write([&](MFilePlacer* placer) {
-        return WriteWholeFile(m_path.WithFileName(name).GetFullPath(), bytes, placer);
-    });
 }
 
 bool MProject::SaveAs(const MPathName& path)

@@ -136,7 +136,7 @@ bool MProjectSave::Write(MSaveTransaction& transaction)
     };
     // The folder of a project that has been read or saved is made by nobody else: when it has gone, it was
     // moved or removed, and a new one would hold a project without its files.
-    if (m_project.IsNew() && !m_project.m_path.CreateDirectories()) {
+    if (m_project.m_ledger.IsNew() && !m_project.m_path.CreateDirectories()) {
         transaction.Undo();
         return refuse();
     }
@@ -148,8 +148,9 @@ bool MProjectSave::Write(MSaveTransaction& transaction)
     m_project.m_header.valueRange = m_project.m_foundRange;
     // What another window saved becomes the backup, and must find its files.
     const std::vector<std::string> namedByOther =
-        m_project.HasChangedOnDisk() ? ReadListedFiles(m_project.m_path).value_or(std::vector<std::string>{})
-                                     : std::vector<std::string>{};
+        m_project.m_ledger.HasChangedOnDisk(m_project.m_path)
+            ? ReadListedFiles(m_project.m_path).value_or(std::vector<std::string>{})
+            : std::vector<std::string>{};
 
     // The files that this save drops. The journal decides when each goes: not while a project file of the
     // folder names it, nor while the project of another window that runs uses it, though that window has not
@@ -280,6 +281,14 @@ bool MProjectSave::KeepFileOnDiskAs(const MPathName& backup, MSaveTransaction& t
 {
     // The copies are the first steps of the save, and go with it when it fails or dies.
     return transaction.Write([&](MFilePlacer* placer) { return KeepFileAs(backup, placer); });
+}
+
+bool MProjectSave::WriteWithNextSave(const std::string& name, std::string_view bytes,
+                                     MSaveTransaction& transaction)
+{
+    return IsPlainFileName(name) && transaction.Write([&](MFilePlacer* placer) {
+        return WriteWholeFile(m_project.m_path.WithFileName(name).GetFullPath(), bytes, placer);
+    });
 }
 
 bool MProjectSave::KeepFileAs(const MPathName& backup, MFilePlacer* placer) const

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class MFilePlacer;
@@ -40,8 +41,18 @@ public:
     [[nodiscard]] bool Write(MSaveTransaction& transaction);
     /// The project under another name, with side files of its own under free names (MProject::SaveCopyAs).
     [[nodiscard]] bool SaveCopyAs(const MPathName& path);
-    /// The project file on the disk, kept as a project of its own (MProject::KeepFileOnDiskAs).
+    /// Copies the project file on the disk to `backup`, as a project of its own that keeps what it holds
+    /// whatever the project saves later: each side file that it names and that the project may write
+    /// again (masks, polylines, objects, external files) is copied under a free name, and the copy names
+    /// those copies. Images are shared. A file that does not read as a project is copied as it is. After a
+    /// failure nothing new is left. The copies are steps of the save, whose Write() must follow: a save
+    /// that fails or dies takes them away with the rest of it.
     [[nodiscard]] bool KeepFileOnDiskAs(const MPathName& backup, MSaveTransaction& transaction);
+    /// Writes a file of the project's folder that belongs with the project without being named by it, as a
+    /// step of the save, whose Write() must follow: a save that fails or dies takes it away (or puts back
+    /// the file that it replaced), and once the save takes effect it stays.
+    [[nodiscard]] bool WriteWithNextSave(const std::string& name, std::string_view bytes,
+                                         MSaveTransaction& transaction);
 
     /// The active masks file, through the placer of the save where there is one (MFile::PlaceThrough).
     [[nodiscard]] bool WriteSegmentationFiles(MFilePlacer* placer = nullptr);

@@ -48,9 +48,10 @@ public:
 
     void StampFile(const MPathName& project);
     void CopyStampFrom(const MSaveLedger& other);
-    /// Neither read nor written yet.
+    /// Neither read nor written yet: only the project of such a ledger may make its folder.
     [[nodiscard]] bool IsNew() const { return m_stampedPath.IsEmpty(); }
     /// True when the file at the path is another than the one stamped, as when another window has saved it.
+    /// A save then keeps the files that the other names.
     [[nodiscard]] bool HasChangedOnDisk(const MPathName& project) const;
 
     /// What a save changes of the ledger before it takes effect: the given names that it claims and the
@@ -75,7 +76,7 @@ public:
     /// named too.
     void NoteNamedFiles(const MPathName& project, const std::vector<MPathName>& paths);
     /// Before the project file is put in place: true when each of the paths is on the disk as the very file
-    /// that the project read or wrote. Otherwise GetUnprovenFiles() names them.
+    /// that the project read or wrote. Otherwise GetUnprovenFiles() names them, until the next save.
     [[nodiscard]] bool ProveNamedFiles(const std::vector<MPathName>& paths);
     [[nodiscard]] const std::vector<MPathName>& GetUnprovenFiles() const { return m_unprovenFiles; }
     void ForgetUnproven() { m_unprovenFiles.clear(); }

@@ -267,10 +267,10 @@ bool COrganizeImagesDlg::OnOK()
     MProject changed;
     changed.CopyImageSettingsFrom(m_project, true);
     if (!m_organizer.Apply(changed)) {
-        changed.DiscardUnsavedFiles();
+        changed.GetLedger().DiscardUnsavedFiles();
         return false;
     }
     m_project.CopyImageSettingsFrom(changed, true);
-    m_project.TakeCopiedImagesFrom(changed);
+    m_project.GetLedger().TakeCopiedImagesFrom(changed.GetLedger());
     return true;
 }

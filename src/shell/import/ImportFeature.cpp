@@ -39,7 +39,7 @@ void OnNewProject(MFrameOwner& application)
                return WriteOrComplain(project, transaction);
            })) {
         // The images copied in for a project that was not written are nobody's.
-        project.DiscardUnsavedFiles();
+        project.GetLedger().DiscardUnsavedFiles();
         return;
     }
     // While a project is open, a second document refuses to open and says so.
@@ -53,7 +53,7 @@ void OnOrganizeImages(MFrameOwner& application)
     MProject project;
     project.CopyImageSettingsFrom(document.GetProject(), true);
     if (!COrganizeImagesDlg(project).DoModal()) {
-        project.DiscardUnsavedFiles();
+        project.GetLedger().DiscardUnsavedFiles();
         return;
     }
     CBackupProjectDlg(document.GetProject()).DoModal();
@@ -62,7 +62,7 @@ void OnOrganizeImages(MFrameOwner& application)
     if (!SaveOverChangedFile(project, [&project](MSaveTransaction& transaction) {
             return WriteOrComplain(project, transaction);
         })) {
-        project.DiscardUnsavedFiles();
+        project.GetLedger().DiscardUnsavedFiles();
         return;
     }
     document.SetModifiedFlag(false);
