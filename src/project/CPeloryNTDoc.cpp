@@ -11,6 +11,7 @@
 #include "framework/MFileChooser.h"
 #include "project/ChangedProjectFile.h"
 #include "project/ProjectMessages.h"
+#include "project/files/MProjectSave.h"
 #include "project/files/MSaveTransaction.h"
 #include "project/files/OldProject.h"
 #include "render/MWaitCursor.h"
@@ -176,7 +177,7 @@ bool CPeloryNTDoc::OnOpenDocument(const MPathName& path, ProjectFormat format)
     SetPathName(m_project.GetPath());
     SetWorkingDirectory(GetPathName().GetDirectory());
     TakeRecord();
-    m_project.RemoveLeftovers();
+    MProjectSave::RemoveLeftovers(m_project);
 
     m_imageObject = MakeRef<IVImageSeg3D>();
     m_imageObject->SetImageVolume(m_project.GetImageVolume());
@@ -314,7 +315,7 @@ bool CPeloryNTDoc::OnSaveDocument(const MPathName& path)
             // Still under the folder's lock, so that no other save comes between.
             SetModifiedFlag(false);
             TakeRecord();
-            m_project.RemoveLeftovers();
+            MProjectSave::RemoveLeftovers(m_project);
         }
         return isWritten;
     });
@@ -343,7 +344,7 @@ bool CPeloryNTDoc::SaveElsewhere()
 
 void CPeloryNTDoc::TakeRecord()
 {
-    if (m_project.TakeRecord() || std::exchange(m_isToldOfNoRecord, true))
+    if (MProjectSave::TakeRecord(m_project) || std::exchange(m_isToldOfNoRecord, true))
         return;
     const int error = errno;
     Warnf("No record of this window can be kept beside the project %s (%s), so other windows will not know "

@@ -25,7 +25,7 @@ bool MayReplace(const MProject& project, const MPathName& backup)
 /// "Backup of Patient.vpj", or with a number when that is taken.
 MPathName BackupPathFor(const MProject& project)
 {
-    return project.GetPath().WithFileName(project.GetDefaultBackupName() + kProjectExtension);
+    return project.GetPath().WithFileName(MProjectSave::GetDefaultBackupName(project) + kProjectExtension);
 }
 
 } // namespace

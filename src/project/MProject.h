@@ -100,23 +100,6 @@ public:
     /// copy replaces nothing that the project file names; images are shared. The project, its files and
     /// what it knows of them stay as they are. False, silently, for its own name.
     [[nodiscard]] bool SaveCopyAs(const MPathName& path);
-    /// Starts the record of what this project writes beside its file ahead of a save, locked for as long as
-    /// the project lives (MProjectRecord), or moves it beside the project file. False, with errno set, when
-    /// it cannot be kept on the disk: other windows then cannot know that the project is open, and what a
-    /// window that dies leaves then stays.
-    bool TakeRecord();
-    /// Removes from the project folder what an interrupted save, window or import of this program left there
-    /// and can be proved to be its own: the temporary files of saves that nobody holds, and the files that
-    /// the records of windows and imports that have gone name, as long as each is the very file recorded
-    /// and no file of the folder that reads as a project, nor this project, names it. A name proves nothing.
-    void RemoveLeftovers() const;
-    /// What the backup dialog proposes: "Backup of " and the project's name, with a number from 2 on when
-    /// a project file of that name exists already. Without the extension.
-    [[nodiscard]] std::string GetDefaultBackupName() const;
-    /// Saves a copy beside the project file, under a name that the user has typed; the project extension is
-    /// added unless the name ends with it. A file of that name is replaced only when the user says so; No
-    /// gives false without a further message.
-    [[nodiscard]] bool SaveBackup(std::string_view name);
     /// Fills the project from the files of a ".pel" project and reads its images. The path becomes that of a
     /// project file that does not exist yet; the caller writes it.
     [[nodiscard]] bool ConvertOldProject(const MPathName& oldPath);

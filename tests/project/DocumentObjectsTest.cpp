@@ -7,6 +7,7 @@
 #include "meshes/files/MMeshCoder.h"
 #include "meshes/support/MeshShapes.h"
 #include "project/DocumentFixture.h"
+#include "project/files/MProjectSave.h"
 #include "scene/image/IVImageProfile.h"
 #include "scene/notices/ObjectNotices.h"
 #include "scene/objects/IVLabel.h"
@@ -291,7 +292,7 @@ TEST_F(DocumentObjects, ABackupLeavesTheFileOfADeletedObjectToTheNextSave)
     const MPathName file = m_path.WithFileName(m_document->GetProject().GetObjectEntries().front().fileName);
 
     Notice(NoticeCode::ObjectDeleted).SetParamObject(0, Find<IVPoint>()).Send();
-    ASSERT_TRUE(m_document->GetProject().SaveBackup("copy"));
+    ASSERT_TRUE(MProjectSave(m_document->GetProject()).SaveBackup("copy"));
     EXPECT_TRUE(file.Exists());
     MProject copy;
     ASSERT_TRUE(copy.Read(m_path.WithFileName("copy.vpj")));
@@ -301,7 +302,7 @@ TEST_F(DocumentObjects, ABackupLeavesTheFileOfADeletedObjectToTheNextSave)
     Reopen();
     ASSERT_TRUE(Find<IVPoint>());
     Notice(NoticeCode::ObjectDeleted).SetParamObject(0, Find<IVPoint>()).Send();
-    ASSERT_TRUE(m_document->GetProject().SaveBackup("copy"));
+    ASSERT_TRUE(MProjectSave(m_document->GetProject()).SaveBackup("copy"));
     SaveAndReopen();
     EXPECT_FALSE(file.Exists());
 }

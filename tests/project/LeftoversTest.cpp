@@ -3,6 +3,7 @@
 #include "project/FullProjectFixture.h"
 #include "project/files/MProjectFile.h"
 #include "project/files/MProjectRecord.h"
+#include "project/files/MProjectSave.h"
 #include "support/OtherUser.h"
 
 #include <csignal>
@@ -163,9 +164,9 @@ TEST_F(Leftovers, AWindowWithOrWithoutARecordLosesNothingWhenAnotherProjectOfIts
         // what they can prove to be leftovers.
         MProject other;
         ASSERT_TRUE(other.Read(WriteImagesOnlyProject("Other.vpj")));
-        other.RemoveLeftovers();
+        MProjectSave::RemoveLeftovers(other);
         ASSERT_TRUE(other.Write());
-        other.RemoveLeftovers();
+        MProjectSave::RemoveLeftovers(other);
         EXPECT_TRUE(IsFile(At(model).GetFullPath()));
 
         ASSERT_TRUE(m_document->DoFileSave());

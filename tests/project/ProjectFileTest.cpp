@@ -230,36 +230,36 @@ TEST_F(ProjectFile, ABackupIsNamedAsTypedWithTheExtensionAndNeverTheOwnName)
         {"a/b", "a b.vpj"},
     };
     for (const auto& [typed, fileName] : cases) {
-        EXPECT_TRUE(m_project.SaveBackup(typed)) << typed;
+        EXPECT_TRUE(MProjectSave(m_project).SaveBackup(typed)) << typed;
         EXPECT_TRUE(MProject().Read(TempPath(fileName))) << typed;
     }
     EXPECT_EQ(m_project.GetPath(), m_path);
     EXPECT_THAT(TakeMessages(), IsEmpty());
 
     for (const char* typed : {"plan", "plan.vpj", "", " "})
-        EXPECT_FALSE(m_project.SaveBackup(typed)) << typed;
+        EXPECT_FALSE(MProjectSave(m_project).SaveBackup(typed)) << typed;
     EXPECT_THAT(TakeMessages(), AllOf(SizeIs(4), Each(StartsWith("Could not make a backup"))));
 }
 
 TEST_F(ProjectFile, ABackupProposesAFreeNameAndReplacesAFileOnlyWhenTheUserSaysSo)
 {
     ASSERT_TRUE(Read(kMarker + kHeader + kOneImage));
-    EXPECT_EQ(m_project.GetDefaultBackupName(), "Backup of plan");
+    EXPECT_EQ(MProjectSave::GetDefaultBackupName(m_project), "Backup of plan");
     WriteText(TempPath("Backup of plan.vpj"), "kept");
     WriteText(TempPath("Backup of plan 2.vpj"), "kept too");
-    EXPECT_EQ(m_project.GetDefaultBackupName(), "Backup of plan 3");
+    EXPECT_EQ(MProjectSave::GetDefaultBackupName(m_project), "Backup of plan 3");
     MProject withoutExtension;
     withoutExtension.SetPath(TempPath("Smith v1.2"));
-    EXPECT_EQ(withoutExtension.GetDefaultBackupName(), "Backup of Smith v1.2");
+    EXPECT_EQ(MProjectSave::GetDefaultBackupName(withoutExtension), "Backup of Smith v1.2");
 
     const std::string asked = "Backup of plan.vpj already exists.\nDo you want to replace it?";
     Sandbox::Current().answers = {Answer::No};
-    EXPECT_FALSE(m_project.SaveBackup("Backup of plan"));
+    EXPECT_FALSE(MProjectSave(m_project).SaveBackup("Backup of plan"));
     EXPECT_THAT(TakeMessages(), ElementsAre(asked));
     EXPECT_EQ(ReadText(TempPath("Backup of plan.vpj")), "kept");
 
     Sandbox::Current().answers = {Answer::Yes};
-    EXPECT_TRUE(m_project.SaveBackup("Backup of plan.vpj"));
+    EXPECT_TRUE(MProjectSave(m_project).SaveBackup("Backup of plan.vpj"));
     EXPECT_THAT(TakeMessages(), ElementsAre(asked));
     EXPECT_TRUE(MProject().Read(TempPath("Backup of plan.vpj")));
     EXPECT_EQ(ReadText(TempPath("Backup of plan 2.vpj")), "kept too");

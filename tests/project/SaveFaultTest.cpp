@@ -2,6 +2,7 @@
 #include "platform/MFileFaults.h"
 #include "project/FullProjectFixture.h"
 #include "project/files/MProjectFile.h"
+#include "project/files/MProjectSave.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -449,8 +450,9 @@ TEST_F(SaveFaults, AProgramKilledAtAnyStepOfABackupLeavesTheProjectOrItsBackupWh
 {
     // The backup writes files of its own: the project keeps its own model as it was saved.
     ExpectEveryKillToLeaveOneSaveWhole(
-        [this] { StartOver(); }, [this] { return m_document->GetProject().SaveBackup("Backup of Patient"); },
-        m_old, "Backup of Patient.vpj", m_oldModelName);
+        [this] { StartOver(); },
+        [this] { return MProjectSave(m_document->GetProject()).SaveBackup("Backup of Patient"); }, m_old,
+        "Backup of Patient.vpj", m_oldModelName);
 }
 
 TEST_F(SaveFaults, AnExceptionAtAnyStepOfASaveUndoesItAndTheNextSaveKeepsTheLastSavedVersionAsBackup)
@@ -462,7 +464,7 @@ TEST_F(SaveFaults, AnExceptionAtAnyStepOfABackupLeavesTheProjectsOwnFilesAsTheyW
 {
     Sandbox::Current().answers.clear();
     ExpectEveryExceptionThenASaveToLeaveOneSaveWhole(
-        [this] { return m_document->GetProject().SaveBackup("Backup of Patient"); });
+        [this] { return MProjectSave(m_document->GetProject()).SaveBackup("Backup of Patient"); });
 }
 
 TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveAsBesideTheProjectLeavesTheFolderBeforeOrAfterIt)
@@ -484,7 +486,7 @@ TEST_F(SaveFaults, AnOpenKilledAtAnyStepOfSettlingAKilledSaveStillLeavesOneSaveW
     const auto settle = [this] {
         MProject project;
         project.SetPath(m_path);
-        project.RemoveLeftovers();
+        MProjectSave::RemoveLeftovers(project);
         return true;
     };
     // Saves killed on their way, to be undone, and just after the project file took its name, to be
@@ -801,7 +803,7 @@ class OrganizedImages : public SaveFaults {
 protected:
     [[nodiscard]] bool OrganizeWithBackup() const
     {
-        if (!m_document->GetProject().SaveBackup("Backup of Patient"))
+        if (!MProjectSave(m_document->GetProject()).SaveBackup("Backup of Patient"))
             return false;
         MProject organized;
         organized.CopyImageSettingsFrom(m_document->GetProject(), true);
@@ -1044,7 +1046,7 @@ TEST_F(SaveFaults, AnOpenKilledAtAnyStepOfRemovingWhatAKilledWindowWroteLeavesNo
     const auto removeLeftovers = [this] {
         MProject project;
         project.SetPath(m_path);
-        project.RemoveLeftovers();
+        MProjectSave::RemoveLeftovers(project);
         return true;
     };
     ASSERT_NO_FATAL_FAILURE(leaveWhatAKilledWindowWrote());

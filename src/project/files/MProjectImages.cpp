@@ -10,6 +10,7 @@
 #include "project/MProject.h"
 #include "project/ProjectDialogs.h"
 #include "project/ProjectMessages.h"
+#include "project/files/MProjectSave.h"
 #include "project/files/MRecordedWrite.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ std::optional<int> MProject::AddImageFile(const MPathName& path, bool replace)
         if (!stored.CreateDirectories())
             return std::nullopt;
         if (!m_ledger.IsRecordTaken())
-            TakeRecord();
+            MProjectSave::TakeRecord(*this);
         MRecordedWrite recorded(m_ledger.GetRecord(), stored.GetFileName());
         if (!stored.CopyFileFrom(path, &recorded))
             return std::nullopt;

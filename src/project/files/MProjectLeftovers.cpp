@@ -1,4 +1,4 @@
-// What MProject removes of interrupted saves and imports, and of its own files that nothing names.
+// What a project removes of interrupted saves and imports, and of its own files that nothing names.
 
 #include "platform/FileSystem.h"
 #include "project/MProject.h"
@@ -17,20 +17,20 @@ std::vector<std::string> NamesOf(const std::vector<MPathName>& paths)
 
 } // namespace
 
-bool MProject::TakeRecord()
+bool MProjectSave::TakeRecord(MProject& project)
 {
-    return !m_path.IsEmpty() && m_ledger.TakeRecord(m_path, MProjectSave::GetUsedNames(*this));
+    return !project.m_path.IsEmpty() && project.m_ledger.TakeRecord(project.m_path, GetUsedNames(project));
 }
 
-void MProject::RemoveLeftovers() const
+void MProjectSave::RemoveLeftovers(const MProject& project)
 {
-    const std::string folder = m_path.GetDirectory();
+    const std::string folder = project.m_path.GetDirectory();
     if (folder.empty())
         return;
     // A save that was cut short is settled first: undone, its new files go, or finished, its old ones go.
     MSaveJournal::SettleAbandoned(folder);
     RemoveAbandonedSaves(folder);
-    MProjectRecord::RemoveAbandoned(folder, NamesOf(MProjectSave::GetWrittenFiles(*this)));
+    MProjectRecord::RemoveAbandoned(folder, NamesOf(GetWrittenFiles(project)));
 }
 
 std::vector<std::string> MProjectSave::GetUsedNames(const MProject& project)

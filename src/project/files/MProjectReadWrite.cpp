@@ -186,22 +186,25 @@ bool MProject::SaveCopyAs(const MPathName& path)
     return MProjectSave(*this).SaveCopyAs(path);
 }
 
-std::string MProject::GetDefaultBackupName() const
+std::string MProjectSave::GetDefaultBackupName(const MProject& project)
 {
     // The name of "Smith v1.2", a project file without the extension, has a dot.
-    const bool isProjectFile = m_path.HasExtension(kProjectExtension) || m_path.HasExtension(".ppj");
-    const std::string name = "Backup of " + (isProjectFile ? m_path.GetName() : m_path.GetFileName());
+    const bool isProjectFile =
+        project.m_path.HasExtension(kProjectExtension) || project.m_path.HasExtension(".ppj");
+    const std::string name =
+        "Backup of " + (isProjectFile ? project.m_path.GetName() : project.m_path.GetFileName());
     for (int number = 1;; ++number) {
         std::string candidate = number == 1 ? name : name + " " + std::to_string(number);
-        if (!ProjectFileNamed(m_path, candidate).Exists())
+        if (!ProjectFileNamed(project.m_path, candidate).Exists())
             return candidate;
     }
 }
 
-bool MProject::SaveBackup(std::string_view name)
+bool MProjectSave::SaveBackup(std::string_view name)
 {
-    const MPathName path = ProjectFileNamed(m_path, name);
-    const bool isOwnFile = path == m_path || IsSameFile(path.GetFullPath(), m_path.GetFullPath());
+    const MPathName path = ProjectFileNamed(m_project.m_path, name);
+    const bool isOwnFile =
+        path == m_project.m_path || IsSameFile(path.GetFullPath(), m_project.m_path.GetFullPath());
     if (!Trimmed(path.GetName()).empty() && !isOwnFile && path.Exists()
         && MessageBoxf({MessageIcon::Warning, MessageButtons::YesNo, 1},
                        "%s already exists.\nDo you want to replace it?", path.GetFileName().c_str())

@@ -428,7 +428,7 @@ bool MProjectSave::SaveAhead(MProjectObjectEntry& entry)
     // A file that this creates is named by no saved project yet; one that is there already may be. The
     // record names a new one before it takes its name, so that the next open removes it after a kill.
     if (!m_project.m_ledger.IsRecordTaken())
-        m_project.TakeRecord();
+        TakeRecord(m_project);
     MRecordedWrite recorded(m_project.m_ledger.GetRecord());
     return SaveNoted(entry, &recorded);
 }

@@ -54,6 +54,24 @@ public:
     [[nodiscard]] bool WriteWithNextSave(const std::string& name, std::string_view bytes,
                                          MSaveTransaction& transaction);
 
+    /// Starts the record of what the project writes beside its file ahead of a save, locked for as long as
+    /// the project lives (MProjectRecord), or moves it beside the project file. False, with errno set, when
+    /// it cannot be kept on the disk: other windows then cannot know that the project is open, and what a
+    /// window that dies leaves then stays.
+    static bool TakeRecord(MProject& project);
+    /// Removes from the project folder what an interrupted save, window or import of this program left there
+    /// and can be proved to be its own: the temporary files of saves that nobody holds, and the files that
+    /// the records of windows and imports that have gone name, as long as each is the very file recorded
+    /// and no file of the folder that reads as a project, nor this project, names it. A name proves nothing.
+    static void RemoveLeftovers(const MProject& project);
+    /// What the backup dialog proposes: "Backup of " and the project's name, with a number from 2 on when
+    /// a project file of that name exists already. Without the extension.
+    [[nodiscard]] static std::string GetDefaultBackupName(const MProject& project);
+    /// Saves a copy beside the project file, under a name that the user has typed; the project extension is
+    /// added unless the name ends with it. A file of that name is replaced only when the user says so; No
+    /// gives false without a further message.
+    [[nodiscard]] bool SaveBackup(std::string_view name);
+
     /// The active masks file, through the placer of the save where there is one (MFile::PlaceThrough).
     [[nodiscard]] bool WriteSegmentationFiles(MFilePlacer* placer = nullptr);
     /// Writes the file of an entry before the project is saved.

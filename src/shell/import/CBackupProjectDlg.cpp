@@ -1,12 +1,13 @@
 #include "shell/import/CBackupProjectDlg.h"
 
 #include "project/MProject.h"
+#include "project/files/MProjectSave.h"
 
 CBackupProjectDlg::CBackupProjectDlg(MProject& project)
     : MDialog("Backup Project ?", "dlg_backup.htm", QDialogButtonBox::Yes | QDialogButtonBox::No)
     , m_project(project)
 {
-    m_name->setText(ToQString(project.GetDefaultBackupName()));
+    m_name->setText(ToQString(MProjectSave::GetDefaultBackupName(project)));
     auto* warning = new QLabel("Due to the changes you have made to the project, all existing segmentations "
                                "and objects will be removed from the project.");
     warning->setWordWrap(true);
@@ -17,5 +18,5 @@ CBackupProjectDlg::CBackupProjectDlg(MProject& project)
 
 bool CBackupProjectDlg::OnOK()
 {
-    return m_project.SaveBackup(m_name->text().toStdString()) || RefuseField(m_name);
+    return MProjectSave(m_project).SaveBackup(m_name->text().toStdString()) || RefuseField(m_name);
 }
