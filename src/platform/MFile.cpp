@@ -480,8 +480,8 @@ bool MFile::Replace()
     const int oldFile = backUp ? open(target, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
     if (oldFile >= 0)
         flock(oldFile, LOCK_EX | LOCK_NB);
-    const auto isStillOld = [&] {
-        return oldFile >= 0 ? IsNamedBy(aside, oldFile) : StampOfPlainFile(aside) == previous;
+    const auto isStillOld = [&](const std::string& name) {
+        return oldFile >= 0 ? IsNamedBy(name, oldFile) : StampOfPlainFile(name) == previous;
     };
 
     // The second name is a link; where the file system has none, the old version steps aside for a moment.
@@ -493,16 +493,20 @@ bool MFile::Replace()
         (!keepsOld || linked || moved) && MayTakeStep() && rename(m_temporaryPath.c_str(), target) == 0;
     const int error = errno;
     if (!replaced) {
-        // Put right here; what the placer noted is put right by it when this fails too.
-        if (linked && isStillOld() && FileFaults::MayRemove())
+        // Put right here; what the placer noted is put right by it when this fails too. The old version goes
+        // back only into a free name, so that a file that somebody put there meanwhile is never written over.
+        // The second name of the old version goes only while its own name still holds that very file, so
+        // that removing it never removes the version itself.
+        if (linked && isStillOld(aside) && isStillOld(m_targetPath) && FileFaults::MayRemove())
             unlink(aside.c_str());
-        else if (moved && MayTakeStep())
-            rename(movedTo.c_str(), target);
+        else if (moved)
+            static_cast<void>(MoveToFreeName(movedTo, m_targetPath));
     } else if (linked && !isKeptAside) {
         if (MayTakeStep())
             rename(aside.c_str(), m_backupPath.c_str());
-        // The second name goes only while it is still the old file's.
-        if (isStillOld() && FileFaults::MayRemove())
+        // Left over only where it could not become the backup: the version that the new one has replaced,
+        // under the temporary name that this save gave it, which the next save's sweep would remove too.
+        if (isStillOld(aside) && FileFaults::MayRemove())
             unlink(aside.c_str());
     }
     if (oldFile >= 0)
