@@ -2,6 +2,7 @@
 #include "core/system/Directories.h"
 #include "dental/reslices/IVReslice.h"
 #include "dental/reslices/IVResliceSetReformat.h"
+#include "fitting/freeform/NurbsFits.h"
 #include "framework/MFileChooser.h"
 #include "layers/volume/M3ddFile.h"
 #include "meshes/files/MMeshCoder.h"
@@ -12,6 +13,8 @@
 #include "scene/notices/ObjectNotices.h"
 #include "scene/objects/IVLabel.h"
 #include "scene/objects/IVPoint.h"
+#include "scene/objects/freeform/IVNurbsCurve.h"
+#include "scene/objects/freeform/IVNurbsSurface.h"
 #include "scene/objects/meshes/IVSTLLink.h"
 #include "scene/objects/meshes/IVSrf.h"
 #include "scene/polylines/MLayerdBaseGlobal.h"
@@ -19,6 +22,7 @@
 #include <set>
 
 using namespace testing;
+using namespace std::string_literals;
 
 namespace {
 
@@ -345,6 +349,59 @@ MRefHandle<IVResliceSetReformat> MakeFreeCrossSection()
     return set;
 }
 
+/// An object of the class with a shape that can be stored: a free-form curve or surface has none of its own.
+MRefHandle<IVDependency> MakeStorable(const char* className)
+{
+    if (std::string_view(className) == "IVResliceSetReformat")
+        return MakeFreeCrossSection();
+    const MRefHandle<IVDependency> object = Make(className);
+    std::vector<Vec3d> points;
+    for (int i = 0; i < 24; ++i)
+        points.push_back({2.0 * (i % 6) + 3, 3.0 * (i / 6) + 1, std::sin(i) + 4});
+    if (auto* curve = object->DynCast<IVNurbsCurve>()) {
+        NurbsCurveData data{.order = 3, .n_ctrl = 7};
+        EXPECT_TRUE(FitCurveFromPoints(points, data));
+        curve->SetCurve(std::move(data));
+    }
+    if (auto* surface = object->DynCast<IVNurbsSurface>()) {
+        NurbsSurfaceData data{
+            .close_status_u = CloseStatus::Open, .n_ctrl_u = 3, .order_v = 3, .n_ctrl_v = 5};
+        EXPECT_TRUE(FitSurfaceFromSections(std::vector(4, 6), points, data));
+        surface->SetSurface(std::move(data));
+    }
+    return object;
+}
+
+/// The project's objects of exactly that class, in the project's order.
+std::vector<IVDependency*> OfClass(const CPeloryNTDoc& document, std::string_view className)
+{
+    std::vector<IVDependency*> found;
+    for (const MDocumentObject& entry : document.GetObjects()) {
+        if (entry.object->GetDynClass().GetName() == className)
+            found.push_back(entry.object.As<IVDependency>());
+    }
+    return found;
+}
+
+std::vector<std::string> NamesOf(const std::vector<IVDependency*>& objects)
+{
+    std::vector<std::string> names;
+    for (const IVDependency* object : objects)
+        names.push_back(object->GetName());
+    return names;
+}
+
+/// Every kind of object whose name the user can change, in a browser page or in its dialog.
+constexpr const char* kRenamableClasses[] = {
+    "IVPoint",          "IVLine",
+    "IVCircle",         "IVPlane",
+    "IVSphere",         "IVCone",
+    "IVCylinder",       "IVNurbsCurve",
+    "IVNurbsSurface",   "IVCylImplant",
+    "IVNerve",          "IVTube",
+    "IVDentalPolyline", "IVResliceSetReformat",
+};
+
 /// "Point 12" gives "Point ".
 std::string Stem(const std::string& name)
 {
@@ -397,6 +454,24 @@ TEST_F(DocumentObjects, ANewObjectNeverTakesANameThatAnObjectOfItsKindInTheProje
     add(*mark);
     add(*sameMark);
     EXPECT_EQ(sameMark->GetName(), "Marker 1 - 2");
+}
+
+// A name that the user gives is data, whatever the kind of the object.
+TEST_F(DocumentObjects, EveryKindOfObjectKeepsItsNameThroughSavesAndReopens)
+{
+    Open(BallScan());
+    const auto nameOf = [](const char* className) { return "Kieferkamm \xC3\xA4 "s + className; };
+    for (const char* const className : kRenamableClasses) {
+        const MRefHandle<IVDependency> object = MakeStorable(className);
+        Notice(NoticeCode::ObjectAdded).SetParamObject(0, object.Get()).Send();
+        object->SetName(nameOf(className));
+    }
+    for (int time = 0; time < 2; ++time) {
+        SaveAndReopen();
+        for (const char* const className : kRenamableClasses)
+            EXPECT_THAT(NamesOf(OfClass(*m_document, className)), ElementsAre(nameOf(className)))
+                << className;
+    }
 }
 
 TEST_F(DocumentObjects, LoadingStlFilesSaysWhyAFileIsNotLoadedOrOnlyInPart)

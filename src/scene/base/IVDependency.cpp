@@ -1,8 +1,30 @@
 #include "scene/base/IVDependency.h"
 
+#include "core/io/MChunkIndex.h"
 #include "core/io/MFileStream.h"
 
+#include <algorithm>
+
 M_REGISTER_PERSISTENT(IVDependency, "IVDEPD", 2, 0, IVObjectMouse, MDependency);
+
+namespace {
+
+/// The name of an object whose class chunk holds no "IVDEPD" chunk, behind its "DATA".
+MChunkHeader MakeNameHeader()
+{
+    return {"NAME", {1, 0}};
+}
+
+/// Whether the chunk of the class holds that of `wanted`: a base that is not stored ends the chain.
+bool HoldsChunkOf(const MDynClassDesc& chunkClass, const MDynClassDesc& wanted)
+{
+    return &chunkClass == &wanted
+           || std::ranges::any_of(chunkClass.GetBases(), [&](const MDynClassDesc* base) {
+                  return base->IsPersistent() && HoldsChunkOf(*base, wanted);
+              });
+}
+
+} // namespace
 
 void IVDependency::CopyFrom(const MDynBase& source)
 {
@@ -50,4 +72,29 @@ bool IVDependency::WriteData(MFileStream& stream) const
 bool IVDependency::ReadData(MFileStream& stream, MChunkVersion)
 {
     return stream.ReadValues(m_name);
+}
+
+bool IVDependency::WriteBehindData(MFileStream& stream, const MDynClassDesc& chunkClass) const
+{
+    if (!MDynBase::WriteBehindData(stream, chunkClass))
+        return false;
+    return &chunkClass != &GetDynClass() || HoldsChunkOf(chunkClass, IVDependency::Class())
+           || WriteChunk(stream, MakeNameHeader(), [&] { return stream.WriteValues(m_name); });
+}
+
+bool IVDependency::ReadBehindData(MFileStream& stream, const MDynClassDesc& chunkClass,
+                                  const MChunkIndex& subChunks, const MChunkHeader* data)
+{
+    if (!MDynBase::ReadBehindData(stream, chunkClass, subChunks, data))
+        return false;
+    if (&chunkClass != &GetDynClass() || HoldsChunkOf(chunkClass, IVDependency::Class()))
+        return true;
+    const MChunkHeader* const chunk = subChunks.FindNext(stream, MakeNameHeader());
+    if (!chunk)
+        return true;
+    MText name;
+    if (!stream.ReadValues(name) || stream.Tell() > chunk->GetEnd())
+        return false;
+    SetName(std::move(name));
+    return true;
 }

@@ -28,6 +28,10 @@ protected:
     bool OnShapeCommand(PopupCommand command, const IVEngine& engine);
     [[nodiscard]] static Cursor GetShapeCursor(const MMouseEvent& event);
 
+    [[nodiscard]] bool WriteBehindData(MFileStream& stream, const MDynClassDesc& chunkClass) const override;
+    [[nodiscard]] bool ReadBehindData(MFileStream& stream, const MDynClassDesc& chunkClass,
+                                      const MChunkIndex& subChunks, const MChunkHeader* data) override;
+
 private:
     MText m_name;
 };
