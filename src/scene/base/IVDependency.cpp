@@ -26,12 +26,20 @@ bool HoldsChunkOf(const MDynClassDesc& chunkClass, const MDynClassDesc& wanted)
 
 } // namespace
 
+void IVDependency::ProposeName(NumberedName name)
+{
+    m_name = TakeName(name);
+    m_nameIsProposed = true;
+}
+
 void IVDependency::CopyFrom(const MDynBase& source)
 {
     IVObject::CopyFrom(source);
     MDependency::CopyFrom(source);
-    if (const auto* other = source.DynCast<IVDependency>())
+    if (const auto* other = source.DynCast<IVDependency>()) {
         m_name = other->m_name;
+        m_nameIsProposed = other->m_nameIsProposed;
+    }
 }
 
 bool IVDependency::AddShapePopupItems(MPopupMenu& menu, int hitCode, std::string_view title)
@@ -71,6 +79,7 @@ bool IVDependency::WriteData(MFileStream& stream) const
 
 bool IVDependency::ReadData(MFileStream& stream, MChunkVersion)
 {
+    m_nameIsProposed = false;
     return stream.ReadValues(m_name);
 }
 

@@ -181,6 +181,7 @@ TEST(ScenePersistence, AFreeformSurfaceKeepsItsNameInAChunkOfItsOwn)
     const auto surface = Loaded<IVNurbsSurface>(stored);
     ASSERT_TRUE(surface);
     EXPECT_EQ(surface->GetName(), "Kieferkamm \xC3\xA4");
+    EXPECT_FALSE(surface->IsNameProposed());
     EXPECT_EQ(Written(*surface), stored);
     EXPECT_EQ(surface->EvaluatePoint({1, 1}), Vec3d(1, 2, 1));
 
@@ -188,11 +189,11 @@ TEST(ScenePersistence, AFreeformSurfaceKeepsItsNameInAChunkOfItsOwn)
     ASSERT_TRUE(later);
     EXPECT_EQ(later->GetName(), "Kieferkamm \xC3\xA4");
 
-    // Written before surfaces stored their names.
+    // Written before surfaces stored their names: the project numbers such a surface when it opens.
     const std::string otherId = ChunkBytes("MUID", 2, 0, LittleEndian(uint64_t{78}));
     const auto older = Loaded<IVNurbsSurface>(ChunkBytes("FFSURF", 2, 1, otherId + data));
     ASSERT_TRUE(older);
-    EXPECT_THAT(older->GetName(), testing::StartsWith("Nurbs Surface "));
+    EXPECT_TRUE(older->IsNameProposed());
     EXPECT_EQ(older->EvaluatePoint({1, 1}), Vec3d(1, 2, 1));
 
     EXPECT_FALSE(Loaded(ChunkBytes("FFSURF", 2, 1, kId + data + ChunkBytes("NAME", 1, 0, "\x0c\0Kiefer"s))));

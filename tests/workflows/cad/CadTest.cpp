@@ -288,10 +288,8 @@ TEST_F(Cad, AFittedSurfaceKeepsItsNameAndItsShapeThroughSavesAndReopens)
 
     CProjectTab& objects = Page(BrowserPage::Objects);
     auto& list = Find<QTreeWidget>(objects);
-    const QStringList made = ColumnTexts(list, 0);
-    ASSERT_EQ(made.size(), 2);
-    const QString fit = made.at(1);
-    EXPECT_TRUE(fit.startsWith("Nurbs Surface ")) << fit.toStdString();
+    // Each the first of its kind in the project, whatever else the program has made.
+    ASSERT_THAT(ColumnTexts(list, 0), ElementsAre("Cylinder 1", "Nurbs Surface 1"));
     EditCell(list, 0, 0, "Pilot");
     const auto exportSurface = [&](const std::string& name) {
         ClickCell(list, 1, 0);
@@ -310,7 +308,7 @@ TEST_F(Cad, AFittedSurfaceKeepsItsNameAndItsShapeThroughSavesAndReopens)
     };
     for (int time = 0; time < 2; ++time) {
         saveCloseAndReopen();
-        EXPECT_EQ(ColumnTexts(list, 0), QStringList({"Pilot", fit}));
+        EXPECT_THAT(ColumnTexts(list, 0), ElementsAre("Pilot", "Nurbs Surface 1"));
     }
     EXPECT_EQ(exportSurface("reopened.igs"), fitted);
 
