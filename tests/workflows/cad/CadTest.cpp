@@ -310,6 +310,7 @@ TEST_F(Cad, AFittedSurfaceKeepsItsNameAndItsShapeThroughSavesAndReopens)
         saveCloseAndReopen();
         EXPECT_THAT(ColumnTexts(list, 0), ElementsAre("Pilot", "Nurbs Surface 1"));
     }
+    SaveScreenshot(objects, "cad/objects page with the fitted surface after reopening");
     EXPECT_EQ(exportSurface("reopened.igs"), fitted);
 
     EditCell(list, 1, 0, "Kieferkamm");
