@@ -3,6 +3,8 @@
 #include "core/object/NameCounters.h"
 #include "dental/curve/IVDentalPolyline.h"
 #include "dental/implants/IVCylImplant.h"
+#include "dental/implants/MAbutment.h"
+#include "dental/implants/MRestorativeSpace.h"
 #include "dental/nerves/IVNerve.h"
 #include "dental/reslices/IVReslice.h"
 #include "dental/reslices/IVResliceSet.h"
@@ -45,6 +47,8 @@ bool IsCrossSection(const IVDependency& object)
 // by an angle are counted.
 constexpr CountedKind kCountedKinds[] = {
     {IsA<IVCylImplant>, {"%lu", NameCounter::Implant}},
+    {IsA<MAbutment>, {"A%lu", NameCounter::Abutment}},
+    {IsA<MRestorativeSpace>, {"R%lu", NameCounter::Space}},
     {IsA<IVNerve>, {"N%lu", NameCounter::Nerve}},
     {IsA<IVTube>, {"Tube%lu", NameCounter::Tube}},
     {IsA<IVDentalPolyline>, {"PC%lu", NameCounter::Curve}},
@@ -68,44 +72,70 @@ const CountedKind* KindOf(const IVDependency& object)
     return found == std::end(kCountedKinds) ? nullptr : found;
 }
 
-/// The object itself, or the members of a set.
+/// The object itself, or the members of a set; an implant with the parts that it carries.
 std::vector<IVDependency*> NamedParts(IVObject& object)
 {
     if (const auto* set = object.DynCast<IVResliceSet>()) {
         const std::vector<IVReslice*> members = set->GetReslices();
         return {members.begin(), members.end()};
     }
+    if (auto* implant = object.DynCast<IVCylImplant>())
+        return {implant, &implant->GetAbutment(), &implant->GetRestorativeSpace()};
     if (auto* named = object.DynCast<IVDependency>())
         return {named};
     return {};
+}
+
+/// Renames the parts of the object that need a number of the project: those whose counter proposed their
+/// name, and with `clashesToo` those whose name of that form another part of its kind bears.
+void NumberParts(IVObject& object, const std::vector<MDocumentObject>& project, bool clashesToo)
+{
+    const std::vector<IVDependency*> parts = NamedParts(object);
+    std::vector<const IVDependency*> named(parts.begin(), parts.end());
+    for (const MDocumentObject& entry : project) {
+        if (entry.object.Get() != &object)
+            std::ranges::copy(NamedParts(*entry.object), std::back_inserter(named));
+    }
+
+    for (IVDependency* part : parts) {
+        const CountedKind* kind = KindOf(*part);
+        if (!kind)
+            continue;
+        const auto isOfKind = [&](const IVDependency* other) {
+            return other != part && KindOf(*other) == kind;
+        };
+        const auto clashes = [&] {
+            return IsNumberedName(kind->name, part->GetName())
+                   && std::ranges::any_of(named, [&](const IVDependency* other) {
+                          return isOfKind(other) && other->GetName() == part->GetName();
+                      });
+        };
+        if (!part->IsNameProposed() && !(clashesToo && clashes()))
+            continue;
+
+        // Names that are still proposals count for nothing: they are numbered in their turn.
+        unsigned long highest = 0;
+        for (const IVDependency* other : named) {
+            if (isOfKind(other) && !other->IsNameProposed())
+                highest = std::max(highest, GetNameNumber(kind->name, other->GetName()).value_or(0));
+        }
+        const std::string old = part->GetName();
+        part->SetName(FormatName(kind->name, highest + 1));
+        // A set of one cross-section by itself goes by that cross-section's name.
+        if (auto* set = object.DynCast<IVResliceSet>(); set && set->GetName() == old)
+            set->SetName(part->GetName());
+    }
 }
 
 } // namespace
 
 void GiveFreeNames(IVObject& added, const std::vector<MDocumentObject>& project)
 {
-    std::vector<const IVDependency*> others;
-    for (const MDocumentObject& entry : project) {
-        if (entry.object.Get() != &added)
-            std::ranges::copy(NamedParts(*entry.object), std::back_inserter(others));
-    }
+    NumberParts(added, project, true);
+}
 
-    auto* const set = added.DynCast<IVDependency>();
-    for (IVDependency* part : NamedParts(added)) {
-        const CountedKind* kind = KindOf(*part);
-        if (!kind || !IsNumberedName(kind->name, part->GetName()))
-            continue;
-        const auto isTaken = [&](const std::string& name) {
-            return std::ranges::any_of(others, [&](const IVDependency* other) {
-                return KindOf(*other) == kind && other->GetName() == name;
-            });
-        };
-        if (!isTaken(part->GetName()))
-            continue;
-        const std::string old = part->GetName();
-        part->SetName(TakeFreeName(kind->name, isTaken));
-        // A set of one cross-section by itself goes by that cross-section's name.
-        if (set && set != part && set->GetName() == old)
-            set->SetName(part->GetName());
-    }
+void NameUnnamedParts(const std::vector<MDocumentObject>& project)
+{
+    for (const MDocumentObject& entry : project)
+        NumberParts(*entry.object, project, false);
 }

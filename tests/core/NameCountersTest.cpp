@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -73,12 +73,25 @@ TEST(NameCounters, KnowTheFormOfTheirNames)
         EXPECT_EQ(IsNumberedName(name, text), numbered) << name.format << " " << text;
 }
 
-TEST(NameCounters, PassOverTakenNames)
+TEST(NameCounters, ReadTheNumberOfTheirNamesWithoutCounting)
 {
     const unsigned long next = TakeNameNumber(NameCounter::Curve) + 1;
-    const std::set<std::string> taken = {"PC" + std::to_string(next), "PC" + std::to_string(next + 1)};
-    EXPECT_EQ(TakeFreeName({"PC%lu", NameCounter::Curve},
-                           [&](const std::string& name) { return taken.contains(name); }),
-              "PC" + std::to_string(next + 2));
-    EXPECT_EQ(TakeNameNumber(NameCounter::Curve), next + 3);
+    const struct {
+        NumberedName name;
+        const char* text;
+        std::optional<unsigned long> number;
+    } cases[] = {
+        {{"PC%lu", NameCounter::Curve}, "PC12", 12},
+        {{"PC%lu", NameCounter::Curve}, "PC007", 7},
+        {{"Nurbs Surface %lu", NameCounter::NurbsSurface}, "Nurbs Surface 3", 3},
+        {{"PC%lu", NameCounter::Curve}, "PC12b", std::nullopt},
+        {{"PC%lu", NameCounter::Curve}, "PC18446744073709551614", 18446744073709551614UL},
+        // The number after these has no name of its own.
+        {{"PC%lu", NameCounter::Curve}, "PC18446744073709551615", std::nullopt},
+        {{"PC%lu", NameCounter::Curve}, "PC99999999999999999999", std::nullopt},
+    };
+    for (const auto& [name, text, number] : cases)
+        EXPECT_EQ(GetNameNumber(name, text), number) << text;
+    EXPECT_EQ(FormatName({"R%lu", NameCounter::Space}, 4), "R4");
+    EXPECT_EQ(TakeNameNumber(NameCounter::Curve), next);
 }

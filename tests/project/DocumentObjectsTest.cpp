@@ -1,7 +1,9 @@
 #include "core/io/MMemoryStream.h"
 #include "core/system/Directories.h"
+#include "dental/implants/IVCylImplant.h"
 #include "dental/reslices/IVReslice.h"
 #include "dental/reslices/IVResliceSetReformat.h"
+#include "fitting/freeform/NurbsFits.h"
 #include "framework/MFileChooser.h"
 #include "layers/volume/M3ddFile.h"
 #include "meshes/files/MMeshCoder.h"
@@ -12,13 +14,17 @@
 #include "scene/notices/ObjectNotices.h"
 #include "scene/objects/IVLabel.h"
 #include "scene/objects/IVPoint.h"
+#include "scene/objects/freeform/IVNurbsCurve.h"
+#include "scene/objects/freeform/IVNurbsSurface.h"
 #include "scene/objects/meshes/IVSTLLink.h"
 #include "scene/objects/meshes/IVSrf.h"
 #include "scene/polylines/MLayerdBaseGlobal.h"
 
+#include <cstring>
 #include <set>
 
 using namespace testing;
+using namespace std::string_literals;
 
 namespace {
 
@@ -345,6 +351,59 @@ MRefHandle<IVResliceSetReformat> MakeFreeCrossSection()
     return set;
 }
 
+/// An object of the class with a shape that can be stored: a free-form curve or surface has none of its own.
+MRefHandle<IVDependency> MakeStorable(const char* className)
+{
+    if (std::string_view(className) == "IVResliceSetReformat")
+        return MakeFreeCrossSection();
+    const MRefHandle<IVDependency> object = Make(className);
+    std::vector<Vec3d> points;
+    for (int i = 0; i < 24; ++i)
+        points.push_back({2.0 * (i % 6) + 3, 3.0 * (i / 6) + 1, std::sin(i) + 4});
+    if (auto* curve = object->DynCast<IVNurbsCurve>()) {
+        NurbsCurveData data{.order = 3, .n_ctrl = 7};
+        EXPECT_TRUE(FitCurveFromPoints(points, data));
+        curve->SetCurve(std::move(data));
+    }
+    if (auto* surface = object->DynCast<IVNurbsSurface>()) {
+        NurbsSurfaceData data{
+            .close_status_u = CloseStatus::Open, .n_ctrl_u = 3, .order_v = 3, .n_ctrl_v = 5};
+        EXPECT_TRUE(FitSurfaceFromSections(std::vector(4, 6), points, data));
+        surface->SetSurface(std::move(data));
+    }
+    return object;
+}
+
+/// The project's objects of exactly that class, in the project's order.
+std::vector<IVDependency*> OfClass(const CPeloryNTDoc& document, std::string_view className)
+{
+    std::vector<IVDependency*> found;
+    for (const MDocumentObject& entry : document.GetObjects()) {
+        if (entry.object->GetDynClass().GetName() == className)
+            found.push_back(entry.object.As<IVDependency>());
+    }
+    return found;
+}
+
+std::vector<std::string> NamesOf(const std::vector<IVDependency*>& objects)
+{
+    std::vector<std::string> names;
+    for (const IVDependency* object : objects)
+        names.push_back(object->GetName());
+    return names;
+}
+
+/// Every kind of object whose name the user can change, in a browser page or in its dialog.
+constexpr const char* kRenamableClasses[] = {
+    "IVPoint",          "IVLine",
+    "IVCircle",         "IVPlane",
+    "IVSphere",         "IVCone",
+    "IVCylinder",       "IVNurbsCurve",
+    "IVNurbsSurface",   "IVCylImplant",
+    "IVNerve",          "IVTube",
+    "IVDentalPolyline", "IVResliceSetReformat",
+};
+
 /// "Point 12" gives "Point ".
 std::string Stem(const std::string& name)
 {
@@ -397,6 +456,147 @@ TEST_F(DocumentObjects, ANewObjectNeverTakesANameThatAnObjectOfItsKindInTheProje
     add(*mark);
     add(*sameMark);
     EXPECT_EQ(sameMark->GetName(), "Marker 1 - 2");
+}
+
+// A name that the user gives is data, whatever the kind of the object.
+TEST_F(DocumentObjects, EveryKindOfObjectKeepsItsNameThroughSavesAndReopens)
+{
+    Open(BallScan());
+    const auto nameOf = [](const char* className) { return "Kieferkamm \xC3\xA4 "s + className; };
+    for (const char* const className : kRenamableClasses) {
+        const MRefHandle<IVDependency> object = MakeStorable(className);
+        Notice(NoticeCode::ObjectAdded).SetParamObject(0, object.Get()).Send();
+        object->SetName(nameOf(className));
+    }
+    for (int time = 0; time < 2; ++time) {
+        SaveAndReopen();
+        for (const char* const className : kRenamableClasses)
+            EXPECT_THAT(NamesOf(OfClass(*m_document, className)), ElementsAre(nameOf(className)))
+                << className;
+    }
+}
+
+// Surfaces were written without their names before: such a surface takes the next number of its kind in its
+// project, the same at every opening.
+TEST_F(DocumentObjects, ASurfaceOfAnOlderFileTakesTheNextNumberOfItsKindInItsProject)
+{
+    Open(BallScan());
+    for (int surface = 0; surface < 2; ++surface) {
+        const MRefHandle<IVDependency> object = MakeStorable("IVNurbsSurface");
+        Notice(NoticeCode::ObjectAdded).SetParamObject(0, object.Get()).Send();
+        object->SetName(surface == 0 ? "Nurbs Surface 4" : "Kieferkamm");
+    }
+    ASSERT_TRUE(m_document->DoFileSave());
+
+    // What was written then: the class chunk without the chunk of the name behind its fields.
+    const IVDependency* older = OfClass(*m_document, "IVNurbsSurface").at(1);
+    const MProjectObjectArray& entries = m_document->GetProject().GetObjectEntries();
+    const auto entry = std::ranges::find_if(
+        entries, [&](const MProjectObjectEntry& held) { return held.object.Get() == older; });
+    ASSERT_NE(entry, entries.end());
+    const MPathName path = m_path.WithFileName(entry->fileName);
+    std::string bytes = ReadText(path);
+    const size_t name = bytes.rfind("NAME");
+    ASSERT_NE(name, std::string::npos);
+    const size_t cut = bytes.size() - name;
+    const size_t surface = bytes.find("FFSURF");
+    uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + surface + 8, sizeof length);
+    length -= static_cast<uint32_t>(cut);
+    std::memcpy(bytes.data() + surface + 8, &length, sizeof length);
+    bytes.resize(name);
+    WriteText(path, bytes);
+
+    for (int time = 0; time < 2; ++time) {
+        Reopen();
+        EXPECT_THAT(NamesOf(OfClass(*m_document, "IVNurbsSurface")),
+                    ElementsAre("Nurbs Surface 4", "Nurbs Surface 5"));
+    }
+}
+
+// Every object that the program has made or read in this run has advanced the counter of its kind; what
+// numbers a new object is the project: the number after the highest that an object of its kind bears there.
+// Names of other forms count for nothing, whether typed or stored.
+TEST_F(DocumentObjects, ANewObjectTakesTheNumberAfterTheHighestThatItsKindBearsInTheProject)
+{
+    const struct {
+        const char* className;
+        std::string stem;
+    } kinds[] = {
+        {"IVCylImplant", ""},
+        {"IVNerve", "N"},
+        {"IVTube", "Tube"},
+        {"IVDentalPolyline", "PC"},
+        {"IVPoint", "Point "},
+        {"IVLine", "Line "},
+        {"IVCircle", "Circle "},
+        {"IVPlane", "Plane "},
+        {"IVSphere", "Sphere "},
+        {"IVCone", "Cone "},
+        {"IVCylinder", "Cylinder "},
+        {"IVNurbsCurve", "Nurbs Curve "},
+        {"IVNurbsSurface", "Nurbs Surface "},
+        {"IVResliceSetReformat", "F"},
+    };
+    const auto add = [&](IVDependency& object) {
+        Notice(NoticeCode::ObjectAdded).SetParamObject(0, &object).Send();
+    };
+    // A cross-section goes by the name of its one member.
+    const auto rename = [](IVDependency& object, const std::string& name) {
+        object.SetName(name);
+        if (auto* set = object.DynCast<IVResliceSet>())
+            set->GetReslices().front()->SetName(name);
+    };
+    const auto addNew = [&](const char* className) {
+        const MRefHandle<IVDependency> object = MakeStorable(className);
+        add(*object);
+        return object->GetName();
+    };
+
+    Open(BallScan());
+    for (const auto& [className, stem] : kinds) {
+        for (const std::string& name : {stem + "1", stem + "3", stem + "4", stem + "9b", "Pilot"s}) {
+            const MRefHandle<IVDependency> object = MakeStorable(className);
+            rename(*object, name);
+            add(*object);
+        }
+    }
+    for (int time = 0; time < 3; ++time)
+        SaveAndReopen();
+
+    for (const auto& [className, stem] : kinds) {
+        EXPECT_EQ(addNew(className), stem + "5") << className;
+        // A copy, such as a mirrored implant, bears its original's name until the project takes it in.
+        if (std::string_view(className) != "IVResliceSetReformat") {
+            const std::vector<IVDependency*> held = OfClass(*m_document, className);
+            const MRefHandle<IVDependency> copy = Clone(*held.at(1));
+            ASSERT_EQ(copy->GetName(), stem + "3");
+            add(*copy);
+            EXPECT_EQ(copy->GetName(), stem + "6") << className;
+        } else {
+            EXPECT_EQ(addNew(className), stem + "6");
+        }
+    }
+    SaveAndReopen();
+    for (const auto& [className, stem] : kinds) {
+        EXPECT_EQ(addNew(className), stem + "7") << className;
+        EXPECT_THAT(NamesOf(OfClass(*m_document, className)),
+                    ElementsAre(stem + "1", stem + "3", stem + "4", stem + "9b", "Pilot", stem + "5",
+                                stem + "6", stem + "7"))
+            << className;
+    }
+    // The parts that an implant carries are numbered along with it.
+    const std::vector<IVDependency*> implants = OfClass(*m_document, "IVCylImplant");
+    EXPECT_EQ(implants.back()->DynCast<IVCylImplant>()->GetAbutment().GetName(), "A8");
+    EXPECT_EQ(implants.back()->DynCast<IVCylImplant>()->GetRestorativeSpace().GetName(), "R8");
+
+    // Another project of the same run numbers by its own objects.
+    Open(BallScan());
+    for (const auto& [className, stem] : kinds)
+        EXPECT_EQ(addNew(className), stem + "1") << className;
+    const IVCylImplant& first = *OfClass(*m_document, "IVCylImplant").front()->DynCast<IVCylImplant>();
+    EXPECT_EQ(first.GetAbutment().GetName(), "A1");
+    EXPECT_EQ(first.GetRestorativeSpace().GetName(), "R1");
 }
 
 TEST_F(DocumentObjects, LoadingStlFilesSaysWhyAFileIsNotLoadedOrOnlyInPart)

@@ -7,6 +7,8 @@
 #include <array>
 #include <cassert>
 #include <cctype>
+#include <charconv>
+#include <limits>
 
 namespace {
 
@@ -26,28 +28,46 @@ unsigned long TakeNameNumber(NameCounter counter)
 
 std::string TakeName(NumberedName name)
 {
-    return Sprintf(name.format, TakeNameNumber(name.counter));
+    return FormatName(name, TakeNameNumber(name.counter));
 }
 
-bool IsNumberedName(NumberedName name, std::string_view text)
+namespace {
+
+/// The digits of a name that has the form of the format, else nothing.
+std::optional<std::string_view> GetDigits(NumberedName name, std::string_view text)
 {
     const std::string_view format = name.format;
     const size_t at = format.find(kNumber);
     if (at == std::string_view::npos)
-        return false;
+        return std::nullopt;
     const std::string_view before = format.substr(0, at);
     const std::string_view after = format.substr(at + kNumber.size());
     if (text.size() <= before.size() + after.size() || !text.starts_with(before) || !text.ends_with(after))
-        return false;
+        return std::nullopt;
     const std::string_view digits = text.substr(before.size(), text.size() - before.size() - after.size());
-    return std::ranges::all_of(digits,
-                               [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+    if (!std::ranges::all_of(digits, [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
+        return std::nullopt;
+    return digits;
 }
 
-std::string TakeFreeName(NumberedName name, const std::function<bool(const std::string&)>& isTaken)
+} // namespace
+
+bool IsNumberedName(NumberedName name, std::string_view text)
 {
-    std::string taken = TakeName(name);
-    while (isTaken(taken))
-        taken = TakeName(name);
-    return taken;
+    return GetDigits(name, text).has_value();
+}
+
+std::optional<unsigned long> GetNameNumber(NumberedName name, std::string_view text)
+{
+    const std::optional<std::string_view> digits = GetDigits(name, text);
+    unsigned long number = 0;
+    if (!digits || std::from_chars(digits->data(), digits->data() + digits->size(), number).ec != std::errc()
+        || number == std::numeric_limits<unsigned long>::max())
+        return std::nullopt;
+    return number;
+}
+
+std::string FormatName(NumberedName name, unsigned long number)
+{
+    return Sprintf(name.format, number);
 }

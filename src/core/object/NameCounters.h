@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +12,9 @@
 /// project or opening another one leaves every counter where it is, and the next run of the program starts
 /// again at 1. A counter is advanced before its number is used, so the first thing of a kind gets 1. Things
 /// made by reading a file take a number as well, before their stored name replaces it.
+///
+/// So a counter's number says nothing about a project. The scene objects that a project holds take it as a
+/// proposal only: the project numbers them by the objects that it already holds (project/NewObjectNames).
 ///
 /// The numbers follow the order in which the program makes things, so they are taken on the program's
 /// thread only. A body that runs on the pool (`ParallelParts`) makes no named thing: taking a number there
@@ -60,6 +63,8 @@ struct NumberedName {
 /// A format without a number ("child") gives no such names.
 [[nodiscard]] bool IsNumberedName(NumberedName name, std::string_view text);
 
-/// Advances the counter until the name that it gives is not taken. The numbers passed over stay used.
-[[nodiscard]] std::string TakeFreeName(NumberedName name,
-                                       const std::function<bool(const std::string&)>& isTaken);
+/// The number in a name that the counter could have given, as long as the number after it has a name too.
+[[nodiscard]] std::optional<unsigned long> GetNameNumber(NumberedName name, std::string_view text);
+
+/// The name that the counter gives for that number, without advancing it.
+[[nodiscard]] std::string FormatName(NumberedName name, unsigned long number);

@@ -39,7 +39,7 @@ IVDentalPolyline::IVDentalPolyline()
     , m_crossSectionDistance(ReformatSettings::Current().resliceDistance)
 {
     SetKindMask(DrawPass::Overlay);
-    SetName(TakeName({"PC%lu", NameCounter::Curve}));
+    ProposeName({"PC%lu", NameCounter::Curve});
 }
 
 void IVDentalPolyline::SetPoints(std::vector<Vec3f> points)

@@ -31,7 +31,7 @@ int GetArchPosition(int toothPosition)
 IVCylImplant::IVCylImplant()
 {
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
-    SetName(TakeName({"%lu", NameCounter::Implant}));
+    ProposeName({"%lu", NameCounter::Implant});
     SetColour(ImplantColorActive);
     SetBackColour(ImplantColorActive);
 }

@@ -15,7 +15,7 @@ constexpr float kDefaultLength = 3;
 } // namespace
 
 MAbutment::MAbutment()
-    : MImplantPart(TakeName({"A%lu", NameCounter::Abutment}), AbutmentColorActive, AbutmentColorInactive)
+    : MImplantPart({"A%lu", NameCounter::Abutment}, AbutmentColorActive, AbutmentColorInactive)
 {
     ResetDefaults();
 }

@@ -2,12 +2,12 @@
 
 #include "dental/implants/ConeMesh.h"
 
-MImplantPart::MImplantPart(MText name, IVColor activeColour, IVColor inactiveColour)
+MImplantPart::MImplantPart(NumberedName name, IVColor activeColour, IVColor inactiveColour)
     : m_activeColour(activeColour)
     , m_inactiveColour(inactiveColour)
 {
     SetKindMask(DrawPass::None);
-    SetName(std::move(name));
+    ProposeName(name);
     SetActive(true);
 }
 

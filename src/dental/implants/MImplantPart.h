@@ -20,7 +20,7 @@ public:
 protected:
     static constexpr float kAccuracy = 0.01f;
 
-    MImplantPart(MText name, IVColor activeColour, IVColor inactiveColour);
+    MImplantPart(NumberedName name, IVColor activeColour, IVColor inactiveColour);
 
     [[nodiscard]] virtual float GetRadius() const = 0;
     void SetEnds(Vec3f base, Vec3f tip);

@@ -7,8 +7,7 @@ M_REGISTER_CLASS(IVParRestorativeSpace, IVParSTLBased);
 M_REGISTER_PERSISTENT(MRestorativeSpace, "IVRSPA", 1, 0, IVSTLBased);
 
 MRestorativeSpace::MRestorativeSpace()
-    : MImplantPart(TakeName({"R%lu", NameCounter::Space}), RestorativeSpaceColorActive,
-                   RestorativeSpaceColorInactive)
+    : MImplantPart({"R%lu", NameCounter::Space}, RestorativeSpaceColorActive, RestorativeSpaceColorInactive)
 {
     ResetDefaults();
 }

@@ -13,7 +13,7 @@ constexpr IVColor kNerveColour{255, 128, 0, 16};
 
 IVNerve::IVNerve()
 {
-    SetName(TakeName({"N%lu", NameCounter::Nerve}));
+    ProposeName({"N%lu", NameCounter::Nerve});
     SetColour(kNerveColour);
 }
 

@@ -40,7 +40,7 @@ bool IsNearSlice(const IVEngine& engine, Vec3f device)
 IVTube::IVTube()
 {
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
-    SetName(TakeName({"Tube%lu", NameCounter::Tube}));
+    ProposeName({"Tube%lu", NameCounter::Tube});
 }
 
 void IVTube::SetPath(std::vector<Vec3f> path)

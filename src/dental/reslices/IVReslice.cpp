@@ -35,7 +35,7 @@ void IVReslice::SetKind(ResliceKind kind)
 {
     m_kind = kind;
     if (const auto index = static_cast<size_t>(kind); index < std::size(kNames))
-        SetName(TakeName(kNames[index]));
+        ProposeName(kNames[index]);
 }
 
 void IVReslice::SetPoints(Vec3f p1, Vec3f p2)

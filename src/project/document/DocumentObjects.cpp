@@ -107,6 +107,7 @@ void CPeloryNTDoc::BuildObjectScenes()
             m_cadDocument->Add(entry.object);
     }
     m_cadDocument->AddPolylineSet(m_project.GetScanGeometry());
+    NameUnnamedParts(m_objects);
 }
 
 /// Files hold neither an object's axis nor what it draws. Returns its display parameter.

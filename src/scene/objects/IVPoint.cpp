@@ -48,7 +48,7 @@ bool IVParPoint::ReadData(MFileStream& stream, MChunkVersion)
 
 IVPoint::IVPoint()
 {
-    SetName(TakeName({"Point %lu", NameCounter::Point}));
+    ProposeName({"Point %lu", NameCounter::Point});
     SetKindMask(DrawPass::Raster | DrawPass::Buffer2D | DrawPass::Overlay);
 }
 

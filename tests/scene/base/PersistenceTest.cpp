@@ -5,6 +5,7 @@
 #include "scene/notices/ObjectNotices.h"
 #include "scene/objects/IVCoordSystem.h"
 #include "scene/objects/curves/IVCircle.h"
+#include "scene/objects/freeform/IVNurbsSurface.h"
 #include "scene/objects/solids/IVCone.h"
 #include "scene/objects/solids/IVCylinder.h"
 #include "scene/objects/solids/IVSphere.h"
@@ -161,6 +162,41 @@ TEST(ScenePersistence, ReadsTheOlderLayouts)
     MUpdateObjectDelete deletion;
     EXPECT_TRUE(ReadInto(deletion, ChunkBytes("MUODEL", 1, 0, flat)));
     EXPECT_FALSE(deletion.GetObject());
+}
+
+// A free-form surface stores no base chunk, and so its name stands in a chunk of its own behind "DATA". A
+// reader that does not know that chunk passes over it, as this one passes over the chunk behind it.
+TEST(ScenePersistence, AFreeformSurfaceKeepsItsNameInAChunkOfItsOwn)
+{
+    std::string net;
+    for (const double coordinate : {0., 0., 0., 1., 1., 0., 0., 1., 0., 1., 0., 1., 1., 2., 1., 1.})
+        net += LittleEndian(coordinate);
+    const std::string definition =
+        Fields(2, 2, 2, 2, 0, 0, 0, 0, 0, 0., 1., 0., 1., 0., 0., 1., 1., 0., 0., 1., 1.) + net;
+    const std::string data = ChunkBytes("DATA", 1, 0, definition);
+    // Stored texts are Latin-1 where they can be.
+    const std::string name = ChunkBytes("NAME", 1, 0, "\x0c\0Kieferkamm \xE4"s);
+
+    const std::string stored = ChunkBytes("FFSURF", 2, 1, kId + data + name);
+    const auto surface = Loaded<IVNurbsSurface>(stored);
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(surface->GetName(), "Kieferkamm \xC3\xA4");
+    EXPECT_FALSE(surface->IsNameProposed());
+    EXPECT_EQ(Written(*surface), stored);
+    EXPECT_EQ(surface->EvaluatePoint({1, 1}), Vec3d(1, 2, 1));
+
+    const auto later = Loaded<IVNurbsSurface>(ChunkBytes("FFSURF", 2, 1, kId + data + name + kPar));
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->GetName(), "Kieferkamm \xC3\xA4");
+
+    // Written before surfaces stored their names: the project numbers such a surface when it opens.
+    const std::string otherId = ChunkBytes("MUID", 2, 0, LittleEndian(uint64_t{78}));
+    const auto older = Loaded<IVNurbsSurface>(ChunkBytes("FFSURF", 2, 1, otherId + data));
+    ASSERT_TRUE(older);
+    EXPECT_TRUE(older->IsNameProposed());
+    EXPECT_EQ(older->EvaluatePoint({1, 1}), Vec3d(1, 2, 1));
+
+    EXPECT_FALSE(Loaded(ChunkBytes("FFSURF", 2, 1, kId + data + ChunkBytes("NAME", 1, 0, "\x0c\0Kiefer"s))));
 }
 
 TEST(ScenePersistence, LinksAppearOnceOnEachSideInEveryReadingOrder)

@@ -11,6 +11,7 @@
 #include "shell/cad/CFixtureTabDlg.h"
 #include "shell/support/Workstation.h"
 
+#include <QListWidget>
 #include <QTest>
 
 #include <cstring>
@@ -244,6 +245,80 @@ TEST_F(Cad, FitsFindARodInItsPolylines)
     EXPECT_THAT(ReadText(TempPath("model.igs")), HasSubstr("5HLTRIA;"));
     (void)Page(BrowserPage::Objects);
     SaveScreenshot(Frame(), "window/cad");
+}
+
+// What an IGES file says of its entities: its directory and parameter lines, without the header that names
+// the file and the hour.
+std::string IgesEntities(const std::string& path)
+{
+    std::string entities;
+    std::istringstream lines(ReadText(path));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() >= 73 && (line[72] == 'D' || line[72] == 'P'))
+            entities += line + "\n";
+    }
+    return entities;
+}
+
+// The name of a fitted surface is the user's as much as its shape: both come back from the project's files as
+// they were, through any number of reopens, and so do those of the other kinds.
+TEST_F(Cad, AFittedSurfaceKeepsItsNameAndItsShapeThroughSavesAndReopens)
+{
+    TestScan scan{.positions = TestScan::EvenPositions(12, 1)};
+    scan.grey = TestScan::Solid([](Vec3d point) { return 4 - std::hypot(point.x - 14, point.y - 7); });
+    const MPathName project = Open(scan);
+    dialogs.Expect("Create Polylines", [](QDialog& dialog) {
+        Find<QListWidget>(dialog).item(0)->setCheckState(Qt::Checked);
+        Click(dialog, "OK");
+    });
+    Menu("Segmentation > Calculate Polylines");
+    Menu("Torvix > Polyline Growing");
+    DragIn(Axial, PixelAt(Axial, scan.ToVoxel({12, 1, 5}).As<float>()),
+           PixelAt(Axial, scan.ToVoxel({20, 8, 5}).As<float>()));
+    CProjectTab& polylines = Page(BrowserPage::Polylines);
+    ASSERT_THAT(ColumnTexts(Find<QTreeWidget>(polylines), 0), ElementsAre(testing::_, "Selection 1"));
+    ClickCell(Find<QTreeWidget>(polylines), 1, 0);
+    dialogs.Expect("Surface Fit Parameters", "OK");
+    Click(polylines, "Fit Surface");
+    dialogs.Expect("Cylinder info", [](QDialog& dialog) {
+        Type(dialog, "radius", "2");
+        Click(dialog, "OK");
+    });
+    Menu("Torvix > Cylinder > Keyboard");
+
+    CProjectTab& objects = Page(BrowserPage::Objects);
+    auto& list = Find<QTreeWidget>(objects);
+    // Each the first of its kind in the project, whatever else the program has made.
+    ASSERT_THAT(ColumnTexts(list, 0), ElementsAre("Cylinder 1", "Nurbs Surface 1"));
+    EditCell(list, 0, 0, "Pilot");
+    const auto exportSurface = [&](const std::string& name) {
+        ClickCell(list, 1, 0);
+        dialogs.ChooseFile(TempPath(name));
+        Click(objects, "IGES export");
+        return IgesEntities(TempPath(name));
+    };
+    const std::string fitted = exportSurface("fitted.igs");
+    ASSERT_THAT(fitted, HasSubstr("128,"));
+
+    const auto saveCloseAndReopen = [&] {
+        Menu("File > Save Project");
+        EXPECT_FALSE(Doc().IsModified());
+        Menu("File > Close Project");
+        Open(project);
+    };
+    for (int time = 0; time < 2; ++time) {
+        saveCloseAndReopen();
+        EXPECT_THAT(ColumnTexts(list, 0), ElementsAre("Pilot", "Nurbs Surface 1"));
+    }
+    SaveScreenshot(objects, "cad/objects page with the fitted surface after reopening");
+    EXPECT_EQ(exportSurface("reopened.igs"), fitted);
+
+    EditCell(list, 1, 0, "Kieferkamm");
+    EXPECT_TRUE(Doc().IsModified());
+    saveCloseAndReopen();
+    EXPECT_THAT(ColumnTexts(list, 0), ElementsAre("Pilot", "Kieferkamm"));
+    SaveScreenshot(objects, "cad/objects page after reopening");
+    EXPECT_EQ(exportSurface("renamed.igs"), fitted);
 }
 
 TEST_F(Cad, TheObjectsTabEditsHidesAndDeletes)

@@ -1,4 +1,3 @@
-#include "core/object/NameCounters.h"
 #include "dental/library/CImplantLibrary.h"
 #include "dental/reslices/IVParImageSeg3DReslice.h"
 #include "printing/support/PrintedReport.h"
@@ -39,25 +38,41 @@ protected:
     }
 };
 
-// The counter of new implants starts again with every run of the program, and the user may give an implant
-// any label: a new implant takes the next number that no implant of the project bears, on screen as on paper.
-TEST_F(ImplantsTab, ANewImplantNeverTakesALabelThatTheProjectHas)
+// The counter of new implants counts every implant that this run of the program has made or read, however
+// often a project was opened. A new implant takes the number after the highest that an implant of the
+// project bears instead, on screen as on paper.
+TEST_F(Planning, ANewImplantTakesTheNumberAfterTheHighestLabelOfTheProject)
 {
-    // Reading the two implants takes two numbers, and the next two would be these.
-    const unsigned long next = TakeNameNumber(NameCounter::Implant) + 3;
-    const QString second = Cells(kLabel).at(1);
-    EditCell(List(Implants), 0, kLabel, QString::number(next + 1));
-    SaveAndReopen();
-    Menu("Reformat > Reformat Panoramic Curve");
-    const QString before = Cells(kLabel).join(" ");
-    PlaceImplant({48, 53.33f, 15});
-    PlaceImplant({80, 53.33f, 15});
-    SaveScreenshot(Pane(ViewKind::CrossSections).GetCanvas(), "planning/new implants in the cross-sections");
-    SaveScreenshot(Pane(ViewKind::Panoramic).GetCanvas(), "planning/new implants in the panoramic image");
+    OpenPlainScan();
+    AddNarrowCurve();
+    ImportImplants({{64, 39, 15}, {72, 45.3333f, 15}, {90, 60, 15}});
+    QTreeWidget& list = List(Implants);
+    for (const auto& [row, label] : {std::pair{0, "1"}, {1, "3"}, {2, "4"}})
+        EditCell(list, row, kLabel, label);
+    const MPathName project = Doc().GetPathName();
+    const auto saveCloseAndReopen = [&] {
+        Menu("File > Save Project");
+        Menu("File > Close Project");
+        Open(project);
+        Menu("Reformat > Reformat Panoramic Curve");
+    };
+    for (int time = 0; time < 3; ++time)
+        saveCloseAndReopen();
+    ASSERT_EQ(ColumnTexts(list, kLabel), QStringList({"1", "3", "4"}));
 
-    const QStringList labels = Cells(kLabel);
-    EXPECT_EQ(before, QString::number(next + 1) + " " + second);
-    EXPECT_EQ(labels.mid(2), QStringList({QString::number(next), QString::number(next + 2)}));
+    Menu("Planning > Select Implant");
+    dialogs.ExpectPopup("Mirror around A-P");
+    ClickIn(ViewKind::Axial, At(ViewKind::Axial, {72, 45.3333f, 10}), Qt::RightButton);
+    EXPECT_EQ(ColumnTexts(list, kLabel), QStringList({"1", "3", "4", "5"}));
+    PlaceImplant({48, 53.33f, 15});
+    EXPECT_EQ(ColumnTexts(list, kLabel), QStringList({"1", "3", "4", "5", "6"}));
+    saveCloseAndReopen();
+    PlaceImplant({80, 53.33f, 15});
+    const QStringList labels = ColumnTexts(list, kLabel);
+    EXPECT_EQ(labels, QStringList({"1", "3", "4", "5", "6", "7"}));
+    SaveScreenshot(Page(Implants), "planning/implants page after reopening");
+    list.scrollToBottom();
+    SaveScreenshot(Page(Implants), "planning/implants page after reopening, scrolled down");
 
     PdfPrinter printer;
     const PdfFile pdf{TempPath("report.pdf")};
@@ -76,8 +91,10 @@ TEST_F(ImplantsTab, ANewImplantNeverTakesALabelThatTheProjectHas)
     // Ordered from the patient's right, each label once.
     std::string table;
     for (int page = 1; page <= pdf.CountPages(); ++page) {
-        if (const std::string text = pdf.GetText(page); text.find("Diameter") != std::string::npos)
+        if (const std::string text = pdf.GetText(page); text.find("Diameter") != std::string::npos) {
             table = text;
+            (void)pdf.Render(page, "planning/printed implant table", 100);
+        }
     }
     for (const QString& label : labels)
         EXPECT_EQ(std::ranges::count(QString::fromStdString(table).split(QRegularExpression("\\s+")), label),

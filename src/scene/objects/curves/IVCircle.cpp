@@ -37,7 +37,7 @@ bool IVParCircle::ReadData(MFileStream&, MChunkVersion)
 
 IVCircle::IVCircle()
 {
-    SetName(TakeName({"Circle %lu", NameCounter::Circle}));
+    ProposeName({"Circle %lu", NameCounter::Circle});
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
 }
 

@@ -22,7 +22,7 @@ bool IVParLine::ReadData(MFileStream&, MChunkVersion)
 
 IVLine::IVLine()
 {
-    SetName(TakeName({"Line %lu", NameCounter::Line}));
+    ProposeName({"Line %lu", NameCounter::Line});
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
 }
 

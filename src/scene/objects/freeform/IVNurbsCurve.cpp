@@ -21,7 +21,7 @@ std::optional<MCurveDerivatives> ToDerivatives(const std::optional<NurbsCurvePoi
 
 IVNurbsCurve::IVNurbsCurve()
 {
-    SetName(TakeName({"Nurbs Curve %lu", NameCounter::NurbsCurve}));
+    ProposeName({"Nurbs Curve %lu", NameCounter::NurbsCurve});
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
 }
 

@@ -22,7 +22,7 @@ bool TransferFields(auto& surface, auto transfer)
 
 IVNurbsSurface::IVNurbsSurface()
 {
-    SetName(TakeName({"Nurbs Surface %lu", NameCounter::NurbsSurface}));
+    ProposeName({"Nurbs Surface %lu", NameCounter::NurbsSurface});
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
 }
 

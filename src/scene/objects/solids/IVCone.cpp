@@ -19,7 +19,7 @@ bool IVParCone::ReadData(MFileStream&, MChunkVersion)
 
 IVCone::IVCone()
 {
-    SetName(TakeName({"Cone %lu", NameCounter::Cone}));
+    ProposeName({"Cone %lu", NameCounter::Cone});
     SetKindMask(DrawPass::None);
 }
 

@@ -19,7 +19,7 @@ bool IVParCylinder::ReadData(MFileStream&, MChunkVersion)
 
 IVCylinder::IVCylinder()
 {
-    SetName(TakeName({"Cylinder %lu", NameCounter::Cylinder}));
+    ProposeName({"Cylinder %lu", NameCounter::Cylinder});
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
 }
 

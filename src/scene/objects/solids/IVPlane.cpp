@@ -20,7 +20,7 @@ bool IVParPlane::ReadData(MFileStream&, MChunkVersion)
 
 IVPlane::IVPlane()
 {
-    SetName(TakeName({"Plane %lu", NameCounter::Plane}));
+    ProposeName({"Plane %lu", NameCounter::Plane});
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
     SetBackColour(GetColour());
 }

@@ -19,7 +19,7 @@ bool IVParSphere::ReadData(MFileStream&, MChunkVersion)
 
 IVSphere::IVSphere()
 {
-    SetName(TakeName({"Sphere %lu", NameCounter::Sphere}));
+    ProposeName({"Sphere %lu", NameCounter::Sphere});
     SetKindMask(DrawPass::Raster | DrawPass::Overlay);
 }
 
