@@ -577,6 +577,35 @@ TEST_P(CopiedSaveFolders, AKilledSaveOpensAsTheLastSaveOrTheNewOneWhole)
                                        m_old, {}, "Jaw", GetParam());
 }
 
+TEST_P(CopiedSaveFolders, AKilledSaveThatWroteTheProjectFileAsItWasOpensAsTheLastSaveOrTheNewOneWhole)
+{
+    // Only the masks change: the project file is written again with the same bytes, and cannot tell in a
+    // copy whether the save took effect.
+    const auto startOver = [this] {
+        Close();
+        Restore(m_old);
+        Reopen();
+        Threshold(60);
+        TakeMessages();
+    };
+    startOver();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const int steps = FileFaults::CountedSteps();
+    const FolderBytes newFiles = Snapshot();
+    ASSERT_EQ(newFiles.at("Patient.vpj"), m_old.at("Patient.vpj"));
+    ASSERT_NE(newFiles.at("Segment1.sgd"), m_old.at("Segment1.sgd"));
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(Sprintf("killed at step %d of %d, %s", step, steps, NameOf(GetParam())));
+        startOver();
+        ASSERT_NO_FATAL_FAILURE(SaveKilledAtStep(step));
+        m_document.reset();
+        ASSERT_NO_FATAL_FAILURE(ReplaceByCopy(Folder(), GetParam()));
+        ExpectOneSaveWhole(m_old, newFiles, m_oldModelName);
+    }
+    EXPECT_EQ(m_wholeSaves, steps);
+}
+
 TEST_P(CopiedSaveFolders, AKilledSaveOverAnotherWindowsSaveOpensAsOneOfTheTwoWhole)
 {
     Threshold(50);
@@ -856,6 +885,95 @@ TEST_F(SaveFaults, AJournalThatCannotBeSettledOpensAsOneWholeSaveOrSaysThatItCan
 
         repair();
         EXPECT_EQ(ExpectLastSaveOrNew(newFiles), isAfterCommit);
+    }
+}
+
+/// The journal as a build before digests wrote it: its first line, and each version without its digest.
+std::string WithoutDigests(const std::string& text)
+{
+    if (!text.starts_with("Velonmark Dental journal 2\n"))
+        return text;
+    std::istringstream lines(text);
+    std::string result;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        const std::vector<std::string> fields{std::istream_iterator<std::string>(words), {}};
+        // Each version is five words from here on: four numbers and the digest.
+        const std::string& kind = fields.front();
+        const size_t versions = kind == "replace"  ? 4
+                                : kind == "remove" ? 3
+                                : kind == "before" ? 1
+                                                   : fields.size();
+        std::vector<std::string> kept(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(versions));
+        for (size_t index = versions; index < fields.size(); ++index) {
+            if ((index - versions) % 5 != 4)
+                kept.push_back(fields[index]);
+        }
+        if (kind == "Velonmark")
+            kept.back() = "1";
+        for (size_t index = 0; index < kept.size(); ++index)
+            result += (index == 0 ? "" : " ") + kept[index];
+        result += "\n";
+    }
+    return result;
+}
+
+TEST_F(SaveFaults, AJournalOfAnEarlierBuildIsDecidedByItsStampsInTheFolderAndHoldsUpTheOpenOfACopy)
+{
+    Change();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const int saveSteps = FileFaults::CountedSteps();
+    FileFaults::Disarm();
+    const FolderBytes newFiles = Snapshot();
+    std::string journal;
+    const auto leaveKilledSave = [&](int step) {
+        StartOver();
+        ASSERT_NO_FATAL_FAILURE(SaveKilledAtStep(step));
+        m_document.reset();
+        journal.clear();
+        for (const std::string& name : ListFolder(Folder())) {
+            if (name.ends_with(".journal"))
+                journal = Folder() + "/" + name;
+        }
+    };
+    // Before its commit with the new mask in place, and after it with the journal still there.
+    int beforeCommit = 0;
+    int afterCommit = 0;
+    for (int step = 1; step < saveSteps && (beforeCommit == 0 || afterCommit == 0); ++step) {
+        ASSERT_NO_FATAL_FAILURE(leaveKilledSave(step));
+        const FolderBytes left = Snapshot();
+        const bool isCommitted = left.at("Patient.vpj") == newFiles.at("Patient.vpj");
+        if (!journal.empty() && !isCommitted && left.at("Segment1.sgd") == newFiles.at("Segment1.sgd"))
+            beforeCommit = step;
+        if (!journal.empty() && isCommitted && afterCommit == 0)
+            afterCommit = step;
+    }
+    ASSERT_GT(beforeCommit, 0);
+    ASSERT_GT(afterCommit, 0);
+
+    for (const int step : {beforeCommit, afterCommit}) {
+        for (const FolderCopy copy : {FolderCopy::None, FolderCopy::Recursive, FolderCopy::Archive}) {
+            SCOPED_TRACE(Sprintf("killed at step %d of %d, %s", step, saveSteps, NameOf(copy)));
+            ASSERT_NO_FATAL_FAILURE(leaveKilledSave(step));
+            ASSERT_FALSE(journal.empty());
+            const std::string text = WithoutDigests(ReadText(journal));
+            ASSERT_THAT(text, StartsWith("Velonmark Dental journal 1\nproject Patient.vpj\nbefore "));
+            Rewrite(journal, text);
+            ASSERT_NO_FATAL_FAILURE(ReplaceByCopy(Folder(), copy));
+            if (copy == FolderCopy::None) {
+                // In the folder itself its stamps hold, and it is settled as before.
+                EXPECT_EQ(ExpectLastSaveOrNew(newFiles), step == afterCommit);
+                continue;
+            }
+            // In a copy no file is as it noted: nothing is shown, nothing is touched.
+            const FolderBytes bytes = Snapshot();
+            const std::unique_ptr<CPeloryNTDoc> opened = OpenTestProject(m_path);
+            EXPECT_FALSE(opened);
+            EXPECT_THAT(TakeMessages(), Contains(HasSubstr("cannot be opened now")));
+            EXPECT_TRUE(Snapshot() == bytes);
+            EXPECT_TRUE(IsFile(journal));
+        }
     }
 }
 

@@ -272,13 +272,19 @@ ProjectState StateOfProject(const std::string& folder, const MSaveJournal::Conte
     if (isCommit && isBefore) {
         // A save that wrote the project file as it was (only the masks changed, say), in a copy of the
         // folder: the project file cannot tell, and the other files are looked at. Once the save has taken
-        // effect, every one of them holds its new version; where they all do, the folder is the new save
-        // whole.
+        // effect, every one of them holds its new version, and the old project file has a name of its own:
+        // its aside (not one file with the project file, as it is until the new one takes the name) or its
+        // backup.
         const bool isAllNew =
             std::ranges::all_of(contents.replaced, [&](const MSaveJournal::Replaced& entry) {
                 return entry.name == contents.project || HoldsIn(folder, entry.name, entry.written);
             });
-        return isAllNew ? ProjectState::Committed : ProjectState::Before;
+        const bool isOldKept =
+            !own->previous
+            || (HoldsIn(folder, own->aside, *own->previous)
+                && !IsSameFile(PathIn(folder, contents.project), PathIn(folder, own->aside)))
+            || (!own->backup.empty() && HoldsIn(folder, own->backup, *own->previous));
+        return isAllNew && isOldKept ? ProjectState::Committed : ProjectState::Before;
     }
     return isCommit ? ProjectState::Committed : isBefore ? ProjectState::Before : ProjectState::Neither;
 }
