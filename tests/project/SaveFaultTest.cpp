@@ -1152,6 +1152,20 @@ protected:
         EXPECT_THAT(HiddenLeftovers(), IsEmpty());
     }
 
+    /// Kills it at each of its steps, and opens the folder that it left, or a copy of it.
+    void KillAtEveryStep(FolderCopy copy)
+    {
+        for (int step = 1; step <= m_steps; ++step) {
+            SCOPED_TRACE(Sprintf("killed at step %d of %d, %s", step, m_steps, NameOf(copy)));
+            StartOver();
+            ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, [this] { return OrganizeWithBackup(); }));
+            m_document.reset();
+            ASSERT_NO_FATAL_FAILURE(ReplaceByCopy(Folder(), copy));
+            ExpectEachProjectWhole();
+        }
+        RecordProperty("steps", m_steps);
+    }
+
     FolderBytes m_organized;
     int m_steps = 0;
 };
@@ -1166,15 +1180,30 @@ TEST_F(OrganizedImages, AProgramKilledAtAnyStepOfOrganizeImagesWithItsBackupLeav
     for (const std::string& named : *previous) {
         EXPECT_TRUE(m_organized.contains(named) && m_organized.at(named) == m_old.at(named)) << named;
     }
-    for (int step = 1; step <= m_steps; ++step) {
-        SCOPED_TRACE(Sprintf("killed at step %d of %d", step, m_steps));
-        StartOver();
-        ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, [this] { return OrganizeWithBackup(); }));
-        m_document.reset();
-        ExpectEachProjectWhole();
-    }
-    RecordProperty("steps", m_steps);
+    KillAtEveryStep(FolderCopy::None);
 }
+
+/// The folders that Organize Images with its backup left, copied or moved before they are opened.
+class CopiedOrganizedImages : public OrganizedImages, public WithParamInterface<FolderCopy> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == FolderCopy::OtherDisc && OtherFileSystemThan(TempPath()).empty())
+            GTEST_SKIP() << "no other file system to move the folder to";
+        OrganizedImages::SetUp();
+    }
+};
+
+TEST_P(CopiedOrganizedImages, AProgramKilledAtAnyStepOfOrganizeImagesWithItsBackupLeavesEachProjectWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWithoutFaults());
+    KillAtEveryStep(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, CopiedOrganizedImages,
+                         Values(FolderCopy::Archive, FolderCopy::Recursive, FolderCopy::Tar,
+                                FolderCopy::OtherDisc),
+                         CopyTestName);
 
 TEST_F(OrganizedImages, AnExceptionAtAnyStepOfOrganizeImagesWithItsBackupLeavesEachProjectWhole)
 {
