@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileDigest.h"
 #include "platform/FileSystem.h"
 
 #include <optional>
@@ -20,7 +21,15 @@ public:
         MFileStamp written;
         /// Where the old version goes once the save has taken effect; empty when it goes.
         std::string backup;
+        /// What the file there now and the new file hold, for a placer that asks for them (WantsDigests);
+        /// nothing where they are not asked for or cannot be read.
+        std::optional<MFileDigest> previousDigest;
+        std::optional<MFileDigest> writtenDigest;
     };
+
+    /// Whether the placer tells versions by what they hold: the written file's digest is then taken before
+    /// it is closed, and that of the file that it replaces (known already when this process wrote it).
+    [[nodiscard]] virtual bool WantsDigests() const { return false; }
 
     /// Notes the file before it takes its name, so that the note lasts if the program dies next. Gives the
     /// name of the target's folder under which the old version is to be kept meanwhile, or an empty name for

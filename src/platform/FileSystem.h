@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,10 @@ struct MFileStamp {
 /// Removes the hidden temporary files of saves into the folder whose process has gone, such as a save that
 /// was killed half way. Another process's that still runs stay.
 void RemoveAbandonedSaves(const std::string& folder);
+/// The same for those whose process has gone and that `isProven` proves to be this program's by what they
+/// hold, whatever their name carries (in a copy of a folder, a journal that names their bytes).
+void RemoveAbandonedSavesHolding(const std::string& folder,
+                                 const std::function<bool(const std::string& path)>& isProven);
 
 /// The bytes available to this user on the disk of the path, or of its nearest existing ancestor.
 [[nodiscard]] uint64_t FreeDiskBytes(const std::string& path);

@@ -1,5 +1,6 @@
 #include "platform/MFile.h"
 
+#include "platform/FileDigest.h"
 #include "platform/FileFailures.h"
 #include "platform/FilePlacer.h"
 #include "platform/FileSystem.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -195,6 +197,26 @@ void RemoveAbandonedSaves(const std::string& folder)
         if (writer > 0 && writer != getpid() && NamesItsOwnIdentity(entry->path().string(), name)
             && TryLockPath(entry->path().string(), descriptor, OtherWriters::Allowed) == true) {
             unlink(entry->path().c_str());
+            close(descriptor);
+        }
+    }
+}
+
+void RemoveAbandonedSavesHolding(const std::string& folder,
+                                 const std::function<bool(const std::string& path)>& isProven)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        // As above, but proven by what it holds rather than by its name, which a copy of the folder keeps
+        // while the identity that it carries is lost.
+        const std::string name = entry->path().filename().string();
+        const pid_t writer = WriterOf(name);
+        int descriptor = -1;
+        if (writer > 0 && writer != getpid()
+            && TryLockPath(entry->path().string(), descriptor, OtherWriters::Allowed) == true) {
+            if (isProven(entry->path().string()) && FileFaults::MayRemove())
+                unlink(entry->path().c_str());
             close(descriptor);
         }
     }
@@ -440,6 +462,9 @@ bool MFile::Close()
     bool good = Flush() && !(replacing && m_sync && (!MayTakeStep() || fsync(m_descriptor) != 0));
     if (!good && !m_failed)
         Fail(m_path, errno);
+    // The placer notes the file before it has any name, so that no name of it is left that the placer
+    // does not know of.
+    good = good && (!replacing || NotePlacement());
     good = good && (!m_isUnnamed || NameUnnamed());
     if (close(m_descriptor) != 0 && good)
         good = Fail(m_path, errno);
@@ -449,23 +474,39 @@ bool MFile::Close()
     return good;
 }
 
-bool MFile::Replace()
+bool MFile::NotePlacement()
 {
     // The placer (a save's journal) names the file before it takes its name, and may give the name under
     // which the old version waits until the save is done; it then does what becomes of that version.
-    const std::optional<MFileStamp> previous = StampOfPlainFile(m_targetPath);
-    std::string aside;
-    if (m_placer) {
-        const std::optional<MFileStamp> written = StampOfPlainFile(m_temporaryPath);
-        if (!written)
-            return Fail(m_targetPath, errno);
-        if (m_mustBeNew && previous)
-            return Fail(m_targetPath, EEXIST);
-        if (!m_placer->WillPlace(
-                {.target = m_targetPath, .previous = previous, .written = *written, .backup = m_backupPath},
-                aside))
-            return Fail(m_targetPath, errno);
+    m_previous = StampOfPlainFile(m_targetPath);
+    m_aside.clear();
+    m_isWrittenKnown = false;
+    if (!m_placer)
+        return true;
+    const std::optional<MFileStamp> written = StampOfOpenFile(m_descriptor);
+    if (!written)
+        return Fail(m_targetPath, errno);
+    if (m_mustBeNew && m_previous)
+        return Fail(m_targetPath, EEXIST);
+    MFilePlacer::Placement placement{
+        .target = m_targetPath, .previous = m_previous, .written = *written, .backup = m_backupPath};
+    if (m_placer->WantsDigests()) {
+        // Read back while the bytes are still at hand; the next save of the file knows them then.
+        placement.writtenDigest = DigestOfDescriptor(m_descriptor);
+        m_written = {*written, placement.writtenDigest.value_or(MFileDigest{})};
+        m_isWrittenKnown = placement.writtenDigest.has_value();
+        if (const std::optional<MFileVersionSeen> old =
+                m_previous ? DigestOfPlainFile(m_targetPath) : std::nullopt;
+            old && old->stamp == m_previous)
+            placement.previousDigest = old->digest;
     }
+    return m_placer->WillPlace(placement, m_aside) || Fail(m_targetPath, errno);
+}
+
+bool MFile::Replace()
+{
+    const std::optional<MFileStamp> previous = m_previous;
+    std::string aside = m_aside;
     if (m_mustBeNew)
         return PlaceNew();
     const bool isKeptAside = !aside.empty();
@@ -514,9 +555,16 @@ bool MFile::Replace()
     if (!replaced)
         return Fail(m_targetPath, error);
     m_temporaryPath.clear();
+    NoteWritten();
     if (m_sync)
         SyncFolderEntry(m_targetPath);
     return true;
+}
+
+void MFile::NoteWritten()
+{
+    if (std::exchange(m_isWrittenKnown, false))
+        NoteDigest(m_targetPath, m_written.stamp, m_written.digest);
 }
 
 bool MFile::PlaceNew()
@@ -525,6 +573,7 @@ bool MFile::PlaceNew()
     if (!MayTakeStep() || link(m_temporaryPath.c_str(), m_targetPath.c_str()) != 0)
         return Fail(m_targetPath, errno);
     RemoveTemporaryName();
+    NoteWritten();
     if (m_sync)
         SyncFolderEntry(m_targetPath);
     return true;
@@ -543,7 +592,7 @@ void MFile::Abandon()
     m_mode = FileMode::Closed;
     m_position = m_length = m_bufferStart = 0;
     m_bufferUsed = 0;
-    m_failed = m_bufferDirty = m_isUnnamed = m_mustBeNew = false;
+    m_failed = m_bufferDirty = m_isUnnamed = m_mustBeNew = m_isWrittenKnown = false;
     m_placer = nullptr;
     m_sync = true;
     m_buffer = std::vector<std::byte>();

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/FileDigest.h"
+#include "platform/FileSystem.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +73,10 @@ private:
     void RemoveTemporaryName();
     bool FillBuffer();
     bool WriteAt(const void* buffer, size_t size, int64_t position);
+    /// Tells the placer of the written, synced file, before the file has a name.
+    bool NotePlacement();
     bool Replace();
+    void NoteWritten();
     /// Links the written file to its name where that is free.
     bool PlaceNew();
     /// Notes why a step of changing the file failed; always false.
@@ -85,6 +92,12 @@ private:
     bool m_isUnnamed = false;
     bool m_mustBeNew = false;
     MFilePlacer* m_placer = nullptr;
+    /// The file that is replaced as the placer was told of it, and where the placer keeps it meanwhile.
+    std::optional<MFileStamp> m_previous;
+    std::string m_aside;
+    /// The written file and what it holds, noted once it has its name, for the save that replaces it next.
+    MFileVersionSeen m_written;
+    bool m_isWrittenKnown = false;
 
     /// Mirrors the file from m_bufferStart for m_bufferUsed bytes.
     std::vector<std::byte> m_buffer;

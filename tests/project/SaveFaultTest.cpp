@@ -47,6 +47,99 @@ public:
     ~FullDiskFrom() { FileFaults::Disarm(); }
 };
 
+/// How a folder is taken elsewhere: every file in it is then another one, with the same bytes.
+enum class FolderCopy {
+    None,
+    /// `cp -a`: times, modes and the links between files kept.
+    Archive,
+    /// `cp -r`: new times, and each name a file of its own.
+    Recursive,
+    /// Packed with tar and unpacked in another place.
+    Tar,
+    /// Moved to another file system (a tmpfs) and back, as a disc that is plugged in again.
+    OtherDisc,
+};
+
+const char* NameOf(FolderCopy copy)
+{
+    switch (copy) {
+    case FolderCopy::Archive:
+        return "cp -a";
+    case FolderCopy::Recursive:
+        return "cp -r";
+    case FolderCopy::Tar:
+        return "tar";
+    case FolderCopy::OtherDisc:
+        return "moved to another file system";
+    default:
+        return "the folder itself";
+    }
+}
+
+/// Runs the tool with these words, without a shell; true when it succeeded.
+bool RunTool(const std::vector<std::string>& words)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<char*> arguments;
+        for (const std::string& word : words)
+            arguments.push_back(const_cast<char*>(word.c_str()));
+        arguments.push_back(nullptr);
+        execvp(arguments.front(), arguments.data());
+        _exit(127);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/// A file system other than that of the path, for a folder to be moved to; empty when there is none.
+std::string OtherFileSystemThan(const std::string& path)
+{
+    struct stat here = {};
+    struct stat there = {};
+    const std::string shm = "/dev/shm";
+    return stat(path.c_str(), &here) == 0 && stat(shm.c_str(), &there) == 0 && here.st_dev != there.st_dev
+                   && access(shm.c_str(), W_OK) == 0
+               ? shm
+               : std::string();
+}
+
+/// Puts a copy of the folder, made so, in its place, and removes the folder itself.
+void ReplaceByCopy(const std::string& folder, FolderCopy copy)
+{
+    if (copy == FolderCopy::None)
+        return;
+    const std::string original = folder + ".original";
+    std::filesystem::rename(folder, original);
+    bool isCopied = false;
+    switch (copy) {
+    case FolderCopy::Archive:
+        isCopied = RunTool({"cp", "-a", original, folder});
+        break;
+    case FolderCopy::Recursive:
+        isCopied = RunTool({"cp", "-r", original, folder});
+        break;
+    case FolderCopy::Tar: {
+        const std::string archive = folder + ".tar";
+        isCopied = RunTool({"tar", "-C", original, "-cf", archive, "."})
+                   && std::filesystem::create_directory(folder)
+                   && RunTool({"tar", "-C", folder, "-xf", archive});
+        std::filesystem::remove(archive);
+        break;
+    }
+    case FolderCopy::OtherDisc: {
+        const std::string elsewhere =
+            OtherFileSystemThan(original) + "/velonmark-moved-" + std::to_string(getpid());
+        isCopied = RunTool({"mv", original, elsewhere}) && RunTool({"mv", elsewhere, folder});
+        break;
+    }
+    default:
+        break;
+    }
+    ASSERT_TRUE(isCopied) << NameOf(copy);
+    std::filesystem::remove_all(original);
+}
+
 class SaveFaults : public FullProjectFixture {
 protected:
     void SetUp() override
@@ -184,11 +277,18 @@ protected:
     /// Runs the command once, after `startOver`, to count its steps and to see the folder that it leaves,
     /// which holds `made`; then kills a child at each of those steps, each time after `startOver`, and judges
     /// the folder as `before` or as that one, whole.
+    /// With `copy`, the folder that each kill leaves is copied elsewhere (ReplaceByCopy) before it is opened,
+    /// and settles as the folder itself would. `commit` is the project file that takes its new version at the
+    /// moment when the command takes effect (`made`, else the project's own): a folder whose file holds that
+    /// version opens as the new save, any other as the last one.
     void ExpectEveryKillToLeaveOneSaveWhole(const std::function<void()>& startOver,
                                             const std::function<bool()>& command, const FolderBytes& before,
                                             const std::string& made = {},
-                                            const std::string& newModelName = "Jaw")
+                                            const std::string& newModelName = "Jaw",
+                                            FolderCopy copy = FolderCopy::None, std::string commit = {})
     {
+        if (commit.empty())
+            commit = made.empty() ? m_path.GetFileName() : made;
         startOver();
         FileFaults::Arm(0);
         ASSERT_TRUE(command());
@@ -197,13 +297,17 @@ protected:
         if (!made.empty()) {
             ASSERT_TRUE(newFiles.contains(made)) << made;
         }
+        ASSERT_NE(before.contains(commit) ? before.at(commit) : Bytes{}, newFiles.at(commit));
         for (int step = 1; step <= steps; ++step) {
-            SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
+            SCOPED_TRACE(Sprintf("killed at step %d of %d, %s", step, steps, NameOf(copy)));
             startOver();
             ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, command));
             // As if this program had been killed: nothing of it is cleaned up.
             m_document.reset();
-            ExpectOneSaveWhole(before, newFiles, newModelName);
+            const FolderBytes left = Snapshot();
+            const bool isCommitted = left.contains(commit) && left.at(commit) == newFiles.at(commit);
+            ASSERT_NO_FATAL_FAILURE(ReplaceByCopy(Folder(), copy));
+            EXPECT_EQ(ExpectOneSaveWhole(before, newFiles, newModelName), isCommitted);
         }
         RecordProperty("whole", m_wholeSaves);
         RecordProperty("steps", steps);
@@ -443,7 +547,8 @@ TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveOverAnotherWindowsSaveLeavesOne
         Sandbox::Current().answers = {Answer::Yes};
     };
     ExpectEveryKillToLeaveOneSaveWhole(
-        startOver, [this] { return m_document->DoFileSave(); }, other, "Backup of Patient.vpj");
+        startOver, [this] { return m_document->DoFileSave(); }, other, "Backup of Patient.vpj", "Jaw",
+        FolderCopy::None, m_path.GetFileName());
 }
 
 TEST_F(SaveFaults, AProgramKilledAtAnyStepOfABackupLeavesTheProjectOrItsBackupWhole)
@@ -454,6 +559,99 @@ TEST_F(SaveFaults, AProgramKilledAtAnyStepOfABackupLeavesTheProjectOrItsBackupWh
         [this] { return MProjectSave(m_document->GetProject()).SaveBackup("Backup of Patient"); }, m_old,
         "Backup of Patient.vpj", m_oldModelName);
 }
+
+/// A folder that a killed save left, copied or moved before it is opened.
+class CopiedSaveFolders : public SaveFaults, public WithParamInterface<FolderCopy> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == FolderCopy::OtherDisc && OtherFileSystemThan(TempPath()).empty())
+            GTEST_SKIP() << "no other file system to move the folder to";
+        SaveFaults::SetUp();
+    }
+};
+
+TEST_P(CopiedSaveFolders, AKilledSaveOpensAsTheLastSaveOrTheNewOneWhole)
+{
+    ExpectEveryKillToLeaveOneSaveWhole([this] { StartOver(); }, [this] { return m_document->DoFileSave(); },
+                                       m_old, {}, "Jaw", GetParam());
+}
+
+TEST_P(CopiedSaveFolders, AKilledSaveThatWroteTheProjectFileAsItWasOpensAsTheLastSaveOrTheNewOneWhole)
+{
+    // Only the masks change: the project file is written again with the same bytes, and cannot tell in a
+    // copy whether the save took effect.
+    const auto startOver = [this] {
+        Close();
+        Restore(m_old);
+        Reopen();
+        Threshold(60);
+        TakeMessages();
+    };
+    startOver();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const int steps = FileFaults::CountedSteps();
+    const FolderBytes newFiles = Snapshot();
+    ASSERT_EQ(newFiles.at("Patient.vpj"), m_old.at("Patient.vpj"));
+    ASSERT_NE(newFiles.at("Segment1.sgd"), m_old.at("Segment1.sgd"));
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(Sprintf("killed at step %d of %d, %s", step, steps, NameOf(GetParam())));
+        startOver();
+        ASSERT_NO_FATAL_FAILURE(SaveKilledAtStep(step));
+        m_document.reset();
+        ASSERT_NO_FATAL_FAILURE(ReplaceByCopy(Folder(), GetParam()));
+        ExpectOneSaveWhole(m_old, newFiles, m_oldModelName);
+    }
+    EXPECT_EQ(m_wholeSaves, steps);
+}
+
+TEST_P(CopiedSaveFolders, AKilledSaveOverAnotherWindowsSaveOpensAsOneOfTheTwoWhole)
+{
+    Threshold(50);
+    Find<IVPoint>()->SetPosition({2, 8, 4});
+    ASSERT_TRUE(m_document->DoFileSave());
+    const FolderBytes other = Snapshot();
+    const auto startOver = [&] {
+        Close();
+        Restore(m_old);
+        Reopen();
+        ReplaceVisibleFiles(Folder(), other);
+        Change();
+        TakeMessages();
+        Sandbox::Current().answers = {Answer::Yes};
+    };
+    ExpectEveryKillToLeaveOneSaveWhole(
+        startOver, [this] { return m_document->DoFileSave(); }, other, "Backup of Patient.vpj", "Jaw",
+        GetParam(), m_path.GetFileName());
+}
+
+TEST_P(CopiedSaveFolders, AKilledBackupOpensAsTheProjectOrItsBackupWhole)
+{
+    ExpectEveryKillToLeaveOneSaveWhole(
+        [this] { StartOver(); },
+        [this] { return MProjectSave(m_document->GetProject()).SaveBackup("Backup of Patient"); }, m_old,
+        "Backup of Patient.vpj", m_oldModelName, GetParam());
+}
+
+std::string CopyTestName(const TestParamInfo<FolderCopy>& info)
+{
+    switch (info.param) {
+    case FolderCopy::Archive:
+        return "Archive";
+    case FolderCopy::Recursive:
+        return "Recursive";
+    case FolderCopy::Tar:
+        return "Tar";
+    default:
+        return "OtherDisc";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, CopiedSaveFolders,
+                         Values(FolderCopy::Archive, FolderCopy::Recursive, FolderCopy::Tar,
+                                FolderCopy::OtherDisc),
+                         CopyTestName);
 
 TEST_F(SaveFaults, AnExceptionAtAnyStepOfASaveUndoesItAndTheNextSaveKeepsTheLastSavedVersionAsBackup)
 {
@@ -690,6 +888,95 @@ TEST_F(SaveFaults, AJournalThatCannotBeSettledOpensAsOneWholeSaveOrSaysThatItCan
     }
 }
 
+/// The journal as a build before digests wrote it: its first line, and each version without its digest.
+std::string WithoutDigests(const std::string& text)
+{
+    if (!text.starts_with("Velonmark Dental journal 2\n"))
+        return text;
+    std::istringstream lines(text);
+    std::string result;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        const std::vector<std::string> fields{std::istream_iterator<std::string>(words), {}};
+        // Each version is five words from here on: four numbers and the digest.
+        const std::string& kind = fields.front();
+        const size_t versions = kind == "replace"  ? 4
+                                : kind == "remove" ? 3
+                                : kind == "before" ? 1
+                                                   : fields.size();
+        std::vector<std::string> kept(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(versions));
+        for (size_t index = versions; index < fields.size(); ++index) {
+            if ((index - versions) % 5 != 4)
+                kept.push_back(fields[index]);
+        }
+        if (kind == "Velonmark")
+            kept.back() = "1";
+        for (size_t index = 0; index < kept.size(); ++index)
+            result += (index == 0 ? "" : " ") + kept[index];
+        result += "\n";
+    }
+    return result;
+}
+
+TEST_F(SaveFaults, AJournalOfAnEarlierBuildIsDecidedByItsStampsInTheFolderAndHoldsUpTheOpenOfACopy)
+{
+    Change();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const int saveSteps = FileFaults::CountedSteps();
+    FileFaults::Disarm();
+    const FolderBytes newFiles = Snapshot();
+    std::string journal;
+    const auto leaveKilledSave = [&](int step) {
+        StartOver();
+        ASSERT_NO_FATAL_FAILURE(SaveKilledAtStep(step));
+        m_document.reset();
+        journal.clear();
+        for (const std::string& name : ListFolder(Folder())) {
+            if (name.ends_with(".journal"))
+                journal = Folder() + "/" + name;
+        }
+    };
+    // Before its commit with the new mask in place, and after it with the journal still there.
+    int beforeCommit = 0;
+    int afterCommit = 0;
+    for (int step = 1; step < saveSteps && (beforeCommit == 0 || afterCommit == 0); ++step) {
+        ASSERT_NO_FATAL_FAILURE(leaveKilledSave(step));
+        const FolderBytes left = Snapshot();
+        const bool isCommitted = left.at("Patient.vpj") == newFiles.at("Patient.vpj");
+        if (!journal.empty() && !isCommitted && left.at("Segment1.sgd") == newFiles.at("Segment1.sgd"))
+            beforeCommit = step;
+        if (!journal.empty() && isCommitted && afterCommit == 0)
+            afterCommit = step;
+    }
+    ASSERT_GT(beforeCommit, 0);
+    ASSERT_GT(afterCommit, 0);
+
+    for (const int step : {beforeCommit, afterCommit}) {
+        for (const FolderCopy copy : {FolderCopy::None, FolderCopy::Recursive, FolderCopy::Archive}) {
+            SCOPED_TRACE(Sprintf("killed at step %d of %d, %s", step, saveSteps, NameOf(copy)));
+            ASSERT_NO_FATAL_FAILURE(leaveKilledSave(step));
+            ASSERT_FALSE(journal.empty());
+            const std::string text = WithoutDigests(ReadText(journal));
+            ASSERT_THAT(text, StartsWith("Velonmark Dental journal 1\nproject Patient.vpj\nbefore "));
+            Rewrite(journal, text);
+            ASSERT_NO_FATAL_FAILURE(ReplaceByCopy(Folder(), copy));
+            if (copy == FolderCopy::None) {
+                // In the folder itself its stamps hold, and it is settled as before.
+                EXPECT_EQ(ExpectLastSaveOrNew(newFiles), step == afterCommit);
+                continue;
+            }
+            // In a copy no file is as it noted: nothing is shown, nothing is touched.
+            const FolderBytes bytes = Snapshot();
+            const std::unique_ptr<CPeloryNTDoc> opened = OpenTestProject(m_path);
+            EXPECT_FALSE(opened);
+            EXPECT_THAT(TakeMessages(), Contains(HasSubstr("cannot be opened now")));
+            EXPECT_TRUE(Snapshot() == bytes);
+            EXPECT_TRUE(IsFile(journal));
+        }
+    }
+}
+
 /// Images that Organize Images copies into the folder, from a folder outside it, at the positions of two of
 /// the project's own: the project written then names the copies in their place.
 class CopiedImages : public SaveFaults {
@@ -865,6 +1152,20 @@ protected:
         EXPECT_THAT(HiddenLeftovers(), IsEmpty());
     }
 
+    /// Kills it at each of its steps, and opens the folder that it left, or a copy of it.
+    void KillAtEveryStep(FolderCopy copy)
+    {
+        for (int step = 1; step <= m_steps; ++step) {
+            SCOPED_TRACE(Sprintf("killed at step %d of %d, %s", step, m_steps, NameOf(copy)));
+            StartOver();
+            ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, [this] { return OrganizeWithBackup(); }));
+            m_document.reset();
+            ASSERT_NO_FATAL_FAILURE(ReplaceByCopy(Folder(), copy));
+            ExpectEachProjectWhole();
+        }
+        RecordProperty("steps", m_steps);
+    }
+
     FolderBytes m_organized;
     int m_steps = 0;
 };
@@ -879,15 +1180,30 @@ TEST_F(OrganizedImages, AProgramKilledAtAnyStepOfOrganizeImagesWithItsBackupLeav
     for (const std::string& named : *previous) {
         EXPECT_TRUE(m_organized.contains(named) && m_organized.at(named) == m_old.at(named)) << named;
     }
-    for (int step = 1; step <= m_steps; ++step) {
-        SCOPED_TRACE(Sprintf("killed at step %d of %d", step, m_steps));
-        StartOver();
-        ASSERT_NO_FATAL_FAILURE(KilledAtStep(step, [this] { return OrganizeWithBackup(); }));
-        m_document.reset();
-        ExpectEachProjectWhole();
-    }
-    RecordProperty("steps", m_steps);
+    KillAtEveryStep(FolderCopy::None);
 }
+
+/// The folders that Organize Images with its backup left, copied or moved before they are opened.
+class CopiedOrganizedImages : public OrganizedImages, public WithParamInterface<FolderCopy> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == FolderCopy::OtherDisc && OtherFileSystemThan(TempPath()).empty())
+            GTEST_SKIP() << "no other file system to move the folder to";
+        OrganizedImages::SetUp();
+    }
+};
+
+TEST_P(CopiedOrganizedImages, AProgramKilledAtAnyStepOfOrganizeImagesWithItsBackupLeavesEachProjectWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWithoutFaults());
+    KillAtEveryStep(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, CopiedOrganizedImages,
+                         Values(FolderCopy::Archive, FolderCopy::Recursive, FolderCopy::Tar,
+                                FolderCopy::OtherDisc),
+                         CopyTestName);
 
 TEST_F(OrganizedImages, AnExceptionAtAnyStepOfOrganizeImagesWithItsBackupLeavesEachProjectWhole)
 {

@@ -1,5 +1,6 @@
 #include "project/files/JournalSettlement.h"
 
+#include "platform/FileDigest.h"
 #include "platform/FileSystem.h"
 #include "platform/MFileFaults.h"
 #include "project/files/MProjectFile.h"
@@ -23,13 +24,22 @@ std::optional<std::string> Decode(std::string_view text)
     return text == kNone ? std::string() : DecodeField(text);
 }
 
-std::optional<MFileStamp> ReadStamp(std::istringstream& words)
+/// A stamp, followed in a journal with digests by the digest or `-`.
+std::optional<MSaveJournal::Version> ReadVersion(std::istringstream& words, bool hasDigests)
 {
-    MFileStamp stamp;
+    MSaveJournal::Version version;
+    MFileStamp& stamp = version.stamp;
     if (!ReadNumberField(words, stamp.device) || !ReadNumberField(words, stamp.inode)
         || !ReadNumberField(words, stamp.size) || !ReadNumberField(words, stamp.modified))
         return std::nullopt;
-    return stamp;
+    if (!hasDigests)
+        return version;
+    std::string word;
+    if (!(words >> word))
+        return std::nullopt;
+    if (word != kNone && !(version.digest = MFileDigest::FromText(word)))
+        return std::nullopt;
+    return version;
 }
 
 bool IsAtEnd(std::istringstream& words)
@@ -38,15 +48,15 @@ bool IsAtEnd(std::istringstream& words)
     return words.eof();
 }
 
-/// `-`, or a stamp.
-bool ReadBefore(std::istringstream& words, std::optional<MFileStamp>& before)
+/// `-`, or a version.
+bool ReadBefore(std::istringstream& words, bool hasDigests, std::optional<MSaveJournal::Version>& before)
 {
     words >> std::ws;
     if (words.peek() == kNone.front()) {
         words.get();
         return true;
     }
-    before = ReadStamp(words);
+    before = ReadVersion(words, hasDigests);
     return before.has_value();
 }
 
@@ -81,18 +91,18 @@ bool Unlink(const std::string& path)
 /// Removes the file of the name while it is that of the stamp: it is first taken to the journal's own name
 /// for it, and looked at there, so that a file put in its place meanwhile stays. True when it is gone.
 bool RemoveThrough(const std::string& folder, const std::string& name, const std::string& aside,
-                   const MFileStamp& stamp)
+                   const MSaveJournal::Version& version)
 {
     const std::string path = PathIn(folder, name);
     const std::string asidePath = PathIn(folder, aside);
     // A removal that was cut short took it aside already.
-    if (StampOfPlainFile(asidePath) == stamp)
+    if (HoldsIn(folder, aside, version))
         return Unlink(asidePath);
-    if (StampOfPlainFile(path) != stamp)
+    if (!HoldsIn(folder, name, version))
         return true;
     if (!RenameToFree(path, asidePath))
         return false;
-    if (StampOfPlainFile(asidePath) == stamp)
+    if (HoldsIn(folder, aside, version))
         return Unlink(asidePath);
     return RenameToFree(asidePath, path);
 }
@@ -104,9 +114,10 @@ bool CanUndoOne(const std::string& folder, const MSaveJournal::Replaced& entry)
 {
     if (!entry.previous)
         return true;
-    const std::optional<MFileStamp> now = StampIn(folder, entry.name);
-    return now == entry.previous
-           || (StampIn(folder, entry.aside) == entry.previous && (!now || now == entry.written));
+    if (HoldsIn(folder, entry.name, *entry.previous))
+        return true;
+    return HoldsIn(folder, entry.aside, *entry.previous)
+           && (!StampIn(folder, entry.name) || HoldsIn(folder, entry.name, entry.written));
 }
 
 /// Puts the old version of one file back, or removes the new file that the save created. True when done.
@@ -117,16 +128,22 @@ bool UndoOne(const std::string& folder, const MSaveJournal::Replaced& entry)
     const std::string path = PathIn(folder, entry.name);
     const std::string asidePath = PathIn(folder, entry.aside);
     const std::optional<MFileStamp> now = StampOfPlainFile(path);
-    if (StampOfPlainFile(asidePath) != entry.previous)
+    if (!HoldsIn(folder, entry.aside, *entry.previous))
         // Done when the old version never left its name.
-        return now == entry.previous;
-    if (now == entry.previous)
+        return HoldsIn(folder, entry.name, *entry.previous);
+    // Both names of the old version, also in a copy that kept the link between them (cp -a, tar), where
+    // renaming one over the other would change nothing.
+    if (now == entry.previous->stamp || (now && IsSameFile(path, asidePath)))
         return Unlink(asidePath);
-    // A file that somebody else put there stays, and so does the old version, under its second name.
-    if (now && now != entry.written)
-        return false;
-    // Over the new version of this save, or into the name while nothing has it.
-    return now ? Rename(asidePath, path) : RenameToFree(asidePath, path);
+    // Over the new version of this save, also where it holds the same bytes as the old one: the old file
+    // itself goes back, as a window's record may name it. Or into the name while nothing has it.
+    if (!now)
+        return RenameToFree(asidePath, path);
+    if (HoldsIn(folder, entry.name, entry.written))
+        return Rename(asidePath, path);
+    // A file that somebody else put there stays, and so does the old version, under its second name, unless
+    // it holds the old version's bytes.
+    return HoldsIn(folder, entry.name, *entry.previous) && Unlink(asidePath);
 }
 
 /// The old version of one file becomes its backup, or goes. True when done. Once a later save has replaced
@@ -134,7 +151,7 @@ bool UndoOne(const std::string& folder, const MSaveJournal::Replaced& entry)
 bool FinishOne(const std::string& folder, const MSaveJournal::Replaced& entry, bool isLatest)
 {
     const std::string asidePath = PathIn(folder, entry.aside);
-    if (!entry.previous || StampOfPlainFile(asidePath) != entry.previous)
+    if (!entry.previous || !HoldsIn(folder, entry.aside, *entry.previous))
         return true;
     if (entry.backup.empty())
         return Unlink(asidePath);
@@ -156,9 +173,11 @@ std::optional<MSaveJournal::Contents> Parse(std::string_view text)
         lines.push_back(text.substr(0, end));
         text.remove_prefix(end + 1);
     }
-    if (lines.size() < 3 || lines.front() != kFirstLine)
+    if (lines.size() < 3 || (lines.front() != kFirstLine && lines.front() != kStampsOnlyFirstLine))
         return std::nullopt;
     MSaveJournal::Contents contents;
+    contents.hasDigests = lines.front() == kFirstLine;
+    const bool hasDigests = contents.hasDigests;
     for (size_t index = 1; index < lines.size(); ++index) {
         std::istringstream words{std::string(lines[index])};
         std::string word;
@@ -172,17 +191,17 @@ std::optional<MSaveJournal::Contents> Parse(std::string_view text)
                 return std::nullopt;
             contents.project = *name;
         } else if (word == "before") {
-            if (!ReadBefore(words, contents.before))
+            if (!ReadBefore(words, hasDigests, contents.before))
                 return std::nullopt;
         } else if (word == "replace") {
             std::optional<std::string> name = ReadName(words, false);
             std::optional<std::string> aside = ReadName(words, false);
             std::optional<std::string> backup = ReadName(words, true);
-            std::optional<MFileStamp> written = ReadStamp(words);
+            std::optional<MSaveJournal::Version> written = ReadVersion(words, hasDigests);
             if (!name || !aside || !backup || !written)
                 return std::nullopt;
-            std::optional<MFileStamp> previous;
-            if (!IsAtEnd(words) && !(previous = ReadStamp(words)))
+            std::optional<MSaveJournal::Version> previous;
+            if (!IsAtEnd(words) && !(previous = ReadVersion(words, hasDigests)))
                 return std::nullopt;
             contents.replaced.push_back({*name, previous, *written, std::move(*aside), std::move(*backup)});
         } else if (word == kTakenLine) {
@@ -190,10 +209,10 @@ std::optional<MSaveJournal::Contents> Parse(std::string_view text)
         } else if (word == "remove") {
             std::optional<std::string> name = ReadName(words, false);
             std::optional<std::string> aside = ReadName(words, false);
-            std::optional<MFileStamp> stamp = ReadStamp(words);
-            if (!name || !aside || !stamp)
+            std::optional<MSaveJournal::Version> version = ReadVersion(words, hasDigests);
+            if (!name || !aside || !version)
                 return std::nullopt;
-            contents.removed.push_back({*name, *stamp, *aside});
+            contents.removed.push_back({*name, *version, *aside});
         } else {
             return std::nullopt;
         }
@@ -213,6 +232,21 @@ std::optional<MFileStamp> StampIn(const std::string& folder, const std::string& 
     return StampOfPlainFile(PathIn(folder, name));
 }
 
+bool HoldsIn(const std::string& folder, const std::string& name, const MSaveJournal::Version& version)
+{
+    const std::string path = PathIn(folder, name);
+    const std::optional<MFileStamp> stamp = StampOfPlainFile(path);
+    if (!stamp)
+        return false;
+    // The very file needs no reading.
+    if (*stamp == version.stamp)
+        return true;
+    if (!version.digest || stamp->size != version.stamp.size)
+        return false;
+    const std::optional<MFileVersionSeen> seen = DigestOfPlainFile(path);
+    return seen && seen->digest == *version.digest;
+}
+
 bool UndoAll(const std::string& folder, const MSaveJournal::Contents& contents)
 {
     bool done = true;
@@ -221,11 +255,44 @@ bool UndoAll(const std::string& folder, const MSaveJournal::Contents& contents)
     return done;
 }
 
+ProjectState StateOfProject(const std::string& folder, const MSaveJournal::Contents& contents)
+{
+    const auto own = std::ranges::find(contents.replaced, contents.project, &MSaveJournal::Replaced::name);
+    const bool hasCommit = own != contents.replaced.end();
+    const std::optional<MFileStamp> now = StampIn(folder, contents.project);
+    // The very file that the journal noted needs no reading.
+    if (hasCommit && now == own->written.stamp)
+        return ProjectState::Committed;
+    if (contents.before ? now == contents.before->stamp : !now)
+        return ProjectState::Before;
+    if (!now)
+        return ProjectState::Neither;
+    const bool isCommit = hasCommit && HoldsIn(folder, contents.project, own->written);
+    const bool isBefore = contents.before && HoldsIn(folder, contents.project, *contents.before);
+    if (isCommit && isBefore) {
+        // A save that wrote the project file as it was (only the masks changed, say), in a copy of the
+        // folder: the project file cannot tell, and the other files are looked at. Once the save has taken
+        // effect, every one of them holds its new version, and the old project file has a name of its own:
+        // its aside (not one file with the project file, as it is until the new one takes the name) or its
+        // backup.
+        const bool isAllNew =
+            std::ranges::all_of(contents.replaced, [&](const MSaveJournal::Replaced& entry) {
+                return entry.name == contents.project || HoldsIn(folder, entry.name, entry.written);
+            });
+        const bool isOldKept =
+            !own->previous
+            || (HoldsIn(folder, own->aside, *own->previous)
+                && !IsSameFile(PathIn(folder, contents.project), PathIn(folder, own->aside)))
+            || (!own->backup.empty() && HoldsIn(folder, own->backup, *own->previous));
+        return isAllNew && isOldKept ? ProjectState::Committed : ProjectState::Before;
+    }
+    return isCommit ? ProjectState::Committed : isBefore ? ProjectState::Before : ProjectState::Neither;
+}
+
 /// The save took effect when the project file is the new version that the journal names.
 bool IsCommitInPlace(const std::string& folder, const MSaveJournal::Contents& contents)
 {
-    const auto own = std::ranges::find(contents.replaced, contents.project, &MSaveJournal::Replaced::name);
-    return own != contents.replaced.end() && StampIn(folder, contents.project) == own->written;
+    return StateOfProject(folder, contents) == ProjectState::Committed;
 }
 
 bool FinishAll(const std::string& folder, const MSaveJournal::Contents& contents)
@@ -245,7 +312,7 @@ bool FinishAll(const std::string& folder, const MSaveJournal::Contents& contents
     const auto own = std::ranges::find(contents.replaced, contents.project, &MSaveJournal::Replaced::name);
     if (isLatest) {
         skipped.push_back(project);
-        if (own->previous && !own->backup.empty() && StampIn(folder, own->backup) == own->previous)
+        if (own->previous && !own->backup.empty() && HoldsIn(folder, own->backup, *own->previous))
             skipped.push_back(MPathName::Directory(folder).WithFileName(own->backup));
     }
     const std::optional<std::vector<std::string>> named = ReadNamesOfFolder(folder, skipped);
@@ -260,7 +327,7 @@ bool FinishAll(const std::string& folder, const MSaveJournal::Contents& contents
         if (std::ranges::find(*used, removed.name) != used->end())
             done = false;
         else
-            done = RemoveThrough(folder, removed.name, removed.aside, removed.stamp) && done;
+            done = RemoveThrough(folder, removed.name, removed.aside, removed.version) && done;
     }
     return done;
 }
@@ -289,7 +356,8 @@ struct Outcome {
 std::optional<std::string> ProjectNamedIn(std::string_view text)
 {
     const std::string start = std::string(kFirstLine) + "\nproject ";
-    if (!text.starts_with(start))
+    const std::string earlier = std::string(kStampsOnlyFirstLine) + "\nproject ";
+    if (!text.starts_with(start) && !text.starts_with(earlier))
         return std::nullopt;
     text.remove_prefix(start.size());
     const size_t end = text.find('\n');
@@ -341,14 +409,17 @@ bool IsWriterRunning(const std::string& path)
 }
 
 /// Whether reading the project now could show parts of two saves: the save did not take effect, and a file
-/// that the old project file names holds the version of this save.
+/// that the old project file names holds the version of this save, or may hold it: one that is not its old
+/// version, where the new version is known by its stamp alone (a journal of an earlier build, in a copy of
+/// the folder no file is as it noted).
 bool LeavesMix(const std::string& folder, const MSaveJournal::Contents& contents)
 {
     if (HasTakenEffect(folder, contents))
         return false;
     return std::ranges::any_of(contents.replaced, [&](const MSaveJournal::Replaced& entry) {
         return entry.previous && entry.name != contents.project
-               && StampIn(folder, entry.name) == entry.written;
+               && (HoldsIn(folder, entry.name, entry.written)
+                   || (!entry.written.digest && !HoldsIn(folder, entry.name, *entry.previous)));
     });
 }
 
@@ -370,6 +441,21 @@ Outcome Kept(const std::string& folder, const std::string& journal, const std::o
     return outcome;
 }
 
+/// Removes the temporary files that the journal's save left, known by the bytes that it noted for its new
+/// versions: in a copy of the folder their names no longer carry their identity.
+void RemoveTemporariesOf(const std::string& folder, const MSaveJournal::Contents& contents)
+{
+    if (!contents.hasDigests)
+        return;
+    RemoveAbandonedSavesHolding(folder, [&](const std::string& path) {
+        const std::optional<MFileVersionSeen> seen = DigestOfPlainFile(path);
+        return seen && std::ranges::any_of(contents.replaced, [&](const MSaveJournal::Replaced& entry) {
+                   return entry.written.digest == seen->digest
+                          && entry.written.stamp.size == seen->stamp.size;
+               });
+    });
+}
+
 /// Settles one journal, strictly by the project file: it is undone only while the project file is the one
 /// that the save began with, and finished only while it is the save's commit, or the journal says that the
 /// save took effect. In every other state, and when the journal cannot be read whole, is not this user's
@@ -388,9 +474,9 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
     const std::optional<MSaveJournal::Contents> contents = text ? Parse(*text) : std::nullopt;
     if (!contents)
         return Kept(folder, name, text, project, Obstacle::Unreadable);
-    const std::optional<MFileStamp> now = StampIn(folder, contents->project);
     if (HasTakenEffect(folder, *contents)) {
         if (FinishAll(folder, *contents)) {
+            RemoveTemporariesOf(folder, *contents);
             journal->Remove();
             return {};
         }
@@ -399,12 +485,13 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
             contents->taken || (journal->Append(std::string(kTakenLine) + "\n") && journal->Sync());
         return {.isSettled = isMarked || contents->project != project, .error = isMarked ? 0 : errno};
     }
-    if (now != contents->before)
+    if (StateOfProject(folder, *contents) != ProjectState::Before)
         return Kept(folder, name, text, project, Obstacle::UnknownState);
     if (!std::ranges::all_of(contents->replaced,
                              [&](const auto& entry) { return CanUndoOne(folder, entry); }))
         return Kept(folder, name, text, project, Obstacle::AsideChanged);
     if (UndoAll(folder, *contents)) {
+        RemoveTemporariesOf(folder, *contents);
         journal->Remove();
         return {};
     }

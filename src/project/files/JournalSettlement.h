@@ -15,7 +15,9 @@
 /// settling it.
 namespace JournalSettlement {
 
-inline constexpr std::string_view kFirstLine = "Velonmark Dental journal 1";
+inline constexpr std::string_view kFirstLine = "Velonmark Dental journal 2";
+/// That of a journal of an earlier build, whose versions are stamps alone.
+inline constexpr std::string_view kStampsOnlyFirstLine = "Velonmark Dental journal 1";
 /// The line that says the save has taken effect, added when it cannot be finished at once.
 inline constexpr std::string_view kTakenLine = "taken";
 /// A field that names nothing.
@@ -26,12 +28,22 @@ inline constexpr std::string_view kNone = "-";
 
 [[nodiscard]] std::string PathIn(const std::string& folder, const std::string& name);
 [[nodiscard]] std::optional<MFileStamp> StampIn(const std::string& folder, const std::string& name);
+/// Whether the plain file of the name is that version: the very file that the journal noted, or one that
+/// holds the same bytes (a copy of the folder, the folder on another disc). A version without a digest is
+/// known only by its stamp.
+[[nodiscard]] bool HoldsIn(const std::string& folder, const std::string& name,
+                           const MSaveJournal::Version& version);
 
 /// Puts every old version back and removes every created file, in reverse order. True when all is done.
 bool UndoAll(const std::string& folder, const MSaveJournal::Contents& contents);
 /// Makes the old versions backups or removes them, and removes the files to remove that nothing needs.
 /// True when all is done.
 bool FinishAll(const std::string& folder, const MSaveJournal::Contents& contents);
+/// Which of the journal's versions the project file is: that of the save's commit, that of `before` (or
+/// none, where there was none), or neither. Where it holds the bytes of both, as a copy of a save that wrote
+/// the project file as it was, the other files tell: it is the commit while they all hold their new versions.
+enum class ProjectState { Before, Committed, Neither };
+[[nodiscard]] ProjectState StateOfProject(const std::string& folder, const MSaveJournal::Contents& contents);
 [[nodiscard]] bool IsCommitInPlace(const std::string& folder, const MSaveJournal::Contents& contents);
 [[nodiscard]] bool HasTakenEffect(const std::string& folder, const MSaveJournal::Contents& contents);
 

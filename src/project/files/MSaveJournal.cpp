@@ -1,5 +1,6 @@
 #include "project/files/MSaveJournal.h"
 
+#include "platform/FileDigest.h"
 #include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
 #include "project/files/JournalSettlement.h"
@@ -22,7 +23,6 @@ using JournalSettlement::kFirstLine;
 using JournalSettlement::kNone;
 using JournalSettlement::kTakenLine;
 using JournalSettlement::PathIn;
-using JournalSettlement::StampIn;
 
 /// As in a record, with `-` for no name.
 std::string Encode(std::string_view text)
@@ -32,10 +32,23 @@ std::string Encode(std::string_view text)
     return text == kNone ? "%2D" : EncodeField(text);
 }
 
-std::string StampWords(const MFileStamp& stamp)
+/// The stamp's four numbers and the digest, `-` where it could not be taken.
+std::string VersionWords(const MSaveJournal::Version& version)
 {
+    const MFileStamp& stamp = version.stamp;
     return std::to_string(stamp.device) + " " + std::to_string(stamp.inode) + " " + std::to_string(stamp.size)
-           + " " + std::to_string(stamp.modified);
+           + " " + std::to_string(stamp.modified) + " "
+           + (version.digest ? version.digest->ToText() : std::string(kNone));
+}
+
+std::optional<MSaveJournal::Version> VersionOf(const std::string& path)
+{
+    const std::optional<MFileStamp> stamp = StampOfPlainFile(path);
+    if (!stamp)
+        return std::nullopt;
+    const std::optional<MFileVersionSeen> seen = DigestOfPlainFile(path);
+    return MSaveJournal::Version{*stamp,
+                                 seen && seen->stamp == *stamp ? std::optional(seen->digest) : std::nullopt};
 }
 
 bool IsSameFolder(const std::string& first, const std::string& second)
@@ -65,10 +78,11 @@ bool MSaveJournal::IsJournalName(const std::string& name)
 bool MSaveJournal::Begin(const MPathName& project)
 {
     m_folder = project.GetDirectory();
-    m_contents = {.project = project.GetFileName(), .before = StampOfPlainFile(project.GetFullPath())};
+    m_contents = {
+        .project = project.GetFileName(), .before = VersionOf(project.GetFullPath()), .hasDigests = true};
     m_asides = 0;
     const std::string text = std::string(kFirstLine) + "\nproject " + Encode(m_contents.project) + "\nbefore "
-                             + (m_contents.before ? StampWords(*m_contents.before) : std::string(kNone))
+                             + (m_contents.before ? VersionWords(*m_contents.before) : std::string(kNone))
                              + "\n";
     std::optional<MLockedFile> file = MLockedFile::Create(m_folder, kPrefix, kSuffix, text);
     if (!file)
@@ -101,12 +115,14 @@ bool MSaveJournal::Add(const std::string& line)
 
 bool MSaveJournal::WillRemove(const std::string& name)
 {
-    const std::optional<MFileStamp> stamp = StampIn(m_folder, name);
-    if (!m_file.IsHeld() || !IsPlainFileName(name) || !stamp)
+    if (!m_file.IsHeld() || !IsPlainFileName(name))
         return true;
-    Removed removed{name, *stamp, NextAsideName()};
+    const std::optional<Version> version = VersionOf(PathIn(m_folder, name));
+    if (!version)
+        return true;
+    Removed removed{name, *version, NextAsideName()};
     if (!Add("remove " + Encode(removed.name) + " " + Encode(removed.aside) + " "
-             + StampWords(removed.stamp)))
+             + VersionWords(removed.version)))
         return false;
     m_contents.removed.push_back(std::move(removed));
     return true;
@@ -124,15 +140,18 @@ bool MSaveJournal::WillPlace(const Placement& placement, std::string& aside)
         return false;
     }
     const auto [backupFolder, backupName] = SplitPath(placement.backup);
+    std::optional<Version> previous;
+    if (placement.previous)
+        previous = Version{*placement.previous, placement.previousDigest};
     Replaced entry{.name = name,
-                   .previous = placement.previous,
-                   .written = placement.written,
+                   .previous = previous,
+                   .written = {placement.written, placement.writtenDigest},
                    .aside = NextAsideName(),
                    .backup = backupFolder == folder ? backupName : std::string()};
     std::string line = "replace " + Encode(entry.name) + " " + Encode(entry.aside) + " "
-                       + Encode(entry.backup) + " " + StampWords(entry.written);
+                       + Encode(entry.backup) + " " + VersionWords(entry.written);
     if (entry.previous)
-        line += " " + StampWords(*entry.previous);
+        line += " " + VersionWords(*entry.previous);
     if (!Add(line))
         return false;
     aside = folder + entry.aside;

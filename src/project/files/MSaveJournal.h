@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/io/MPathName.h"
+#include "platform/FileDigest.h"
 #include "platform/FilePlacer.h"
 #include "platform/LockedFile.h"
 
@@ -72,10 +73,17 @@ public:
     static bool SettleAbandoned(const std::string& folder, const std::string& project = {});
     [[nodiscard]] static bool IsJournalName(const std::string& name);
 
+    /// One version of a file as the journal notes it: its stamp, and what it holds. The digest lets a copy
+    /// of the folder, elsewhere or on another disc, be told apart as the folder itself is; a journal of an
+    /// earlier build has none.
+    struct Version {
+        MFileStamp stamp;
+        std::optional<MFileDigest> digest;
+    };
     struct Replaced {
         std::string name;
-        std::optional<MFileStamp> previous;
-        MFileStamp written;
+        std::optional<Version> previous;
+        Version written;
         /// Where the old version is kept; empty when there is none.
         std::string aside;
         /// Where it goes once the save has taken effect; empty when it goes.
@@ -83,18 +91,23 @@ public:
     };
     struct Removed {
         std::string name;
-        MFileStamp stamp;
+        Version version;
         /// Where it is taken before it goes, so that nothing else of its name is removed.
         std::string aside;
     };
     struct Contents {
         std::string project;
-        std::optional<MFileStamp> before;
+        std::optional<Version> before;
         std::vector<Replaced> replaced;
         std::vector<Removed> removed;
         /// The save has taken effect, whatever the project file is now.
         bool taken = false;
+        /// Its versions carry digests: it was written by this build, not an earlier one.
+        bool hasDigests = false;
     };
+
+    /// Tells versions by what they hold (MFilePlacer).
+    [[nodiscard]] bool WantsDigests() const override { return true; }
 
 private:
     [[nodiscard]] std::string NextAsideName();
