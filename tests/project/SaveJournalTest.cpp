@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -191,6 +192,59 @@ TEST_F(SaveJournal, AJournalThatCannotBeSettledHoldsUpOnlyTheProjectThatItCouldL
         EXPECT_EQ(StampOf(TempPath(kAside)), m_oldMasks);
         EXPECT_TRUE(std::filesystem::is_symlink(TempPath(kJournal)) || IsFile(TempPath(kJournal)));
     }
+}
+
+TEST_F(SaveJournal, AJournalPastWhatAJournalCanHoldIsReadNoFurtherAndProvesNothing)
+{
+    const MLineBounds bounds = JournalSettlement::JournalBounds(TempPath());
+    // Room for three of the longest names of the folder, each byte written as three, two stamps and digests.
+    EXPECT_GE(bounds.longestLine, 3 * 3 * 255 + 2 * 4 * 20 + 4 * 64);
+    const std::string head = "Velonmark Dental journal 1\nproject plan.vpj\nbefore -\n";
+    const auto read = [&](const std::string& path) {
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::optional<MBoundedText> text = ReadWithinBounds(descriptor, bounds);
+        close(descriptor);
+        return text.value_or(MBoundedText{"unreadable", false});
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        off_t size;
+        bool isWithin;
+        size_t read;
+    } cases[] = {
+        {"a line as long as a line can be", head + std::string(bounds.longestLine, 'x') + "\n", 0, true,
+         head.size() + bounds.longestLine + 1},
+        {"a line one byte longer, cut short", head + std::string(bounds.longestLine + 1, 'x'), 0, false,
+         head.size()},
+        {"as many lines as there can be", std::string(bounds.mostLines, '\n'), 0, true, bounds.mostLines},
+        {"one line more", std::string(bounds.mostLines + 1, '\n'), 0, false, bounds.mostLines},
+        // Zeros after the head, without a line feed, of a file that holds no more on the disk than its head.
+        {"a line of 8 MB", head + "replace ", 8 << 20, false, head.size()},
+        {"a file larger than a journal can be", head + "taken\n", off_t{1} << 36, false, head.size()},
+    };
+    for (const auto& [what, text, size, isWithin, readSize] : cases) {
+        SCOPED_TRACE(what);
+        WriteText(TempPath(kJournal), text);
+        if (size > 0) {
+            ASSERT_EQ(truncate(TempPath(kJournal).c_str(), size), 0);
+        }
+        const MBoundedText found = read(TempPath(kJournal));
+        EXPECT_EQ(found.isWithinBounds, isWithin);
+        EXPECT_EQ(found.text.size(), readSize);
+    }
+
+    // Such a journal stays, and as one that does not read it holds up its project while an old version is
+    // there.
+    chmod(TempPath(kJournal).c_str(), S_IRUSR | S_IWUSR);
+    ASSERT_EQ(truncate(TempPath(kJournal).c_str(), 100 << 20), 0);
+    MFolderLock lock;
+    ASSERT_EQ(lock.TryTake(TempPath()), MFolderLock::Result::Taken);
+    const JournalSettlement::Verdict verdict = JournalSettlement::Settle(lock, TempPath(), "plan.vpj");
+    EXPECT_TRUE(verdict.isMixed);
+    EXPECT_EQ(verdict.obstacle, JournalSettlement::Obstacle::Unreadable);
+    EXPECT_TRUE(IsFile(TempPath(kJournal)));
+    EXPECT_EQ(ReadText(TempPath("Segment1.sgd")), "new masks");
 }
 
 } // namespace

@@ -146,6 +146,34 @@ bool FinishOne(const std::string& folder, const MSaveJournal::Replaced& entry, b
 
 } // namespace
 
+MLineBounds JournalBounds(const std::string& folder)
+{
+    // What a name of the folder can be, written as in a record: each byte may take three.
+    constexpr long kUsualNameMax = 255;
+    constexpr long kLongestNameMax = 4096;
+    constexpr size_t kEncodedByte = 3;
+    const long nameMax = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const size_t longestName =
+        kEncodedByte * static_cast<size_t>(nameMax > 0 ? std::min(nameMax, kLongestNameMax) : kUsualNameMax);
+    // A 64-bit number with its sign, and a blank before it.
+    constexpr size_t kNumberField = 20 + 1;
+    constexpr size_t kStampFields = 4 * kNumberField;
+    // 64 hexadecimal digits, a word for their kind, and blanks.
+    constexpr size_t kDigestField = 64 + 16 + 2;
+    constexpr size_t kDigestsOfALine = 4;
+    // The word of the line, and what a later kind of line may add.
+    constexpr size_t kSpare = 64;
+    constexpr size_t kNamesOfALine = 3;
+    constexpr size_t kStampsOfALine = 2;
+    // A save names each file that it places or removes in one line, and nobody saves so many files at once.
+    constexpr size_t kMostLines = size_t{1} << 17;
+    constexpr size_t kMostBytes = size_t{1} << 25;
+    return {.longestLine = kSpare + kNamesOfALine * (longestName + 1) + kStampsOfALine * kStampFields
+                           + kDigestsOfALine * kDigestField,
+            .mostLines = kMostLines,
+            .mostBytes = kMostBytes};
+}
+
 /// Only whole lines count: each is brought to the disk before the step that it names, so a line cut short
 /// names a step that was never taken. A whole line that does not read, a line out of its place or a word too
 /// many makes the journal prove nothing.
@@ -299,23 +327,22 @@ std::optional<std::string> ProjectNamedIn(std::string_view text)
     return ReadName(words, false);
 }
 
-/// The bytes of a journal that this process could not lock: only of a plain file, never through a link,
-/// and never waiting on a device.
-std::optional<std::string> ReadUntrusted(const std::string& path)
+/// The bytes of a journal that this process could not lock, within its bounds: only of a plain file, never
+/// through a link, and never waiting on a device. Nothing, with errno set, when it cannot be read.
+std::optional<MBoundedText> ReadUntrusted(const std::string& path, const MLineBounds& bounds)
 {
-    constexpr size_t kLongestJournal = size_t{1} << 24;
     const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return std::nullopt;
     struct stat status = {};
-    std::optional<std::string> text;
-    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)
-        && static_cast<size_t>(status.st_size) <= kLongestJournal) {
-        std::string bytes(static_cast<size_t>(status.st_size), '\0');
-        if (pread(descriptor, bytes.data(), bytes.size(), 0) == status.st_size)
-            text = std::move(bytes);
-    }
+    std::optional<MBoundedText> text;
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+        text = ReadWithinBounds(descriptor, bounds);
+    else if (status.st_mode != 0)
+        errno = EINVAL;
+    const int error = errno;
     close(descriptor);
+    errno = error;
     return text;
 }
 
@@ -353,16 +380,17 @@ bool LeavesMix(const std::string& folder, const MSaveJournal::Contents& contents
 }
 
 /// What a journal that was not settled means for the project being opened.
-Outcome Kept(const std::string& folder, const std::string& journal, const std::optional<std::string>& text,
+Outcome Kept(const std::string& folder, const std::string& journal, const std::optional<MBoundedText>& text,
              const std::string& project, Obstacle obstacle, int error = 0)
 {
-    const std::optional<MSaveJournal::Contents> contents = text ? Parse(*text) : std::nullopt;
+    const std::optional<MSaveJournal::Contents> contents =
+        text && text->isWithinBounds ? Parse(text->text) : std::nullopt;
     Outcome outcome{.obstacle = obstacle, .error = error};
     if (project.empty())
         return outcome;
     if (contents)
         outcome.isMixed = contents->project == project && LeavesMix(folder, *contents);
-    else if (const std::optional<std::string> named = text ? ProjectNamedIn(*text) : std::nullopt)
+    else if (const std::optional<std::string> named = text ? ProjectNamedIn(text->text) : std::nullopt)
         outcome.isMixed = *named == project && HasAsides(folder, journal, false);
     else
         // Which project it names cannot be told: only what this user's own saves left counts.
@@ -374,7 +402,8 @@ Outcome Kept(const std::string& folder, const std::string& journal, const std::o
 /// that the save began with, and finished only while it is the save's commit, or the journal says that the
 /// save took effect. In every other state, and when the journal cannot be read whole, is not this user's
 /// own or a step cannot be taken, nothing is touched and the journal stays.
-Outcome SettleOne(const std::string& folder, const std::string& name, const std::string& project)
+Outcome SettleOne(const std::string& folder, const std::string& name, const std::string& project,
+                  const MLineBounds& bounds)
 {
     const std::string path = PathIn(folder, name);
     std::optional<MLockedFile> journal = MLockedFile::TakeAbandoned(path);
@@ -382,10 +411,11 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
         // A save that runs holds it: one of this process, within which the folder's lock is taken again.
         if (IsWriterRunning(path))
             return {};
-        return Kept(folder, name, ReadUntrusted(path), project, Obstacle::NotOwn);
+        return Kept(folder, name, ReadUntrusted(path, bounds), project, Obstacle::NotOwn);
     }
-    const std::optional<std::string> text = journal->ReadAll();
-    const std::optional<MSaveJournal::Contents> contents = text ? Parse(*text) : std::nullopt;
+    const std::optional<MBoundedText> text = journal->ReadWithin(bounds);
+    const std::optional<MSaveJournal::Contents> contents =
+        text && text->isWithinBounds ? Parse(text->text) : std::nullopt;
     if (!contents)
         return Kept(folder, name, text, project, Obstacle::Unreadable);
     const std::optional<MFileStamp> now = StampIn(folder, contents->project);
@@ -419,10 +449,11 @@ Verdict Settle(const MFolderLock& exclusive, const std::string& folder, const st
     Verdict verdict;
     if (!exclusive.IsExclusiveOn(folder))
         return verdict;
+    const MLineBounds bounds = JournalBounds(folder);
     for (const std::string& name : ListFolder(folder)) {
         if (!MSaveJournal::IsJournalName(name))
             continue;
-        const Outcome outcome = SettleOne(folder, name, project);
+        const Outcome outcome = SettleOne(folder, name, project, bounds);
         if (struct stat status = {}; lstat(PathIn(folder, name).c_str(), &status) == 0)
             verdict.kept.push_back(name);
         verdict.isSettled = verdict.isSettled && outcome.isSettled;
@@ -439,11 +470,12 @@ Verdict Settle(const MFolderLock& exclusive, const std::string& folder, const st
 Verdict Inspect(const std::string& folder, const std::string& project)
 {
     Verdict verdict;
+    const MLineBounds bounds = JournalBounds(folder);
     for (const std::string& name : ListFolder(folder)) {
         const std::string path = PathIn(folder, name);
         if (!MSaveJournal::IsJournalName(name) || IsWriterRunning(path))
             continue;
-        const Outcome outcome = Kept(folder, name, ReadUntrusted(path), project, Obstacle::Unsettled);
+        const Outcome outcome = Kept(folder, name, ReadUntrusted(path, bounds), project, Obstacle::Unsettled);
         if (outcome.isMixed) {
             verdict.isMixed = true;
             verdict.journal = name;

@@ -21,7 +21,13 @@ inline constexpr std::string_view kTakenLine = "taken";
 /// A field that names nothing.
 inline constexpr std::string_view kNone = "-";
 
-/// Nothing when the text is no journal, or a whole line of it does not read.
+/// The most that a journal in the folder can hold: its longest line is a `replace` line of three names as
+/// long as the folder allows, each written as in a record, two stamps and room for four digests. Past these
+/// a file is no journal of this program, whatever it says, and it is read no further.
+[[nodiscard]] MLineBounds JournalBounds(const std::string& folder);
+
+/// Nothing when the text is no journal, or a whole line of it does not read. The text is one read within
+/// the journal's bounds (JournalBounds).
 [[nodiscard]] std::optional<MSaveJournal::Contents> Parse(std::string_view text);
 
 [[nodiscard]] std::string PathIn(const std::string& folder, const std::string& name);
