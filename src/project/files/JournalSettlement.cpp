@@ -310,6 +310,8 @@ struct Outcome {
     bool isMixed = false;
     Obstacle obstacle = Obstacle::None;
     int error = 0;
+    std::optional<uid_t> owner;
+    std::string project;
 };
 
 /// A journal that cannot be read as it is, or may not be trusted to move files about, names its project
@@ -346,19 +348,40 @@ std::optional<MBoundedText> ReadUntrusted(const std::string& path, const MLineBo
     return text;
 }
 
-/// Whether an aside of the journal is there. With `ownOnly`, only one of this user's own counts, which no
-/// other user of a shared folder can put there under this user's name.
-bool HasAsides(const std::string& folder, const std::string& journal, bool ownOnly)
+/// Why a journal that was not locked cannot be trusted: one that this user may not read at all says nothing
+/// of what it names.
+Obstacle UntrustedObstacle(const std::optional<MBoundedText>& text, int error)
+{
+    return !text && (error == EACCES || error == EPERM) ? Obstacle::NotReadable : Obstacle::NotOwn;
+}
+
+/// Whether an old version that the journal kept is there, whoever's it is: a save of another user of a
+/// shared folder keeps the old versions of this user's files as well.
+bool HasAsides(const std::string& folder, const std::string& journal)
 {
     const std::string stem = journal.substr(0, journal.size() - std::string_view(".journal").size()) + "-";
     for (const std::string& name : ListFolder(folder)) {
         struct stat status = {};
         if (name.starts_with(stem) && name.ends_with(".aside")
-            && lstat(PathIn(folder, name).c_str(), &status) == 0 && S_ISREG(status.st_mode)
-            && (!ownOnly || status.st_uid == getuid()))
+            && lstat(PathIn(folder, name).c_str(), &status) == 0 && S_ISREG(status.st_mode))
             return true;
     }
     return false;
+}
+
+/// The side files that a project file of the folder names; nothing when that cannot be told, and it may
+/// name any.
+std::optional<std::vector<std::string>> SideFilesOf(const std::string& folder, const std::string& project)
+{
+    return ReadSideFileNames(MPathName::Directory(folder).WithFileName(project));
+}
+
+/// Whether `project` names none of these side files: nothing that a save replaced can show in it.
+bool NamesNoneOf(const std::optional<std::vector<std::string>>& named, const std::vector<std::string>& names)
+{
+    return named && std::ranges::none_of(names, [&](const std::string& name) {
+               return IsAmongNames(*named, name);
+           });
 }
 
 /// Whether the journal's writer still holds it.
@@ -367,16 +390,40 @@ bool IsWriterRunning(const std::string& path)
     return MLockedFile::IsHeldHere(path) || IsLockFree(path) == false;
 }
 
-/// Whether reading the project now could show parts of two saves: the save did not take effect, and a file
-/// that the old project file names holds the version of this save.
-bool LeavesMix(const std::string& folder, const MSaveJournal::Contents& contents)
+/// Whether reading `project` now could show parts of two saves: the save did not take effect, and a side
+/// file that `project` names holds the version of this save. For the journal's own project file that is a
+/// file that the save replaced; another project file of the folder, such as a copy, may name the same files.
+bool LeavesMix(const std::string& folder, const MSaveJournal::Contents& contents, const std::string& project)
 {
     if (HasTakenEffect(folder, contents))
         return false;
-    return std::ranges::any_of(contents.replaced, [&](const MSaveJournal::Replaced& entry) {
-        return entry.previous && entry.name != contents.project
-               && StampIn(folder, entry.name) == entry.written;
-    });
+    std::vector<std::string> placed;
+    for (const MSaveJournal::Replaced& entry : contents.replaced) {
+        if (entry.name != contents.project && StampIn(folder, entry.name) == entry.written
+            && (entry.previous || project != contents.project))
+            placed.push_back(entry.name);
+    }
+    if (placed.empty())
+        return false;
+    return project == contents.project || !NamesNoneOf(SideFilesOf(folder, project), placed);
+}
+
+/// Whether the old versions that a journal which does not read kept may be files of `project`: it names
+/// that project file, or a project file that names side files of it too, or no project file that can be
+/// read, which may name anything.
+bool MayHoldFilesOf(const std::string& folder, const std::optional<std::string>& named,
+                    const std::string& project)
+{
+    if (named == project)
+        return true;
+    const std::optional<std::vector<std::string>> own = SideFilesOf(folder, project);
+    if (own && own->empty())
+        return false;
+    const std::optional<std::vector<std::string>> others = named ? SideFilesOf(folder, *named) : std::nullopt;
+    // A project file that is not there may be the one that a save into the folder was to make.
+    if (!own || !others || others->empty())
+        return true;
+    return !NamesNoneOf(own, *others);
 }
 
 /// What a journal that was not settled means for the project being opened.
@@ -388,13 +435,17 @@ Outcome Kept(const std::string& folder, const std::string& journal, const std::o
     Outcome outcome{.obstacle = obstacle, .error = error};
     if (project.empty())
         return outcome;
-    if (contents)
-        outcome.isMixed = contents->project == project && LeavesMix(folder, *contents);
-    else if (const std::optional<std::string> named = text ? ProjectNamedIn(text->text) : std::nullopt)
-        outcome.isMixed = *named == project && HasAsides(folder, journal, false);
-    else
-        // Which project it names cannot be told: only what this user's own saves left counts.
-        outcome.isMixed = HasAsides(folder, journal, true);
+    if (struct stat status = {};
+        lstat(PathIn(folder, journal).c_str(), &status) == 0 && status.st_uid != geteuid())
+        outcome.owner = status.st_uid;
+    if (contents) {
+        outcome.project = contents->project;
+        outcome.isMixed = LeavesMix(folder, *contents, project);
+        return outcome;
+    }
+    const std::optional<std::string> named = text ? ProjectNamedIn(text->text) : std::nullopt;
+    outcome.project = named.value_or(std::string());
+    outcome.isMixed = HasAsides(folder, journal) && MayHoldFilesOf(folder, named, project);
     return outcome;
 }
 
@@ -411,7 +462,8 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
         // A save that runs holds it: one of this process, within which the folder's lock is taken again.
         if (IsWriterRunning(path))
             return {};
-        return Kept(folder, name, ReadUntrusted(path, bounds), project, Obstacle::NotOwn);
+        const std::optional<MBoundedText> text = ReadUntrusted(path, bounds);
+        return Kept(folder, name, text, project, UntrustedObstacle(text, errno));
     }
     const std::optional<MBoundedText> text = journal->ReadWithin(bounds);
     const std::optional<MSaveJournal::Contents> contents =
@@ -442,6 +494,17 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
     return Kept(folder, name, text, project, Obstacle::StepFailed, error);
 }
 
+/// The verdict names the journal that holds the project up.
+void HoldUp(Verdict& verdict, const std::string& journal, const Outcome& outcome)
+{
+    verdict.isMixed = true;
+    verdict.journal = journal;
+    verdict.obstacle = outcome.obstacle;
+    verdict.error = outcome.error;
+    verdict.owner = outcome.owner;
+    verdict.project = outcome.project;
+}
+
 } // namespace
 
 Verdict Settle(const MFolderLock& exclusive, const std::string& folder, const std::string& project)
@@ -457,12 +520,8 @@ Verdict Settle(const MFolderLock& exclusive, const std::string& folder, const st
         if (struct stat status = {}; lstat(PathIn(folder, name).c_str(), &status) == 0)
             verdict.kept.push_back(name);
         verdict.isSettled = verdict.isSettled && outcome.isSettled;
-        if (outcome.isMixed && !verdict.isMixed) {
-            verdict.isMixed = true;
-            verdict.journal = name;
-            verdict.obstacle = outcome.obstacle;
-            verdict.error = outcome.error;
-        }
+        if (outcome.isMixed && !verdict.isMixed)
+            HoldUp(verdict, name, outcome);
     }
     return verdict;
 }
@@ -475,11 +534,13 @@ Verdict Inspect(const std::string& folder, const std::string& project)
         const std::string path = PathIn(folder, name);
         if (!MSaveJournal::IsJournalName(name) || IsWriterRunning(path))
             continue;
-        const Outcome outcome = Kept(folder, name, ReadUntrusted(path, bounds), project, Obstacle::Unsettled);
+        const std::optional<MBoundedText> text = ReadUntrusted(path, bounds);
+        Obstacle obstacle = UntrustedObstacle(text, errno);
+        if (obstacle == Obstacle::NotOwn)
+            obstacle = Obstacle::Unsettled;
+        const Outcome outcome = Kept(folder, name, text, project, obstacle);
         if (outcome.isMixed) {
-            verdict.isMixed = true;
-            verdict.journal = name;
-            verdict.obstacle = outcome.obstacle;
+            HoldUp(verdict, name, outcome);
             return verdict;
         }
     }
