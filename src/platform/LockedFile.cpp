@@ -2,6 +2,7 @@
 
 #include "platform/MFileFaults.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <pthread.h>
 #include <random>
 #include <set>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,6 +149,57 @@ std::optional<std::string> ReadDescriptor(int descriptor)
 }
 
 } // namespace
+
+std::optional<MBoundedText> ReadWithinBounds(int descriptor, const MLineBounds& bounds)
+{
+    // The first lines of a file that is too large may still say what it was meant to be.
+    constexpr size_t kHeadLines = 3;
+    struct stat status = {};
+    if (fstat(descriptor, &status) != 0)
+        return std::nullopt;
+    const bool isTooLarge = static_cast<uint64_t>(status.st_size) > bounds.mostBytes;
+    const size_t mostLines = isTooLarge ? std::min(bounds.mostLines, kHeadLines) : bounds.mostLines;
+    MBoundedText read;
+    size_t lineStart = 0;
+    size_t lines = 0;
+    const auto pastBounds = [&] {
+        read.text.resize(lineStart);
+        read.isWithinBounds = false;
+        return read;
+    };
+    std::array<char, 65536> buffer{};
+    for (off_t position = 0;;) {
+        const ssize_t count = pread(descriptor, buffer.data(), buffer.size(), position);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            break;
+        position += count;
+        for (std::string_view block(buffer.data(), static_cast<size_t>(count)); !block.empty();) {
+            const size_t end = block.find('\n');
+            const size_t taken = end == std::string_view::npos ? block.size() : end + 1;
+            read.text.append(block.substr(0, taken));
+            block.remove_prefix(taken);
+            const size_t lineLength = read.text.size() - lineStart - (end == std::string_view::npos ? 0 : 1);
+            if (lineLength > bounds.longestLine || read.text.size() > bounds.mostBytes)
+                return pastBounds();
+            if (end == std::string_view::npos)
+                continue;
+            if (lines == mostLines)
+                return pastBounds();
+            lineStart = read.text.size();
+            ++lines;
+            if (isTooLarge && lines == mostLines) {
+                read.isWithinBounds = false;
+                return read;
+            }
+        }
+    }
+    read.isWithinBounds = !isTooLarge;
+    return read;
+}
 
 bool IsOwnFile(int descriptor, OtherWriters others)
 {
@@ -416,6 +469,11 @@ bool MLockedFile::Append(std::string_view bytes)
 std::optional<std::string> MLockedFile::ReadAll() const
 {
     return IsHeld() ? ReadDescriptor(m_descriptor) : std::nullopt;
+}
+
+std::optional<MBoundedText> MLockedFile::ReadWithin(const MLineBounds& bounds) const
+{
+    return IsHeld() ? ReadWithinBounds(m_descriptor, bounds) : std::nullopt;
 }
 
 void MLockedFile::Remove()

@@ -6,6 +6,26 @@
 #include <string>
 #include <string_view>
 
+/// The most that a text file of lines can hold and still be what its reader expects.
+struct MLineBounds {
+    /// In bytes, without the line feed.
+    size_t longestLine = 0;
+    size_t mostLines = 0;
+    size_t mostBytes = 0;
+};
+
+/// What a read within bounds found.
+struct MBoundedText {
+    /// The whole file; where it went past a bound, its whole lines before the first that did.
+    std::string text;
+    bool isWithinBounds = true;
+};
+
+/// Reads the file open on the descriptor from its start, a block at a time, and stops at the first line, or
+/// byte, past the bounds: a file far too long for what it should be costs no more than its bounds. A file
+/// whose size is past them already is read no further than its first lines. Nothing when it cannot be read.
+[[nodiscard]] std::optional<MBoundedText> ReadWithinBounds(int descriptor, const MLineBounds& bounds);
+
 /// A small file that its process holds an advisory lock on (flock) for as long as it keeps it open, so that
 /// another process can tell a file whose writer still runs from one whose writer has gone: the lock goes
 /// with the process, however it ends, and holds across process-id namespaces and on network folders whose
@@ -44,6 +64,8 @@ public:
     /// Adds bytes at the end.
     [[nodiscard]] bool Append(std::string_view bytes);
     [[nodiscard]] std::optional<std::string> ReadAll() const;
+    /// The bytes, up to the first that goes past the bounds (ReadWithinBounds).
+    [[nodiscard]] std::optional<MBoundedText> ReadWithin(const MLineBounds& bounds) const;
 
     /// Removes the file while it is still locked, so that nobody takes it for an abandoned one, and lets go.
     void Remove();

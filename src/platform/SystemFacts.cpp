@@ -1,8 +1,10 @@
 #include "platform/SystemFacts.h"
 
 #include <dlfcn.h>
+#include <pwd.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
+#include <vector>
 
 SystemFacts QuerySystemFacts()
 {
@@ -24,4 +26,15 @@ std::string ModulePathOf(const void* address)
 {
     Dl_info module{};
     return dladdr(address, &module) != 0 && module.dli_fname ? module.dli_fname : "";
+}
+
+std::string UserNameOf(uid_t user)
+{
+    constexpr size_t kBufferSize = 16384;
+    std::vector<char> buffer(kBufferSize);
+    passwd account{};
+    passwd* found = nullptr;
+    if (getpwuid_r(user, &account, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
+        return {};
+    return found->pw_name;
 }

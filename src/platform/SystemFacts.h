@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 
 struct SystemFacts {
     /// Such as "Linux".
@@ -17,3 +18,5 @@ struct SystemFacts {
 [[nodiscard]] SystemFacts QuerySystemFacts();
 /// The file of the loaded program or shared library that holds the address; empty when there is none.
 [[nodiscard]] std::string ModulePathOf(const void* address);
+/// The login name of the user of that id; empty when the system knows none.
+[[nodiscard]] std::string UserNameOf(uid_t user);

@@ -1,8 +1,10 @@
 #include "platform/LockedFile.h"
 #include "platform/MFileFaults.h"
+#include "platform/SystemFacts.h"
 #include "project/FullProjectFixture.h"
 #include "project/files/MProjectFile.h"
 #include "project/files/MProjectSave.h"
+#include "support/OtherUser.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -426,10 +428,58 @@ protected:
         EXPECT_THAT(HiddenLeftovers(), IsEmpty());
     }
 
+    /// Kills a save of the changed project at the step, and notes the journal that it left (empty when none)
+    /// with its first aside and its text.
+    void LeaveKilledSave(int step)
+    {
+        StartOver();
+        ASSERT_NO_FATAL_FAILURE(SaveKilledAtStep(step));
+        m_document.reset();
+        m_journal.clear();
+        for (const std::string& name : ListFolder(Folder())) {
+            if (name.ends_with(".journal"))
+                m_journal = Folder() + "/" + name;
+        }
+        if (!m_journal.empty()) {
+            m_aside =
+                m_journal.substr(0, m_journal.size() - std::string_view(".journal").size()) + "-1.aside";
+            m_journalText = ReadText(m_journal);
+        }
+    }
+
+    /// The last step of a save before its commit at which the new masks are in place, or the first after it
+    /// at which the journal is still there; 0 when there is none.
+    int FindKillStep(bool afterCommit)
+    {
+        StartOver();
+        FileFaults::Arm(0);
+        const bool isSaved = m_document->DoFileSave();
+        const int saveSteps = FileFaults::CountedSteps();
+        FileFaults::Disarm();
+        EXPECT_TRUE(isSaved);
+        m_newFiles = Snapshot();
+        for (int step = saveSteps - 1; step > 0; --step) {
+            LeaveKilledSave(step);
+            const FolderBytes left = Snapshot();
+            const std::string project = m_path.GetFileName();
+            const bool isCommitted = left.at(project) != m_old.at(project);
+            if (!m_journal.empty() && isCommitted == afterCommit
+                && (afterCommit || left.at("Segment1.sgd") != m_old.at("Segment1.sgd")))
+                return step;
+        }
+        return 0;
+    }
+
     FolderBytes m_old;
     std::string m_oldModelName;
     /// How many faults left the folder as one save or the other.
     int m_wholeSaves = 0;
+    /// What the save without faults of FindKillStep left.
+    FolderBytes m_newFiles;
+    /// What LeaveKilledSave found.
+    std::string m_journal;
+    std::string m_aside;
+    std::string m_journalText;
 };
 
 TEST_F(SaveFaults, AFullDiskAtAnyStepFailsTheSaveAndLeavesEachFileOldOrNew)
@@ -745,47 +795,16 @@ void FlipByte(const std::string& path)
 
 TEST_F(SaveFaults, AJournalThatCannotBeSettledOpensAsOneWholeSaveOrSaysThatItCannotAndTheNextOpenSettlesIt)
 {
-    Change();
-    FileFaults::Arm(0);
-    ASSERT_TRUE(m_document->DoFileSave());
-    const int saveSteps = FileFaults::CountedSteps();
-    FileFaults::Disarm();
-    const FolderBytes newFiles = Snapshot();
-    const std::string folder = Folder();
-    std::string journal;
-    std::string aside;
-    std::string text;
-    const auto leaveKilledSave = [&](int step) {
-        StartOver();
-        ASSERT_NO_FATAL_FAILURE(SaveKilledAtStep(step));
-        m_document.reset();
-        journal.clear();
-        for (const std::string& name : ListFolder(folder)) {
-            if (name.ends_with(".journal"))
-                journal = folder + "/" + name;
-        }
-        if (!journal.empty()) {
-            aside = journal.substr(0, journal.size() - std::string_view(".journal").size()) + "-1.aside";
-            text = ReadText(journal);
-        }
-    };
-    // The last step before the commit at which the new masks are in place, and the first after it at which
-    // the journal is still there.
-    const auto findStep = [&](bool afterCommit) {
-        for (int step = saveSteps - 1; step > 0; --step) {
-            leaveKilledSave(step);
-            const FolderBytes left = Snapshot();
-            const bool isCommitted = left.at("Patient.vpj") != m_old.at("Patient.vpj");
-            if (!journal.empty() && isCommitted == afterCommit
-                && (afterCommit || left.at("Segment1.sgd") != m_old.at("Segment1.sgd")))
-                return step;
-        }
-        return 0;
-    };
-    const int beforeCommit = findStep(false);
-    const int afterCommit = findStep(true);
+    const int beforeCommit = FindKillStep(false);
+    const int afterCommit = FindKillStep(true);
     ASSERT_GT(beforeCommit, 0);
     ASSERT_GT(afterCommit, beforeCommit);
+    const FolderBytes newFiles = m_newFiles;
+    const std::string folder = Folder();
+    const std::string& journal = m_journal;
+    const std::string& aside = m_aside;
+    const std::string& text = m_journalText;
+    const auto leaveKilledSave = [&](int step) { LeaveKilledSave(step); };
 
     const bool isRoot = geteuid() == 0;
     struct stat folderStatus = {};
@@ -975,6 +994,86 @@ TEST_F(SaveFaults, AJournalOfAnEarlierBuildIsDecidedByItsStampsInTheFolderAndHol
             EXPECT_TRUE(IsFile(journal));
         }
     }
+}
+
+TEST_F(SaveFaults, ACutShortSaveOfAnotherProjectFileOverTheSameSideFilesHoldsUpThisOneToo)
+{
+    // The user's copy of the project file names the very same side files.
+    const std::string copy = "Patient copy.vpj";
+    m_old[copy] = m_old.at("Patient.vpj");
+    const MPathName project = m_path;
+    const int step = FindKillStep(false);
+    ASSERT_GT(step, 0);
+    const struct {
+        const char* what;
+        std::function<void()> leave;
+    } cases[] = {
+        {"a save of the copy, and the copy touched since",
+         [&] {
+             m_path = project.WithFileName(copy);
+             LeaveKilledSave(step);
+             m_path = project;
+             const timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+             ASSERT_EQ(utimensat(AT_FDCWD, project.WithFileName(copy).GetFullPath().c_str(), now, 0), 0);
+         }},
+        {"a save whose journal names the copy",
+         [&] {
+             LeaveKilledSave(step);
+             const size_t line = m_journalText.find('\n') + 1;
+             Rewrite(m_journal, m_journalText.substr(0, line) + "project Patient%20copy.vpj"
+                                    + m_journalText.substr(m_journalText.find('\n', line)));
+         }},
+    };
+    for (const auto& [what, leave] : cases) {
+        SCOPED_TRACE(what);
+        ASSERT_NO_FATAL_FAILURE(leave());
+        ASSERT_FALSE(m_journal.empty());
+        const FolderBytes left = Snapshot();
+        ASSERT_NE(left.at("Segment1.sgd"), m_old.at("Segment1.sgd"));
+        ASSERT_EQ(left.at("Patient.vpj"), m_old.at("Patient.vpj"));
+
+        EXPECT_FALSE(OpenTestProject(project));
+        EXPECT_THAT(TakeMessages(), Contains(AllOf(HasSubstr("cannot be opened now"), HasSubstr(copy))));
+        EXPECT_TRUE(Snapshot() == left);
+    }
+}
+
+TEST_F(SaveFaults, ACutShortSaveOfAnotherUserWhoseJournalThisOneMayNotReadHoldsUpTheProjectAndNamesItsOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a second user for the test needs the superuser";
+    const int step = FindKillStep(false);
+    ASSERT_GT(step, 0);
+    LeaveKilledSave(step);
+    ASSERT_FALSE(m_journal.empty());
+    // A folder that both may read, with the journal its writer's alone.
+    for (std::filesystem::path folder = Folder(); folder.string().starts_with(Sandbox::Current().GetRoot());
+         folder = folder.parent_path())
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    for (const std::string& name : ListFolder(Folder()))
+        ASSERT_EQ(chmod((Folder() + "/" + name).c_str(), 0644), 0);
+    ASSERT_EQ(chmod(m_journal.c_str(), 0600), 0);
+    const FolderBytes left = Snapshot();
+    ASSERT_NE(left.at("Segment1.sgd"), m_old.at("Segment1.sgd"));
+
+    const std::string name = UserNameOf(getuid());
+    const std::string owner =
+        name.empty() ? Sprintf("the user with the id %u", getuid()) : "the user " + name;
+    const int status = RunAsOtherUser([&] {
+        const bool isOpened = OpenTestProject(m_path) != nullptr;
+        const std::vector<std::string> messages = TakeMessages();
+        const bool isRefused = std::ranges::any_of(messages, [&](const std::string& message) {
+            return message.find("cannot be opened now") != std::string::npos
+                   && message.find(owner) != std::string::npos;
+        });
+        for (const std::string& message : messages)
+            std::fprintf(stderr, "%s\n", message.c_str());
+        return !isOpened && isRefused;
+    });
+    if (status == kCannotBecomeOtherUser)
+        GTEST_SKIP() << "this system does not let a process become user " << kOtherUser;
+    EXPECT_EQ(status, 0) << "opened as a mix, or refused without naming " << owner;
+    EXPECT_TRUE(Snapshot() == left);
 }
 
 /// Images that Organize Images copies into the folder, from a folder outside it, at the positions of two of

@@ -2,11 +2,13 @@
 #include "platform/FolderLock.h"
 #include "platform/LockedFile.h"
 #include "project/files/JournalSettlement.h"
+#include "project/files/MProjectFile.h"
 #include "project/files/MSaveJournal.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,49 +150,144 @@ TEST_F(SaveJournal, ASaveThatTookEffectIsNeverUndoneByTheSavesAfterIt)
                 UnorderedElementsAre("plan.vpj", "Segment1.sgd", "Segment1.bak", "ISRFST2.srs"));
 }
 
-TEST_F(SaveJournal, AJournalThatCannotBeSettledHoldsUpOnlyTheProjectThatItCouldLeaveMixed)
+/// A project file that names these side files beside its one image.
+void WriteProjectNaming(const std::string& name, const std::vector<std::string>& sideFiles)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "making files of another user needs the superuser";
-    constexpr uid_t kOther = 65534;
+    MProjectFile file;
+    ASSERT_TRUE(file.Open(MPathName(TempPath(name)), FileMode::Write));
+    MTextArray images;
+    images.Add(MText("Image1.img"));
+    MFileList segmentations;
+    for (const std::string& sideFile : sideFiles)
+        segmentations.names.Add(MText(sideFile));
+    ASSERT_TRUE(file.WriteHeader(MProjectHeader{}, MScanGeometry{}) && file.WriteImageList(images)
+                && file.WriteSegmentationList(segmentations) && file.WriteObjectList({})
+                && file.WriteExternalList({}) && file.WritePolylineList({}) && file.Close());
+}
+
+TEST_F(SaveJournal, AJournalThatCannotBeSettledHoldsUpEveryProjectFileThatCouldShowWhatItReplaced)
+{
+    // The project file is neither the one that the save began with nor its commit, so the journal stays.
+    WriteProjectNaming("plan.vpj", {"Segment1.sgd", "Polyline1.mcp"});
+    WriteProjectNaming("plan copy.vpj", {"Segment1.sgd", "Polyline1.mcp"});
+    WriteProjectNaming("Backup of plan.vpj", {"SEGMENT1.SGD"});
+    WriteProjectNaming("plan.bak", {"Polyline1.mcp"});
+    WriteProjectNaming("other.vpj", {"Segment2.sgd"});
+    WriteProjectNaming("images only.ppj", {});
+    // The marker of a project file, and then nothing whole: it may name anything.
+    WriteText(TempPath("broken.vpj"), std::string("KVTCOM\x02\x01\x00\x00\x01", 11));
+    const std::vector<std::string> asked = {"plan.vpj",  "plan copy.vpj",   "Backup of plan.vpj", "plan.bak",
+                                            "other.vpj", "images only.ppj", "broken.vpj",         "new.vpj"};
+    const std::string copyLines =
+        "Velonmark Dental journal 1\nproject plan%20copy.vpj" + Lines().substr(Lines().find("\nbefore"));
     const struct {
         const char* what;
         std::string text;
         bool isLink;
-        uid_t asideOwner;
-        bool holdsUpPlan;
-        bool holdsUpOther;
+        std::vector<std::string> heldUp;
     } cases[] = {
-        {"another user's, naming the project", Lines(), false, getuid(), true, false},
-        {"another user's, naming another project",
-         "Velonmark Dental journal 1\nproject other.vpj\nbefore -\nreplace Segment1.sgd "
-             + std::string(kAside) + " Segment1.bak " + Words(m_newMasks) + " " + Words(m_oldMasks) + "\n",
-         false, getuid(), false, true},
-        // What it names cannot be told: it counts only through old versions that are this user's own.
-        {"a link, with an old version of this user's", Lines(), true, getuid(), true, true},
-        {"a link, with an old version of another user's", Lines(), true, kOther, false, false},
+        // What it replaced is known: whoever names a file that holds its new version now.
+        {"one that reads", Lines(), false, {"plan.vpj", "plan copy.vpj", "Backup of plan.vpj", "broken.vpj"}},
+        {"one that reads and names the copy",
+         copyLines,
+         false,
+         {"plan.vpj", "plan copy.vpj", "Backup of plan.vpj", "broken.vpj"}},
+        // Only its project: the old versions may be any side files of that project.
+        {"one with a line that does not read",
+         Lines() + "garbage\n",
+         false,
+         {"plan.vpj", "plan copy.vpj", "Backup of plan.vpj", "plan.bak", "broken.vpj"}},
+        // Nothing can be told: the old versions may be side files of any project file.
+        {"a link",
+         Lines(),
+         true,
+         {"plan.vpj", "plan copy.vpj", "Backup of plan.vpj", "plan.bak", "other.vpj", "broken.vpj"}},
     };
-    for (const auto& [what, text, isLink, asideOwner, holdsUpPlan, holdsUpOther] : cases) {
+    for (const auto& [what, text, isLink, heldUp] : cases) {
         SCOPED_TRACE(what);
+        std::filesystem::remove(TempPath(kJournal));
         if (isLink) {
             WriteText(TempPath("elsewhere"), text);
-            std::filesystem::remove(TempPath(kJournal));
             std::filesystem::create_symlink(TempPath("elsewhere"), TempPath(kJournal));
         } else {
-            std::filesystem::remove(TempPath(kJournal));
             WriteJournal(text);
-            ASSERT_EQ(chown(TempPath(kJournal).c_str(), kOther, kOther), 0);
         }
-        ASSERT_EQ(chown(TempPath(kAside).c_str(), asideOwner, asideOwner), 0);
         MFolderLock lock;
         ASSERT_EQ(lock.TryTake(TempPath()), MFolderLock::Result::Taken);
-        EXPECT_EQ(JournalSettlement::Settle(lock, TempPath(), "plan.vpj").isMixed, holdsUpPlan);
-        EXPECT_EQ(JournalSettlement::Settle(lock, TempPath(), "other.vpj").isMixed, holdsUpOther);
+        std::vector<std::string> found;
+        for (const std::string& project : asked) {
+            if (JournalSettlement::Settle(lock, TempPath(), project).isMixed)
+                found.push_back(project);
+        }
+        EXPECT_THAT(found, UnorderedElementsAreArray(heldUp));
         // Nothing is touched.
         EXPECT_EQ(ReadText(TempPath("Segment1.sgd")), "new masks");
         EXPECT_EQ(StampOf(TempPath(kAside)), m_oldMasks);
         EXPECT_TRUE(std::filesystem::is_symlink(TempPath(kJournal)) || IsFile(TempPath(kJournal)));
     }
+
+    // Once the old version is gone, a journal that does not read holds up nothing; one that reads still
+    // holds up whoever names the new masks.
+    std::filesystem::rename(TempPath(kAside), TempPath("kept elsewhere"));
+    MFolderLock lock;
+    ASSERT_EQ(lock.TryTake(TempPath()), MFolderLock::Result::Taken);
+    EXPECT_FALSE(JournalSettlement::Settle(lock, TempPath(), "plan.vpj").isMixed);
+    std::filesystem::remove(TempPath(kJournal));
+    WriteJournal(Lines());
+    EXPECT_TRUE(JournalSettlement::Settle(lock, TempPath(), "plan copy.vpj").isMixed);
+}
+
+TEST_F(SaveJournal, AJournalPastWhatAJournalCanHoldIsReadNoFurtherAndProvesNothing)
+{
+    const MLineBounds bounds = JournalSettlement::JournalBounds(TempPath());
+    // Room for three of the longest names of the folder, each byte written as three, two stamps and digests.
+    EXPECT_GE(bounds.longestLine, 3 * 3 * 255 + 2 * 4 * 20 + 4 * 64);
+    const std::string head = "Velonmark Dental journal 1\nproject plan.vpj\nbefore -\n";
+    const auto read = [&](const std::string& path) {
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::optional<MBoundedText> text = ReadWithinBounds(descriptor, bounds);
+        close(descriptor);
+        return text.value_or(MBoundedText{"unreadable", false});
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        off_t size;
+        bool isWithin;
+        size_t read;
+    } cases[] = {
+        {"a line as long as a line can be", head + std::string(bounds.longestLine, 'x') + "\n", 0, true,
+         head.size() + bounds.longestLine + 1},
+        {"a line one byte longer, cut short", head + std::string(bounds.longestLine + 1, 'x'), 0, false,
+         head.size()},
+        {"as many lines as there can be", std::string(bounds.mostLines, '\n'), 0, true, bounds.mostLines},
+        {"one line more", std::string(bounds.mostLines + 1, '\n'), 0, false, bounds.mostLines},
+        // Zeros after the head, without a line feed, of a file that holds no more on the disk than its head.
+        {"a line of 8 MB", head + "replace ", 8 << 20, false, head.size()},
+        {"a file larger than a journal can be", head + "taken\n", off_t{1} << 36, false, head.size()},
+    };
+    for (const auto& [what, text, size, isWithin, readSize] : cases) {
+        SCOPED_TRACE(what);
+        WriteText(TempPath(kJournal), text);
+        if (size > 0) {
+            ASSERT_EQ(truncate(TempPath(kJournal).c_str(), size), 0);
+        }
+        const MBoundedText found = read(TempPath(kJournal));
+        EXPECT_EQ(found.isWithinBounds, isWithin);
+        EXPECT_EQ(found.text.size(), readSize);
+    }
+
+    // Such a journal stays, and as one that does not read it holds up its project while an old version is
+    // there.
+    chmod(TempPath(kJournal).c_str(), S_IRUSR | S_IWUSR);
+    ASSERT_EQ(truncate(TempPath(kJournal).c_str(), 100 << 20), 0);
+    MFolderLock lock;
+    ASSERT_EQ(lock.TryTake(TempPath()), MFolderLock::Result::Taken);
+    const JournalSettlement::Verdict verdict = JournalSettlement::Settle(lock, TempPath(), "plan.vpj");
+    EXPECT_TRUE(verdict.isMixed);
+    EXPECT_EQ(verdict.obstacle, JournalSettlement::Obstacle::Unreadable);
+    EXPECT_TRUE(IsFile(TempPath(kJournal)));
+    EXPECT_EQ(ReadText(TempPath("Segment1.sgd")), "new masks");
 }
 
 } // namespace

@@ -163,6 +163,34 @@ bool FinishOne(const std::string& folder, const MSaveJournal::Replaced& entry, b
 
 } // namespace
 
+MLineBounds JournalBounds(const std::string& folder)
+{
+    // What a name of the folder can be, written as in a record: each byte may take three.
+    constexpr long kUsualNameMax = 255;
+    constexpr long kLongestNameMax = 4096;
+    constexpr size_t kEncodedByte = 3;
+    const long nameMax = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const size_t longestName =
+        kEncodedByte * static_cast<size_t>(nameMax > 0 ? std::min(nameMax, kLongestNameMax) : kUsualNameMax);
+    // A 64-bit number with its sign, and a blank before it.
+    constexpr size_t kNumberField = 20 + 1;
+    constexpr size_t kStampFields = 4 * kNumberField;
+    // 64 hexadecimal digits, a word for their kind, and blanks.
+    constexpr size_t kDigestField = 64 + 16 + 2;
+    constexpr size_t kDigestsOfALine = 4;
+    // The word of the line, and what a later kind of line may add.
+    constexpr size_t kSpare = 64;
+    constexpr size_t kNamesOfALine = 3;
+    constexpr size_t kStampsOfALine = 2;
+    // A save names each file that it places or removes in one line, and nobody saves so many files at once.
+    constexpr size_t kMostLines = size_t{1} << 17;
+    constexpr size_t kMostBytes = size_t{1} << 25;
+    return {.longestLine = kSpare + kNamesOfALine * (longestName + 1) + kStampsOfALine * kStampFields
+                           + kDigestsOfALine * kDigestField,
+            .mostLines = kMostLines,
+            .mostBytes = kMostBytes};
+}
+
 /// Only whole lines count: each is brought to the disk before the step that it names, so a line cut short
 /// names a step that was never taken. A whole line that does not read, a line out of its place or a word too
 /// many makes the journal prove nothing.
@@ -349,6 +377,8 @@ struct Outcome {
     bool isMixed = false;
     Obstacle obstacle = Obstacle::None;
     int error = 0;
+    std::optional<uid_t> owner;
+    std::string project;
 };
 
 /// A journal that cannot be read as it is, or may not be trusted to move files about, names its project
@@ -367,39 +397,59 @@ std::optional<std::string> ProjectNamedIn(std::string_view text)
     return ReadName(words, false);
 }
 
-/// The bytes of a journal that this process could not lock: only of a plain file, never through a link,
-/// and never waiting on a device.
-std::optional<std::string> ReadUntrusted(const std::string& path)
+/// The bytes of a journal that this process could not lock, within its bounds: only of a plain file, never
+/// through a link, and never waiting on a device. Nothing, with errno set, when it cannot be read.
+std::optional<MBoundedText> ReadUntrusted(const std::string& path, const MLineBounds& bounds)
 {
-    constexpr size_t kLongestJournal = size_t{1} << 24;
     const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return std::nullopt;
     struct stat status = {};
-    std::optional<std::string> text;
-    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)
-        && static_cast<size_t>(status.st_size) <= kLongestJournal) {
-        std::string bytes(static_cast<size_t>(status.st_size), '\0');
-        if (pread(descriptor, bytes.data(), bytes.size(), 0) == status.st_size)
-            text = std::move(bytes);
-    }
+    std::optional<MBoundedText> text;
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+        text = ReadWithinBounds(descriptor, bounds);
+    else if (status.st_mode != 0)
+        errno = EINVAL;
+    const int error = errno;
     close(descriptor);
+    errno = error;
     return text;
 }
 
-/// Whether an aside of the journal is there. With `ownOnly`, only one of this user's own counts, which no
-/// other user of a shared folder can put there under this user's name.
-bool HasAsides(const std::string& folder, const std::string& journal, bool ownOnly)
+/// Why a journal that was not locked cannot be trusted: one that this user may not read at all says nothing
+/// of what it names.
+Obstacle UntrustedObstacle(const std::optional<MBoundedText>& text, int error)
+{
+    return !text && (error == EACCES || error == EPERM) ? Obstacle::NotReadable : Obstacle::NotOwn;
+}
+
+/// Whether an old version that the journal kept is there, whoever's it is: a save of another user of a
+/// shared folder keeps the old versions of this user's files as well.
+bool HasAsides(const std::string& folder, const std::string& journal)
 {
     const std::string stem = journal.substr(0, journal.size() - std::string_view(".journal").size()) + "-";
     for (const std::string& name : ListFolder(folder)) {
         struct stat status = {};
         if (name.starts_with(stem) && name.ends_with(".aside")
-            && lstat(PathIn(folder, name).c_str(), &status) == 0 && S_ISREG(status.st_mode)
-            && (!ownOnly || status.st_uid == getuid()))
+            && lstat(PathIn(folder, name).c_str(), &status) == 0 && S_ISREG(status.st_mode))
             return true;
     }
     return false;
+}
+
+/// The side files that a project file of the folder names; nothing when that cannot be told, and it may
+/// name any.
+std::optional<std::vector<std::string>> SideFilesOf(const std::string& folder, const std::string& project)
+{
+    return ReadSideFileNames(MPathName::Directory(folder).WithFileName(project));
+}
+
+/// Whether `project` names none of these side files: nothing that a save replaced can show in it.
+bool NamesNoneOf(const std::optional<std::vector<std::string>>& named, const std::vector<std::string>& names)
+{
+    return named && std::ranges::none_of(names, [&](const std::string& name) {
+               return IsAmongNames(*named, name);
+           });
 }
 
 /// Whether the journal's writer still holds it.
@@ -408,36 +458,66 @@ bool IsWriterRunning(const std::string& path)
     return MLockedFile::IsHeldHere(path) || IsLockFree(path) == false;
 }
 
-/// Whether reading the project now could show parts of two saves: the save did not take effect, and a file
-/// that the old project file names holds the version of this save, or may hold it: one that is not its old
+/// Whether reading `project` now could show parts of two saves: the save did not take effect, and a side
+/// file that `project` names holds the version of this save, or may hold it: one that is not its old
 /// version, where the new version is known by its stamp alone (a journal of an earlier build, in a copy of
-/// the folder no file is as it noted).
-bool LeavesMix(const std::string& folder, const MSaveJournal::Contents& contents)
+/// the folder no file is as it noted). For the journal's own project file that is a file that the save
+/// replaced; another project file of the folder, such as a copy, may name the same files.
+bool LeavesMix(const std::string& folder, const MSaveJournal::Contents& contents, const std::string& project)
 {
     if (HasTakenEffect(folder, contents))
         return false;
-    return std::ranges::any_of(contents.replaced, [&](const MSaveJournal::Replaced& entry) {
-        return entry.previous && entry.name != contents.project
-               && (HoldsIn(folder, entry.name, entry.written)
-                   || (!entry.written.digest && !HoldsIn(folder, entry.name, *entry.previous)));
-    });
+    std::vector<std::string> placed;
+    for (const MSaveJournal::Replaced& entry : contents.replaced) {
+        const bool mayHoldNew =
+            HoldsIn(folder, entry.name, entry.written)
+            || (!entry.written.digest && entry.previous && !HoldsIn(folder, entry.name, *entry.previous));
+        if (entry.name != contents.project && mayHoldNew && (entry.previous || project != contents.project))
+            placed.push_back(entry.name);
+    }
+    if (placed.empty())
+        return false;
+    return project == contents.project || !NamesNoneOf(SideFilesOf(folder, project), placed);
+}
+
+/// Whether the old versions that a journal which does not read kept may be files of `project`: it names
+/// that project file, or a project file that names side files of it too, or no project file that can be
+/// read, which may name anything.
+bool MayHoldFilesOf(const std::string& folder, const std::optional<std::string>& named,
+                    const std::string& project)
+{
+    if (named == project)
+        return true;
+    const std::optional<std::vector<std::string>> own = SideFilesOf(folder, project);
+    if (own && own->empty())
+        return false;
+    const std::optional<std::vector<std::string>> others = named ? SideFilesOf(folder, *named) : std::nullopt;
+    // A project file that is not there may be the one that a save into the folder was to make.
+    if (!own || !others || others->empty())
+        return true;
+    return !NamesNoneOf(own, *others);
 }
 
 /// What a journal that was not settled means for the project being opened.
-Outcome Kept(const std::string& folder, const std::string& journal, const std::optional<std::string>& text,
+Outcome Kept(const std::string& folder, const std::string& journal, const std::optional<MBoundedText>& text,
              const std::string& project, Obstacle obstacle, int error = 0)
 {
-    const std::optional<MSaveJournal::Contents> contents = text ? Parse(*text) : std::nullopt;
+    const std::optional<MSaveJournal::Contents> contents =
+        text && text->isWithinBounds ? Parse(text->text) : std::nullopt;
     Outcome outcome{.obstacle = obstacle, .error = error};
     if (project.empty())
         return outcome;
-    if (contents)
-        outcome.isMixed = contents->project == project && LeavesMix(folder, *contents);
-    else if (const std::optional<std::string> named = text ? ProjectNamedIn(*text) : std::nullopt)
-        outcome.isMixed = *named == project && HasAsides(folder, journal, false);
-    else
-        // Which project it names cannot be told: only what this user's own saves left counts.
-        outcome.isMixed = HasAsides(folder, journal, true);
+    if (struct stat status = {};
+        lstat(PathIn(folder, journal).c_str(), &status) == 0 && status.st_uid != geteuid())
+        outcome.owner = status.st_uid;
+    if (contents) {
+        outcome.project = contents->project;
+        outcome.isMixed = LeavesMix(folder, *contents, project);
+        return outcome;
+    }
+    const std::optional<std::string> named = text ? ProjectNamedIn(text->text) : std::nullopt;
+    outcome.project = named.value_or(std::string());
+    outcome.isMixed = HasAsides(folder, journal) && MayHoldFilesOf(folder, named, project);
     return outcome;
 }
 
@@ -460,7 +540,8 @@ void RemoveTemporariesOf(const std::string& folder, const MSaveJournal::Contents
 /// that the save began with, and finished only while it is the save's commit, or the journal says that the
 /// save took effect. In every other state, and when the journal cannot be read whole, is not this user's
 /// own or a step cannot be taken, nothing is touched and the journal stays.
-Outcome SettleOne(const std::string& folder, const std::string& name, const std::string& project)
+Outcome SettleOne(const std::string& folder, const std::string& name, const std::string& project,
+                  const MLineBounds& bounds)
 {
     const std::string path = PathIn(folder, name);
     std::optional<MLockedFile> journal = MLockedFile::TakeAbandoned(path);
@@ -468,10 +549,12 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
         // A save that runs holds it: one of this process, within which the folder's lock is taken again.
         if (IsWriterRunning(path))
             return {};
-        return Kept(folder, name, ReadUntrusted(path), project, Obstacle::NotOwn);
+        const std::optional<MBoundedText> text = ReadUntrusted(path, bounds);
+        return Kept(folder, name, text, project, UntrustedObstacle(text, errno));
     }
-    const std::optional<std::string> text = journal->ReadAll();
-    const std::optional<MSaveJournal::Contents> contents = text ? Parse(*text) : std::nullopt;
+    const std::optional<MBoundedText> text = journal->ReadWithin(bounds);
+    const std::optional<MSaveJournal::Contents> contents =
+        text && text->isWithinBounds ? Parse(text->text) : std::nullopt;
     if (!contents)
         return Kept(folder, name, text, project, Obstacle::Unreadable);
     if (HasTakenEffect(folder, *contents)) {
@@ -499,6 +582,17 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
     return Kept(folder, name, text, project, Obstacle::StepFailed, error);
 }
 
+/// The verdict names the journal that holds the project up.
+void HoldUp(Verdict& verdict, const std::string& journal, const Outcome& outcome)
+{
+    verdict.isMixed = true;
+    verdict.journal = journal;
+    verdict.obstacle = outcome.obstacle;
+    verdict.error = outcome.error;
+    verdict.owner = outcome.owner;
+    verdict.project = outcome.project;
+}
+
 } // namespace
 
 Verdict Settle(const MFolderLock& exclusive, const std::string& folder, const std::string& project)
@@ -506,19 +600,16 @@ Verdict Settle(const MFolderLock& exclusive, const std::string& folder, const st
     Verdict verdict;
     if (!exclusive.IsExclusiveOn(folder))
         return verdict;
+    const MLineBounds bounds = JournalBounds(folder);
     for (const std::string& name : ListFolder(folder)) {
         if (!MSaveJournal::IsJournalName(name))
             continue;
-        const Outcome outcome = SettleOne(folder, name, project);
+        const Outcome outcome = SettleOne(folder, name, project, bounds);
         if (struct stat status = {}; lstat(PathIn(folder, name).c_str(), &status) == 0)
             verdict.kept.push_back(name);
         verdict.isSettled = verdict.isSettled && outcome.isSettled;
-        if (outcome.isMixed && !verdict.isMixed) {
-            verdict.isMixed = true;
-            verdict.journal = name;
-            verdict.obstacle = outcome.obstacle;
-            verdict.error = outcome.error;
-        }
+        if (outcome.isMixed && !verdict.isMixed)
+            HoldUp(verdict, name, outcome);
     }
     return verdict;
 }
@@ -526,15 +617,18 @@ Verdict Settle(const MFolderLock& exclusive, const std::string& folder, const st
 Verdict Inspect(const std::string& folder, const std::string& project)
 {
     Verdict verdict;
+    const MLineBounds bounds = JournalBounds(folder);
     for (const std::string& name : ListFolder(folder)) {
         const std::string path = PathIn(folder, name);
         if (!MSaveJournal::IsJournalName(name) || IsWriterRunning(path))
             continue;
-        const Outcome outcome = Kept(folder, name, ReadUntrusted(path), project, Obstacle::Unsettled);
+        const std::optional<MBoundedText> text = ReadUntrusted(path, bounds);
+        Obstacle obstacle = UntrustedObstacle(text, errno);
+        if (obstacle == Obstacle::NotOwn)
+            obstacle = Obstacle::Unsettled;
+        const Outcome outcome = Kept(folder, name, text, project, obstacle);
         if (outcome.isMixed) {
-            verdict.isMixed = true;
-            verdict.journal = name;
-            verdict.obstacle = outcome.obstacle;
+            HoldUp(verdict, name, outcome);
             return verdict;
         }
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 /// Reading a save's journal (docs/formats/journal.md) and taking its steps: undoing a save that did not
@@ -23,7 +24,13 @@ inline constexpr std::string_view kTakenLine = "taken";
 /// A field that names nothing.
 inline constexpr std::string_view kNone = "-";
 
-/// Nothing when the text is no journal, or a whole line of it does not read.
+/// The most that a journal in the folder can hold: its longest line is a `replace` line of three names as
+/// long as the folder allows, each written as in a record, two stamps and room for four digests. Past these
+/// a file is no journal of this program, whatever it says, and it is read no further.
+[[nodiscard]] MLineBounds JournalBounds(const std::string& folder);
+
+/// Nothing when the text is no journal, or a whole line of it does not read. The text is one read within
+/// the journal's bounds (JournalBounds).
 [[nodiscard]] std::optional<MSaveJournal::Contents> Parse(std::string_view text);
 
 [[nodiscard]] std::string PathIn(const std::string& folder, const std::string& name);
@@ -52,8 +59,10 @@ enum class Obstacle {
     None,
     /// It does not read whole: cut short, or with a line that is none of a journal's.
     Unreadable,
-    /// It is not this user's own plain file that nobody else may change, or it cannot be read.
+    /// It is not this user's own plain file that nobody else may change.
     NotOwn,
+    /// This user may not read it: what it names cannot be told.
+    NotReadable,
     /// The project file is neither the one that the save began with nor the save's commit.
     UnknownState,
     /// An old version is no longer as the journal noted it, under either of its names.
@@ -77,6 +86,11 @@ struct Verdict {
     std::string journal;
     Obstacle obstacle = Obstacle::None;
     int error = 0;
+    /// Its owner, when that is another user.
+    std::optional<uid_t> owner;
+    /// The project file that it names, when it can be told; it may be another one than the project file
+    /// asked about, that names some of the same side files.
+    std::string project;
     /// The journals that are still in the folder, by name, in order.
     std::vector<std::string> kept;
 };
@@ -86,9 +100,12 @@ struct Verdict {
 /// only while it is the save's commit or the journal says that the save took effect. Any other journal stays
 /// untouched with its old versions, and so does one that does not read whole, is not this user's own, or
 /// whose steps cannot all be taken. Only the holder of the folder's lock, exclusively, settles: without it
-/// nothing is done. A journal that another user made counts for `project` only when it names it and could
-/// make what is read a mix; one whose project cannot be told counts only through old versions of this
-/// user's own.
+/// nothing is done. A journal that stays holds up `project` whenever reading it could show parts of two
+/// saves: one that reads, when `project` is its project file or names a side file that it replaced, and that
+/// holds its new version now; one that cannot be read whole, when old versions of its own are there and they
+/// may be files of `project`: it names `project`, or a project file with side files of `project`, or none
+/// that can be told. Whose it is does not matter: a journal of another user, which this one may not even
+/// read, holds up as one of this user's own does.
 [[nodiscard]] Verdict Settle(const MFolderLock& exclusive, const std::string& folder,
                              const std::string& project);
 

@@ -7,6 +7,7 @@
 #include "project/MProject.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -235,7 +236,7 @@ MPathName GetProjectBackupPath(const MPathName& project)
                                                    : project.WithFileName(project.GetFileName() + ".bak");
 }
 
-std::optional<std::vector<std::string>> ReadListedFiles(const MPathName& path)
+std::optional<std::vector<std::string>> ReadListedFiles(const MPathName& path, ListedFiles which)
 {
     MProjectFile file;
     MTextArray images;
@@ -247,6 +248,8 @@ std::optional<std::vector<std::string>> ReadListedFiles(const MPathName& path)
         || !file.ReadSegmentationList(segmentations) || !file.ReadObjectList(objects)
         || !file.ReadExternalList(externals) || !file.ReadPolylineList(polylines))
         return std::nullopt;
+    if (which == ListedFiles::SideFiles)
+        images = {};
     std::vector<std::string> names;
     for (const MTextArray* list :
          {&images, &objects, &segmentations.names, &externals.names, &polylines.names})
@@ -273,7 +276,21 @@ MNamedFiles ReadOlderContainer(const MPathName& path)
 
 } // namespace
 
-MNamedFiles ReadNamedFiles(const MPathName& path)
+namespace {
+
+/// A stored name as IsAmongNames compares it: in lower case, and without a folder in the manner of another
+/// system, which a stored name may hold.
+std::string ComparedName(const std::string& name)
+{
+    std::string plain = ToLower(name);
+    if (const size_t separator = plain.find_last_of("/\\"); separator != std::string::npos)
+        plain.erase(0, separator + 1);
+    return plain;
+}
+
+} // namespace
+
+MNamedFiles ReadNamedFiles(const MPathName& path, ListedFiles which)
 {
     constexpr size_t kMarkerSize = MChunkTag::kSize + 2;
     const std::optional<std::string> start = ReadFileStart(path.GetFullPath(), kMarkerSize);
@@ -291,7 +308,7 @@ MNamedFiles ReadNamedFiles(const MPathName& path)
     if (!file.HasHeader())
         return {file.GetDirectory().IsDamaged() ? MNamedFiles::Kind::Unknown : MNamedFiles::Kind::NotProject,
                 {}};
-    std::optional<std::vector<std::string>> names = ReadListedFiles(path);
+    std::optional<std::vector<std::string>> names = ReadListedFiles(path, which);
     if (!names)
         return {MNamedFiles::Kind::Unknown, {}};
     return {MNamedFiles::Kind::Project, std::move(*names)};
@@ -309,14 +326,19 @@ std::optional<std::vector<std::string>> ReadNamesOfFolder(const std::string& fol
         const MNamedFiles named = ReadNamedFiles(path);
         if (named.kind == MNamedFiles::Kind::Unknown)
             return std::nullopt;
-        for (const std::string& name : named.names) {
-            // A stored name may hold a folder in the manner of another system.
-            std::string plain = ToLower(name);
-            if (const size_t separator = plain.find_last_of("/\\"); separator != std::string::npos)
-                plain.erase(0, separator + 1);
-            names.push_back(std::move(plain));
-        }
+        std::ranges::transform(named.names, std::back_inserter(names), ComparedName);
     }
+    std::ranges::sort(names);
+    return names;
+}
+
+std::optional<std::vector<std::string>> ReadSideFileNames(const MPathName& path)
+{
+    const MNamedFiles named = ReadNamedFiles(path, ListedFiles::SideFiles);
+    if (named.kind == MNamedFiles::Kind::Unknown)
+        return std::nullopt;
+    std::vector<std::string> names;
+    std::ranges::transform(named.names, std::back_inserter(names), ComparedName);
     std::ranges::sort(names);
     return names;
 }

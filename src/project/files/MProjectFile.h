@@ -75,9 +75,16 @@ protected:
 /// "Patient.ppj" beside "Patient.vpj"), and each must keep its own previous version.
 [[nodiscard]] MPathName GetProjectBackupPath(const MPathName& project);
 
+/// Which of the names that a project file lists are read.
+enum class ListedFiles {
+    All,
+    /// Masks, polylines, objects and external files: what a save may replace. Images are never replaced.
+    SideFiles,
+};
 /// Every name that a project file lists, images and side files, as stored. Nothing when the file is no
 /// project file of the current container, or cannot be read whole. Changes no file.
-[[nodiscard]] std::optional<std::vector<std::string>> ReadListedFiles(const MPathName& path);
+[[nodiscard]] std::optional<std::vector<std::string>> ReadListedFiles(const MPathName& path,
+                                                                      ListedFiles which = ListedFiles::All);
 
 /// What a file of a project folder says of the side files, read by its content whatever its name.
 struct MNamedFiles {
@@ -92,7 +99,11 @@ struct MNamedFiles {
     std::vector<std::string> names;
 };
 /// Looks at the first bytes first, so that the images of a folder cost one small read each.
-[[nodiscard]] MNamedFiles ReadNamedFiles(const MPathName& path);
+[[nodiscard]] MNamedFiles ReadNamedFiles(const MPathName& path, ListedFiles which = ListedFiles::All);
+/// The side files that the file names (ListedFiles::SideFiles), as IsAmongNames compares them: empty for a
+/// file that is no project file, or that is not there; nothing for one that may be a project file and cannot
+/// be read, which may name anything.
+[[nodiscard]] std::optional<std::vector<std::string>> ReadSideFileNames(const MPathName& path);
 /// The names, in lower case, that any project file in the folder lists, but for the files in `skipped`.
 /// Nothing when a file there may be a project file and cannot be read.
 [[nodiscard]] std::optional<std::vector<std::string>>

@@ -4,6 +4,7 @@
 #include "core/feedback/Messages.h"
 #include "core/text/Format.h"
 #include "platform/FileSystem.h"
+#include "platform/SystemFacts.h"
 #include "project/ProjectDialogs.h"
 #include "project/files/MSaveJournal.h"
 
@@ -40,6 +41,24 @@ bool WaitFor(const TryTake& tryTake, const AskToWait& keepWaiting, MFolderLock::
     return !isCancelled;
 }
 
+/// The user who owns the journal, by name, or by number where the system knows no name.
+std::string OwnerOf(const JournalSettlement::Verdict& verdict)
+{
+    if (!verdict.owner)
+        return "you";
+    const std::string name = UserNameOf(*verdict.owner);
+    return name.empty() ? Sprintf("the user with the id %u", static_cast<unsigned>(*verdict.owner))
+                        : Sprintf("the user %s", name.c_str());
+}
+
+/// Which save was cut short: one of this project file, or of another one that names some of its files.
+std::string DescribeSave(const MPathName& project, const JournalSettlement::Verdict& verdict)
+{
+    if (verdict.project.empty() || verdict.project == project.GetFileName())
+        return "a save of it";
+    return Sprintf("a save of %s, which names files of this project too,", verdict.project.c_str());
+}
+
 /// Why a journal of the project was left, in words that follow "and".
 std::string DescribeObstacle(const JournalSettlement::Verdict& verdict)
 {
@@ -48,8 +67,13 @@ std::string DescribeObstacle(const JournalSettlement::Verdict& verdict)
     case Obstacle::Unreadable:
         return Sprintf("its journal %s cannot be read whole", verdict.journal.c_str());
     case Obstacle::NotOwn:
+        if (verdict.owner)
+            return Sprintf("its journal %s belongs to %s", verdict.journal.c_str(), OwnerOf(verdict).c_str());
         return Sprintf("its journal %s is not a file of yours that only you may change",
                        verdict.journal.c_str());
+    case Obstacle::NotReadable:
+        return Sprintf("its journal %s belongs to %s, and you may not read it", verdict.journal.c_str(),
+                       OwnerOf(verdict).c_str());
     case Obstacle::UnknownState:
         return "the project file is neither the one that the save began with nor the one that it wrote";
     case Obstacle::AsideChanged:
@@ -70,6 +94,9 @@ std::string Advise(const MPathName& project, const JournalSettlement::Verdict& v
     if (verdict.obstacle == Obstacle::StepFailed)
         return Sprintf("Make sure that you may write to the folder %s, then open the project again.",
                        project.GetDirectory(false).c_str());
+    if (verdict.owner && (verdict.obstacle == Obstacle::NotOwn || verdict.obstacle == Obstacle::NotReadable))
+        return Sprintf("Ask %s, who owns %s, to open the project, then open it again.",
+                       OwnerOf(verdict).c_str(), verdict.journal.c_str());
     if (verdict.obstacle == Obstacle::NotOwn)
         return Sprintf(
             "Ask whoever owns %s to open the project, or make it a file of yours that only you may "
@@ -120,11 +147,11 @@ bool MProjectReadLock::MayRead()
         return true;
     Release();
     Errorf(
-        "The project %s cannot be opened now: a save of it was cut short, and %s.\nIts files may be partly "
+        "The project %s cannot be opened now: %s was cut short, and %s.\nIts files may be partly "
         "those of that save and partly those of the save before it, so nothing of it is shown, and nothing "
         "was changed: the versions that the save replaced are kept under the names that %s gives them.\n%s",
-        m_project.GetFullPath().c_str(), DescribeObstacle(m_verdict).c_str(), m_verdict.journal.c_str(),
-        Advise(m_project, m_verdict).c_str());
+        m_project.GetFullPath().c_str(), DescribeSave(m_project, m_verdict).c_str(),
+        DescribeObstacle(m_verdict).c_str(), m_verdict.journal.c_str(), Advise(m_project, m_verdict).c_str());
     return false;
 }
 
