@@ -282,6 +282,7 @@ struct Outcome {
     bool isMixed = false;
     Obstacle obstacle = Obstacle::None;
     int error = 0;
+    MProjectRecord::Holder writer;
 };
 
 /// A journal that cannot be read as it is, or may not be trusted to move files about, names its project
@@ -340,6 +341,37 @@ bool IsWriterRunning(const std::string& path)
     return MLockedFile::IsHeldHere(path) || IsLockFree(path) == false;
 }
 
+bool IsOwnPlainFile(const std::string& path)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const bool isOwn = descriptor >= 0 && IsOwnFile(descriptor);
+    if (descriptor >= 0)
+        close(descriptor);
+    return isOwn;
+}
+
+/// Where the journal's lock cannot be told and it is this user's own: whether its writer may still run, by
+/// the record of the journal's name.
+std::optional<ProcessLiveness> JudgeUnlockedWriter(const std::string& folder, const std::string& name,
+                                                   MProjectRecord::Holder& writer)
+{
+    const std::string path = PathIn(folder, name);
+    if (IsLockFree(path).has_value() || !IsOwnPlainFile(path))
+        return std::nullopt;
+    const std::string record = PathIn(folder, MProjectRecord::RecordNameOf(name));
+    if (!StampOfPlainFile(record))
+        return ProcessLiveness::Unknown;
+    return MProjectRecord::JudgeWriter(record, &writer);
+}
+
+/// The record of a journal's writer that has gone, once the journal has gone too.
+void RemoveWriterRecord(const std::string& folder, const std::string& name)
+{
+    if (std::optional<MLockedFile> record =
+            MLockedFile::TakeUnlocked(PathIn(folder, MProjectRecord::RecordNameOf(name))))
+        record->Remove();
+}
+
 /// Whether reading the project now could show parts of two saves: the save did not take effect, and a file
 /// that the old project file names holds the version of this save.
 bool LeavesMix(const std::string& folder, const MSaveJournal::Contents& contents)
@@ -370,6 +402,22 @@ Outcome Kept(const std::string& folder, const std::string& journal, const std::o
     return outcome;
 }
 
+/// A journal whose writer may still run, where the folder keeps no locks: besides what Kept() says, it holds
+/// up the project that it names whatever its state, as that save may go on at any moment.
+Outcome KeptWhileWriterMayRun(const std::string& folder, const std::string& journal, ProcessLiveness liveness,
+                              const MProjectRecord::Holder& writer, const std::string& project)
+{
+    const std::optional<std::string> text = ReadUntrusted(PathIn(folder, journal));
+    const Obstacle obstacle = liveness == ProcessLiveness::Unknown && writer.host.empty()
+                                  ? Obstacle::WriterUnknown
+                                  : Obstacle::WriterMayRun;
+    Outcome outcome = Kept(folder, journal, text, project, obstacle);
+    const std::optional<std::string> named = text ? ProjectNamedIn(*text) : std::nullopt;
+    outcome.isMixed = outcome.isMixed || (!project.empty() && named == project);
+    outcome.writer = writer;
+    return outcome;
+}
+
 /// Settles one journal, strictly by the project file: it is undone only while the project file is the one
 /// that the save began with, and finished only while it is the save's commit, or the journal says that the
 /// save took effect. In every other state, and when the journal cannot be read whole, is not this user's
@@ -378,12 +426,27 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
 {
     const std::string path = PathIn(folder, name);
     std::optional<MLockedFile> journal = MLockedFile::TakeAbandoned(path);
+    bool isUnlocked = false;
     if (!journal) {
         // A save that runs holds it: one of this process, within which the folder's lock is taken again.
         if (IsWriterRunning(path))
             return {};
-        return Kept(folder, name, ReadUntrusted(path), project, Obstacle::NotOwn);
+        MProjectRecord::Holder writer;
+        const std::optional<ProcessLiveness> liveness = JudgeUnlockedWriter(folder, name, writer);
+        if (liveness && liveness != ProcessLiveness::Gone)
+            return KeptWhileWriterMayRun(folder, name, *liveness, writer, project);
+        if (liveness)
+            journal = MLockedFile::TakeUnlocked(path);
+        if (!journal)
+            return Kept(folder, name, ReadUntrusted(path), project, Obstacle::NotOwn);
+        isUnlocked = true;
     }
+    // Once the journal has gone, so does the record of its writer, where the folder keeps no locks.
+    const auto removeJournal = [&] {
+        journal->Remove();
+        if (isUnlocked)
+            RemoveWriterRecord(folder, name);
+    };
     const std::optional<std::string> text = journal->ReadAll();
     const std::optional<MSaveJournal::Contents> contents = text ? Parse(*text) : std::nullopt;
     if (!contents)
@@ -391,7 +454,7 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
     const std::optional<MFileStamp> now = StampIn(folder, contents->project);
     if (HasTakenEffect(folder, *contents)) {
         if (FinishAll(folder, *contents)) {
-            journal->Remove();
+            removeJournal();
             return {};
         }
         // The folder is the new save whole: only old versions and dropped files are left to go.
@@ -405,11 +468,25 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
                              [&](const auto& entry) { return CanUndoOne(folder, entry); }))
         return Kept(folder, name, text, project, Obstacle::AsideChanged);
     if (UndoAll(folder, *contents)) {
-        journal->Remove();
+        removeJournal();
         return {};
     }
     const int error = errno;
     return Kept(folder, name, text, project, Obstacle::StepFailed, error);
+}
+
+} // namespace
+
+namespace {
+
+void NoteMixed(Verdict& verdict, const std::string& journal, const Outcome& outcome)
+{
+    verdict.isMixed = true;
+    verdict.journal = journal;
+    verdict.obstacle = outcome.obstacle;
+    verdict.error = outcome.error;
+    verdict.writerProcess = outcome.writer.process;
+    verdict.writerHost = outcome.writer.host;
 }
 
 } // namespace
@@ -426,12 +503,8 @@ Verdict Settle(const MFolderLock& exclusive, const std::string& folder, const st
         if (struct stat status = {}; lstat(PathIn(folder, name).c_str(), &status) == 0)
             verdict.kept.push_back(name);
         verdict.isSettled = verdict.isSettled && outcome.isSettled;
-        if (outcome.isMixed && !verdict.isMixed) {
-            verdict.isMixed = true;
-            verdict.journal = name;
-            verdict.obstacle = outcome.obstacle;
-            verdict.error = outcome.error;
-        }
+        if (outcome.isMixed && !verdict.isMixed)
+            NoteMixed(verdict, name, outcome);
     }
     return verdict;
 }
@@ -443,11 +516,13 @@ Verdict Inspect(const std::string& folder, const std::string& project)
         const std::string path = PathIn(folder, name);
         if (!MSaveJournal::IsJournalName(name) || IsWriterRunning(path))
             continue;
-        const Outcome outcome = Kept(folder, name, ReadUntrusted(path), project, Obstacle::Unsettled);
+        MProjectRecord::Holder writer;
+        const std::optional<ProcessLiveness> liveness = JudgeUnlockedWriter(folder, name, writer);
+        const Outcome outcome = liveness && liveness != ProcessLiveness::Gone
+                                    ? KeptWhileWriterMayRun(folder, name, *liveness, writer, project)
+                                    : Kept(folder, name, ReadUntrusted(path), project, Obstacle::Unsettled);
         if (outcome.isMixed) {
-            verdict.isMixed = true;
-            verdict.journal = name;
-            verdict.obstacle = outcome.obstacle;
+            NoteMixed(verdict, name, outcome);
             return verdict;
         }
     }

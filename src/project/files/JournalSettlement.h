@@ -50,6 +50,11 @@ enum class Obstacle {
     StepFailed,
     /// Left to the window that settles the folder next, as another window reads there.
     Unsettled,
+    /// The folder keeps no locks, and the record of the journal's writer says that it may still run: it is
+    /// of this computer and still runs, or of another computer, where that cannot be told.
+    WriterMayRun,
+    /// The folder keeps no locks, and no record tells who wrote the journal.
+    WriterUnknown,
 };
 
 /// What settling the journals of a folder came to for one of its project files.
@@ -65,6 +70,9 @@ struct Verdict {
     std::string journal;
     Obstacle obstacle = Obstacle::None;
     int error = 0;
+    /// For a writer that may still run: who it is, as its record says.
+    int writerProcess = 0;
+    std::string writerHost;
     /// The journals that are still in the folder, by name, in order.
     std::vector<std::string> kept;
 };
@@ -77,6 +85,11 @@ struct Verdict {
 /// nothing is done. A journal that another user made counts for `project` only when it names it and could
 /// make what is read a mix; one whose project cannot be told counts only through old versions of this
 /// user's own.
+///
+/// Where the folder keeps no locks, a journal's lock tells nothing: the journal is decided as above only
+/// once the record of its writer (MProjectRecord, of the journal's name) shows that the writer runs no more.
+/// While the record says that it may still run, or no record tells, the journal is left as it is, and it
+/// holds up the project that it names.
 [[nodiscard]] Verdict Settle(const MFolderLock& exclusive, const std::string& folder,
                              const std::string& project);
 
