@@ -113,14 +113,18 @@ std::string FileLine(const MProjectRecord::File& file)
            + EncodeField(file.name) + "\n";
 }
 
-/// The first lines of every record: what it is, who keeps it, and what tells that process from any other.
-std::string Heading(MProjectRecord::Kind kind)
+/// The first two lines of every record: what it is, and who keeps it.
+std::string Heading(MProjectRecord::Kind kind, const MProcessIdentity& own)
 {
-    const MProcessIdentity own = CurrentProcessIdentity();
     return std::string(kFirstLine) + "\n" + std::string(KindWord(kind)) + " " + std::to_string(own.process)
-           + " " + EncodeField(own.host) + "\n" + std::string(kStartedWord) + " "
-           + EncodeField(own.boot.empty() ? "-" : own.boot) + " " + std::to_string(own.idNamespace) + " "
-           + std::to_string(own.start) + "\n";
+           + " " + EncodeField(own.host) + "\n";
+}
+
+/// What tells the process that keeps a record from any other that has or had its id.
+std::string StartedLine(const MProcessIdentity& own)
+{
+    return std::string(kStartedWord) + " " + EncodeField(own.boot.empty() ? "-" : own.boot) + " "
+           + std::to_string(own.idNamespace) + " " + std::to_string(own.start) + "\n";
 }
 
 std::string PathOf(const std::string& folder, const std::string& name)
@@ -207,7 +211,9 @@ bool MProjectRecord::Take(const MPathName& project)
 
 std::string MProjectRecord::Text() const
 {
-    std::string text = Heading(m_kind) + "project " + EncodeField(m_projectName) + "\n";
+    const MProcessIdentity own = CurrentProcessIdentity();
+    std::string text =
+        Heading(m_kind, own) + "project " + EncodeField(m_projectName) + "\n" + StartedLine(own);
     for (const std::string& name : m_used)
         text += "uses " + EncodeField(name) + "\n";
     for (const File& file : m_files)
@@ -340,8 +346,10 @@ MProjectRecord::~MProjectRecord()
 
 std::optional<MLockedFile> MProjectRecord::StartSave(const std::string& folder)
 {
+    const MProcessIdentity own = CurrentProcessIdentity();
     std::optional<MLockedFile> file =
-        MLockedFile::Create(folder, kPrefix, kSuffix, Heading(Kind::Save), MLockedFile::WithoutLock::Allowed);
+        MLockedFile::Create(folder, kPrefix, kSuffix, Heading(Kind::Save, own) + StartedLine(own),
+                            MLockedFile::WithoutLock::Allowed);
     // On the disk before the journal that it stands for is.
     if (file && !file->Sync()) {
         const int error = errno;
