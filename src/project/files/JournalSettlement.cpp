@@ -475,10 +475,6 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
     return Kept(folder, name, text, project, Obstacle::StepFailed, error);
 }
 
-} // namespace
-
-namespace {
-
 void NoteMixed(Verdict& verdict, const std::string& journal, const Outcome& outcome)
 {
     verdict.isMixed = true;
