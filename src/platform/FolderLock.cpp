@@ -1,5 +1,7 @@
 #include "platform/FolderLock.h"
 
+#include "platform/LockedFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -20,6 +22,8 @@ struct Held {
     int descriptor = -1;
     int holders = 0;
     MFolderLock::Mode mode = MFolderLock::Mode::Exclusive;
+    /// The file system keeps no locks: held within this process only.
+    bool isWithinProcess = false;
 };
 
 std::mutex g_mutex;
@@ -98,8 +102,10 @@ MFolderLock::Result MFolderLock::TryTake(const std::string& folder, Mode mode)
         if (!Joins(found->second.mode, mode))
             return Result::Busy;
         ++found->second.holders;
-    } else if (flock(descriptor, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) {
+    } else if (Flock(descriptor, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) {
         g_held[key] = {descriptor, 1, mode};
+    } else if (IsNoLocksError(errno)) {
+        g_held[key] = {descriptor, 1, mode, true};
     } else {
         const int error = errno;
         close(descriptor);
@@ -128,7 +134,7 @@ bool MFolderLock::Share()
     const auto found = g_held.find({m_device, m_inode});
     if (found == g_held.end() || found->second.mode != Mode::Settling)
         return found != g_held.end() && found->second.mode == Mode::Shared;
-    if (flock(found->second.descriptor, LOCK_SH | LOCK_NB) != 0) {
+    if (!found->second.isWithinProcess && Flock(found->second.descriptor, LOCK_SH | LOCK_NB) != 0) {
         close(found->second.descriptor);
         g_held.erase(found);
         m_isHeld = false;
@@ -136,6 +142,15 @@ bool MFolderLock::Share()
     }
     found->second.mode = Mode::Shared;
     return true;
+}
+
+bool MFolderLock::KeepsOthersOut() const
+{
+    if (!m_isHeld)
+        return false;
+    const std::scoped_lock lock(g_mutex);
+    const auto found = g_held.find({m_device, m_inode});
+    return found != g_held.end() && !found->second.isWithinProcess;
 }
 
 void MFolderLock::Release()

@@ -14,6 +14,10 @@
 /// a copy of its project holds it exclusively twice, and two windows that read hold it shared. A request of
 /// the other mode waits as for another process, so that no window of this process reads while another one
 /// saves, nor saves while another one reads. A lock taken to settle is joined by nobody.
+///
+/// Where the folder's file system keeps no locks (a network share without a lock service), the lock is
+/// taken all the same within this process, which it still keeps in order, but other processes are not kept
+/// out (KeepsOthersOut()): what they do must then be told from the records of the folder.
 class MFolderLock {
 public:
     enum class Mode {
@@ -30,7 +34,7 @@ public:
         Busy,
         /// There is no such folder; errno says why.
         Gone,
-        /// The file system keeps no locks, or the folder cannot be opened. Nothing is held.
+        /// The folder cannot be opened. Nothing is held.
         Unsupported,
     };
 
@@ -44,6 +48,9 @@ public:
     /// Tries once, without waiting, so that a window that waits can keep itself painted and offer Cancel.
     [[nodiscard]] Result TryTake(const std::string& folder, Mode mode = Mode::Exclusive);
     [[nodiscard]] bool IsHeld() const { return m_isHeld; }
+    /// Held, and by the file system too, so that no other process takes it meanwhile; false where the file
+    /// system keeps no locks and it is held within this process alone.
+    [[nodiscard]] bool KeepsOthersOut() const;
     /// Held exclusively, on that very folder: what settling a journal of the folder requires.
     [[nodiscard]] bool IsExclusiveOn(const std::string& folder) const;
     /// From settling to reading: a lock taken with Mode::Settling becomes shared, and others may read too.

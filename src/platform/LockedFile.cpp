@@ -229,11 +229,21 @@ int CreatePrivateFile(const std::string& path)
     return descriptor;
 }
 
+int Flock(int descriptor, int operation)
+{
+    return FileFaults::MayLock() ? flock(descriptor, operation) : -1;
+}
+
+bool IsNoLocksError(int error)
+{
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
 bool LockDescriptor(int descriptor)
 {
     int result = 0;
     do
-        result = flock(descriptor, LOCK_EX);
+        result = Flock(descriptor, LOCK_EX);
     while (result != 0 && errno == EINTR);
     return result == 0;
 }
@@ -248,7 +258,7 @@ std::optional<bool> TryLockPath(const std::string& path, int& descriptor, OtherW
         close(std::exchange(descriptor, -1));
         return std::nullopt;
     }
-    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && NamesDescriptor(path, descriptor))
+    if (Flock(descriptor, LOCK_EX | LOCK_NB) == 0 && NamesDescriptor(path, descriptor))
         return true;
     const int error = errno;
     close(std::exchange(descriptor, -1));
@@ -328,6 +338,7 @@ bool RemoveFileIfStill(const std::string& path, const MFileStamp& stamp)
 
 MLockedFile::MLockedFile(MLockedFile&& other) noexcept
     : m_descriptor(std::exchange(other.m_descriptor, -1))
+    , m_isLocked(std::exchange(other.m_isLocked, false))
     , m_path(std::move(other.m_path))
 {
 }
@@ -337,6 +348,7 @@ MLockedFile& MLockedFile::operator=(MLockedFile&& other) noexcept
     if (this != &other) {
         Release();
         m_descriptor = std::exchange(other.m_descriptor, -1);
+        m_isLocked = std::exchange(other.m_isLocked, false);
         m_path = std::move(other.m_path);
     }
     return *this;
@@ -347,24 +359,44 @@ MLockedFile::~MLockedFile()
     Release();
 }
 
+namespace {
+
+/// Locks the new file. Where the file system keeps no locks and that is allowed, the file is kept unlocked.
+bool LockNew(int descriptor, MLockedFile::WithoutLock withoutLock, bool& isLocked)
+{
+    isLocked = LockDescriptor(descriptor);
+    return isLocked || (withoutLock == MLockedFile::WithoutLock::Allowed && IsNoLocksError(errno));
+}
+
+std::string DigitsOrRandom(std::string_view digits)
+{
+    return digits.empty() ? RandomDigits() : std::string(digits);
+}
+
+} // namespace
+
 std::optional<MLockedFile> MLockedFile::Create(const std::string& folder, std::string_view prefix,
-                                               std::string_view suffix, std::string_view firstBytes)
+                                               std::string_view suffix, std::string_view firstBytes,
+                                               WithoutLock withoutLock, std::string_view digits)
 {
     const std::string base = folder.empty() || folder.ends_with('/') ? folder : folder + "/";
-    if (std::optional<MLockedFile> file = CreateNamedAtOnce(base, prefix, suffix, firstBytes))
+    if (std::optional<MLockedFile> file =
+            CreateNamedAtOnce(base, prefix, suffix, firstBytes, withoutLock, digits))
         return file;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return std::nullopt;
-    for (int attempt = 0; attempt < kCreateTries; ++attempt) {
+    // A name of given digits is tried once.
+    const int tries = digits.empty() ? kCreateTries : 1;
+    for (int attempt = 0; attempt < tries; ++attempt) {
         MLockedFile file;
-        file.m_path = base + std::string(prefix) + RandomDigits() + std::string(suffix);
+        file.m_path = base + std::string(prefix) + DigitsOrRandom(digits) + std::string(suffix);
         file.m_descriptor = FileFaults::MayTakeStep() ? CreatePrivateFile(file.m_path) : -1;
         if (file.m_descriptor < 0) {
             if (errno == EEXIST)
                 continue;
             return std::nullopt;
         }
-        if (!LockDescriptor(file.m_descriptor)) {
+        if (!LockNew(file.m_descriptor, withoutLock, file.m_isLocked)) {
             const int error = errno;
             // The file is the one just made, while its name still leads to it.
             if (const std::optional<MFileStamp> made = StampOfDescriptor(file.m_descriptor))
@@ -390,7 +422,8 @@ std::optional<MLockedFile> MLockedFile::Create(const std::string& folder, std::s
 
 std::optional<MLockedFile> MLockedFile::CreateNamedAtOnce(const std::string& base, std::string_view prefix,
                                                           std::string_view suffix,
-                                                          std::string_view firstBytes)
+                                                          std::string_view firstBytes,
+                                                          WithoutLock withoutLock, std::string_view digits)
 {
     // Written and locked before it has a name, the file is never seen without its first bytes, and a
     // process that dies before it is named leaves nothing.
@@ -402,15 +435,17 @@ std::optional<MLockedFile> MLockedFile::CreateNamedAtOnce(const std::string& bas
         return std::nullopt;
     // As CreatePrivateFile: the owner alone, whatever the umask.
     static_cast<void>(fchmod(file.m_descriptor, kPrivateFileMode));
-    if (!LockDescriptor(file.m_descriptor) || !WriteAll(file.m_descriptor, firstBytes, 0)) {
+    if (!LockNew(file.m_descriptor, withoutLock, file.m_isLocked)
+        || !WriteAll(file.m_descriptor, firstBytes, 0)) {
         const int error = errno;
         close(std::exchange(file.m_descriptor, -1));
         errno = error == EOPNOTSUPP || error == EINVAL ? EIO : error;
         return std::nullopt;
     }
     const std::string self = "/proc/self/fd/" + std::to_string(file.m_descriptor);
-    for (int attempt = 0; attempt < kCreateTries; ++attempt) {
-        file.m_path = base + std::string(prefix) + RandomDigits() + std::string(suffix);
+    const int tries = digits.empty() ? kCreateTries : 1;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        file.m_path = base + std::string(prefix) + DigitsOrRandom(digits) + std::string(suffix);
         if (!FileFaults::MayTakeStep())
             break;
         if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, file.m_path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -433,6 +468,26 @@ std::optional<MLockedFile> MLockedFile::TakeAbandoned(const std::string& path)
     MLockedFile file;
     if (TryLockPath(path, file.m_descriptor) != true)
         return std::nullopt;
+    file.m_path = path;
+    file.m_isLocked = true;
+    NoteHeld(file.m_descriptor, true);
+    return file;
+}
+
+std::optional<MLockedFile> MLockedFile::TakeUnlocked(const std::string& path)
+{
+    if (IsHeldHere(path))
+        return std::nullopt;
+    MLockedFile file;
+    file.m_descriptor = OpenForLocking(path);
+    if (file.m_descriptor < 0)
+        return std::nullopt;
+    // Where a lock can be had after all, or somebody holds it, the lock alone decides.
+    if (!IsOwnFile(file.m_descriptor) || Flock(file.m_descriptor, LOCK_EX | LOCK_NB) == 0
+        || !IsNoLocksError(errno) || !NamesDescriptor(path, file.m_descriptor)) {
+        close(std::exchange(file.m_descriptor, -1));
+        return std::nullopt;
+    }
     file.m_path = path;
     NoteHeld(file.m_descriptor, true);
     return file;
@@ -491,6 +546,7 @@ void MLockedFile::Release()
         return;
     NoteHeld(m_descriptor, false);
     close(std::exchange(m_descriptor, -1));
+    m_isLocked = false;
 }
 
 bool MoveToFreeName(const std::string& from, const std::string& to)

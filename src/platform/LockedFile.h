@@ -31,7 +31,9 @@ struct MBoundedText {
 /// with the process, however it ends, and holds across process-id namespaces and on network folders whose
 /// file system passes locks on. The bytes are changed in place, so the lock stays on them.
 ///
-/// Nothing is ever judged from a process id or a name: a file is abandoned only when its lock can be taken.
+/// Nothing is judged from a name, and where locks are kept, nothing from a process id either: a file is
+/// abandoned only when its lock can be taken. Where the file system keeps none, a file may be kept unlocked
+/// (WithoutLock::Allowed), and whoever reads it must tell from its text whether its writer has gone.
 class MLockedFile {
 public:
     MLockedFile() = default;
@@ -42,19 +44,38 @@ public:
     /// Lets go of the lock and leaves the file.
     ~MLockedFile();
 
+    /// Whether a file may be kept where the file system keeps no locks.
+    enum class WithoutLock {
+        Refused,
+        /// The file is made and kept open all the same, unlocked (IsLocked() is false): what it proves then
+        /// must be told from its text.
+        Allowed,
+    };
+
     /// Makes a new file in the folder, named `prefix`, 16 hexadecimal digits and `suffix`, that holds
     /// `firstBytes` and that only its owner may read or write, and locks it. Where the file system can, the
-    /// file is written and locked before it is named, so that it is never seen without them. Nothing, with
-    /// errno set, when the folder cannot be written or the file system keeps no locks.
+    /// file is written and locked before it is named, so that it is never seen without them. Given `digits`,
+    /// the name has those and no other: a file of that name stays and the call fails (EEXIST). Nothing, with
+    /// errno set, when the folder cannot be written or, unless allowed, the file system keeps no locks.
     [[nodiscard]] static std::optional<MLockedFile> Create(const std::string& folder, std::string_view prefix,
                                                            std::string_view suffix,
-                                                           std::string_view firstBytes = {});
+                                                           std::string_view firstBytes = {},
+                                                           WithoutLock withoutLock = WithoutLock::Refused,
+                                                           std::string_view digits = {});
     /// Locks a file whose writer has gone. Nothing while another process, or another holder in this one,
     /// holds it, when its lock cannot be tested, and for a file that is not this program's own (IsOwnFile).
     [[nodiscard]] static std::optional<MLockedFile> TakeAbandoned(const std::string& path);
 
+    /// Where the file system keeps no locks, opens a file of this program's own (IsOwnFile) whose writer has
+    /// been shown otherwise to have gone, without a lock. Nothing for a file that this process holds, and
+    /// where the file system keeps locks after all: then only TakeAbandoned() may take it.
+    [[nodiscard]] static std::optional<MLockedFile> TakeUnlocked(const std::string& path);
+
     [[nodiscard]] const std::string& GetPath() const { return m_path; }
+    /// Open, and locked unless the file system keeps no locks.
     [[nodiscard]] bool IsHeld() const { return m_descriptor >= 0; }
+    /// Held, and locked: other processes can tell that its writer runs.
+    [[nodiscard]] bool IsLocked() const { return IsHeld() && m_isLocked; }
 
     /// Replaces the bytes: writes them over the old ones, then cuts the file to their length. A process that
     /// dies half way leaves the new bytes followed by what is left of the old ones beyond them.
@@ -78,9 +99,11 @@ public:
 
 private:
     static std::optional<MLockedFile> CreateNamedAtOnce(const std::string& base, std::string_view prefix,
-                                                        std::string_view suffix, std::string_view firstBytes);
+                                                        std::string_view suffix, std::string_view firstBytes,
+                                                        WithoutLock withoutLock, std::string_view digits);
 
     int m_descriptor = -1;
+    bool m_isLocked = false;
     std::string m_path;
 };
 
@@ -97,6 +120,12 @@ enum class OtherWriters { Refused, Allowed };
 /// Makes a new file at the path, open for reading and writing, that only its owner may read or write
 /// whatever the umask and the folder; -1, with errno set, when it exists or cannot be made.
 [[nodiscard]] int CreatePrivateFile(const std::string& path);
+
+/// flock() itself, which the tests can make fail as where the file system keeps no locks (MFileFaults.h).
+[[nodiscard]] int Flock(int descriptor, int operation);
+/// Whether a failed flock() says that the file system keeps no locks (a network share without a lock
+/// service), rather than that somebody holds the lock.
+[[nodiscard]] bool IsNoLocksError(int error);
 
 /// Takes an advisory lock on an open descriptor, waiting for a holder that only looks at the file. False
 /// when the file system keeps no locks.

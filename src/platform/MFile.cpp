@@ -33,6 +33,7 @@ namespace {
 std::atomic<int> g_faultStep{0};
 std::atomic<int> g_countedSteps{0};
 std::atomic<FileFaults::Action> g_faultAction{FileFaults::Action::Fail};
+std::atomic<bool> g_failLocks{false};
 
 using FileFaults::MayTakeStep;
 
@@ -520,7 +521,7 @@ bool MFile::Replace()
         aside = NextTemporaryName(m_targetPath) + (stat(target, &old) == 0 ? "-" + IdentityTag(old) : "");
     const int oldFile = backUp ? open(target, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
     if (oldFile >= 0)
-        flock(oldFile, LOCK_EX | LOCK_NB);
+        static_cast<void>(Flock(oldFile, LOCK_EX | LOCK_NB));
     const auto isStillOld = [&](const std::string& name) {
         return oldFile >= 0 ? IsNamedBy(name, oldFile) : StampOfPlainFile(name) == previous;
     };
@@ -661,4 +662,17 @@ bool FileFaults::MayRemove()
     if (g_faultAction == FileFaults::Action::Kill)
         raise(SIGKILL);
     return true;
+}
+
+void FileFaults::FailLocks(bool fail)
+{
+    g_failLocks = fail;
+}
+
+bool FileFaults::MayLock()
+{
+    if (!g_failLocks)
+        return true;
+    errno = ENOLCK;
+    return false;
 }

@@ -32,4 +32,10 @@ void Disarm();
 /// Asked before removing a file, which a full disk does not refuse: a step that may be killed, never failed.
 [[nodiscard]] bool MayRemove();
 
+/// While set, every advisory lock (flock) fails with ENOLCK, as in a folder of a network share that has no
+/// lock service. Independent of Arm(), and not a step; a child made by fork() keeps the setting.
+void FailLocks(bool fail);
+/// Asked before taking an advisory lock: false, with errno set to ENOLCK, while FailLocks() is set.
+[[nodiscard]] bool MayLock();
+
 } // namespace FileFaults

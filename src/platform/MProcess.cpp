@@ -8,7 +8,11 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <optional>
 #include <spawn.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +31,73 @@ std::string HostName()
 {
     std::array<char, 256> name{};
     return gethostname(name.data(), name.size() - 1) == 0 ? std::string(name.data()) : std::string();
+}
+
+namespace {
+
+/// The boot id: the same for every process of one start of the system, and another at the next.
+std::string BootId()
+{
+    std::ifstream file("/proc/sys/kernel/random/boot_id");
+    std::string id;
+    return std::getline(file, id) ? id : std::string();
+}
+
+uint64_t IdNamespace()
+{
+    struct stat status = {};
+    return stat("/proc/self/ns/pid", &status) == 0 ? static_cast<uint64_t>(status.st_ino) : 0;
+}
+
+/// When the process of the id started, in clock ticks since the system did; nothing when no process has the
+/// id, and 0 when that cannot be told.
+std::optional<uint64_t> StartOf(int id)
+{
+    std::ifstream file("/proc/" + std::to_string(id) + "/stat");
+    if (!file)
+        return errno == ENOENT || errno == ESRCH ? std::nullopt : std::optional<uint64_t>(0);
+    std::string line;
+    std::getline(file, line);
+    // The name, in parentheses, may hold blanks and parentheses; of the fields after the last one, the
+    // start is the twentieth.
+    constexpr int kFieldsBeforeStart = 19;
+    const size_t name = line.rfind(')');
+    if (name == std::string::npos)
+        return 0;
+    std::istringstream fields(line.substr(name + 1));
+    std::string field;
+    for (int index = 0; index < kFieldsBeforeStart && fields >> field; ++index) {}
+    uint64_t start = 0;
+    return fields >> start ? start : 0;
+}
+
+} // namespace
+
+MProcessIdentity CurrentProcessIdentity()
+{
+    const int id = CurrentProcessId();
+    return {.process = id,
+            .host = HostName(),
+            .boot = BootId(),
+            .idNamespace = IdNamespace(),
+            .start = StartOf(id).value_or(0)};
+}
+
+ProcessLiveness JudgeProcess(const MProcessIdentity& identity)
+{
+    const MProcessIdentity own = CurrentProcessIdentity();
+    if (identity.host.empty() || identity.host != own.host || identity.boot.empty() || own.boot.empty())
+        return ProcessLiveness::Unknown;
+    // Nothing of a start of the system before this one runs on.
+    if (identity.boot != own.boot)
+        return ProcessLiveness::Gone;
+    if (identity.idNamespace == 0 || identity.idNamespace != own.idNamespace || identity.process <= 0
+        || identity.start == 0)
+        return ProcessLiveness::Unknown;
+    const std::optional<uint64_t> start = StartOf(identity.process);
+    if (!start || (*start != 0 && *start != identity.start))
+        return ProcessLiveness::Gone;
+    return *start == identity.start ? ProcessLiveness::Running : ProcessLiveness::Unknown;
 }
 
 namespace {

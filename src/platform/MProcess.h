@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +23,35 @@ struct MCommand {
 [[nodiscard]] bool IsProcessRunning(int id);
 /// The name of this computer, as the system gives it.
 [[nodiscard]] std::string HostName();
+
+/// What tells one process from every other that runs or ran under the same id: the computer, the system's
+/// start (its boot id), the process-id namespace in which the id counts, and when the process started.
+/// An id that is used again after its process has gone comes with another start.
+struct MProcessIdentity {
+    int process = 0;
+    std::string host;
+    std::string boot;
+    uint64_t idNamespace = 0;
+    /// In clock ticks since the system started.
+    uint64_t start = 0;
+
+    friend bool operator==(const MProcessIdentity&, const MProcessIdentity&) = default;
+};
+
+/// This process's identity; the fields that the system does not tell stay empty or 0.
+[[nodiscard]] MProcessIdentity CurrentProcessIdentity();
+
+enum class ProcessLiveness {
+    Running,
+    /// It runs no more: its computer has started again since, or the id is free or another process's.
+    Gone,
+    /// Cannot be told from here: a process of another computer, of another process-id namespace, or one
+    /// whose identity is not known whole.
+    Unknown,
+};
+
+/// Whether the process of that identity may still run.
+[[nodiscard]] ProcessLiveness JudgeProcess(const MProcessIdentity& identity);
 
 /// A child process. It keeps running when this object goes away.
 class MProcess {

@@ -344,12 +344,30 @@ bool CPeloryNTDoc::SaveElsewhere()
 
 void CPeloryNTDoc::TakeRecord()
 {
-    if (MProjectSave::TakeRecord(m_project) || std::exchange(m_isToldOfNoRecord, true))
+    if (MProjectSave::TakeRecord(m_project)) {
+        TellOfNoLocks();
+        return;
+    }
+    if (std::exchange(m_isToldOfNoRecord, true))
         return;
     const int error = errno;
     Warnf("No record of this window can be kept beside the project %s (%s), so other windows will not know "
           "that this project is open.",
           m_project.GetPath().GetFullPath().c_str(), std::strerror(error));
+}
+
+void CPeloryNTDoc::TellOfNoLocks()
+{
+    // The record is locked wherever the folder keeps locks.
+    const std::string folder = m_project.GetPath().GetDirectory(false);
+    if (m_project.GetLedger().GetRecord().IsLocked() || !m_foldersToldOfNoLocks.insert(folder).second)
+        return;
+    Warnf("The folder %s keeps no locks (as a network folder without a lock service), so this window cannot "
+          "keep "
+          "the windows of other programs or computers from saving there while it saves or opens a "
+          "project.\nSave "
+          "a project of that folder in one window at a time.",
+          folder.c_str());
 }
 
 bool CPeloryNTDoc::SaveModified()

@@ -13,6 +13,9 @@
 #include "segmentation/editing/FloodTools.h"
 #include "segmentation/model/MModelQuality.h"
 
+#include <set>
+#include <string>
+
 class IVImageSeg3D;
 class IVParImageSeg3D;
 class IVSTLBased;
@@ -218,12 +221,16 @@ private:
     void SendPolylinesChanged();
     /// Keeps the record of the project beside it, and says once when it cannot.
     void TakeRecord();
+    /// Says once for each folder that keeps no locks that this window cannot keep others from saving there.
+    void TellOfNoLocks();
     /// After a save found the project's folder gone: asks where to save, and saves there.
     bool SaveElsewhere();
 
     MProject m_project;
     /// The user has been told that no record of the open project can be kept.
     bool m_isToldOfNoRecord = false;
+    /// The folders whose file system keeps no locks that the user has been told of, each once.
+    std::set<std::string> m_foldersToldOfNoLocks;
     MDocumentAxes m_axes;
     MRefHandle<CCadDocument> m_cadDocument;
     MRefHandle<IVImageSeg3D> m_imageObject;

@@ -1,5 +1,6 @@
 #include "platform/FolderLock.h"
 
+#include "platform/MFileFaults.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -46,15 +47,27 @@ TEST(FolderLock, OnlyTheSameModeIsJoinedWithinAProcessAndSharedLocksKeepOutOnlyE
         {Mode::Settling, Mode::Shared, Result::Busy, Result::Busy},
         {Mode::Shared, Mode::Settling, Result::Busy, Result::Busy},
     };
-    for (const auto& [held, requested, here, elsewhere] : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "held " << static_cast<int>(held) << ", asked for " << static_cast<int>(requested));
-        MFolderLock holder;
-        ASSERT_EQ(holder.TryTake(folder, held), Result::Taken);
-        EXPECT_EQ(holder.IsExclusiveOn(folder), held != Mode::Shared);
-        MFolderLock asked;
-        EXPECT_EQ(asked.TryTake(folder, requested), here);
-        EXPECT_EQ(TakenByAnotherProcess(folder, requested), elsewhere);
+    // Where the file system keeps no locks, the windows of one process are still kept apart, and nothing
+    // keeps another process out.
+    for (const bool keepsLocks : {true, false}) {
+        FileFaults::FailLocks(!keepsLocks);
+        for (const auto& [held, requested, here, elsewhere] : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << (keepsLocks ? "" : "without locks: ") << "held " << static_cast<int>(held)
+                         << ", asked for " << static_cast<int>(requested));
+            MFolderLock holder;
+            ASSERT_EQ(holder.TryTake(folder, held), Result::Taken);
+            EXPECT_EQ(holder.KeepsOthersOut(), keepsLocks);
+            EXPECT_EQ(holder.IsExclusiveOn(folder), held != Mode::Shared);
+            MFolderLock asked;
+            EXPECT_EQ(asked.TryTake(folder, requested), here);
+            EXPECT_EQ(TakenByAnotherProcess(folder, requested), keepsLocks ? elsewhere : Result::Taken);
+            if (held == Mode::Settling) {
+                EXPECT_TRUE(holder.Share());
+                EXPECT_FALSE(holder.IsExclusiveOn(folder));
+            }
+        }
+        FileFaults::FailLocks(false);
     }
     // Once let go, the lock is anybody's.
     EXPECT_EQ(TakenByAnotherProcess(folder, Mode::Exclusive), Result::Taken);

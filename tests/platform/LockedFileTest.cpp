@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -117,6 +118,41 @@ TEST(LockedFile, ChangesInPlaceAndKeepsItsLock)
     file->Release();
     EXPECT_FALSE(MLockedFile::IsHeldHere(file->GetPath()));
     EXPECT_EQ(IsLockFree(file->GetPath()), true);
+}
+
+TEST(LockedFile, WhereTheFileSystemKeepsNoLocksIsKeptUnlockedOnlyWhenAllowedAndTakenOnlyUnlocked)
+{
+    const std::string folder = TempPath();
+    FileFaults::FailLocks(true);
+    errno = 0;
+    EXPECT_FALSE(MLockedFile::Create(folder, ".velonmark-", ".record", "text\n"));
+    EXPECT_EQ(errno, ENOLCK);
+    std::optional<MLockedFile> file = MLockedFile::Create(
+        folder, ".velonmark-", ".record", "text\n", MLockedFile::WithoutLock::Allowed, "0123456789abcdef");
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->GetPath().ends_with("/.velonmark-0123456789abcdef.record")) << file->GetPath();
+    EXPECT_TRUE(file->IsHeld());
+    EXPECT_FALSE(file->IsLocked());
+    EXPECT_EQ(IsLockFree(file->GetPath()), std::nullopt);
+    // A name of given digits that is taken stays the other file's.
+    EXPECT_FALSE(MLockedFile::Create(folder, ".velonmark-", ".record", "other\n",
+                                     MLockedFile::WithoutLock::Allowed, "0123456789abcdef"));
+    // Held here, it is nobody else's to take, with or without a lock.
+    EXPECT_FALSE(MLockedFile::TakeUnlocked(file->GetPath()));
+    file->Release();
+    std::optional<MLockedFile> taken = MLockedFile::TakeUnlocked(file->GetPath());
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->ReadAll(), "text\n");
+    taken->Release();
+
+    // Where locks work, only the lock decides.
+    FileFaults::FailLocks(false);
+    EXPECT_FALSE(MLockedFile::TakeUnlocked(file->GetPath()));
+    std::optional<MLockedFile> locked =
+        MLockedFile::Create(folder, ".velonmark-", ".record", "text\n", MLockedFile::WithoutLock::Allowed);
+    ASSERT_TRUE(locked);
+    EXPECT_TRUE(locked->IsLocked());
+    EXPECT_EQ(IsLockFree(locked->GetPath()), false);
 }
 
 TEST(LockedFile, IsReadableAndWritableByItsOwnerAloneWhateverTheUmaskAndTheFolder)

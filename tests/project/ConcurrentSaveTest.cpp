@@ -250,6 +250,69 @@ TEST_F(ConcurrentSaves, AWindowThatOpensWhileAnotherSavesAtAnyStepShowsOneWholeS
     RecordProperty("waits", waits);
 }
 
+TEST_F(ConcurrentSaves, WithoutLocksAWindowThatOpensOrSavesWhileAnotherSavesAtAnyStepNeverShowsOrMakesAMix)
+{
+    const FolderWithoutLocks withoutLocks;
+    const auto theirSave = [this] {
+        Change(1400, "Theirs.miv");
+        return m_document->DoFileSave();
+    };
+    StartOver();
+    const int steps = CountSteps(theirSave);
+    ASSERT_GT(steps, 10);
+    int refusedOpens = 0;
+    int refusedSaves = 0;
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(Sprintf("the other window stopped at step %d of %d", step, steps));
+        StartOver();
+        const pid_t other = StoppedAtStep(step, theirSave);
+
+        // While the other is stopped, this window's save goes ahead only where it makes no mix with the
+        // other's; nothing waits.
+        Change(1500, "Ours.miv");
+        Sandbox::Current().answers = {Answer::Yes};
+        const bool isSaved = m_document->DoFileSave();
+        TakeMessages();
+        refusedSaves += isSaved ? 0 : 1;
+
+        // A window that opens then shows one whole save, or says why it cannot.
+        Close();
+        bool isOpened = false;
+        {
+            const std::unique_ptr<CPeloryNTDoc> opened = OpenTestProject(m_path);
+            isOpened = opened != nullptr;
+            if (opened) {
+                const bool showsTheirs = opened->GetProject().FindObjectEntryByName("Theirs.miv") >= 0;
+                const bool showsOurs = opened->GetProject().FindObjectEntryByName("Ours.miv") >= 0;
+                EXPECT_FALSE(showsTheirs && showsOurs);
+                EXPECT_EQ(opened->GetMasks().GetMask(0).thresholds[0].low, showsTheirs ? 1400
+                                                                           : showsOurs ? 1500
+                                                                                       : m_oldLow);
+                opened->OnCloseDocument();
+            }
+        }
+        const std::vector<std::string> openMessages = TakeMessages();
+        if (!isOpened) {
+            ++refusedOpens;
+            EXPECT_THAT(openMessages, Contains(AllOf(HasSubstr("cannot be opened now"),
+                                                     HasSubstr("process " + std::to_string(other)))));
+        }
+        EXPECT_EQ(isSaved, isOpened);
+
+        // Whichever went on last, its save is whole.
+        EXPECT_TRUE(Finishes(other));
+        const std::vector<std::string> listed = ReadListedFiles(m_path).value_or(std::vector<std::string>{});
+        if (std::ranges::count(listed, "Ours.miv") > 0)
+            ExpectSaveOf(m_path, 1500, "Ours.miv", "Theirs.miv");
+        else
+            ExpectSaveOf(m_path, 1400, "Theirs.miv", "Ours.miv");
+    }
+    // Stopped within its save, the other window holds up both.
+    EXPECT_GT(refusedOpens, steps / 2);
+    RecordProperty("refused opens", refusedOpens);
+    RecordProperty("refused saves", refusedSaves);
+}
+
 /// A save that was killed after it had replaced side files of the project, before its commit: the folder
 /// holds its new masks beside the old project file, until a window settles its journal.
 class KilledSave : public ConcurrentSaves {

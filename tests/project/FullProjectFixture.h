@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dental/support/TestPlan.h"
+#include "platform/MFileFaults.h"
 #include "project/DocumentFixture.h"
 #include "project/files/MProjectRecord.h"
 #include "scene/notices/ObjectNotices.h"
@@ -23,6 +24,15 @@ using FolderBytes = std::map<std::string, Bytes>;
 {
     return MProjectRecord::IsRecordName(name);
 }
+
+/// While it lives, every advisory lock fails as in a folder of a network share without a lock service.
+class FolderWithoutLocks {
+public:
+    FolderWithoutLocks() { FileFaults::FailLocks(true); }
+    ~FolderWithoutLocks() { FileFaults::FailLocks(false); }
+    FolderWithoutLocks(const FolderWithoutLocks&) = delete;
+    FolderWithoutLocks& operator=(const FolderWithoutLocks&) = delete;
+};
 
 /// A saved project with a file of each kind: images, masks, polylines, a 3D model, two points and an implant.
 class FullProjectFixture : public DocumentFixture {

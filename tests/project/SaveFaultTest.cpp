@@ -212,7 +212,8 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
             const std::string name = entry.path().filename().string();
-            if (name.starts_with(".") && !MLockedFile::IsHeldHere(entry.path().string()))
+            if (name.starts_with(".") && !MLockedFile::IsHeldHere(entry.path().string())
+                && !(m_keepsTemporaries && IsLeftOverTemporary(name)))
                 names.push_back(name);
         }
         return names;
@@ -255,6 +256,20 @@ protected:
     void SaveKilledAtStep(int step)
     {
         KilledAtStep(step, [this] { return m_document->DoFileSave(); });
+    }
+
+    /// Starts over and leaves the folder as the save killed at that step left it, and this program with no
+    /// window, as if it had been killed too; `journal` is the path of the journal that it left, or empty.
+    void LeaveKilledSave(int step, std::string& journal)
+    {
+        StartOver();
+        ASSERT_NO_FATAL_FAILURE(SaveKilledAtStep(step));
+        m_document.reset();
+        journal.clear();
+        for (const std::string& name : ListFolder(Folder())) {
+            if (name.ends_with(".journal"))
+                journal = Folder() + "/" + name;
+        }
     }
 
     void KilledAtStep(int step, const std::function<bool()>& save)
@@ -480,6 +495,8 @@ protected:
     std::string m_journal;
     std::string m_aside;
     std::string m_journalText;
+    /// Where locks cannot be told, a temporary file of a killed save stays: nothing proves it abandoned.
+    bool m_keepsTemporaries = false;
 };
 
 TEST_F(SaveFaults, AFullDiskAtAnyStepFailsTheSaveAndLeavesEachFileOldOrNew)
@@ -1074,6 +1091,173 @@ TEST_F(SaveFaults, ACutShortSaveOfAnotherUserWhoseJournalThisOneMayNotReadHoldsU
         GTEST_SKIP() << "this system does not let a process become user " << kOtherUser;
     EXPECT_EQ(status, 0) << "opened as a mix, or refused without naming " << owner;
     EXPECT_TRUE(Snapshot() == left);
+}
+
+TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveInAFolderWithoutLocksLeavesTheLastSaveOrTheNewOneWhole)
+{
+    const FolderWithoutLocks withoutLocks;
+    m_keepsTemporaries = true;
+    ExpectEveryKillToLeaveOneSaveWhole([this] { StartOver(); }, [this] { return m_document->DoFileSave(); },
+                                       m_old);
+}
+
+/// When the process of that id started, in clock ticks since the system did, as the system tells it.
+std::string StartOfProcess(pid_t process)
+{
+    std::ifstream file("/proc/" + std::to_string(process) + "/stat");
+    std::string stat;
+    std::getline(file, stat);
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+    std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
+    // The start is the 22nd field of the line, the 20th after the name.
+    return words.at(19);
+}
+
+/// A child that waits until it is killed, as the test ends.
+struct RunningProcess {
+    RunningProcess()
+        : id(fork())
+    {
+        if (id == 0) {
+            pause();
+            _exit(0);
+        }
+    }
+    ~RunningProcess()
+    {
+        kill(id, SIGKILL);
+        waitpid(id, nullptr, 0);
+    }
+    RunningProcess(const RunningProcess&) = delete;
+    RunningProcess& operator=(const RunningProcess&) = delete;
+
+    pid_t id;
+};
+
+/// The words of the record's line of that kind, the kind first.
+std::vector<std::string> WordsOfLine(const std::string& text, const std::string& kind)
+{
+    const size_t start = text.find("\n" + kind + " ") + 1;
+    std::istringstream words(text.substr(start, text.find('\n', start) - start));
+    return {std::istream_iterator<std::string>(words), {}};
+}
+
+/// The record's text with the line of that kind changed: its words after the first replaced.
+std::string WithLine(const std::string& text, const std::string& kind, const std::string& words)
+{
+    const size_t start = text.find("\n" + kind + " ") + 1;
+    const size_t end = text.find('\n', start);
+    return text.substr(0, start) + kind + " " + words + text.substr(end);
+}
+
+TEST_F(SaveFaults, AKilledSaveInAFolderWithoutLocksIsRefusedWhileItsWriterMayRunAndSettledOnceItHasGone)
+{
+    const FolderWithoutLocks withoutLocks;
+    m_keepsTemporaries = true;
+    StartOver();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const int saveSteps = FileFaults::CountedSteps();
+    FileFaults::Disarm();
+    const FolderBytes newFiles = Snapshot();
+    std::string record;
+    std::string text;
+    const auto leaveKilledSave = [&](int step) {
+        std::string journal;
+        ASSERT_NO_FATAL_FAILURE(LeaveKilledSave(step, journal));
+        // The record of the save's writer has the journal's name.
+        record = journal.empty()
+                     ? std::string()
+                     : journal.substr(0, journal.size() - std::string_view(".journal").size()) + ".record";
+        text = record.empty() ? std::string() : ReadText(MPathName(record));
+    };
+    // The last step before the commit at which the new masks are in place beside the journal.
+    int step = saveSteps - 1;
+    for (; step > 0; --step) {
+        leaveKilledSave(step);
+        const FolderBytes left = Snapshot();
+        if (!record.empty() && left.at("Patient.vpj") == m_old.at("Patient.vpj")
+            && left.at("Segment1.sgd") != m_old.at("Segment1.sgd"))
+            break;
+    }
+    ASSERT_GT(step, 0);
+    ASSERT_THAT(text, HasSubstr("\nsave "));
+
+    // A process of this computer that runs, under the id and start that the record gives.
+    const RunningProcess runningProcess;
+    const pid_t running = runningProcess.id;
+    const std::vector<std::string> startedFields = WordsOfLine(text, "started");
+    const std::vector<std::string> saveFields = WordsOfLine(text, "save");
+    ASSERT_EQ(startedFields.size(), 4U);
+    ASSERT_EQ(saveFields.size(), 3U);
+    const std::string& ownHost = saveFields[2];
+
+    const struct Case {
+        const char* what;
+        std::function<void()> damage;
+        const char* said;
+    } cases[] = {
+        {"its writer runs",
+         [&] {
+             Rewrite(record,
+                     WithLine(WithLine(text, "save", std::to_string(running) + " " + ownHost), "started",
+                              startedFields[1] + " " + startedFields[2] + " " + StartOfProcess(running)));
+         },
+         "may still be saving"},
+        {"its writer is of another computer",
+         [&] { Rewrite(record, WithLine(text, "save", std::to_string(running) + " elsewhere.example")); },
+         "may still be saving"},
+        {"its writer does not say when it started",
+         [&] { Rewrite(record, WithLine(text, "started", "- 0 0")); }, "may still be saving"},
+        {"no record of its writer", [&] { std::filesystem::rename(record, record + ".gone"); },
+         "nothing there tells"},
+    };
+    for (const auto& [what, damage, said] : cases) {
+        SCOPED_TRACE(what);
+        ASSERT_NO_FATAL_FAILURE(leaveKilledSave(step));
+        ASSERT_FALSE(record.empty());
+        damage();
+        const FolderBytes left = Snapshot();
+        {
+            const std::unique_ptr<CPeloryNTDoc> opened = OpenTestProject(m_path);
+            EXPECT_FALSE(opened);
+        }
+        EXPECT_THAT(TakeMessages(), Contains(AllOf(HasSubstr("cannot be opened now"),
+                                                   HasSubstr("keeps no locks"), HasSubstr(said))));
+        EXPECT_TRUE(Snapshot() == left);
+
+        // Once the record shows that its writer has gone, the next open undoes the save.
+        if (std::filesystem::exists(record + ".gone"))
+            std::filesystem::rename(record + ".gone", record);
+        Rewrite(record, text);
+        EXPECT_FALSE(ExpectLastSaveOrNew(newFiles));
+    }
+}
+
+TEST_F(SaveFaults, AWindowSaysOnceForEachFolderWithoutLocksThatItCannotKeepOtherWindowsOut)
+{
+    const auto toldOfNoLocks = [this] {
+        return std::ranges::count_if(TakeMessages(), [](const std::string& message) {
+            return message.find("keeps no locks") != std::string::npos;
+        });
+    };
+    Threshold(70);
+    ASSERT_TRUE(m_document->DoFileSave());
+    EXPECT_EQ(toldOfNoLocks(), 0);
+
+    const FolderWithoutLocks withoutLocks;
+    Reopen();
+    EXPECT_EQ(toldOfNoLocks(), 1);
+    for (const int low : {60, 80}) {
+        Threshold(low);
+        ASSERT_TRUE(m_document->DoFileSave());
+    }
+    EXPECT_EQ(toldOfNoLocks(), 0);
+
+    // A window of its own says it again, of its own folder.
+    Reopen();
+    const std::vector<std::string> messages = TakeMessages();
+    EXPECT_THAT(messages, ElementsAre(AllOf(HasSubstr("keeps no locks"), HasSubstr(Folder()))));
 }
 
 /// Images that Organize Images copies into the folder, from a folder outside it, at the positions of two of

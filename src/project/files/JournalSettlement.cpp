@@ -379,6 +379,7 @@ struct Outcome {
     int error = 0;
     std::optional<uid_t> owner;
     std::string project;
+    MProjectRecord::Holder writer;
 };
 
 /// A journal that cannot be read as it is, or may not be trusted to move files about, names its project
@@ -456,6 +457,37 @@ bool NamesNoneOf(const std::optional<std::vector<std::string>>& named, const std
 bool IsWriterRunning(const std::string& path)
 {
     return MLockedFile::IsHeldHere(path) || IsLockFree(path) == false;
+}
+
+bool IsOwnPlainFile(const std::string& path)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const bool isOwn = descriptor >= 0 && IsOwnFile(descriptor);
+    if (descriptor >= 0)
+        close(descriptor);
+    return isOwn;
+}
+
+/// Where the journal's lock cannot be told and it is this user's own: whether its writer may still run, by
+/// the record of the journal's name.
+std::optional<ProcessLiveness> JudgeUnlockedWriter(const std::string& folder, const std::string& name,
+                                                   MProjectRecord::Holder& writer)
+{
+    const std::string path = PathIn(folder, name);
+    if (IsLockFree(path).has_value() || !IsOwnPlainFile(path))
+        return std::nullopt;
+    const std::string record = PathIn(folder, MProjectRecord::RecordNameOf(name));
+    if (!StampOfPlainFile(record))
+        return ProcessLiveness::Unknown;
+    return MProjectRecord::JudgeWriter(record, &writer);
+}
+
+/// The record of a journal's writer that has gone, once the journal has gone too.
+void RemoveWriterRecord(const std::string& folder, const std::string& name)
+{
+    if (std::optional<MLockedFile> record =
+            MLockedFile::TakeUnlocked(PathIn(folder, MProjectRecord::RecordNameOf(name))))
+        record->Remove();
 }
 
 /// Whether reading `project` now could show parts of two saves: the save did not take effect, and a side
@@ -536,6 +568,23 @@ void RemoveTemporariesOf(const std::string& folder, const MSaveJournal::Contents
     });
 }
 
+/// A journal whose writer may still run, where the folder keeps no locks: besides what Kept() says, it holds
+/// up the project that it names whatever its state, as that save may go on at any moment.
+Outcome KeptWhileWriterMayRun(const std::string& folder, const std::string& journal, ProcessLiveness liveness,
+                              const MProjectRecord::Holder& writer, const std::string& project,
+                              const MLineBounds& bounds)
+{
+    const std::optional<MBoundedText> text = ReadUntrusted(PathIn(folder, journal), bounds);
+    const Obstacle obstacle = liveness == ProcessLiveness::Unknown && writer.host.empty()
+                                  ? Obstacle::WriterUnknown
+                                  : Obstacle::WriterMayRun;
+    Outcome outcome = Kept(folder, journal, text, project, obstacle);
+    const std::optional<std::string> named = text ? ProjectNamedIn(text->text) : std::nullopt;
+    outcome.isMixed = outcome.isMixed || (!project.empty() && named == project);
+    outcome.writer = writer;
+    return outcome;
+}
+
 /// Settles one journal, strictly by the project file: it is undone only while the project file is the one
 /// that the save began with, and finished only while it is the save's commit, or the journal says that the
 /// save took effect. In every other state, and when the journal cannot be read whole, is not this user's
@@ -545,13 +594,29 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
 {
     const std::string path = PathIn(folder, name);
     std::optional<MLockedFile> journal = MLockedFile::TakeAbandoned(path);
+    bool isUnlocked = false;
     if (!journal) {
         // A save that runs holds it: one of this process, within which the folder's lock is taken again.
         if (IsWriterRunning(path))
             return {};
-        const std::optional<MBoundedText> text = ReadUntrusted(path, bounds);
-        return Kept(folder, name, text, project, UntrustedObstacle(text, errno));
+        MProjectRecord::Holder writer;
+        const std::optional<ProcessLiveness> liveness = JudgeUnlockedWriter(folder, name, writer);
+        if (liveness && liveness != ProcessLiveness::Gone)
+            return KeptWhileWriterMayRun(folder, name, *liveness, writer, project, bounds);
+        if (liveness)
+            journal = MLockedFile::TakeUnlocked(path);
+        if (!journal) {
+            const std::optional<MBoundedText> text = ReadUntrusted(path, bounds);
+            return Kept(folder, name, text, project, UntrustedObstacle(text, errno));
+        }
+        isUnlocked = true;
     }
+    // Once the journal has gone, so does the record of its writer, where the folder keeps no locks.
+    const auto removeJournal = [&] {
+        journal->Remove();
+        if (isUnlocked)
+            RemoveWriterRecord(folder, name);
+    };
     const std::optional<MBoundedText> text = journal->ReadWithin(bounds);
     const std::optional<MSaveJournal::Contents> contents =
         text && text->isWithinBounds ? Parse(text->text) : std::nullopt;
@@ -560,7 +625,7 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
     if (HasTakenEffect(folder, *contents)) {
         if (FinishAll(folder, *contents)) {
             RemoveTemporariesOf(folder, *contents);
-            journal->Remove();
+            removeJournal();
             return {};
         }
         // The folder is the new save whole: only old versions and dropped files are left to go.
@@ -575,7 +640,7 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
         return Kept(folder, name, text, project, Obstacle::AsideChanged);
     if (UndoAll(folder, *contents)) {
         RemoveTemporariesOf(folder, *contents);
-        journal->Remove();
+        removeJournal();
         return {};
     }
     const int error = errno;
@@ -591,6 +656,8 @@ void HoldUp(Verdict& verdict, const std::string& journal, const Outcome& outcome
     verdict.error = outcome.error;
     verdict.owner = outcome.owner;
     verdict.project = outcome.project;
+    verdict.writerProcess = outcome.writer.process;
+    verdict.writerHost = outcome.writer.host;
 }
 
 } // namespace
@@ -622,11 +689,18 @@ Verdict Inspect(const std::string& folder, const std::string& project)
         const std::string path = PathIn(folder, name);
         if (!MSaveJournal::IsJournalName(name) || IsWriterRunning(path))
             continue;
-        const std::optional<MBoundedText> text = ReadUntrusted(path, bounds);
-        Obstacle obstacle = UntrustedObstacle(text, errno);
-        if (obstacle == Obstacle::NotOwn)
-            obstacle = Obstacle::Unsettled;
-        const Outcome outcome = Kept(folder, name, text, project, obstacle);
+        MProjectRecord::Holder writer;
+        const std::optional<ProcessLiveness> liveness = JudgeUnlockedWriter(folder, name, writer);
+        Outcome outcome;
+        if (liveness && liveness != ProcessLiveness::Gone) {
+            outcome = KeptWhileWriterMayRun(folder, name, *liveness, writer, project, bounds);
+        } else {
+            const std::optional<MBoundedText> text = ReadUntrusted(path, bounds);
+            Obstacle obstacle = UntrustedObstacle(text, errno);
+            if (obstacle == Obstacle::NotOwn)
+                obstacle = Obstacle::Unsettled;
+            outcome = Kept(folder, name, text, project, obstacle);
+        }
         if (outcome.isMixed) {
             HoldUp(verdict, name, outcome);
             return verdict;

@@ -71,6 +71,11 @@ enum class Obstacle {
     StepFailed,
     /// Left to the window that settles the folder next, as another window reads there.
     Unsettled,
+    /// The folder keeps no locks, and the record of the journal's writer says that it may still run: it is
+    /// of this computer and still runs, or of another computer, where that cannot be told.
+    WriterMayRun,
+    /// The folder keeps no locks, and no record tells who wrote the journal.
+    WriterUnknown,
 };
 
 /// What settling the journals of a folder came to for one of its project files.
@@ -91,6 +96,9 @@ struct Verdict {
     /// The project file that it names, when it can be told; it may be another one than the project file
     /// asked about, that names some of the same side files.
     std::string project;
+    /// For a writer that may still run: who it is, as its record says.
+    int writerProcess = 0;
+    std::string writerHost;
     /// The journals that are still in the folder, by name, in order.
     std::vector<std::string> kept;
 };
@@ -106,6 +114,11 @@ struct Verdict {
 /// may be files of `project`: it names `project`, or a project file with side files of `project`, or none
 /// that can be told. Whose it is does not matter: a journal of another user, which this one may not even
 /// read, holds up as one of this user's own does.
+///
+/// Where the folder keeps no locks, a journal's lock tells nothing: the journal is decided as above only
+/// once the record of its writer (MProjectRecord, of the journal's name) shows that the writer runs no more.
+/// While the record says that it may still run, or no record tells, the journal is left as it is, and it
+/// holds up the project that it names.
 [[nodiscard]] Verdict Settle(const MFolderLock& exclusive, const std::string& folder,
                              const std::string& project);
 

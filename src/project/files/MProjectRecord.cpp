@@ -16,10 +16,24 @@ constexpr std::string_view kPrefix = ".velonmark-";
 constexpr std::string_view kSuffix = ".record";
 constexpr std::string_view kFirstLine = "Velonmark Dental record 1";
 
+constexpr std::string_view kJournalSuffix = ".journal";
+constexpr std::string_view kStartedWord = "started";
+
 constexpr std::string_view KindWord(MProjectRecord::Kind kind)
 {
-    return kind == MProjectRecord::Kind::Window ? "window" : "import";
+    switch (kind) {
+    case MProjectRecord::Kind::Window:
+        return "window";
+    case MProjectRecord::Kind::Import:
+        return "import";
+    case MProjectRecord::Kind::Save:
+        break;
+    }
+    return "save";
 }
+
+constexpr MProjectRecord::Kind kKinds[] = {MProjectRecord::Kind::Window, MProjectRecord::Kind::Import,
+                                           MProjectRecord::Kind::Save};
 
 /// What a record holds. Only whole lines count: a writer that died half way left a prefix of its bytes.
 struct Contents {
@@ -28,7 +42,21 @@ struct Contents {
     std::string project;
     std::vector<MProjectRecord::File> files;
     std::vector<std::string> used;
+    /// What tells the writer's process from any other; where the file system keeps no locks it proves that
+    /// the writer has gone. Host and id are the holder's.
+    std::optional<MProcessIdentity> started;
 };
+
+/// The boot id, the process-id namespace and the start of the writer's process.
+bool ReadStarted(std::istringstream& words, MProcessIdentity& identity)
+{
+    std::string boot;
+    if (!(words >> boot) || !ReadNumberField(words, identity.idNamespace)
+        || !ReadNumberField(words, identity.start))
+        return false;
+    identity.boot = boot == "-" ? std::string() : DecodeField(boot).value_or("");
+    return true;
+}
 
 std::optional<Contents> Parse(std::string_view text)
 {
@@ -45,13 +73,16 @@ std::optional<Contents> Parse(std::string_view text)
         std::string word;
         words >> word;
         std::string encoded;
-        if (word == KindWord(MProjectRecord::Kind::Window)
-            || word == KindWord(MProjectRecord::Kind::Import)) {
-            contents.kind = word == KindWord(MProjectRecord::Kind::Window) ? MProjectRecord::Kind::Window
-                                                                           : MProjectRecord::Kind::Import;
+        const auto* kind = std::ranges::find(kKinds, word, KindWord);
+        if (kind != std::end(kKinds)) {
+            contents.kind = *kind;
             if (!ReadNumberField(words, contents.holder.process) || !(words >> encoded))
                 return std::nullopt;
             contents.holder.host = DecodeField(encoded).value_or("");
+        } else if (word == kStartedWord) {
+            MProcessIdentity identity;
+            if (ReadStarted(words, identity))
+                contents.started = std::move(identity);
         } else if (word == "project") {
             if (!(words >> encoded))
                 return std::nullopt;
@@ -82,6 +113,66 @@ std::string FileLine(const MProjectRecord::File& file)
            + EncodeField(file.name) + "\n";
 }
 
+/// The first two lines of every record: what it is, and who keeps it.
+std::string Heading(MProjectRecord::Kind kind, const MProcessIdentity& own)
+{
+    return std::string(kFirstLine) + "\n" + std::string(KindWord(kind)) + " " + std::to_string(own.process)
+           + " " + EncodeField(own.host) + "\n";
+}
+
+/// What tells the process that keeps a record from any other that has or had its id.
+std::string StartedLine(const MProcessIdentity& own)
+{
+    return std::string(kStartedWord) + " " + EncodeField(own.boot.empty() ? "-" : own.boot) + " "
+           + std::to_string(own.idNamespace) + " " + std::to_string(own.start) + "\n";
+}
+
+std::string PathOf(const std::string& folder, const std::string& name)
+{
+    return MPathName::Directory(folder).WithFileName(name).GetFullPath();
+}
+
+/// Whether the writer of a record whose lock cannot be told may still run, by the process that it names.
+ProcessLiveness JudgeByProcess(const std::string& path, const std::optional<Contents>& contents)
+{
+    if (!contents || !contents->started)
+        return ProcessLiveness::Unknown;
+    MProcessIdentity identity = *contents->started;
+    identity.process = contents->holder.process;
+    identity.host = contents->holder.host;
+    // This process's own, which nothing here holds: left by a window or a save that has ended.
+    if (identity == CurrentProcessIdentity())
+        return MLockedFile::IsHeldHere(path) ? ProcessLiveness::Running : ProcessLiveness::Gone;
+    return JudgeProcess(identity);
+}
+
+/// Whether the writer of the record at the path may still run, given what it holds.
+ProcessLiveness JudgeWriterOf(const std::string& path, const std::optional<Contents>& contents)
+{
+    if (MLockedFile::IsHeldHere(path))
+        return ProcessLiveness::Running;
+    if (const std::optional<bool> isFree = IsLockFree(path))
+        return *isFree ? ProcessLiveness::Gone : ProcessLiveness::Running;
+    return JudgeByProcess(path, contents);
+}
+
+std::optional<Contents> ReadOwnRecord(const std::string& path)
+{
+    const std::optional<std::string> text = ReadOwnFile(path);
+    return text ? Parse(*text) : std::nullopt;
+}
+
+/// Takes a record whose writer has gone: by its lock, or where the file system keeps none, once the process
+/// that it names runs no more.
+std::optional<MLockedFile> TakeAbandonedRecord(const std::string& path)
+{
+    if (std::optional<MLockedFile> record = MLockedFile::TakeAbandoned(path))
+        return record;
+    if (IsLockFree(path).has_value() || JudgeByProcess(path, ReadOwnRecord(path)) != ProcessLiveness::Gone)
+        return std::nullopt;
+    return MLockedFile::TakeUnlocked(path);
+}
+
 bool IsAsRecorded(const std::string& folder, const MProjectRecord::File& file)
 {
     const std::string path = MPathName::Directory(folder).WithFileName(file.name).GetFullPath();
@@ -110,7 +201,8 @@ bool MProjectRecord::Take(const MPathName& project)
         m_files.clear();
     m_folder = folder;
     // Never seen without its first line; one that cannot be written is none, and the window says so.
-    std::optional<MLockedFile> file = MLockedFile::Create(folder, kPrefix, kSuffix, Text());
+    std::optional<MLockedFile> file =
+        MLockedFile::Create(folder, kPrefix, kSuffix, Text(), MLockedFile::WithoutLock::Allowed);
     if (!file)
         return false;
     m_file = std::move(*file);
@@ -119,9 +211,9 @@ bool MProjectRecord::Take(const MPathName& project)
 
 std::string MProjectRecord::Text() const
 {
-    std::string text = std::string(kFirstLine) + "\n" + std::string(KindWord(m_kind)) + " "
-                       + std::to_string(CurrentProcessId()) + " " + EncodeField(HostName()) + "\nproject "
-                       + EncodeField(m_projectName) + "\n";
+    const MProcessIdentity own = CurrentProcessIdentity();
+    std::string text =
+        Heading(m_kind, own) + "project " + EncodeField(m_projectName) + "\n" + StartedLine(own);
     for (const std::string& name : m_used)
         text += "uses " + EncodeField(name) + "\n";
     for (const File& file : m_files)
@@ -252,6 +344,40 @@ MProjectRecord::~MProjectRecord()
         m_file.Release();
 }
 
+std::optional<MLockedFile> MProjectRecord::StartSave(const std::string& folder)
+{
+    const MProcessIdentity own = CurrentProcessIdentity();
+    std::optional<MLockedFile> file =
+        MLockedFile::Create(folder, kPrefix, kSuffix, Heading(Kind::Save, own) + StartedLine(own),
+                            MLockedFile::WithoutLock::Allowed);
+    // On the disk before the journal that it stands for is.
+    if (file && !file->Sync()) {
+        const int error = errno;
+        file->Remove();
+        errno = error;
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::string MProjectRecord::JournalNameOf(const std::string& recordName)
+{
+    return recordName.substr(0, recordName.size() - kSuffix.size()) + std::string(kJournalSuffix);
+}
+
+std::string MProjectRecord::RecordNameOf(const std::string& journalName)
+{
+    return journalName.substr(0, journalName.size() - kJournalSuffix.size()) + std::string(kSuffix);
+}
+
+ProcessLiveness MProjectRecord::JudgeWriter(const std::string& path, Holder* holder)
+{
+    const std::optional<Contents> contents = ReadOwnRecord(path);
+    if (holder && contents)
+        *holder = contents->holder;
+    return JudgeWriterOf(path, contents);
+}
+
 std::optional<MProjectRecord::Holder> MProjectRecord::FindOtherHolder(const MPathName& project)
 {
     const std::string folder = project.GetDirectory();
@@ -269,8 +395,9 @@ std::optional<MProjectRecord::Holder> MProjectRecord::FindOtherHolder(const MPat
         const std::optional<Contents> contents = text ? Parse(*text) : std::nullopt;
         if (isFree == false && (!contents || contents->project.empty()))
             return Holder{};
-        // Where locks cannot be told, the window is taken to run.
-        if (contents && contents->kind == Kind::Window && contents->project == project.GetFileName())
+        // Where locks cannot be told, the window is taken to run unless the process that it names has gone.
+        if (contents && contents->kind == Kind::Window && contents->project == project.GetFileName()
+            && JudgeByProcess(path, contents) != ProcessLiveness::Gone)
             return contents->holder;
     }
     return std::nullopt;
@@ -288,6 +415,11 @@ std::optional<std::vector<std::string>> MProjectRecord::FindUsedElsewhere(const 
         if (!text)
             continue;
         const std::optional<Contents> contents = Parse(*text);
+        // A save uses nothing; a window whose process has gone, where locks cannot be told, uses nothing
+        // either.
+        if (contents
+            && (contents->kind == Kind::Save || JudgeWriterOf(path, contents) == ProcessLiveness::Gone))
+            continue;
         if (!contents || contents->project.empty())
             return std::nullopt;
         used.insert(used.end(), contents->used.begin(), contents->used.end());
@@ -327,8 +459,10 @@ void MProjectRecord::RemoveAbandoned(const std::string& folder, const std::vecto
             continue;
         // Only a file that this user's program made and that nobody else may write is taken, since anybody
         // who may write into the folder can make a file of a record's name there.
-        std::optional<MLockedFile> record =
-            MLockedFile::TakeAbandoned(MPathName::Directory(folder).WithFileName(name).GetFullPath());
+        // A save's record stays for as long as its journal: it tells who may still be writing it.
+        if (StampOfPlainFile(PathOf(folder, JournalNameOf(name))))
+            continue;
+        std::optional<MLockedFile> record = TakeAbandonedRecord(PathOf(folder, name));
         if (!record)
             continue;
         const std::optional<std::string> text = record->ReadAll();

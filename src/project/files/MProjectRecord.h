@@ -2,6 +2,7 @@
 
 #include "core/io/MPathName.h"
 #include "platform/LockedFile.h"
+#include "platform/MProcess.h"
 
 #include <optional>
 #include <string>
@@ -15,9 +16,15 @@
 /// taken, however it ended), the next one to open a project in that folder removes what the record names,
 /// as long as each file is still the one recorded and no project file of the folder names it. Nothing is
 /// ever removed because of its name alone.
+///
+/// Where the folder's file system keeps no locks, a record is kept all the same, unlocked, and says which
+/// process keeps it in a way that an id used again does not share (MProcessIdentity): its writer has gone
+/// once that process runs no more. A save in such a folder keeps a record of its own beside its journal.
 class MProjectRecord {
 public:
-    enum class Kind { Window, Import };
+    /// A window, an import of images, or a save in a folder whose file system keeps no locks, which keeps
+    /// the record of its journal's name for as long as the journal is there.
+    enum class Kind { Window, Import, Save };
 
     /// The process that keeps a record, as it says of itself; process 0 when its record was being written
     /// just then and said nothing yet.
@@ -41,6 +48,9 @@ public:
     /// otherwise errno tells why, and the files are only noted here.
     bool Take(const MPathName& project);
     [[nodiscard]] bool IsTaken() const { return m_file.IsHeld(); }
+    /// Taken, and locked: where it is taken but not locked, the folder keeps no locks, and this window cannot
+    /// keep other windows from saving there meanwhile.
+    [[nodiscard]] bool IsLocked() const { return m_file.IsLocked(); }
 
     /// Notes the file as it is now, when it is a plain file in the record's folder. Noting it again in
     /// another state notes that state beside the one before, until ForgetChanged().
@@ -77,6 +87,21 @@ public:
 
     /// The hidden name of a record, which holds no file of a project.
     [[nodiscard]] static bool IsRecordName(const std::string& name);
+
+    /// Starts the record of a save in a folder whose file system keeps no locks, synced: the record of the
+    /// name that the journal of the save is to have (JournalNameOf()). Nothing, with errno set, when it
+    /// cannot be kept.
+    [[nodiscard]] static std::optional<MLockedFile> StartSave(const std::string& folder);
+    /// The journal's name that a save's record stands for.
+    [[nodiscard]] static std::string JournalNameOf(const std::string& recordName);
+    /// The record's name that stands for a journal's writer.
+    [[nodiscard]] static std::string RecordNameOf(const std::string& journalName);
+
+    /// Whether the writer of the record at the path may still run: by its lock, or where the file system
+    /// keeps no locks, by the process that it names. Gone too for a record of this process that nothing here
+    /// holds any more; Unknown for one that is not this user's own or that does not say which process it is.
+    /// With `holder`, also says who that is, as far as the record tells.
+    [[nodiscard]] static ProcessLiveness JudgeWriter(const std::string& path, Holder* holder = nullptr);
 
     /// Another window, still running, whose record says that it has this project open.
     [[nodiscard]] static std::optional<Holder> FindOtherHolder(const MPathName& project);

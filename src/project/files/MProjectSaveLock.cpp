@@ -80,6 +80,16 @@ std::string DescribeObstacle(const JournalSettlement::Verdict& verdict)
         return "the last saved version of one of its files is no longer as the save kept it";
     case Obstacle::StepFailed:
         return Sprintf("the files of the last save could not be put back (%s)", std::strerror(verdict.error));
+    case Obstacle::WriterMayRun:
+        return Sprintf(
+            "this folder keeps no locks, so the window that wrote its journal %s (process %d on %s) "
+            "cannot be told to have ended and may still be saving",
+            verdict.journal.c_str(), verdict.writerProcess, verdict.writerHost.c_str());
+    case Obstacle::WriterUnknown:
+        return Sprintf(
+            "this folder keeps no locks, and nothing there tells whether the window that wrote its "
+            "journal %s has ended",
+            verdict.journal.c_str());
     case Obstacle::None:
     case Obstacle::Unsettled:
         break;
@@ -94,6 +104,9 @@ std::string Advise(const MPathName& project, const JournalSettlement::Verdict& v
     if (verdict.obstacle == Obstacle::StepFailed)
         return Sprintf("Make sure that you may write to the folder %s, then open the project again.",
                        project.GetDirectory(false).c_str());
+    if (verdict.obstacle == Obstacle::WriterMayRun)
+        return "Let that window finish its save, or close it, then open the project again; a window of "
+               "another computer must have ended before this one can tell.";
     if (verdict.owner && (verdict.obstacle == Obstacle::NotOwn || verdict.obstacle == Obstacle::NotReadable))
         return Sprintf("Ask %s, who owns %s, to open the project, then open it again.",
                        OwnerOf(verdict).c_str(), verdict.journal.c_str());

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "project/files/JournalSettlement.h"
 #include "project/files/MProjectFile.h"
+#include "project/files/MProjectRecord.h"
 #include "project/files/RecordFields.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ bool MSaveJournal::IsJournalName(const std::string& name)
            && name.size() > kPrefix.size() + kSuffix.size();
 }
 
-bool MSaveJournal::Begin(const MPathName& project)
+bool MSaveJournal::Begin(const MPathName& project, bool isFolderUnlocked)
 {
     m_folder = project.GetDirectory();
     m_contents = {
@@ -84,9 +85,24 @@ bool MSaveJournal::Begin(const MPathName& project)
     const std::string text = std::string(kFirstLine) + "\nproject " + Encode(m_contents.project) + "\nbefore "
                              + (m_contents.before ? VersionWords(*m_contents.before) : std::string(kNone))
                              + "\n";
-    std::optional<MLockedFile> file = MLockedFile::Create(m_folder, kPrefix, kSuffix, text);
-    if (!file)
+    std::string digits;
+    if (isFolderUnlocked) {
+        std::optional<MLockedFile> writer = MProjectRecord::StartSave(m_folder);
+        if (!writer)
+            return false;
+        m_writer = std::move(*writer);
+        const std::string journal = MProjectRecord::JournalNameOf(SplitPath(m_writer.GetPath()).second);
+        digits = journal.substr(kPrefix.size(), journal.size() - kPrefix.size() - kSuffix.size());
+    }
+    std::optional<MLockedFile> file = MLockedFile::Create(
+        m_folder, kPrefix, kSuffix, text,
+        isFolderUnlocked ? MLockedFile::WithoutLock::Allowed : MLockedFile::WithoutLock::Refused, digits);
+    if (!file) {
+        const int error = errno;
+        m_writer.Remove();
+        errno = error;
         return false;
+    }
     m_file = std::move(*file);
     const std::string& path = m_file.GetPath();
     // Private: it names what the save moves about.
@@ -96,6 +112,7 @@ bool MSaveJournal::Begin(const MPathName& project)
         return true;
     const int error = errno;
     m_file.Remove();
+    m_writer.Remove();
     errno = error;
     return false;
 }
@@ -179,10 +196,14 @@ void MSaveJournal::Undo()
 
 void MSaveJournal::End(bool done)
 {
-    if (done)
+    // The record of the writer goes after the journal, and stays with a journal that stays.
+    if (done) {
         m_file.Remove();
-    else
+        m_writer.Remove();
+    } else {
         m_file.Release();
+        m_writer.Release();
+    }
     m_contents = {};
 }
 

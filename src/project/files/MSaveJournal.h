@@ -44,8 +44,11 @@ public:
     ~MSaveJournal() = default;
 
     /// Starts the journal of a save of the project file, beside it, and brings it to the disk. False, with
-    /// errno set, when it cannot be kept: then the save must not begin.
-    [[nodiscard]] bool Begin(const MPathName& project);
+    /// errno set, when it cannot be kept: then the save must not begin. Where the folder keeps no locks
+    /// (`isFolderUnlocked`), nobody can tell from the journal's lock whether its writer still runs: the save
+    /// first keeps a record of its own (MProjectRecord::StartSave), which names this process, and the journal
+    /// takes the record's name, so that whoever finds the journal can tell.
+    [[nodiscard]] bool Begin(const MPathName& project, bool isFolderUnlocked = false);
     [[nodiscard]] bool IsBegun() const { return m_file.IsHeld(); }
 
     /// Notes a file of the folder, as it is now, that the save removes once it has taken effect.
@@ -118,6 +121,8 @@ private:
     std::string m_folder;
     Contents m_contents;
     MLockedFile m_file;
+    /// Where the folder keeps no locks: the record of the save's process, which goes after the journal.
+    MLockedFile m_writer;
     std::string m_asideStem;
     int m_asides = 0;
     bool m_onlyCreates = false;

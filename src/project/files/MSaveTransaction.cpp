@@ -1,6 +1,7 @@
 #include "project/files/MSaveTransaction.h"
 
 #include "platform/FileFailures.h"
+#include "platform/LockedFile.h"
 #include "project/files/JournalSettlement.h"
 
 #include <cerrno>
@@ -8,11 +9,11 @@
 
 namespace {
 
-/// A file system that keeps no locks can keep no journal either; the save is then one file after the other,
-/// as each stays whole on its own.
+/// A folder that cannot be opened to be locked, on a file system that keeps no locks, keeps no journal
+/// either; the save is then one file after the other, as each stays whole on its own.
 bool CanSaveWithoutJournal(int error)
 {
-    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+    return IsNoLocksError(error);
 }
 
 } // namespace
@@ -77,7 +78,10 @@ bool MSaveTransaction::Begin()
     }
     // Begun before the journal is, so that a journal that an exception leaves half begun goes too.
     m_state = State::Begun;
-    if (!m_journal.Begin(m_project) && !CanSaveWithoutJournal(errno)) {
+    // Where the folder keeps no locks, the journal is kept all the same, with a record of who writes it.
+    const MFolderLock& lock = m_lock->GetFolderLock();
+    if (!m_journal.Begin(m_project, lock.IsHeld() && !lock.KeepsOthersOut())
+        && !CanSaveWithoutJournal(errno)) {
         FileFailures::NoteSave(m_project.GetFullPath(), errno);
         m_state = State::Locked;
         return false;

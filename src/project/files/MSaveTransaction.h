@@ -28,7 +28,10 @@
 ///   committed save whose finishing an exception stopped; what it cannot settle either way is left to
 ///   whoever settles the folder next, who decides by the project file.
 ///
-/// Where the file system keeps no locks, a save begins without a journal and goes file by file.
+/// Where the file system keeps no locks, the lock keeps out only the other windows of this process, and the
+/// journal is kept all the same, with a record of the save's process beside it, so that a window of another
+/// process decides it only once that process has gone (JournalSettlement). Where even the folder cannot be
+/// opened to be locked, a save begins without a journal and goes file by file.
 class MSaveTransaction {
 public:
     enum class State { Idle, Locked, Begun, Committed, Finished, Undone };
