@@ -193,8 +193,8 @@ public:
 
     /// One line, placed by the text alignment and turned by the font's escapement.
     void TextOut(MPoint position, std::string_view text);
-    /// The same, but a line that is not turned is shortened with an ellipsis where it would run out of the
-    /// clip box.
+    /// The same, but a line that is not turned starts within the clip box, and is shortened with an ellipsis
+    /// where it would run out of it.
     void TextOutInClipBox(MPoint position, std::string_view text);
     /// Any number of lines, cut off at the rectangle's edges. Returns the height of the text.
     int DrawText(std::string_view text, const MRect& rect, MTextAlign align = {},

@@ -167,12 +167,16 @@ void MDeviceContext::TextOutInClipBox(MPoint position, std::string_view text)
 {
     if (m_state.font.GetLogFont().escapement != 0)
         return TextOut(position, text);
+    // The point that the text is aligned to comes inside first, so that the text starts within the box.
     const MRect clip = GetDeviceClip();
-    const int x = LPtoDP(position).x;
-    const int rooms[] = {clip.right - x, 2 * std::min(x - clip.left, clip.right - x), x - clip.left};
+    MPoint anchor = LPtoDP(position);
+    anchor.x = std::clamp(anchor.x, clip.left, std::max(clip.left, clip.right));
+    const int rooms[] = {clip.right - anchor.x, 2 * std::min(anchor.x - clip.left, clip.right - anchor.x),
+                         anchor.x - clip.left};
     const int room = std::max(rooms[static_cast<int>(m_state.textAlign.horizontal)], 0);
     const QFontMetrics metrics(ToQFont(*this));
-    TextOut(position, metrics.elidedText(ToQString(text), Qt::ElideRight, room).toStdString());
+    TextOut({DPtoLP(anchor).x, position.y},
+            metrics.elidedText(ToQString(text), Qt::ElideRight, room).toStdString());
 }
 
 int MDeviceContext::DrawText(std::string_view text, const MRect& rect, MTextAlign align,

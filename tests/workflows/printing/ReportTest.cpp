@@ -79,6 +79,19 @@ std::vector<QRect> FindHeaderFrames(const QImage& page)
     return frames;
 }
 
+/// The words inside the frame of the patient's information, without blanks.
+std::string GetPatientText(const PdfFile& pdf, int page)
+{
+    const std::vector<QRect> frames = FindHeaderFrames(pdf.Render(page, Sprintf("patient-%d", page), 72));
+    std::string text;
+    for (const PdfFile::Word& word : pdf.GetWords(page)) {
+        const QPointF middle((word.left + word.right) / 2, (word.top + word.bottom) / 2);
+        if (!frames.empty() && QRectF(frames.front()).contains(middle))
+            text += word.text;
+    }
+    return text;
+}
+
 /// No two words of the page lie on each other.
 void ExpectNoWordOnAnother(const PdfFile& pdf, int page)
 {
@@ -391,23 +404,26 @@ TEST_F(Report, PrintPlanningGivesTheActiveViewAndTheTable)
 
 TEST_F(Report, KeepsEveryTextInsideItsBoxAtAnyLengthAndInAnyScript)
 {
-    // A name of 153 characters, an institute that cannot fit on any page, and a folder with blanks and
-    // letters beyond ASCII, imported from a series in UTF-8.
+    // A name of 153 characters and a long institute, imported from a series in UTF-8 into a folder with
+    // blanks and letters beyond ASCII.
     const std::string family = "Oberhollenzer-Vandenbroucke-Szczepańska-Øvergaard-Lindqvist";
     const std::string given = "Hubert Blaine Zacharias Maximilian Théodore Björn Ælfric Konstantin";
     const std::string name = family + "^" + given + " Ignatius Bartholomäus Pau";
     ASSERT_EQ(QString::fromStdString(name).size(), 153);
-    std::string institute = "Zahnklinik";
-    // It is too long for three lines.
-    while (institute.size() < 600)
-        institute += " Abteilung für Implantologie und Oralchirurgie";
+    const std::string institute =
+        "Universitätsklinik für Mund-, Kiefer- und Gesichtschirurgie, Abteilung für Implantologie";
     const std::string data = TempPath("Praxis Dr. Ø Müller ä/Patienten mit sehr langen Namen/");
     ASSERT_TRUE(CreateFolders(data));
     SetDataDirectory(data);
-    const ToolResult written =
-        RunPython("tests/workflows/printing/write_named_series.py", {TempPath("series"), name, institute});
+    const ToolResult written = RunPython("tests/workflows/import/write_gap_series.py", {TempPath("series")});
     ASSERT_EQ(written.status, 0) << written.output;
-    ImportImages(TempPath("series"));
+    const ToolResult edited = RunPython(
+        "tests/import/edit_dicom.py",
+        {TempPath("series"), TempPath("named"),
+         Sprintf("d.SpecificCharacterSet = 'ISO_IR 192'; d.PatientName = '%s'; d.InstitutionName = '%s'",
+                 name.c_str(), institute.c_str())});
+    ASSERT_EQ(edited.status, 0) << edited.output;
+    ImportImages(TempPath("named/0"));
     const std::vector<std::filesystem::path> projects = [&] {
         std::vector<std::filesystem::path> found;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
@@ -427,18 +443,22 @@ TEST_F(Report, KeepsEveryTextInsideItsBoxAtAnyLengthAndInAnyScript)
 
     ASSERT_EQ(pdf.CountPages(), 2);
     ExpectEveryWordInItsBox(pdf);
-    // The images keep the first 80 bytes or so of the name.
-    const QStringList kept = QString::fromStdString(Doc().GetProject().GetPatientName()).split('^');
+    // The images keep the first 80 bytes or so of a text.
+    const MProject& project = Doc().GetProject();
+    const QStringList kept = QString::fromStdString(project.GetPatientName()).split('^');
     ASSERT_EQ(kept.size(), 2);
     ASSERT_TRUE(kept[0].toStdString() == family && given.starts_with(kept[1].toStdString()))
         << kept.join('^').toStdString();
+    ASSERT_TRUE(institute.starts_with(project.GetInstituteName()));
+    // The path is too long for the lines of its field, so folders from its middle give way.
     for (int page = 1; page <= 2; ++page) {
-        const std::string text = WithoutBlanks(pdf.GetText(page));
-        EXPECT_THAT(text, AllOf(HasSubstr(WithoutBlanks(kept.join(", ").toStdString())), HasSubstr("…"),
-                                Not(HasSubstr(WithoutBlanks(institute)))))
+        EXPECT_THAT(GetPatientText(pdf, page),
+                    AllOf(HasSubstr(WithoutBlanks(kept.join(", ").toStdString())),
+                          HasSubstr(WithoutBlanks(project.GetInstituteName())), HasSubstr("/.../"),
+                          HasSubstr(WithoutBlanks(projects.front().filename().string()))))
             << "page " << page;
-        EXPECT_THAT(text, HasSubstr(WithoutBlanks(projects.front().filename().string()))) << "page " << page;
     }
+    EXPECT_THAT(pdf.GetText(2), HasSubstr("…"));
 }
 
 TEST_F(Report, WrapsOrShortensNamesInOtherScriptsOnEverySheet)
@@ -450,7 +470,9 @@ TEST_F(Report, WrapsOrShortensNamesInOtherScriptsOnEverySheet)
                              "罗颖郑浩梁晨谢宇宋佳唐俊许娜韩冰冯刚邓欣曹阳^שמואל בן דוד הכהן";
     scan.patientName = name;
     const std::string folder = TempPath("Kliniken/Zahnarztpraxis Ångström und Partner/Pla\u0301nung 2026/");
-    const MPathName project(WriteSavedTestProject(scan, folder));
+    const MPathName project(folder
+                            + "Versorgung des Unterkiefers mit Sofortimplantaten, zweite Re\u0301vision.vpj");
+    std::filesystem::copy_file(WriteSavedTestProject(scan, folder).GetFullPath(), project.GetFullPath());
     Open(project);
     IVResliceSetReformat& set = AddReformattedCurve(Doc(), 18);
     const Vec3f middle = set.GetReslice(9)->GetCentre();
@@ -463,9 +485,20 @@ TEST_F(Report, WrapsOrShortensNamesInOtherScriptsOnEverySheet)
 
     ASSERT_EQ(pdf.CountPages(), 5);
     ExpectEveryWordInItsBox(pdf);
-    EXPECT_THAT(WithoutBlanks(pdf.GetText(1)), HasSubstr(WithoutBlanks(project.GetFullPath())));
-    for (int page = 1; page <= pdf.CountPages(); ++page)
-        EXPECT_THAT(WithoutBlanks(pdf.GetText(page)), HasSubstr("王小明陈志强")) << "page " << page;
+    // The path is whole where the header has the width of the page, and loses folders from its middle beside
+    // the overview.
+    for (int page = 1; page <= pdf.CountPages(); ++page) {
+        const std::string text = GetPatientText(pdf, page);
+        EXPECT_THAT(text, HasSubstr("王小明陈志强")) << "page " << page;
+        if (page <= 2)
+            EXPECT_THAT(text, HasSubstr(WithoutBlanks(project.GetFullPath()))) << "page " << page;
+        else
+            EXPECT_THAT(text, AllOf(HasSubstr("/.../"), HasSubstr(WithoutBlanks(project.GetFileName()))))
+                << "page " << page;
+    }
+    // The pictures of the cross-sections and of the panorama are too narrow for the nerve's name.
+    for (int page = 3; page <= 5; ++page)
+        EXPECT_THAT(pdf.GetText(page), AllOf(HasSubstr("…"), Not(HasSubstr("dexter")))) << "page " << page;
 }
 
 } // namespace
