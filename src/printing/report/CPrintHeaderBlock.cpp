@@ -72,7 +72,7 @@ std::string CPrintHeaderBlock::FitPathLine(const std::string& path) const
 {
     const MRect box = GetLineBox(0, kMostFieldLines);
     std::string line;
-    for (size_t length = CountCharacters(path); length >= kShortestPath; --length) {
+    for (size_t length = std::max(CountCharacters(path), kShortestPath); length >= kShortestPath; --length) {
         MText shortened;
         shortened.SetAbbreviatedPath(path, length);
         line = "Project Path : " + shortened;
