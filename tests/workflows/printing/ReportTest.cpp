@@ -79,10 +79,16 @@ std::vector<QRect> FindHeaderFrames(const QImage& page)
     return frames;
 }
 
+/// For a picture of a page, kept among the artifacts: tests that run at once must not share a file.
+std::string PictureName(const char* what, int page)
+{
+    return Sprintf("%s-%s-%d", testing::UnitTest::GetInstance()->current_test_info()->name(), what, page);
+}
+
 /// The words inside the frame of the patient's information, without blanks.
 std::string GetPatientText(const PdfFile& pdf, int page)
 {
-    const std::vector<QRect> frames = FindHeaderFrames(pdf.Render(page, Sprintf("patient-%d", page), 72));
+    const std::vector<QRect> frames = FindHeaderFrames(pdf.Render(page, PictureName("patient", page), 72));
     std::string text;
     for (const PdfFile::Word& word : pdf.GetWords(page)) {
         const QPointF middle((word.left + word.right) / 2, (word.top + word.bottom) / 2);
@@ -117,7 +123,7 @@ void ExpectEveryWordInItsBox(const PdfFile& pdf)
     constexpr int kTable = 2;
     ExpectNoWordOnAnother(pdf, kTable);
     for (int page = 1; page <= pdf.CountPages(); ++page) {
-        const std::vector<QRect> frames = FindHeaderFrames(pdf.Render(page, Sprintf("boxes-%d", page), 72));
+        const std::vector<QRect> frames = FindHeaderFrames(pdf.Render(page, PictureName("boxes", page), 72));
         ASSERT_EQ(frames.size(), 2U) << "page " << page;
         const double margin = frames.front().left();
         for (const PdfFile::Word& word : pdf.GetWords(page)) {
