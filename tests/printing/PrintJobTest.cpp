@@ -5,7 +5,9 @@
 #include "printing/device/PrintSetup.h"
 #include "printing/dialogs/CPrintPagesDlg.h"
 #include "printing/dialogs/PrintPageKinds.h"
+#include "printing/report/MImplantTablePrintPage.h"
 #include "printing/support/PrintedReport.h"
+#include "project/MProject.h"
 #include "render/PrintSettings.h"
 #include "support/Sandbox.h"
 
@@ -53,6 +55,20 @@ TEST_F(Printing, RepeatsThePageRangeForEachCopy)
     EXPECT_THAT(printout.pages, ElementsAre(1, 2, 1, 2, 1, 2));
     EXPECT_EQ(pdf.CountPages(), 6);
     EXPECT_THAT(pdf.GetText(4), HasSubstr("This is a line of text on page 2"));
+}
+
+TEST_F(Printing, TheHeaderNamesThePathOfAProjectHoweverShortItIs)
+{
+    for (const std::string path : {"", "/p.vpj"}) {
+        dialogs.ChooseFile(MPathName(pdf.path));
+        MProject project;
+        project.SetPath(MPathName(path));
+        MImplantTablePrintPage page;
+        page.SetProjectInfo(&project);
+        MPrintDC::SetPageRange(1, 1);
+        ASSERT_TRUE(page.Print());
+        EXPECT_THAT(pdf.GetText(1), HasSubstr("Project Path :" + (path.empty() ? "" : " " + path))) << path;
+    }
 }
 
 TEST_F(Printing, LengthsAndMarginsMeasureTrueOnPaper)

@@ -1017,31 +1017,58 @@ TEST_F(SaveFaults, ACutShortSaveOfAnotherProjectFileOverTheSameSideFilesHoldsUpT
 {
     // The user's copy of the project file names the very same side files.
     const std::string copy = "Patient copy.vpj";
+    const std::string copyPath = m_path.WithFileName(copy).GetFullPath();
     m_old[copy] = m_old.at("Patient.vpj");
     const MPathName project = m_path;
     const int step = FindKillStep(false);
     ASSERT_GT(step, 0);
+    const auto leaveSaveOfCopy = [&] {
+        m_path = project.WithFileName(copy);
+        LeaveKilledSave(step);
+        m_path = project;
+    };
+    const auto touchCopy = [&] {
+        const timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+        ASSERT_EQ(utimensat(AT_FDCWD, copyPath.c_str(), now, 0), 0);
+    };
+    const auto nameCopyInJournal = [&] {
+        const size_t line = m_journalText.find('\n') + 1;
+        Rewrite(m_journal, m_journalText.substr(0, line) + "project Patient%20copy.vpj"
+                               + m_journalText.substr(m_journalText.find('\n', line)));
+    };
     const struct {
         const char* what;
         std::function<void()> leave;
+        /// The copy holds what the save began with: its journal is undone, and both open whole.
+        bool isDecided;
     } cases[] = {
         {"a save of the copy, and the copy touched since",
          [&] {
-             m_path = project.WithFileName(copy);
-             LeaveKilledSave(step);
-             m_path = project;
-             const timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
-             ASSERT_EQ(utimensat(AT_FDCWD, project.WithFileName(copy).GetFullPath().c_str(), now, 0), 0);
-         }},
+             leaveSaveOfCopy();
+             touchCopy();
+         },
+         true},
+        {"a save of the copy, and the copy changed since",
+         [&] {
+             leaveSaveOfCopy();
+             FlipByte(copyPath);
+         },
+         false},
         {"a save whose journal names the copy",
          [&] {
              LeaveKilledSave(step);
-             const size_t line = m_journalText.find('\n') + 1;
-             Rewrite(m_journal, m_journalText.substr(0, line) + "project Patient%20copy.vpj"
-                                    + m_journalText.substr(m_journalText.find('\n', line)));
-         }},
+             nameCopyInJournal();
+         },
+         true},
+        {"a save whose journal names the copy, which has changed since",
+         [&] {
+             LeaveKilledSave(step);
+             nameCopyInJournal();
+             FlipByte(copyPath);
+         },
+         false},
     };
-    for (const auto& [what, leave] : cases) {
+    for (const auto& [what, leave, isDecided] : cases) {
         SCOPED_TRACE(what);
         ASSERT_NO_FATAL_FAILURE(leave());
         ASSERT_FALSE(m_journal.empty());
@@ -1049,6 +1076,12 @@ TEST_F(SaveFaults, ACutShortSaveOfAnotherProjectFileOverTheSameSideFilesHoldsUpT
         ASSERT_NE(left.at("Segment1.sgd"), m_old.at("Segment1.sgd"));
         ASSERT_EQ(left.at("Patient.vpj"), m_old.at("Patient.vpj"));
 
+        if (isDecided) {
+            EXPECT_TRUE(OpenTestProject(project));
+            TakeMessages();
+            EXPECT_TRUE(Snapshot() == m_old) << testing::PrintToString(Differences(Snapshot(), m_old));
+            continue;
+        }
         EXPECT_FALSE(OpenTestProject(project));
         EXPECT_THAT(TakeMessages(), Contains(AllOf(HasSubstr("cannot be opened now"), HasSubstr(copy))));
         EXPECT_TRUE(Snapshot() == left);

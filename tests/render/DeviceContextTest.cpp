@@ -158,6 +158,41 @@ TEST(DeviceContext, TextInARectangleWrapsOrIsCutOff)
     EXPECT_EQ(BoundsOfDrawing(dc).right, 160);
 }
 
+TEST(DeviceContext, FittedTextWrapsWithinItsRectangleAndEndsInAnEllipsisWhenItIsCut)
+{
+    struct Case {
+        const char* text;
+        int lines;
+        /// None when it does not matter how many.
+        std::optional<int> expectedLines;
+        bool complete;
+    };
+    const Case kCases[] = {
+        {"Pilot", 3, 1, true},
+        {"implant in the lower jaw", 3, 3, true},
+        // One word, wider than the rectangle, is broken.
+        {"/home/patients/Oberhollenzer/scan.vpj", 8, {}, true},
+        {"implant in the lower jaw, left of the nerve canal", 2, 2, false},
+        {"第一大臼歯の代わりの長い名前です", 1, 1, false},
+        {"שם ארוך מאוד מאוד של שתל", 1, 1, false},
+        {"Zahn\nLücke", 3, 2, true},
+    };
+    for (const Case& test : kCases) {
+        MMemoryDC dc({200, 100});
+        const int line = dc.GetTextMetrics().height;
+        const MRect rect{10, 10, 70, 10 + test.lines * line};
+        const MTextFit fit = dc.FitText(test.text, rect, TextOverflow::Fit);
+        EXPECT_EQ(fit.size.height, test.expectedLines.value_or(fit.size.height / line) * line) << test.text;
+        EXPECT_LE(fit.size.height, rect.GetHeight()) << test.text;
+        EXPECT_LE(fit.size.width, rect.GetWidth()) << test.text;
+        EXPECT_EQ(fit.complete, test.complete) << test.text;
+        EXPECT_EQ(dc.DrawText(test.text, rect, {}, TextOverflow::Fit), fit.size.height) << test.text;
+        const MRect drawn = BoundsOfDrawing(dc);
+        EXPECT_TRUE(drawn.left >= rect.left && drawn.right <= rect.right && drawn.bottom <= rect.bottom)
+            << test.text;
+    }
+}
+
 TEST(DeviceContext, TheLightestWeightIsDrawnAsNormal)
 {
     const auto draw = [](int weight) {

@@ -78,7 +78,7 @@ bool IVDentalPolyline::Draw2D(IVEngine& engine, IVPar*, MDeviceContext& dc, Draw
     DrawProjectedPolyline(engine, dc, m_points, false);
     for (const Vec3f point : m_points)
         DrawMarker(dc, ProjectToPixel(engine, point), kMarkerRadius);
-    dc.TextOut(ProjectToPixel(engine, m_points.front()), GetName());
+    dc.TextOutInClipBox(ProjectToPixel(engine, m_points.front()), GetName());
     return true;
 }
 

@@ -8,8 +8,9 @@ namespace {
 
 constexpr int kLightestWeight = 1;
 constexpr float kTitleScale = 1.2f;
-constexpr size_t kLongestPath = 60;
 constexpr size_t kShortestPath = 20;
+/// A field that is longer than this wraps no further, but ends in an ellipsis.
+constexpr int kMostFieldLines = 3;
 /// Of the width of the first column.
 constexpr double kSecondColumn = 1.3;
 /// In characters: what the frame and the gap beside it add to the widest line.
@@ -45,31 +46,40 @@ MSize CPrintHeaderBlock::Print(bool patientInfo, bool scanInfo, int availableWid
     m_frameTop = 0;
     m_position = m_character.height / 2;
     m_widest = 0;
+    m_availableWidth = availableWidth;
 
     if (patientInfo)
-        PrintPatientInfo(availableWidth - kSurround * m_character.width);
+        PrintPatientInfo();
     if (scanInfo)
         PrintScanInfo();
     return {kSurround * m_character.width + m_widest, m_position};
 }
 
-void CPrintHeaderBlock::PrintPatientInfo(int availableWidth)
+void CPrintHeaderBlock::PrintPatientInfo()
 {
-    std::string pathLine;
-    for (size_t length = kLongestPath; length >= kShortestPath; --length) {
-        MText path;
-        path.SetAbbreviatedPath(m_project->GetPath().GetFullPath(), length);
-        pathLine = "Project Path : " + path;
-        if (m_page.GetTextExtent(pathLine).width <= availableWidth)
-            break;
-    }
-
     PrintTitle("Patient Information");
-    m_widest = std::max(m_widest, PrintLines(0, {"Name : " + ShownPersonName(m_project->GetPatientName()),
-                                                 "Institute : " + m_project->GetInstituteName(), pathLine}));
+    const std::string pathLine = FitPathLine(m_project->GetPath().GetFullPath());
+    m_widest = std::max(m_widest, PrintLines(0,
+                                             {"Name : " + ShownPersonName(m_project->GetPatientName()),
+                                              "Institute : " + m_project->GetInstituteName(), pathLine},
+                                             kMostFieldLines));
     CloseFrame();
     m_position += m_character.height;
     m_frameTop = m_position - m_character.height / 2;
+}
+
+std::string CPrintHeaderBlock::FitPathLine(const std::string& path) const
+{
+    const MRect box = GetLineBox(0, kMostFieldLines);
+    std::string line;
+    for (size_t length = std::max(CountCharacters(path), kShortestPath); length >= kShortestPath; --length) {
+        MText shortened;
+        shortened.SetAbbreviatedPath(path, length);
+        line = "Project Path : " + shortened;
+        if (m_page.FitText(line, box, TextOverflow::Fit).complete)
+            break;
+    }
+    return line;
 }
 
 void CPrintHeaderBlock::PrintScanInfo()
@@ -100,20 +110,29 @@ void CPrintHeaderBlock::PrintTitle(const std::string& title)
     m_position += m_character.height / 2;
 }
 
-int CPrintHeaderBlock::PrintLines(int x, const std::vector<std::string>& lines)
+int CPrintHeaderBlock::PrintLines(int x, const std::vector<std::string>& lines, int mostLines)
 {
+    int widest = 0;
+    for (const std::string& line : lines) {
+        const MRect box = GetLineBox(x, mostLines);
+        const MTextFit fit = m_page.FitText(line, box, TextOverflow::Fit);
+        m_page.DrawText(line, box, {}, TextOverflow::Fit);
+        m_position += fit.size.height;
+        widest = std::max(widest, fit.size.width);
+    }
+    return widest;
+}
+
+MRect CPrintHeaderBlock::GetLineBox(int x, int mostLines) const
+{
+    // The gap before the text is a blank of the body font, whichever font the text is in.
     const MFont font = m_page.SelectFont(m_fonts.body);
     const int blank = m_page.GetTextExtent(" ").width;
     m_page.SelectFont(font);
-
-    int widest = 0;
-    for (const std::string& line : lines) {
-        const MSize extent = m_page.GetTextExtent(line);
-        m_page.TextOut(m_page.GetPrintableRect().GetTopLeft() + MPoint{x + blank, m_position}, line);
-        m_position += extent.height;
-        widest = std::max(widest, extent.width);
-    }
-    return widest;
+    const int textRight = m_availableWidth - kSurround * m_character.width;
+    return MRect{x + blank, m_position, std::max(textRight, x + blank + 1),
+                 m_position + mostLines * m_character.height}
+        .Moved(m_page.GetPrintableRect().GetTopLeft());
 }
 
 void CPrintHeaderBlock::CloseFrame()

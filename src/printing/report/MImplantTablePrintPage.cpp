@@ -61,15 +61,18 @@ MImplantTablePrintPage::Layout MImplantTablePrintPage::BeginSheet()
         labelEnd = std::max(labelEnd,
                             layout.columns[kLabelColumn] + GetTextExtent(FormatRow(row)[kLabelColumn]).width);
     }
+    // A measured width may fall short of the drawn one by a dot, so the last heading keeps a blank to spare.
     const int overflow = std::clamp(labelEnd + layout.columnGap - layout.columns[kLabelColumn + 1], 0,
-                                    std::max(area.right - layout.right, 0));
+                                    std::max(area.right - layout.right - GetTextExtent(" ").width, 0));
     for (size_t i = kLabelColumn + 1; i < kColumns; ++i)
         layout.columns[i] += overflow;
     layout.right += overflow;
     for (size_t i = 1; i < kColumns; ++i)
         layout.separators[i - 1] = layout.columns[i] - layout.columnGap / 2;
-    layout.separators[kLabelColumn] =
-        std::max(layout.separators[kLabelColumn], (labelEnd + layout.columns[kLabelColumn + 1]) / 2);
+    // A label that reaches the next column is shortened before it.
+    const int next = layout.columns[kLabelColumn + 1];
+    layout.separators[kLabelColumn] = std::max(
+        layout.separators[kLabelColumn], std::min((labelEnd + next) / 2, next - GetTextExtent(" ").width));
     return layout;
 }
 
@@ -85,12 +88,14 @@ bool MImplantTablePrintPage::PrintPage(int page)
 {
     const MSavedDC saved(*this);
     const Layout layout = BeginSheet();
+    const MRect& area = GetPrintableRect();
     if (page < 1 || layout.rowsPerSheet < 1)
         return false;
 
     const auto printCells = [&](const Cells& cells, int y) {
         for (size_t i = 0; i < kColumns; ++i) {
-            const int right = i + 1 < kColumns ? layout.separators[i] : layout.right + layout.columnGap;
+            const int right = std::min(
+                i + 1 < kColumns ? layout.separators[i] : layout.right + layout.columnGap, area.right);
             DrawText(cells[i], {layout.columns[i], y, right, y + layout.rowHeight}, {},
                      TextOverflow::Ellipsis);
         }

@@ -30,7 +30,19 @@ struct MTextAlign {
 inline constexpr MTextAlign kCentredText{HorizontalAlign::Centre, VerticalAlign::Centre};
 
 /// What DrawText() does with a line that is wider than its rectangle.
-enum class TextOverflow { Clip, Wrap, Ellipsis };
+///
+/// `Fit` keeps all of the text inside the rectangle: it wraps between words, and inside a word that is wider
+/// than the rectangle, for as many lines as the rectangle's height holds (at least one); when text is left
+/// over, the last line shown ends in an ellipsis.
+enum class TextOverflow { Clip, Wrap, Ellipsis, Fit };
+
+/// Where text drawn into a rectangle goes, in logical units.
+struct MTextFit {
+    /// Of the widest line, and of all the lines.
+    MSize size;
+    /// False when some of it had to be left out.
+    bool complete = true;
+};
 
 /// In logical units.
 struct MTextMetrics {
@@ -181,9 +193,14 @@ public:
 
     /// One line, placed by the text alignment and turned by the font's escapement.
     void TextOut(MPoint position, std::string_view text);
+    /// The same, but a line that is not turned starts within the clip box, and is shortened with an ellipsis
+    /// where it would run out of it.
+    void TextOutInClipBox(MPoint position, std::string_view text);
     /// Any number of lines, cut off at the rectangle's edges. Returns the height of the text.
     int DrawText(std::string_view text, const MRect& rect, MTextAlign align = {},
                  TextOverflow overflow = TextOverflow::Clip);
+    /// What DrawText() with `Ellipsis` or `Fit` would take of the rectangle, without drawing.
+    [[nodiscard]] MTextFit FitText(std::string_view text, const MRect& rect, TextOverflow overflow) const;
     /// The size of one line, as if it were not turned.
     [[nodiscard]] MSize GetTextExtent(std::string_view text) const;
     [[nodiscard]] MTextMetrics GetTextMetrics() const;

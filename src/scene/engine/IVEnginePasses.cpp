@@ -172,7 +172,7 @@ void IVEngine::WriteName(MDeviceContext& dc, MPaneLabels::Offer offer, MPoint po
     if (m_paneLabels && &dc == m_target)
         m_paneLabels->Add(dc, offer, position, name);
     else
-        dc.TextOut(position, name);
+        dc.TextOutInClipBox(position, name);
 }
 
 void IVEngine::Blit()

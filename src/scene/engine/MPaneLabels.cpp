@@ -20,7 +20,7 @@ void MPaneLabels::WriteAll(MDeviceContext& dc, const MRect& area)
     for (const Label& label : m_labels) {
         dc.ApplySnapshot(label.state);
         dc.SelectClipRect(clip);
-        dc.TextOut(label.position, label.text);
+        dc.TextOutInClipBox(label.position, label.text);
     }
     m_labels.clear();
 }

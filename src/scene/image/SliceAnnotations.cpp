@@ -39,7 +39,10 @@ void NameAxisEnds(MHotSpot& start, MHotSpot& end, int axis, MOrientationCode cod
 
 void DrawCaption(MDeviceContext& dc, const MViewRect& output, std::string_view text)
 {
-    dc.TextOut({output.left + kCaptionMargin, output.top + kCaptionMargin}, text);
+    dc.DrawText(text,
+                {output.left + kCaptionMargin, output.top + kCaptionMargin, output.right - kCaptionMargin,
+                 output.bottom},
+                {}, TextOverflow::Ellipsis);
 }
 
 void DrawResliceLabels(MDeviceContext& dc, const MViewRect& output, MResliceParameter& reslice,

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTabWidget>
 
@@ -49,6 +50,98 @@ QTabWidget& ShowTab(QDialog& dialog, int index)
     return tabs;
 }
 
+/// A4, in points.
+constexpr double kPageWidth = 595.28;
+constexpr double kPageHeight = 841.89;
+
+std::string WithoutBlanks(const std::string& text)
+{
+    return QString::fromStdString(text).remove(QRegularExpression("\\s")).toStdString();
+}
+
+/// The frames of the header, found at 72 dots per inch, where a pixel is a point: each hangs from a line
+/// that runs right from the leftmost ink of the page, which is the frames' left side.
+std::vector<QRect> FindHeaderFrames(const QImage& page)
+{
+    constexpr int kShortestFrame = 100;
+    const int left = FindPixels(page.copy(0, 0, page.width(), page.height() / 4), IsInk).left();
+    std::vector<std::pair<int, int>> lines;
+    for (int y = 0; y < page.height(); ++y) {
+        int end = left;
+        while (end < page.width() && IsInk(page.pixel(end, y)))
+            ++end;
+        if (end - left > kShortestFrame && (lines.empty() || y > lines.back().first + 2))
+            lines.emplace_back(y, end - 1);
+    }
+    std::vector<QRect> frames;
+    for (size_t i = 0; i + 1 < lines.size() && frames.size() < 2; i += 2)
+        frames.emplace_back(QPoint(left, lines[i].first), QPoint(lines[i].second, lines[i + 1].first));
+    return frames;
+}
+
+/// For a picture of a page, kept among the artifacts: tests that run at once must not share a file.
+std::string PictureName(const char* what, int page)
+{
+    return Sprintf("%s-%s-%d", testing::UnitTest::GetInstance()->current_test_info()->name(), what, page);
+}
+
+/// The words inside the frame of the patient's information, without blanks.
+std::string GetPatientText(const PdfFile& pdf, int page)
+{
+    const std::vector<QRect> frames = FindHeaderFrames(pdf.Render(page, PictureName("patient", page), 72));
+    std::string text;
+    for (const PdfFile::Word& word : pdf.GetWords(page)) {
+        const QPointF middle((word.left + word.right) / 2, (word.top + word.bottom) / 2);
+        if (!frames.empty() && QRectF(frames.front()).contains(middle))
+            text += word.text;
+    }
+    return text;
+}
+
+/// No two words of the page lie on each other.
+void ExpectNoWordOnAnother(const PdfFile& pdf, int page)
+{
+    const std::vector<PdfFile::Word> words = pdf.GetWords(page);
+    for (size_t i = 0; i < words.size(); ++i) {
+        for (size_t j = i + 1; j < words.size(); ++j) {
+            const PdfFile::Word& a = words[i];
+            const PdfFile::Word& b = words[j];
+            const double across = std::min(a.right, b.right) - std::max(a.left, b.left);
+            const double down = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+            // The boxes of a script that comes from another font may be taller than the lines.
+            const double height = std::min(a.bottom - a.top, b.bottom - b.top);
+            EXPECT_FALSE(across > 1 && down > height / 3)
+                << a.text << " and " << b.text << " on page " << page;
+        }
+    }
+}
+
+/// No word of any page lies outside the printable area, whose margins are even, nor runs out of the
+/// header's frames; in the header and the table, none lies on another.
+void ExpectEveryWordInItsBox(const PdfFile& pdf)
+{
+    constexpr int kTable = 2;
+    ExpectNoWordOnAnother(pdf, kTable);
+    for (int page = 1; page <= pdf.CountPages(); ++page) {
+        const std::vector<QRect> frames = FindHeaderFrames(pdf.Render(page, PictureName("boxes", page), 72));
+        ASSERT_EQ(frames.size(), 2U) << "page " << page;
+        const double margin = frames.front().left();
+        for (const PdfFile::Word& word : pdf.GetWords(page)) {
+            const std::string where = word.text + " on page " + std::to_string(page);
+            EXPECT_GE(word.left, margin - 1) << where;
+            EXPECT_LE(word.right, kPageWidth - margin + 1) << where;
+            EXPECT_GE(word.top, 0) << where;
+            EXPECT_LE(word.bottom, kPageHeight) << where;
+            const double middle = (word.top + word.bottom) / 2;
+            for (const QRect& frame : frames) {
+                const bool inFrame =
+                    middle > frame.top() && middle < frame.bottom() && word.left < frame.right();
+                EXPECT_TRUE(!inFrame || word.right <= frame.right() + 1) << where;
+            }
+        }
+    }
+}
+
 class Report : public Workstation {
 protected:
     /// File > Print, with something to do in the dialog before OK.
@@ -79,6 +172,20 @@ protected:
         AddImplant(Doc(), "First", tops[0], 46);
         Activate(Axial);
         return set;
+    }
+
+    /// A nerve through every third cross-section of the set, from the fourth up to `last`.
+    void AddCanal(IVResliceSetReformat& set, int last, const std::string& name)
+    {
+        std::vector<Vec3f> canal;
+        for (int i = 3; i <= last; i += 3) {
+            const Vec3f centre = set.GetReslice(i)->GetCentre();
+            canal.push_back({centre.x, centre.y, 38});
+        }
+        const auto nerve = MakeRef<IVNerve>();
+        nerve->SetPath(canal);
+        nerve->SetName(name);
+        Doc().AddNewObject(*nerve);
     }
 
     std::vector<QImage> RedrawPanes()
@@ -165,15 +272,7 @@ TEST_F(Report, NamesANerveOnceInThePanoramaAlongWhichItRunsOnScreenAndOnPaper)
 {
     IVResliceSetReformat& set = OpenPlan(24);
     // Along the arch, so that the middle panorama shows it across many of its strips.
-    std::vector<Vec3f> canal;
-    for (int i = 3; i <= 21; i += 3) {
-        const Vec3f centre = set.GetReslice(i)->GetCentre();
-        canal.push_back({centre.x, centre.y, 38});
-    }
-    const auto nerve = MakeRef<IVNerve>();
-    nerve->SetPath(canal);
-    nerve->SetName("Canal");
-    Doc().AddNewObject(*nerve);
+    AddCanal(set, 21, "Canal");
     Picture(Panoramic).save(QString::fromStdString(ArtifactPath("report-nerve-pane.png")));
     ASSERT_GT(Pane(Panoramic).GetGrid().GetCount(), 6);
 
@@ -307,6 +406,105 @@ TEST_F(Report, PrintPlanningGivesTheActiveViewAndTheTable)
     EXPECT_EQ(pdf.CountPages(), 2);
     EXPECT_FALSE(FindPixels(pdf.Render(1, "planning"), IsMask).isEmpty());
     EXPECT_THAT(TakeMessages(), IsEmpty());
+}
+
+TEST_F(Report, KeepsEveryTextInsideItsBoxAtAnyLengthAndInAnyScript)
+{
+    // A name of 153 characters and a long institute, imported from a series in UTF-8 into a folder with
+    // blanks and letters beyond ASCII.
+    const std::string family = "Oberhollenzer-Vandenbroucke-Szczepańska-Øvergaard-Lindqvist";
+    const std::string given = "Hubert Blaine Zacharias Maximilian Théodore Björn Ælfric Konstantin";
+    const std::string name = family + "^" + given + " Ignatius Bartholomäus Pau";
+    ASSERT_EQ(QString::fromStdString(name).size(), 153);
+    const std::string institute =
+        "Universitätsklinik für Mund-, Kiefer- und Gesichtschirurgie, Abteilung für Implantologie";
+    const std::string data = TempPath("Praxis Dr. Ø Müller ä/Patienten mit sehr langen Namen/");
+    ASSERT_TRUE(CreateFolders(data));
+    SetDataDirectory(data);
+    const ToolResult written = RunPython("tests/workflows/import/write_gap_series.py", {TempPath("series")});
+    ASSERT_EQ(written.status, 0) << written.output;
+    const ToolResult edited = RunPython(
+        "tests/import/edit_dicom.py",
+        {TempPath("series"), TempPath("named"),
+         Sprintf("d.SpecificCharacterSet = 'ISO_IR 192'; d.PatientName = '%s'; d.InstitutionName = '%s'",
+                 name.c_str(), institute.c_str())});
+    ASSERT_EQ(edited.status, 0) << edited.output;
+    ImportImages(TempPath("named/0"));
+    const std::vector<std::filesystem::path> projects = [&] {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+            if (entry.path().extension() == ".vpj")
+                found.push_back(entry.path());
+        }
+        return found;
+    }();
+    ASSERT_EQ(projects.size(), 1U);
+    Open(MPathName(projects.front().string()));
+    AddImplant(Doc(), std::string(90, 'W'), {6, 5, 3}, 46);
+    AddImplant(Doc(),
+               "第一大臼歯の代わりにとても長い名前を付けたインプラントです第一大臼歯の代わりにとても長い名前",
+               {12, 6, 3}, 36);
+    Activate(Axial);
+    Print();
+
+    ASSERT_EQ(pdf.CountPages(), 2);
+    ExpectEveryWordInItsBox(pdf);
+    // The images keep the first 80 bytes or so of a text.
+    const MProject& project = Doc().GetProject();
+    const QStringList kept = QString::fromStdString(project.GetPatientName()).split('^');
+    ASSERT_EQ(kept.size(), 2);
+    ASSERT_TRUE(kept[0].toStdString() == family && given.starts_with(kept[1].toStdString()))
+        << kept.join('^').toStdString();
+    ASSERT_TRUE(institute.starts_with(project.GetInstituteName()));
+    // The path is too long for the lines of its field, so folders from its middle give way.
+    for (int page = 1; page <= 2; ++page) {
+        EXPECT_THAT(GetPatientText(pdf, page),
+                    AllOf(HasSubstr(WithoutBlanks(kept.join(", ").toStdString())),
+                          HasSubstr(WithoutBlanks(project.GetInstituteName())), HasSubstr("/.../"),
+                          HasSubstr(WithoutBlanks(projects.front().filename().string()))))
+            << "page " << page;
+    }
+    EXPECT_THAT(pdf.GetText(2), HasSubstr("…"));
+}
+
+TEST_F(Report, WrapsOrShortensNamesInOtherScriptsOnEverySheet)
+{
+    // Chinese, Hebrew and letters with combining marks, in a project whose folder takes its path past one
+    // line.
+    TestScan scan = TestScan::Jaw(PhantomOptions::Coarse(4));
+    const std::string name = "王小明陈志强李国华张伟刘洋黄敏赵磊周杰吴婷徐静孙丽马超朱琳胡斌郭峰何勇高飞林涛"
+                             "罗颖郑浩梁晨谢宇宋佳唐俊许娜韩冰冯刚邓欣曹阳^שמואל בן דוד הכהן";
+    scan.patientName = name;
+    const std::string folder = TempPath("Kliniken/Zahnarztpraxis Ångström und Partner/Pla\u0301nung 2026/");
+    const MPathName project(folder
+                            + "Versorgung des Unterkiefers mit Sofortimplantaten, zweite Re\u0301vision.vpj");
+    std::filesystem::copy_file(WriteSavedTestProject(scan, folder).GetFullPath(), project.GetFullPath());
+    Open(project);
+    IVResliceSetReformat& set = AddReformattedCurve(Doc(), 18);
+    const Vec3f middle = set.GetReslice(9)->GetCentre();
+    AddImplant(Doc(), "סגנון עם שם ארוך מאוד מאוד שאינו נכנס בעמודה של התווית בטבלה בכלל",
+               {middle.x, middle.y, 45}, 11);
+    AddCanal(set, 15,
+             "Nervus alveolaris inferior dexter, der hier einen sehr langen Namen trägt, 下牙槽神经");
+    Activate(Axial);
+    Print();
+
+    ASSERT_EQ(pdf.CountPages(), 5);
+    ExpectEveryWordInItsBox(pdf);
+    // The path is whole where the header has the width of the page, and loses folders from its middle beside
+    // the overview.
+    for (int page = 1; page <= pdf.CountPages(); ++page) {
+        const std::string text = GetPatientText(pdf, page);
+        EXPECT_THAT(text, HasSubstr("王小明陈志强")) << "page " << page;
+        if (page <= 2)
+            EXPECT_THAT(text, HasSubstr(WithoutBlanks(project.GetFullPath()))) << "page " << page;
+        else
+            EXPECT_THAT(text, AllOf(HasSubstr("/.../"), HasSubstr(WithoutBlanks(project.GetFileName()))))
+                << "page " << page;
+    }
+    // The pictures of the cross-sections and of the panorama are too narrow for the nerve's name.
+    for (int page = 3; page <= 5; ++page)
+        EXPECT_THAT(pdf.GetText(page), AllOf(HasSubstr("…"), Not(HasSubstr("dexter")))) << "page " << page;
 }
 
 } // namespace
