@@ -351,7 +351,7 @@ bool CPeloryNTDoc::OnSaveDocument(const MPathName& path)
     return isFolderGone && SaveElsewhere();
 }
 
-void CPeloryNTDoc::AfterSave(const std::function<void()>& step)
+void CPeloryNTDoc::AfterSave(MCommandBody step)
 {
     try {
         step();

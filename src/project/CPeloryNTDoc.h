@@ -228,7 +228,7 @@ private:
     /// After a save found the project's folder gone: asks where to save, and saves there.
     bool SaveElsewhere();
     /// A step after a save that took effect: whatever stops it, the save stays done.
-    static void AfterSave(const std::function<void()>& step);
+    static void AfterSave(MCommandBody step);
     /// Tells the user that an exception stopped the save before it took effect, so nothing was saved.
     bool ReportSaveException(const std::exception& failure, const MPathName& path);
 

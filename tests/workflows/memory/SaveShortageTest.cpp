@@ -100,6 +100,14 @@ protected:
     size_t m_counted = 0;
 };
 
+/// How many allocations of a command fail at most, each in a run of its own; fewer under the address
+/// sanitizer, whose programs start slowly.
+#ifdef __SANITIZE_ADDRESS__
+constexpr size_t kSamples = 25;
+#else
+constexpr size_t kSamples = 100;
+#endif
+
 /// Large enough that the test's own handling of the dialogs does not count.
 constexpr size_t kDialogBytes = 4096;
 
@@ -151,8 +159,8 @@ protected:
         return names;
     }
 
-    /// Runs the command once to count its allocations, then fails each of them, or an even sample of a
-    /// hundred, each in a program of its own, which must go on, tell the truth and save again
+    /// Runs the command once to count its allocations, then fails each of them, or an even sample of
+    /// kSamples, each in a program of its own, which must go on, tell the truth and save again
     /// (ShortageChild). A new window then opens the project with nothing to say, and `expect` judges it.
     void ExpectEveryShortageToEndNothing(const std::string& command, const std::function<void()>& expect)
     {
@@ -160,7 +168,7 @@ protected:
         ASSERT_EQ(counting.status, 0) << counting.output;
         const size_t count = CountIn(counting.output);
         ASSERT_GT(count, 10U) << counting.output;
-        const size_t samples = std::min<size_t>(count, 100);
+        const size_t samples = std::min(count, kSamples);
         for (size_t sample = 1; sample <= samples; ++sample) {
             const size_t failAt = sample * count / samples;
             SCOPED_TRACE(testing::Message() << "allocation " << failAt << " of " << count);
