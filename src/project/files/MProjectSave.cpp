@@ -164,6 +164,8 @@ bool MProjectSave::Write(MSaveTransaction& transaction)
         });
     };
     WriteMark mark(m_project);
+    // Copied now, as nothing after the commit may fail.
+    MPathName stampedPath = m_project.m_path;
     bool isOpened = false;
     // Only Close() puts the new project file in place, so it never names a file that is not there; with the
     // journal, that is the moment at which the whole save takes effect.
@@ -175,21 +177,37 @@ bool MProjectSave::Write(MSaveTransaction& transaction)
                && WriteBlocks(file, [](const MText& name) { return name; }) && noteDropped()
                && m_project.m_ledger.ProveNamedFiles(GetNamedFiles(m_project)) && file.Close();
     });
-    if (!isWritten)
+    // A project file that took its name before the disc reported an error has taken effect too, though it
+    // may not be kept: the project then knows it as its file, and stays changed.
+    if (!isWritten && !transaction.HasTakenEffect())
         return isOpened ? false : refuse();
-    // The save has taken effect: the project knows its file before anything else may fail.
-    mark.Take();
-    m_project.m_ledger.StampFile(m_project.m_path);
+    // The save has taken effect: the project knows its file before anything else may fail, and nothing
+    // from here on throws.
     transaction.Commit();
-    if (journaled)
-        m_project.m_ledger.ForgetDropped();
-    else
-        m_project.m_ledger.RemoveDroppedFiles(m_project.m_path, dropped());
-    const std::vector<std::string> used = GetUsedNames(m_project);
-    m_project.m_ledger.ForgetSavedFiles(m_project.m_path.GetDirectory(), used);
-    m_project.m_ledger.RecordUsedFiles(used);
-    m_project.m_modified = false;
-    return true;
+    mark.Take();
+    m_project.m_ledger.StampFile(std::move(stampedPath));
+    try {
+        if (journaled)
+            m_project.m_ledger.ForgetDropped();
+        else
+            m_project.m_ledger.RemoveDroppedFiles(m_project.m_path, dropped());
+        const std::vector<std::string> used = GetUsedNames(m_project);
+        m_project.m_ledger.ForgetSavedFiles(m_project.m_path.GetDirectory(), used);
+        m_project.m_ledger.RecordUsedFiles(used);
+    } catch (...) {
+        // The record may then still name a file that the project file names now, which no one removes
+        // while that file names it; the next save brings the record up to date.
+    }
+    if (transaction.GetDiscError() == 0) {
+        m_project.m_modified = false;
+        return true;
+    }
+    try {
+        FileFailures::NoteSave(m_project.m_path.GetFullPath(), transaction.GetDiscError());
+    } catch (...) {
+        // The message then gives no reason.
+    }
+    return false;
 }
 
 bool MProjectSave::WriteBlocks(MProjectFile& file, const std::function<MText(const MText&)>& nameOf) const
@@ -238,9 +256,11 @@ bool MProjectSave::SaveCopyAs(const MPathName& path)
         return file.OpenWrite(path, placer) && WriteBlocks(file, nameOf)
                && m_project.m_ledger.ProveNamedFiles(images) && file.Close();
     });
-    if (isWritten)
-        transaction.Commit();
-    return isWritten;
+    if (!isWritten)
+        return false;
+    transaction.Commit();
+    // A copy that the disc may not keep is no backup.
+    return transaction.GetDiscError() == 0;
 }
 
 bool MProjectSave::WriteOwnCopies(const MPathName& copyPath, std::map<std::string, std::string>& copies,

@@ -28,7 +28,7 @@ MSaveTransaction::~MSaveTransaction()
     try {
         Undo();
         Finish();
-    } catch (const std::exception&) {
+    } catch (...) {
         // What is not settled now is settled by whoever settles the folder next, by the project file.
     }
 }
@@ -95,8 +95,24 @@ bool MSaveTransaction::Write(const std::function<bool(MFilePlacer* placer)>& wri
         return false;
     const bool isWritten = write(m_journal.IsBegun() ? &m_journal : nullptr);
     if (!isWritten)
-        Undo();
+        UndoOrKeep();
     return isWritten;
+}
+
+void MSaveTransaction::UndoOrKeep()
+{
+    if (m_state != State::Begun)
+        return;
+    if (!m_journal.IsCommitInPlace()) {
+        Undo();
+        return;
+    }
+    // The project file has its new name, and the disc did not confirm that it keeps it: whether the save
+    // lasts is for the journal to tell whoever settles the folder next.
+    const int error = FileFailures::LastSave().error;
+    m_discError = error != 0 ? error : EIO;
+    m_journal.Keep();
+    m_state = State::Unconfirmed;
 }
 
 bool MSaveTransaction::WriteNew(const std::function<bool(MFilePlacer* placer)>& write)
@@ -114,14 +130,14 @@ bool MSaveTransaction::WillRemove(const std::string& name)
     return m_state == State::Begun && m_journal.WillRemove(name);
 }
 
-void MSaveTransaction::Commit()
+void MSaveTransaction::Commit() noexcept
 {
     if (m_state != State::Begun)
         return;
     m_state = State::Committed;
     try {
         Finish();
-    } catch (const std::exception&) {
+    } catch (...) {
         // The save has taken effect whatever stops its finishing: it is tried again as the transaction ends,
         // and else the journal, which says so by the project file, is finished by whoever settles next.
     }
@@ -131,8 +147,12 @@ void MSaveTransaction::Finish()
 {
     if (m_state != State::Committed)
         return;
-    m_journal.Finish();
-    m_state = State::Finished;
+    if (m_journal.Finish()) {
+        m_state = State::Finished;
+        return;
+    }
+    m_discError = errno != 0 ? errno : EIO;
+    m_state = State::Unconfirmed;
 }
 
 void MSaveTransaction::Undo()
