@@ -166,6 +166,7 @@ bool MProjectSave::Write(MSaveTransaction& transaction)
     WriteMark mark(m_project);
     // Copied now, as nothing after the commit may fail.
     MPathName stampedPath = m_project.m_path;
+    const std::string stampedFullPath = stampedPath.GetFullPath();
     bool isOpened = false;
     // Only Close() puts the new project file in place, so it never names a file that is not there; with the
     // journal, that is the moment at which the whole save takes effect.
@@ -185,7 +186,7 @@ bool MProjectSave::Write(MSaveTransaction& transaction)
     // from here on throws.
     transaction.Commit();
     mark.Take();
-    m_project.m_ledger.StampFile(std::move(stampedPath));
+    m_project.m_ledger.StampFile(std::move(stampedPath), stampedFullPath);
     try {
         if (journaled)
             m_project.m_ledger.ForgetDropped();

@@ -67,9 +67,9 @@ void MSaveLedger::Forget()
     m_record.ForgetAll();
 }
 
-void MSaveLedger::StampFile(MPathName project) noexcept
+void MSaveLedger::StampFile(MPathName project, const std::string& fullPath) noexcept
 {
-    m_stamp = StampOf(project.GetFullPath());
+    m_stamp = StampOf(fullPath);
     m_stampedPath = std::move(project);
 }
 

@@ -46,8 +46,10 @@ public:
 
     // The project file as the project last read or wrote it.
 
-    /// Takes the path as it is given, so that a caller that must not fail copies it beforehand.
-    void StampFile(MPathName project) noexcept;
+    /// Takes the path and its full form as they are given, so that a caller that must not fail makes both
+    /// beforehand: this allocates nothing.
+    void StampFile(MPathName project, const std::string& fullPath) noexcept;
+    void StampFile(const MPathName& project) { StampFile(project, project.GetFullPath()); }
     void CopyStampFrom(const MSaveLedger& other);
     /// Neither read nor written yet: only the project of such a ledger may make its folder.
     [[nodiscard]] bool IsNew() const { return m_stampedPath.IsEmpty(); }
