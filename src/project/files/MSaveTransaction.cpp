@@ -2,6 +2,7 @@
 
 #include "platform/FileFailures.h"
 #include "platform/LockedFile.h"
+#include "project/MProject.h"
 #include "project/files/JournalSettlement.h"
 
 #include <cerrno>
@@ -114,11 +115,24 @@ bool MSaveTransaction::WillRemove(const std::string& name)
     return m_state == State::Begun && m_journal.WillRemove(name);
 }
 
+MProjectSaveState& MSaveTransaction::BeginChanges(MProject& project)
+{
+    if (!m_changes) {
+        m_changes.emplace(project.CopySaveState());
+        m_changedProject = &project;
+    }
+    return *m_changes;
+}
+
 void MSaveTransaction::Commit()
 {
     if (m_state != State::Begun)
         return;
     m_state = State::Committed;
+    if (m_changes) {
+        m_changedProject->TakeSaveState(std::move(*m_changes));
+        m_changes.reset();
+    }
     try {
         Finish();
     } catch (const std::exception&) {
@@ -137,6 +151,7 @@ void MSaveTransaction::Finish()
 
 void MSaveTransaction::Undo()
 {
+    m_changes.reset();
     if (m_state != State::Begun)
         return;
     m_journal.Undo();

@@ -3,17 +3,21 @@
 #include "core/feedback/MHeldMessages.h"
 #include "core/io/MPathName.h"
 #include "project/files/MProjectSaveLock.h"
+#include "project/files/MProjectSaveState.h"
 #include "project/files/MSaveJournal.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 
+class MProject;
+
 /// One save of a project file, from the folder lock to its commit, and its only owner: Save, Save As, a
 /// backup of the project, the file that another window saved and that is kept before it is replaced, Organize
 /// Images, New Project and a conversion's project each make one and go through it. It holds the folder's
 /// lock (MProjectSaveLock) and the save's journal (MSaveJournal), which names every file that the save
-/// creates, replaces and removes.
+/// creates, replaces and removes. A save of the project's own files also holds what it changes of the
+/// project in memory (BeginChanges()), which the project takes at the commit; an undo drops it.
 ///
 /// Its states, in order, and the steps between them:
 /// - Idle: nothing held. Lock() takes the folder's lock (and may wait for another window's save).
@@ -67,13 +71,17 @@ public:
     /// Notes a file of the folder that the save removes once it has taken effect.
     [[nodiscard]] bool WillRemove(const std::string& name);
     [[nodiscard]] bool HasJournal() const { return m_journal.IsBegun(); }
+    /// Once Begun: a copy of what the save may change of the project in memory, for its steps to change.
+    /// The project takes it at the commit; the project stays as it is until then, and when the save does not
+    /// take effect. The same copy for each call.
+    [[nodiscard]] MProjectSaveState& BeginChanges(MProject& project);
 
     /// After the new project file has taken its name: the save has taken effect, and is finished at once.
     /// Never fails: what cannot be finished now, for whatever reason, is left to whoever settles the folder
     /// next, which finishes it by the project file.
     void Commit();
-    /// Puts back every old version and removes the new files; what cannot be undone now is left to the next
-    /// window. Nothing once the save has been committed.
+    /// Puts back every old version and removes the new files, and drops what the save changed in memory;
+    /// what cannot be undone now is left to the next window. Nothing once the save has been committed.
     void Undo();
 
 private:
@@ -88,4 +96,6 @@ private:
     std::optional<MProjectSaveLock> m_lock;
     int m_folderError = 0;
     MSaveJournal m_journal;
+    MProject* m_changedProject = nullptr;
+    std::optional<MProjectSaveState> m_changes;
 };
