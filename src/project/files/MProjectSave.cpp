@@ -144,22 +144,22 @@ bool MProjectSave::Write(MSaveTransaction& transaction)
     MSaveLedger& ledger = m_project.GetLedger();
     const MPathName& path = m_project.GetPath();
     ledger.ForgetUnproven();
-    const auto refuse = [&path] {
+    const auto refuse = [&path](const MFileFailure& failure) {
         // Only an OK: whatever the answer, there is nothing to go on with.
         Warnf("Could not open the pelory project file '%s' !%s", path.GetFullPath().c_str(),
-              SaveFailureNote(path).c_str());
+              SaveFailureNote(failure, path).c_str());
         return false;
     };
     // The folder of a project that has been read or saved is made by nobody else: when it has gone, it was
     // moved or removed, and a new one would hold a project without its files.
     if (ledger.IsNew() && !path.CreateDirectories()) {
         transaction.Undo();
-        return refuse();
+        return refuse(FileFailures::LastSave());
     }
     if (transaction.Lock() == MProjectSaveLock::State::Cancelled)
         return false;
     if (!transaction.Begin())
-        return refuse();
+        return refuse(transaction.GetFailure());
     const bool journaled = transaction.HasJournal();
     m_project.KeepFoundRange();
     // What another window saved becomes the backup, and must find its files.
@@ -198,7 +198,7 @@ bool MProjectSave::Write(MSaveTransaction& transaction)
                && file.Close();
     });
     if (!isWritten)
-        return isOpened ? false : refuse();
+        return isOpened ? false : refuse(transaction.GetFailure());
     // The save has taken effect: the project takes what it changed, and knows its file before anything else
     // may fail.
     transaction.Commit();

@@ -65,7 +65,7 @@ bool MSaveTransaction::Begin()
         return true;
     const MProjectSaveLock::State locked = Lock();
     if (locked == MProjectSaveLock::State::FolderGone)
-        FileFailures::NoteSave(m_project.GetDirectory(false), m_folderError);
+        NoteFailure(m_project.GetDirectory(false), m_folderError);
     if (m_state != State::Locked)
         return false;
     // A save that was cut short is settled first, under this save's own lock, so that this one starts from
@@ -74,7 +74,7 @@ bool MSaveTransaction::Begin()
     const JournalSettlement::Verdict settled =
         JournalSettlement::Settle(m_lock->GetFolderLock(), m_project.GetDirectory(), m_project.GetFileName());
     if (settled.isMixed || !settled.isSettled) {
-        FileFailures::NoteSave(m_project.GetFullPath(), settled.error != 0 ? settled.error : EBUSY);
+        NoteFailure(m_project.GetFullPath(), settled.error != 0 ? settled.error : EBUSY);
         return false;
     }
     // Begun before the journal is, so that a journal that an exception leaves half begun goes too.
@@ -83,7 +83,7 @@ bool MSaveTransaction::Begin()
     const MFolderLock& lock = m_lock->GetFolderLock();
     if (!m_journal.Begin(m_project, lock.IsHeld() && !lock.KeepsOthersOut())
         && !CanSaveWithoutJournal(errno)) {
-        FileFailures::NoteSave(m_project.GetFullPath(), errno);
+        NoteFailure(m_project.GetFullPath(), errno);
         m_state = State::Locked;
         return false;
     }
@@ -95,9 +95,23 @@ bool MSaveTransaction::Write(const std::function<bool(MFilePlacer* placer)>& wri
     if (!Begin())
         return false;
     const bool isWritten = write(m_journal.IsBegun() ? &m_journal : nullptr);
-    if (!isWritten)
+    if (!isWritten) {
+        KeepReportedFailure();
         Undo();
+    }
     return isWritten;
+}
+
+void MSaveTransaction::NoteFailure(const std::string& path, int error)
+{
+    m_failure = {path, error};
+    FileFailures::NoteSave(path, error);
+}
+
+void MSaveTransaction::KeepReportedFailure()
+{
+    if (!m_failure.HasFailed())
+        m_failure = FileFailures::LastSave();
 }
 
 bool MSaveTransaction::WriteNew(const std::function<bool(MFilePlacer* placer)>& write)

@@ -2,6 +2,7 @@
 
 #include "core/feedback/MHeldMessages.h"
 #include "core/io/MPathName.h"
+#include "platform/FileFailures.h"
 #include "project/files/MProjectSaveLock.h"
 #include "project/files/MProjectSaveState.h"
 #include "project/files/MSaveJournal.h"
@@ -58,8 +59,8 @@ public:
     void Release();
 
     /// Settles what earlier saves of the folder left and starts the journal. True when the save may go on,
-    /// with a journal or, where the file system keeps no locks, without one; otherwise the reason is noted
-    /// (FileFailures) and the transaction stays as it was. Takes the lock first where it is not held.
+    /// with a journal or, where the file system keeps no locks, without one; otherwise the reason is kept
+    /// (GetFailure()) and the transaction stays as it was. Takes the lock first where it is not held.
     [[nodiscard]] bool Begin();
     /// Runs `write` after Begin() where it has not run yet, and gives it the journal as the placer of every
     /// file that it writes (MFile::PlaceThrough), so that each is named in the journal before it takes its
@@ -71,6 +72,9 @@ public:
     /// Notes a file of the folder that the save removes once it has taken effect.
     [[nodiscard]] bool WillRemove(const std::string& name);
     [[nodiscard]] bool HasJournal() const { return m_journal.IsBegun(); }
+    /// Why the save could not begin, or the first of its writes that failed failed: the file and the reason
+    /// as the file layer reported them. Nothing while all went well.
+    [[nodiscard]] const MFileFailure& GetFailure() const { return m_failure; }
     /// Once Begun: a copy of what the save may change of the project in memory, for its steps to change.
     /// The project takes it at the commit; the project stays as it is until then, and when the save does not
     /// take effect. The same copy for each call.
@@ -87,6 +91,10 @@ public:
 private:
     /// From Committed to Finished: the old versions become backups or go.
     void Finish();
+    /// Keeps the reason, and tells the file layer too, for the messages that take it from there.
+    void NoteFailure(const std::string& path, int error);
+    /// Keeps what the file layer reported last, unless a reason is kept already.
+    void KeepReportedFailure();
 
     MPathName m_project;
     State m_state = State::Idle;
@@ -95,6 +103,7 @@ private:
     std::optional<MHeldMessages> m_heldMessages;
     std::optional<MProjectSaveLock> m_lock;
     int m_folderError = 0;
+    MFileFailure m_failure;
     MSaveJournal m_journal;
     MProject* m_changedProject = nullptr;
     std::optional<MProjectSaveState> m_changes;
