@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -52,11 +54,18 @@ bool IsSameFile(const std::string& first, const std::string& second)
 
 std::vector<std::string> ListFolder(const std::string& folder)
 {
+    // Read with readdir: the library's directory iterator ends the program when an allocation of its own
+    // fails, where this throws std::bad_alloc as anything else does.
     std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end; !error && entry != end;
-         entry.increment(error))
-        names.push_back(entry->path().filename().string());
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.empty() ? "." : folder.c_str()),
+                                                      closedir);
+    if (!listing)
+        return names;
+    while (const dirent* entry = readdir(listing.get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -82,14 +91,54 @@ bool CreateFolders(const std::string& path)
     return false;
 }
 
+bool IsSyncUnoffered(int error)
+{
+    // ENOTSUP is EOPNOTSUPP here.
+    return error == EINVAL || error == EOPNOTSUPP;
+}
+
+namespace {
+
+/// A folder opened to be synced; -1 where it cannot be, with errno set. A folder that this user may write
+/// into but not read cannot be opened for a sync: that is a sync that is not offered to this user.
+int OpenFolderToSync(const std::string& path, bool& isOffered)
+{
+    const int folder = open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    isOffered = folder >= 0 || (errno != EACCES && errno != EPERM);
+    return folder;
+}
+
+/// Runs `sync` on the open folder through the fault hooks, and keeps errno of a failure past close().
+template <class Sync>
+bool SyncOpenFolder(const std::string& path, Sync sync)
+{
+    bool isOffered = true;
+    const int folder = OpenFolderToSync(path, isOffered);
+    if (folder < 0)
+        return !isOffered;
+    const bool synced = FileFaults::MayTakeStep() && FileFaults::MaySync() && sync(folder) == 0;
+    const int error = errno;
+    close(folder);
+    errno = error;
+    return synced || IsSyncUnoffered(error);
+}
+
+} // namespace
+
 bool SyncFolder(const std::string& path)
 {
-    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return false;
-    const bool synced = syncfs(folder) == 0;
-    close(folder);
-    return synced;
+    return SyncOpenFolder(path, [](int folder) { return syncfs(folder); });
+}
+
+bool SyncFolderNames(const std::string& folder)
+{
+    return SyncOpenFolder(folder, [](int descriptor) { return fsync(descriptor); });
+}
+
+bool SyncDescriptor(int descriptor)
+{
+    return (FileFaults::MayTakeStep() && FileFaults::MaySync() && fsync(descriptor) == 0)
+           || IsSyncUnoffered(errno);
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path)

@@ -29,8 +29,18 @@ class MFilePlacer;
 
 /// True when the folder exists afterwards.
 [[nodiscard]] bool CreateFolders(const std::string& path);
-/// Brings everything written below the folder to the disk.
+/// Brings everything written below the folder to the disk. True also where the file system offers no
+/// sync (IsSyncUnoffered); false, with errno set, when the disc reported an error.
 [[nodiscard]] bool SyncFolder(const std::string& path);
+/// Brings the names of the folder to the disk: what was created, renamed, linked or removed there. As
+/// SyncFolder, true where the file system offers no sync.
+[[nodiscard]] bool SyncFolderNames(const std::string& folder);
+/// Brings the bytes of the open file to the disk; as SyncFolder, true where the file system offers none.
+[[nodiscard]] bool SyncDescriptor(int descriptor);
+/// Whether a sync failed only as the file system offers none, which a save may pass by. Any other failure
+/// (EIO, ENOSPC, EROFS of a file system that its journal's failure has made read-only, ...) means that the
+/// disc may not keep what was written.
+[[nodiscard]] bool IsSyncUnoffered(int error);
 
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const std::string& path);
 /// The first bytes of a plain file, fewer when it is shorter. Nothing when it cannot be read, and for

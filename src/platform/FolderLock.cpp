@@ -102,10 +102,17 @@ MFolderLock::Result MFolderLock::TryTake(const std::string& folder, Mode mode)
         if (!Joins(found->second.mode, mode))
             return Result::Busy;
         ++found->second.holders;
-    } else if (Flock(descriptor, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) {
-        g_held[key] = {descriptor, 1, mode};
-    } else if (IsNoLocksError(errno)) {
-        g_held[key] = {descriptor, 1, mode, true};
+    } else if (const bool isLocked =
+                   Flock(descriptor, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;
+               isLocked || IsNoLocksError(errno)) {
+        try {
+            g_held[key] = {descriptor, 1, mode, !isLocked};
+        } catch (...) {
+            // Without memory to note it, the lock is let go with its descriptor, so that no save waits for
+            // it.
+            close(descriptor);
+            throw;
+        }
     } else {
         const int error = errno;
         close(descriptor);

@@ -512,7 +512,7 @@ bool MLockedFile::Rewrite(std::string_view bytes)
 
 bool MLockedFile::Sync() const
 {
-    return IsHeld() && FileFaults::MayTakeStep() && fsync(m_descriptor) == 0;
+    return IsHeld() && SyncDescriptor(m_descriptor);
 }
 
 bool MLockedFile::Append(std::string_view bytes)

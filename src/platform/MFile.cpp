@@ -34,6 +34,10 @@ std::atomic<int> g_faultStep{0};
 std::atomic<int> g_countedSteps{0};
 std::atomic<FileFaults::Action> g_faultAction{FileFaults::Action::Fail};
 std::atomic<bool> g_failLocks{false};
+std::atomic<int> g_faultSync{0};
+std::atomic<int> g_countedSyncs{0};
+std::atomic<int> g_syncError{0};
+std::atomic<bool> g_failsEverySyncAfter{false};
 
 using FileFaults::MayTakeStep;
 
@@ -168,36 +172,30 @@ bool IsNamedBy(const std::string& path, int descriptor)
            && named.st_ino == open.st_ino;
 }
 
-/// Makes a rename durable. Not every file system can, so a failure is none of the save's.
-void SyncFolderEntry(const std::string& path)
+/// Makes a rename durable; false, with errno set, when the disc reported an error.
+bool SyncFolderEntry(const std::string& path)
 {
-    const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        if (MayTakeStep())
-            fsync(folder);
-        close(folder);
-    }
+    return SyncFolderNames(FolderOf(path));
 }
 
 } // namespace
 
 void RemoveAbandonedSaves(const std::string& folder)
 {
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
+    const std::string base = folder.empty() || folder.ends_with('/') ? folder : folder + "/";
+    for (const std::string& name : ListFolder(folder)) {
         // Only a file whose name carries its own identity, and that is this user's own (TryLockPath), is a
         // temporary file of this program; its writer holds its lock until the file is in place, whichever
         // computer or process-id namespace it runs in, and this process's own are left to it. Where locks
         // cannot be told, nothing is removed. Others may write it: a temporary file has the mode of the file
         // that it replaces from the moment it is whole, and the removal takes nothing but the name that
         // carries the identity of this user's own file.
-        const std::string name = entry->path().filename().string();
+        const std::string path = base + name;
         const pid_t writer = WriterOf(name);
         int descriptor = -1;
-        if (writer > 0 && writer != getpid() && NamesItsOwnIdentity(entry->path().string(), name)
-            && TryLockPath(entry->path().string(), descriptor, OtherWriters::Allowed) == true) {
-            unlink(entry->path().c_str());
+        if (writer > 0 && writer != getpid() && NamesItsOwnIdentity(path, name)
+            && TryLockPath(path, descriptor, OtherWriters::Allowed) == true) {
+            unlink(path.c_str());
             close(descriptor);
         }
     }
@@ -460,7 +458,7 @@ bool MFile::Close()
     // rights that cannot be given do not fail the save.
     if (replacing)
         static_cast<void>(fchmod(m_descriptor, m_finalMode));
-    bool good = Flush() && !(replacing && m_sync && (!MayTakeStep() || fsync(m_descriptor) != 0));
+    bool good = Flush() && !(replacing && m_sync && !SyncDescriptor(m_descriptor));
     if (!good && !m_failed)
         Fail(m_path, errno);
     // The placer notes the file before it has any name, so that no name of it is left that the placer
@@ -557,9 +555,9 @@ bool MFile::Replace()
         return Fail(m_targetPath, error);
     m_temporaryPath.clear();
     NoteWritten();
-    if (m_sync)
-        SyncFolderEntry(m_targetPath);
-    return true;
+    // The file has its name; where the disc does not confirm that it keeps the name, the save has failed
+    // all the same, though the new version stands there now.
+    return !m_sync || SyncFolderEntry(m_targetPath) || Fail(m_targetPath, errno);
 }
 
 void MFile::NoteWritten()
@@ -575,9 +573,7 @@ bool MFile::PlaceNew()
         return Fail(m_targetPath, errno);
     RemoveTemporaryName();
     NoteWritten();
-    if (m_sync)
-        SyncFolderEntry(m_targetPath);
-    return true;
+    return !m_sync || SyncFolderEntry(m_targetPath) || Fail(m_targetPath, errno);
 }
 
 void MFile::Abandon()
@@ -619,6 +615,30 @@ void FileFaults::Arm(int step, Action action)
 void FileFaults::Disarm()
 {
     g_faultStep = 0;
+    g_faultSync = 0;
+}
+
+void FileFaults::ArmSync(int sync, int error, bool everyAfter)
+{
+    g_syncError = error;
+    g_failsEverySyncAfter = everyAfter;
+    g_countedSyncs = 0;
+    g_faultSync = sync;
+}
+
+int FileFaults::CountedSyncs()
+{
+    return g_countedSyncs;
+}
+
+bool FileFaults::MaySync()
+{
+    const int sync = ++g_countedSyncs;
+    const int faultSync = g_faultSync.load();
+    if (faultSync == 0 || sync < faultSync || (sync > faultSync && !g_failsEverySyncAfter))
+        return true;
+    errno = g_syncError;
+    return false;
 }
 
 int FileFaults::CountedSteps()

@@ -37,5 +37,14 @@ void Disarm();
 void FailLocks(bool fail);
 /// Asked before taking an advisory lock: false, with errno set to ENOLCK, while FailLocks() is set.
 [[nodiscard]] bool MayLock();
+/// Counts the syncs of files and folders from now on (each is a step too), and makes the one with this
+/// number (from 1) fail with `error`, as a disc that reports EIO or ENOSPC when it is asked to keep what
+/// was written, or a file system that offers no sync (EINVAL). With `everyAfter`, every sync after it fails
+/// the same way. With 0 it only counts. Disarm() ends it too.
+void ArmSync(int sync, int error, bool everyAfter = false);
+/// The syncs counted since the last ArmSync().
+[[nodiscard]] int CountedSyncs();
+/// Asked before each sync, after MayTakeStep(): false, with errno set, when the armed sync fault strikes.
+[[nodiscard]] bool MaySync();
 
 } // namespace FileFaults

@@ -22,6 +22,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <optional>
 
 namespace {
@@ -305,20 +306,40 @@ bool CPeloryNTDoc::OnSaveDocument(const MPathName& path)
     m_project.SetPath(path);
     bool isWriteTried = false;
     bool isFolderGone = false;
-    const bool isSaved = SaveOverChangedFile(m_project, [&](MSaveTransaction& transaction) {
-        const MWaitCursor waiting;
-        isWriteTried = true;
-        const bool isWritten = m_project.Write(transaction);
-        isFolderGone = !isWritten && transaction.GetFolderError() != 0;
-        SetPathName(m_project.GetPath());
-        if (isWritten) {
-            // Still under the folder's lock, so that no other save comes between.
-            SetModifiedFlag(false);
-            TakeRecord();
-            MProjectSave::RemoveLeftovers(m_project);
-        }
-        return isWritten;
-    });
+    bool hasTakenEffect = false;
+    int discError = 0;
+    // Why the save failed, as its transaction kept it.
+    MFileFailure failure;
+    bool isSaved = false;
+    try {
+        isSaved = SaveOverChangedFile(m_project, [&](MSaveTransaction& transaction) {
+            const MWaitCursor waiting;
+            isWriteTried = true;
+            const bool isWritten = m_project.Write(transaction);
+            hasTakenEffect = transaction.HasTakenEffect();
+            discError = transaction.GetDiscError();
+            isFolderGone = !isWritten && transaction.GetFolderError() != 0;
+            if (!hasTakenEffect) {
+                failure = transaction.GetFailure();
+                SetPathName(m_project.GetPath());
+                return false;
+            }
+            // Still under the folder's lock, so that no other save comes between. The save has taken effect,
+            // and what follows only tidies up: none of it may make the save look failed.
+            AfterSave([&] { SetPathName(m_project.GetPath()); });
+            if (isWritten) {
+                AfterSave([&] { SetModifiedFlag(false); });
+                AfterSave([&] { TakeRecord(); });
+                AfterSave([&] { MProjectSave::RemoveLeftovers(m_project); });
+            }
+            return isWritten;
+        });
+    } catch (const std::exception& failure) {
+        // What the save began has been undone; one that took effect is told below as it went.
+        if (!hasTakenEffect)
+            return ReportSaveException(failure, isWriteTried ? m_project.GetPath() : ownPath);
+        isSaved = discError == 0;
+    }
     if (!isWriteTried) {
         // Nothing was written, not even under the new name.
         m_project.SetPath(ownPath);
@@ -326,9 +347,32 @@ bool CPeloryNTDoc::OnSaveDocument(const MPathName& path)
     }
     if (isSaved)
         return true;
+    if (hasTakenEffect)
+        return ReportUnconfirmedSave(m_project.GetPath(), discError);
     Warnf("Error saving the project file !%s%s", UnprovenFilesNote(m_project).c_str(),
-          SaveFailureNoteNaming(m_project.GetPath()).c_str());
+          SaveFailureNoteNaming(failure, m_project.GetPath()).c_str());
     return isFolderGone && SaveElsewhere();
+}
+
+void CPeloryNTDoc::AfterSave(MCommandBody step)
+{
+    try {
+        step();
+    } catch (...) {
+        // Tidying up what a save that took effect leaves: the next save or open does it.
+    }
+}
+
+bool CPeloryNTDoc::ReportSaveException(const std::exception& failure, const MPathName& path)
+{
+    // The path name is the project's own, whichever name the save was to take.
+    m_project.SetPath(path);
+    SetPathName(m_project.GetPath());
+    if (dynamic_cast<const std::bad_alloc*>(&failure))
+        Warnf("Out of memory - the project was not saved.");
+    else
+        Warnf("Error saving the project file !\n%s", failure.what());
+    return false;
 }
 
 bool CPeloryNTDoc::SaveElsewhere()

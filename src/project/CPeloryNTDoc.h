@@ -13,6 +13,8 @@
 #include "segmentation/editing/FloodTools.h"
 #include "segmentation/model/MModelQuality.h"
 
+#include <exception>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -225,6 +227,10 @@ private:
     void TellOfNoLocks();
     /// After a save found the project's folder gone: asks where to save, and saves there.
     bool SaveElsewhere();
+    /// A step after a save that took effect: whatever stops it, the save stays done.
+    static void AfterSave(MCommandBody step);
+    /// Tells the user that an exception stopped the save before it took effect, so nothing was saved.
+    bool ReportSaveException(const std::exception& failure, const MPathName& path);
 
     MProject m_project;
     /// The user has been told that no record of the open project can be kept.

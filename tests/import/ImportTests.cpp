@@ -224,7 +224,10 @@ TEST_F(Import, WhatAKilledImportLeftIsReplacedWholeByTheNextImportThere)
     // Killed half way, while it writes an image, before the project file.
     const std::string folder = TempPath("out/Phantom Jaw.pat");
     std::vector<std::string> left;
-    for (int step = steps / 2; step < steps / 2 + 4 && !std::ranges::any_of(left, isSaving); ++step) {
+    // A step or two either way, as the steps that a save takes around each image may grow.
+    constexpr int kSpread = 8;
+    for (int step = steps / 2 - kSpread; step < steps / 2 + kSpread && !std::ranges::any_of(left, isSaving);
+         ++step) {
         std::filesystem::remove_all(TempPath("out"));
         const pid_t child = fork();
         ASSERT_GE(child, 0);

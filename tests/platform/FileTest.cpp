@@ -146,7 +146,9 @@ TEST(File, ASaveThatFailsOrDiesAtAnyStepLeavesTheFileAndItsBackupWhole)
     // Opening, four writes, the sync, the naming, the link and the rename; then the old file's second name
     // becomes the backup and the folder is synced.
     EXPECT_EQ(steps, 11);
-    constexpr int kLastStepOfTheSave = 9;
+    // Every step counts, the folder's sync too: the new file may have its name by then, but a save that the
+    // disc may not keep has failed.
+    constexpr int kLastStepOfTheSave = 11;
 
     for (const FileFaults::Action action : {FileFaults::Action::Fail, FileFaults::Action::Kill}) {
         for (int step = 1; step <= steps; ++step) {

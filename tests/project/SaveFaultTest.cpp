@@ -4,9 +4,12 @@
 #include "project/FullProjectFixture.h"
 #include "project/files/MProjectFile.h"
 #include "project/files/MProjectSave.h"
+#include "project/files/MSaveJournal.h"
 #include "support/OtherUser.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -38,6 +41,24 @@ std::vector<std::string> Differences(const FolderBytes& some, const FolderBytes&
             names.push_back(entry.first);
     }
     return names;
+}
+
+/// How a save whose project file took its name, but whose sync the disc refused, begins to say so.
+const std::string kUnconfirmedSave = "The project was saved as ";
+
+[[nodiscard]] bool IsUnconfirmed(const std::vector<std::string>& messages)
+{
+    return std::ranges::any_of(messages, [](const std::string& text) {
+        return text.starts_with(kUnconfirmedSave) && text.find("may not be kept") != std::string::npos;
+    });
+}
+
+/// The folder after two saves of the same changes: the first one's versions are the backups.
+FolderBytes SavedTwice(FolderBytes saved)
+{
+    saved["Patient.bak"] = saved.at("Patient.vpj");
+    saved["Segment1.bak"] = saved.at("Segment1.sgd");
+    return saved;
 }
 
 /// Every step from here on fails; off again when it goes.
@@ -422,12 +443,7 @@ protected:
                 m_document.reset();
                 EXPECT_THAT(HiddenSaveFiles(), IsEmpty());
                 // A command that took effect before it threw is the previous version of the save after it.
-                FolderBytes expected = saved;
-                if (result == 2) {
-                    expected["Patient.bak"] = saved.at("Patient.vpj");
-                    expected["Segment1.bak"] = saved.at("Segment1.sgd");
-                }
-                ExpectSavedWhole(expected, made);
+                ExpectSavedWhole(result == 2 ? SavedTwice(saved) : saved, made);
                 ++thrown;
             }
         }
@@ -551,13 +567,21 @@ TEST_F(SaveFaults, AFullDiskAtAnyStepFailsTheSaveAndLeavesEachFileOldOrNew)
             continue;
         }
         EXPECT_TRUE(m_document->IsModified());
-        // Nor has the project in memory changed: the next save claims the same names and writes all again.
-        EXPECT_EQ(DescribeProjectInMemory(), inMemory);
-        // Whichever file it is, the message names it and says why.
-        EXPECT_THAT(TakeMessages(),
-                    Contains(AllOf(StartsWith("Error saving the project file !\nNo space left on "
-                                              "device: "),
-                                   HasSubstr(m_path.GetDirectory()))));
+        // Whichever file it is, the message names it and says why; a project file that took its name
+        // before the disc refused to sync it is no save that is done either.
+        const std::vector<std::string> messages = TakeMessages();
+        EXPECT_THAT(messages,
+                    Contains(AnyOf(AllOf(StartsWith("Error saving the project file !\nNo space left on "
+                                                    "device: "),
+                                         HasSubstr(m_path.GetDirectory())),
+                                   StartsWith(kUnconfirmedSave + m_path.GetFullPath()
+                                              + ", but the disk reported an error (No space left on "
+                                                "device)"))));
+        // A save that did not take effect has not changed the project in memory either: the next save
+        // claims the same names and writes all again.
+        if (!IsUnconfirmed(messages)) {
+            EXPECT_EQ(DescribeProjectInMemory(), inMemory);
+        }
         Close();
         ExpectLastSaveOrNew(newFiles);
     }
@@ -587,14 +611,78 @@ TEST_F(SaveFaults, ASaveThatFailedOnAFullDiskAtAnyStepIsSavedWholeByTheSameWindo
             const FullDiskFrom fullDisk(step);
             isSaved = m_document->DoFileSave();
         }
-        TakeMessages();
-        // What the failed save wrote went with it, and is written again.
+        const bool hasTakenEffect = IsUnconfirmed(TakeMessages());
+        // What the failed save wrote went with it, and is written again; one that took effect before the
+        // disc refused its sync is the previous version of the next.
         if (!isSaved) {
             ASSERT_TRUE(m_document->DoFileSave());
             m_document.reset();
-            ExpectSavedWhole(saved, saved);
+            ExpectSavedWhole(hasTakenEffect ? SavedTwice(saved) : saved, saved);
         }
     }
+}
+
+TEST_F(SaveFaults, ASyncThatTheDiscRefusesAtAnySyncOfASaveIsNoSaveThatIsDone)
+{
+    StartOver();
+    ASSERT_TRUE(m_document->DoFileSave());
+    const FolderBytes saved = Snapshot();
+    StartOver();
+    FileFaults::ArmSync(0, 0);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const int syncs = FileFaults::CountedSyncs();
+    FileFaults::Disarm();
+    const FolderBytes newFiles = Snapshot();
+    ASSERT_GT(syncs, 5);
+    const auto journals = [this] {
+        std::vector<std::string> names = ListFolder(Folder());
+        std::erase_if(names, [](const std::string& name) { return !MSaveJournal::IsJournalName(name); });
+        return names;
+    };
+
+    int unconfirmed = 0;
+    for (const int error : {EIO, ENOSPC}) {
+        const std::string reason = std::strerror(error);
+        for (int sync = 1; sync <= syncs; ++sync) {
+            SCOPED_TRACE(Sprintf("%s at sync %d of %d", reason.c_str(), sync, syncs));
+            StartOver();
+            FileFaults::ArmSync(sync, error);
+            const bool isSaved = m_document->DoFileSave();
+            FileFaults::Disarm();
+            const std::vector<std::string> messages = TakeMessages();
+            EXPECT_FALSE(isSaved);
+            EXPECT_TRUE(m_document->IsModified());
+            EXPECT_THAT(messages, Contains(AnyOf(StartsWith("Error saving the project file !\n" + reason),
+                                                 AllOf(StartsWith(kUnconfirmedSave + m_path.GetFullPath()),
+                                                       HasSubstr("(" + reason + ")")))));
+            const bool hasTakenEffect = IsUnconfirmed(messages);
+            // What the next window is to decide by the project file stays for it.
+            EXPECT_THAT(journals(), SizeIs(hasTakenEffect ? 1 : 0));
+            unconfirmed += hasTakenEffect ? 1 : 0;
+            if (error == EIO) {
+                // The same window saves again, and a new one opens that save whole.
+                ASSERT_TRUE(m_document->DoFileSave());
+                EXPECT_THAT(TakeMessages(), IsEmpty());
+                m_document.reset();
+                ExpectSavedWhole(hasTakenEffect ? SavedTwice(saved) : saved, saved);
+            } else {
+                // Closed without saving again: the next window opens one save whole.
+                Close();
+                ExpectLastSaveOrNew(newFiles);
+            }
+        }
+    }
+    EXPECT_GT(unconfirmed, 0);
+
+    // A file system that offers no sync keeps what it was given as well as it can: that is no failure.
+    StartOver();
+    FileFaults::ArmSync(1, EINVAL, true);
+    EXPECT_TRUE(m_document->DoFileSave());
+    FileFaults::Disarm();
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_FALSE(m_document->IsModified());
+    ExpectNew(newFiles);
+    EXPECT_THAT(journals(), IsEmpty());
 }
 
 TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveLeavesTheLastSaveOrTheNewOneWhole)
@@ -1445,8 +1533,10 @@ protected:
     {
         StartOver();
         FileFaults::Arm(0);
+        FileFaults::ArmSync(0, 0);
         ASSERT_TRUE(OrganizeWithBackup());
         m_steps = FileFaults::CountedSteps();
+        m_syncs = FileFaults::CountedSyncs();
         FileFaults::Disarm();
         m_organized = Snapshot();
         ASSERT_TRUE(m_organized.contains("Backup of Patient.vpj"));
@@ -1511,6 +1601,7 @@ protected:
 
     FolderBytes m_organized;
     int m_steps = 0;
+    int m_syncs = 0;
 };
 
 TEST_F(OrganizedImages, AProgramKilledAtAnyStepOfOrganizeImagesWithItsBackupLeavesEachProjectWhole)
@@ -1567,6 +1658,22 @@ TEST_F(OrganizedImages, AnExceptionAtAnyStepOfOrganizeImagesWithItsBackupLeavesE
         }
     }
     RecordProperty("steps", m_steps);
+}
+
+TEST_F(OrganizedImages, ASyncThatTheDiscRefusesAtAnySyncOfOrganizeImagesWithItsBackupIsNoSaveThatIsDone)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWithoutFaults());
+    ASSERT_GT(m_syncs, 5);
+    for (int sync = 1; sync <= m_syncs; ++sync) {
+        SCOPED_TRACE(Sprintf("EIO at sync %d of %d", sync, m_syncs));
+        StartOver();
+        FileFaults::ArmSync(sync, EIO);
+        EXPECT_FALSE(OrganizeWithBackup());
+        FileFaults::Disarm();
+        TakeMessages();
+        Close();
+        ExpectEachProjectWhole();
+    }
 }
 
 /// Names as this program gives its side files, but that it did not write, and files that it left but whose

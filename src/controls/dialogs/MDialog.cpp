@@ -11,6 +11,9 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 
+#include <new>
+#include <string>
+
 namespace {
 
 void CollectFocusable(QLayout* layout, std::vector<QWidget*>& widgets)
@@ -60,9 +63,16 @@ bool MDialog::DoModal()
 
 void MDialog::accept()
 {
+    // A slot of the toolkit, through which no exception may pass: without memory for its name, the command
+    // goes on without one, and its guard tells the user.
+    std::string name;
+    try {
+        name = windowTitle().remove('&').toStdString();
+    } catch (const std::bad_alloc&) {
+        name.clear();
+    }
     bool accepted = false;
-    RunCommand(windowTitle().remove('&').toStdString(),
-               [&] { accepted = CheckNumericFields(*this) && OnOK(); });
+    RunCommand(name, [&] { accepted = CheckNumericFields(*this) && OnOK(); });
     if (accepted)
         QDialog::accept();
 }

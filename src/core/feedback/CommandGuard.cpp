@@ -4,7 +4,9 @@
 #include "core/feedback/Messages.h"
 #include "core/system/MemoryOnAllCores.h"
 
+#include <cstdio>
 #include <new>
+#include <string>
 #include <utility>
 
 namespace {
@@ -14,10 +16,18 @@ MCommandRecovery* g_recovery = nullptr;
 int g_recoverySerial = 0;
 int g_shortages = 0;
 
-void ReportShortage(const std::string& name)
+void ReportShortage(std::string_view name)
 {
-    std::string doing = theProgressMonitor.TakeInterruptedTask();
-    Warnf("Out of memory - %s", (doing.empty() ? name : doing).c_str());
+    try {
+        const std::string doing = theProgressMonitor.TakeInterruptedTask();
+        Warnf("Out of memory - %s", (doing.empty() ? std::string(name) : doing).c_str());
+    } catch (const std::bad_alloc&) {
+        // Not even the message finds memory: the standard error stream says it without any.
+        constexpr std::string_view kShort = "Out of memory - ";
+        static_cast<void>(std::fwrite(kShort.data(), 1, kShort.size(), stderr));
+        static_cast<void>(std::fwrite(name.data(), 1, name.size(), stderr));
+        static_cast<void>(std::fputc('\n', stderr));
+    }
 }
 
 } // namespace
@@ -33,7 +43,7 @@ MCommandRecovery* SetCommandRecovery(MCommandRecovery* recovery)
     return std::exchange(g_recovery, recovery);
 }
 
-bool RunCommand(const std::string& name, const std::function<void()>& command)
+bool RunCommand(std::string_view name, MCommandBody command)
 {
     std::unique_ptr<MCommandMark> mark;
     const int serial = g_recoverySerial;
@@ -51,8 +61,7 @@ bool RunCommand(const std::string& name, const std::function<void()>& command)
         });
 }
 
-bool RunCommand(const std::string& name, const std::function<void()>& command,
-                const std::function<void()>& undo)
+bool RunCommand(std::string_view name, MCommandBody command, MCommandBody undo)
 {
     // A task that an earlier command left is no part of this one.
     (void)theProgressMonitor.TakeInterruptedTask();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <string>
+#include <string_view>
+#include <type_traits>
 
 /// A point to which the open project can go back, taken as a command of the user begins.
 class MCommandMark {
@@ -23,17 +23,38 @@ public:
 /// Returns the previous one. Null when no project is open.
 MCommandRecovery* SetCommandRecovery(MCommandRecovery* recovery);
 
+/// What a command runs, only referred to: handing it over copies nothing and allocates nothing, so that a
+/// command can begin however little memory is left. It lives no longer than the call that it is given to.
+class MCommandBody {
+public:
+    template <class Body>
+    requires(!std::is_same_v<std::remove_cvref_t<Body>, MCommandBody> && std::is_invocable_v<Body&>)
+        // NOLINTNEXTLINE(google-explicit-constructor): any callable is a command's body.
+        MCommandBody(Body&& body)
+    noexcept
+        : m_body(const_cast<void*>(static_cast<const void*>(std::addressof(body))))
+        , m_run([](void* target) { (*static_cast<std::remove_reference_t<Body>*>(target))(); })
+    {
+    }
+
+    void operator()() const { m_run(m_body); }
+
+private:
+    void* m_body;
+    void (*m_run)(void*);
+};
+
 /// Runs one command of the user, such as a menu item, a dialog's button or a click that fills a mask. When
 /// memory cannot be had for it, the command stops where it is, the open project goes back to its state
 /// before the command, the user is told "Out of memory - " and what was being done (the long operation
 /// that was running, or else `name`), and the result is false. The program goes on as before, so that the
-/// user can save. Commands may nest; the innermost one that ran short stops.
-bool RunCommand(const std::string& name, const std::function<void()>& command);
+/// user can save. Commands may nest; the innermost one that ran short stops. Beginning a command
+/// allocates nothing, and nothing that runs out of memory gets past it.
+bool RunCommand(std::string_view name, MCommandBody command);
 
 /// For a command that goes back to its own state: like RunCommand(), without the open project's mark, and
 /// `undo` runs before the message.
-bool RunCommand(const std::string& name, const std::function<void()>& command,
-                const std::function<void()>& undo);
+bool RunCommand(std::string_view name, MCommandBody command, MCommandBody undo);
 
 /// The commands that have run out of memory since the program started.
 [[nodiscard]] int GetShortageCount();

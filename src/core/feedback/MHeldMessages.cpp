@@ -19,7 +19,12 @@ MHeldMessages::MHeldMessages()
 
 MHeldMessages::~MHeldMessages()
 {
-    ShowHeld();
+    try {
+        ShowHeld();
+    } catch (...) {
+        // A message that cannot be shown for want of memory is lost; those after it wait for the next scope
+        // that ends.
+    }
 }
 
 void MHeldMessages::ShowHeld()

@@ -16,7 +16,7 @@ public:
     MHeldMessages();
     MHeldMessages(const MHeldMessages&) = delete;
     MHeldMessages& operator=(const MHeldMessages&) = delete;
-    /// As ShowHeld().
+    /// As ShowHeld(), and never throws.
     ~MHeldMessages();
 
     /// Holds no more, and shows what is held unless an outer scope still holds.

@@ -622,8 +622,16 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
         text && text->isWithinBounds ? Parse(text->text) : std::nullopt;
     if (!contents)
         return Kept(folder, name, text, project, Obstacle::Unreadable);
+    // The journal goes, or says that the save took effect, only once the disc keeps what its steps did.
+    const auto syncFailed = [&] {
+        return Outcome{
+            .isSettled = contents->project != project, .obstacle = Obstacle::StepFailed, .error = errno};
+    };
     if (HasTakenEffect(folder, *contents)) {
-        if (FinishAll(folder, *contents)) {
+        const bool isFinished = FinishAll(folder, *contents);
+        if (!SyncFolderNames(folder))
+            return syncFailed();
+        if (isFinished) {
             RemoveTemporariesOf(folder, *contents);
             removeJournal();
             return {};
@@ -639,6 +647,8 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
                              [&](const auto& entry) { return CanUndoOne(folder, entry); }))
         return Kept(folder, name, text, project, Obstacle::AsideChanged);
     if (UndoAll(folder, *contents)) {
+        if (!SyncFolderNames(folder))
+            return syncFailed();
         RemoveTemporariesOf(folder, *contents);
         removeJournal();
         return {};
@@ -674,6 +684,8 @@ Verdict Settle(const MFolderLock& exclusive, const std::string& folder, const st
         const Outcome outcome = SettleOne(folder, name, project, bounds);
         if (struct stat status = {}; lstat(PathIn(folder, name).c_str(), &status) == 0)
             verdict.kept.push_back(name);
+        if (!outcome.isSettled && verdict.isSettled)
+            verdict.error = outcome.error;
         verdict.isSettled = verdict.isSettled && outcome.isSettled;
         if (outcome.isMixed && !verdict.isMixed)
             HoldUp(verdict, name, outcome);

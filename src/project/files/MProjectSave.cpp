@@ -153,8 +153,9 @@ bool MProjectSave::Write(MSaveTransaction& transaction)
     // The folder of a project that has been read or saved is made by nobody else: when it has gone, it was
     // moved or removed, and a new one would hold a project without its files.
     if (ledger.IsNew() && !path.CreateDirectories()) {
+        transaction.KeepReportedFailure();
         transaction.Undo();
-        return refuse(FileFailures::LastSave());
+        return refuse(transaction.GetFailure());
     }
     if (transaction.Lock() == MProjectSaveLock::State::Cancelled)
         return false;
@@ -182,6 +183,8 @@ bool MProjectSave::Write(MSaveTransaction& transaction)
                       return transaction.WillRemove(file.GetFileName());
                   });
     };
+    // Copied now, as nothing after the commit may fail.
+    MPathName stampedPath = path;
     bool isOpened = false;
     // Only Close() puts the new project file in place, so it never names a file that is not there; with the
     // journal, that is the moment at which the whole save takes effect.
@@ -197,21 +200,37 @@ bool MProjectSave::Write(MSaveTransaction& transaction)
                                          changes.ledger)
                && file.Close();
     });
-    if (!isWritten)
+    // A project file that took its name before the disc reported an error has taken effect too, though it
+    // may not be kept: the project has then taken what the save changed, knows it as its file, and stays
+    // changed.
+    if (!isWritten && !transaction.HasTakenEffect())
         return isOpened ? false : refuse(transaction.GetFailure());
     // The save has taken effect: the project takes what it changed, and knows its file before anything else
-    // may fail.
+    // may fail, and nothing from here on throws.
     transaction.Commit();
-    ledger.StampFile(path);
-    if (journaled)
-        ledger.ForgetDropped();
-    else
-        ledger.RemoveDroppedFiles(path, dropped(GetWrittenFiles(m_project)));
-    const std::vector<std::string> used = GetUsedNames(m_project);
-    ledger.ForgetSavedFiles(path.GetDirectory(), used);
-    ledger.RecordUsedFiles(used);
-    m_project.MarkSaved();
-    return true;
+    ledger.StampFile(std::move(stampedPath));
+    try {
+        if (journaled)
+            ledger.ForgetDropped();
+        else
+            ledger.RemoveDroppedFiles(path, dropped(GetWrittenFiles(m_project)));
+        const std::vector<std::string> used = GetUsedNames(m_project);
+        ledger.ForgetSavedFiles(path.GetDirectory(), used);
+        ledger.RecordUsedFiles(used);
+    } catch (...) {
+        // The record may then still name a file that the project file names now, which no one removes
+        // while that file names it; the next save brings the record up to date.
+    }
+    if (transaction.GetDiscError() == 0) {
+        m_project.MarkSaved();
+        return true;
+    }
+    try {
+        FileFailures::NoteSave(path.GetFullPath(), transaction.GetDiscError());
+    } catch (...) {
+        // The message then gives no reason.
+    }
+    return false;
 }
 
 bool MProjectSave::WriteBlocks(MProjectFile& file, const std::function<MText(const MText&)>& nameOf,
@@ -263,9 +282,11 @@ bool MProjectSave::SaveCopyAs(const MPathName& path)
         return file.OpenWrite(path, placer) && WriteBlocks(file, nameOf, state)
                && m_project.GetLedger().ProveNamedFiles(images, state.ledger) && file.Close();
     });
-    if (isWritten)
-        transaction.Commit();
-    return isWritten;
+    if (!isWritten)
+        return false;
+    transaction.Commit();
+    // A copy that the disc may not keep is no backup.
+    return transaction.GetDiscError() == 0;
 }
 
 bool MProjectSave::WriteOwnCopies(const MPathName& copyPath, std::map<std::string, std::string>& copies,

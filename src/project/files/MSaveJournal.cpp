@@ -108,7 +108,8 @@ bool MSaveJournal::Begin(const MPathName& project, bool isFolderUnlocked)
     // Private: it names what the save moves about.
     chmod(path.c_str(), S_IRUSR | S_IWUSR);
     m_asideStem = SplitPath(path.substr(0, path.size() - kSuffix.size())).second;
-    if (m_file.Sync())
+    // Its name too must last before the save touches a file.
+    if (m_file.Sync() && SyncFolderNames(m_folder))
         return true;
     const int error = errno;
     m_file.Remove();
@@ -176,22 +177,37 @@ bool MSaveJournal::WillPlace(const Placement& placement, std::string& aside)
     return true;
 }
 
-void MSaveJournal::Finish()
+bool MSaveJournal::Finish()
 {
     if (!m_file.IsHeld())
-        return;
+        return true;
     const bool done = JournalSettlement::FinishAll(m_folder, m_contents);
+    // Unless the disc keeps the folder as the save has left it, the journal neither goes nor says that the
+    // save took effect: a project file that the disc loses would otherwise be finished as the new one.
+    if (!SyncFolderNames(m_folder)) {
+        const int error = errno;
+        FileFailures::NoteSave(m_file.GetPath(), error);
+        End(false);
+        errno = error;
+        return false;
+    }
     // Left to the next window, the journal must say that the save took effect before any later save
     // replaces the project file; when it cannot, the next save of the project settles it first.
     if (!done)
         static_cast<void>(Add(std::string(kTakenLine)));
     End(done);
+    return true;
 }
 
 void MSaveJournal::Undo()
 {
     if (m_file.IsHeld())
-        End(JournalSettlement::UndoAll(m_folder, m_contents));
+        End(JournalSettlement::UndoAll(m_folder, m_contents) && SyncFolderNames(m_folder));
+}
+
+bool MSaveJournal::IsCommitInPlace() const
+{
+    return m_file.IsHeld() && JournalSettlement::IsCommitInPlace(m_folder, m_contents);
 }
 
 void MSaveJournal::End(bool done)

@@ -62,11 +62,19 @@ public:
 
     /// After the new project file has taken its name: the old versions become backups or go, the files to
     /// remove go, and then the journal. The backup of the project file keeps what it names only when this
-    /// save did not make it.
-    void Finish();
+    /// save did not make it. The folder is synced before the journal goes; false, with errno set, when the
+    /// disc reported an error: the journal then stays as it is, for whoever settles the folder next to
+    /// decide by the project file.
+    [[nodiscard]] bool Finish();
     /// After a failure before the project file was replaced: puts every old version back, removes the new
-    /// files, and then the journal. What cannot be undone now is left to the next window.
+    /// files, syncs the folder, and then removes the journal. What cannot be undone now is left to the next
+    /// window.
     void Undo();
+    /// Whether the project file is the new version that this save wrote: the save has taken effect.
+    [[nodiscard]] bool IsCommitInPlace() const;
+    /// Lets go of the journal as it is, for whoever settles the folder next: after a commit that the disc
+    /// did not confirm.
+    void Keep() { End(false); }
 
     /// Settles the journals of the folder that their writers left (their lock can be taken), when the
     /// folder's lock can be taken at once or is held by this save. False, with errno set, when a journal of

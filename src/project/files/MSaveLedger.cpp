@@ -67,10 +67,10 @@ void MSaveLedger::Forget()
     m_record.ForgetAll();
 }
 
-void MSaveLedger::StampFile(const MPathName& project)
+void MSaveLedger::StampFile(MPathName project) noexcept
 {
-    m_stampedPath = project;
     m_stamp = StampOf(project.GetFullPath());
+    m_stampedPath = std::move(project);
 }
 
 void MSaveLedger::CopyStampFrom(const MSaveLedger& other)

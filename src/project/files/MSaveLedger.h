@@ -57,7 +57,8 @@ public:
 
     // The project file as the project last read or wrote it.
 
-    void StampFile(const MPathName& project);
+    /// Takes the path as it is given, so that a caller that must not fail copies it beforehand.
+    void StampFile(MPathName project) noexcept;
     void CopyStampFrom(const MSaveLedger& other);
     /// Neither read nor written yet: only the project of such a ledger may make its folder.
     [[nodiscard]] bool IsNew() const { return m_stampedPath.IsEmpty(); }

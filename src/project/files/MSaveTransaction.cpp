@@ -29,7 +29,7 @@ MSaveTransaction::~MSaveTransaction()
     try {
         Undo();
         Finish();
-    } catch (const std::exception&) {
+    } catch (...) {
         // What is not settled now is settled by whoever settles the folder next, by the project file.
     }
 }
@@ -95,11 +95,32 @@ bool MSaveTransaction::Write(const std::function<bool(MFilePlacer* placer)>& wri
     if (!Begin())
         return false;
     const bool isWritten = write(m_journal.IsBegun() ? &m_journal : nullptr);
-    if (!isWritten) {
-        KeepReportedFailure();
-        Undo();
-    }
+    if (!isWritten)
+        UndoOrKeep();
     return isWritten;
+}
+
+void MSaveTransaction::UndoOrKeep()
+{
+    if (m_state != State::Begun)
+        return;
+    try {
+        // Before the undo, whose steps may fail too: the reason is that of the step that failed the save.
+        KeepReportedFailure();
+    } catch (...) {
+        // The save then fails without a reason.
+    }
+    if (!m_journal.IsCommitInPlace()) {
+        Undo();
+        return;
+    }
+    // The project file has its new name, and the disc did not confirm that it keeps it: whether the save
+    // lasts is for the journal to tell whoever settles the folder next. The project takes what the save
+    // changed all the same, as its file now holds that.
+    m_discError = m_failure.error != 0 ? m_failure.error : EIO;
+    m_journal.Keep();
+    m_state = State::Unconfirmed;
+    TakeChanges();
 }
 
 void MSaveTransaction::NoteFailure(const std::string& path, int error)
@@ -138,18 +159,23 @@ MProjectSaveState& MSaveTransaction::BeginChanges(MProject& project)
     return *m_changes;
 }
 
-void MSaveTransaction::Commit()
+void MSaveTransaction::TakeChanges() noexcept
+{
+    if (!m_changes)
+        return;
+    m_changedProject->TakeSaveState(std::move(*m_changes));
+    m_changes.reset();
+}
+
+void MSaveTransaction::Commit() noexcept
 {
     if (m_state != State::Begun)
         return;
     m_state = State::Committed;
-    if (m_changes) {
-        m_changedProject->TakeSaveState(std::move(*m_changes));
-        m_changes.reset();
-    }
+    TakeChanges();
     try {
         Finish();
-    } catch (const std::exception&) {
+    } catch (...) {
         // The save has taken effect whatever stops its finishing: it is tried again as the transaction ends,
         // and else the journal, which says so by the project file, is finished by whoever settles next.
     }
@@ -159,8 +185,12 @@ void MSaveTransaction::Finish()
 {
     if (m_state != State::Committed)
         return;
-    m_journal.Finish();
-    m_state = State::Finished;
+    if (m_journal.Finish()) {
+        m_state = State::Finished;
+        return;
+    }
+    m_discError = errno != 0 ? errno : EIO;
+    m_state = State::Unconfirmed;
 }
 
 void MSaveTransaction::Undo()

@@ -28,6 +28,9 @@ class MProject;
 ///   Write() runs under it, so that every file that it creates or replaces is named in the journal first.
 /// - Committed: Commit(), once the new project file has taken its name, the one moment at which the save
 ///   takes effect; Finish() follows at once and makes it Finished: the old versions become backups or go.
+/// - Unconfirmed: the new project file has taken its name, but the disc reported an error as the save was
+///   synced, then or as it was finished: the save may not be kept. The journal stays as it is, for whoever
+///   settles the folder next to decide by the project file.
 /// - Undone: any way out of Begun without a commit. The destructor undoes a save that is still Begun,
 ///   whatever the exit (a return, an exception), and no later save ever takes it over. It also finishes a
 ///   committed save whose finishing an exception stopped; what it cannot settle either way is left to
@@ -39,12 +42,12 @@ class MProject;
 /// opened to be locked, a save begins without a journal and goes file by file.
 class MSaveTransaction {
 public:
-    enum class State { Idle, Locked, Begun, Committed, Finished, Undone };
+    enum class State { Idle, Locked, Begun, Committed, Finished, Unconfirmed, Undone };
 
     explicit MSaveTransaction(const MPathName& project);
     MSaveTransaction(const MSaveTransaction&) = delete;
     MSaveTransaction& operator=(const MSaveTransaction&) = delete;
-    /// Undoes a save that has begun and was not committed.
+    /// Undoes a save that has begun and was not committed. Never throws.
     ~MSaveTransaction();
 
     [[nodiscard]] const MPathName& GetProjectPath() const { return m_project; }
@@ -65,36 +68,52 @@ public:
     /// Runs `write` after Begin() where it has not run yet, and gives it the journal as the placer of every
     /// file that it writes (MFile::PlaceThrough), so that each is named in the journal before it takes its
     /// name; none where the save goes without a journal. False when it cannot begin or `write` fails; the
-    /// transaction is then undone.
+    /// transaction is then undone, unless the new project file took its name before the disc reported an
+    /// error: the save is then Unconfirmed.
     [[nodiscard]] bool Write(const std::function<bool(MFilePlacer* placer)>& write);
     /// The same for a write that only creates files: one that would replace a file of the folder fails.
     [[nodiscard]] bool WriteNew(const std::function<bool(MFilePlacer* placer)>& write);
     /// Notes a file of the folder that the save removes once it has taken effect.
     [[nodiscard]] bool WillRemove(const std::string& name);
     [[nodiscard]] bool HasJournal() const { return m_journal.IsBegun(); }
-    /// Why the save could not begin, or the first of its writes that failed failed: the file and the reason
-    /// as the file layer reported them. Nothing while all went well.
+    /// Committed, Finished or Unconfirmed: the new project file has taken its name.
+    [[nodiscard]] bool HasTakenEffect() const
+    {
+        return m_state == State::Committed || m_state == State::Finished || m_state == State::Unconfirmed;
+    }
+    /// Why the disc may not keep a save that has taken effect (an errno value); 0 while it confirmed all.
+    [[nodiscard]] int GetDiscError() const { return m_discError; }
+    /// Why the save could not begin, or why the first of its writes that failed failed: the file and the
+    /// reason as the file layer reported them. Nothing while all went well.
     [[nodiscard]] const MFileFailure& GetFailure() const { return m_failure; }
+    /// Keeps what the file layer reported last as that reason, unless one is kept already: for a step of
+    /// the save that it takes outside its writes.
+    void KeepReportedFailure();
     /// Once Begun: a copy of what the save may change of the project in memory, for its steps to change.
-    /// The project takes it at the commit; the project stays as it is until then, and when the save does not
-    /// take effect. The same copy for each call.
+    /// The project takes it when the save takes effect (Commit(), or a write after which the save is
+    /// Unconfirmed); until then, and when the save does not take effect, the project stays as it is. The
+    /// same copy for each call.
     [[nodiscard]] MProjectSaveState& BeginChanges(MProject& project);
 
     /// After the new project file has taken its name: the save has taken effect, and is finished at once.
-    /// Never fails: what cannot be finished now, for whatever reason, is left to whoever settles the folder
-    /// next, which finishes it by the project file.
-    void Commit();
+    /// Never fails and never throws: what cannot be finished now, for whatever reason, is left to whoever
+    /// settles the folder next, which finishes it by the project file. A disc that reports an error makes
+    /// it Unconfirmed.
+    void Commit() noexcept;
     /// Puts back every old version and removes the new files, and drops what the save changed in memory;
     /// what cannot be undone now is left to the next window. Nothing once the save has been committed.
     void Undo();
 
 private:
-    /// From Committed to Finished: the old versions become backups or go.
+    /// From Committed to Finished: the old versions become backups or go; or to Unconfirmed.
     void Finish();
+    /// After a write that failed: Unconfirmed when the new project file took its name all the same, else
+    /// undone.
+    void UndoOrKeep();
+    /// Gives the project what the save changed.
+    void TakeChanges() noexcept;
     /// Keeps the reason, and tells the file layer too, for the messages that take it from there.
     void NoteFailure(const std::string& path, int error);
-    /// Keeps what the file layer reported last, unless a reason is kept already.
-    void KeepReportedFailure();
 
     MPathName m_project;
     State m_state = State::Idle;
@@ -103,6 +122,7 @@ private:
     std::optional<MHeldMessages> m_heldMessages;
     std::optional<MProjectSaveLock> m_lock;
     int m_folderError = 0;
+    int m_discError = 0;
     MFileFailure m_failure;
     MSaveJournal m_journal;
     MProject* m_changedProject = nullptr;

@@ -72,12 +72,18 @@ COrganizeImagesDlg::COrganizeImagesDlg(MProject& project)
     resize(kInitialSize);
 
     connect(preview, &QCheckBox::toggled, previewArea, &QWidget::setVisible);
-    connect(m_onlyCompatible, &QCheckBox::toggled, this, [this] { ScanFolder(); });
-    connect(m_showProject, &QCheckBox::toggled, this, [this] { RefreshList(); });
+    connect(m_onlyCompatible, &QCheckBox::toggled, this, [this] { Guarded([this] { ScanFolder(); }); });
+    connect(m_showProject, &QCheckBox::toggled, this, [this] { Guarded([this] { RefreshList(); }); });
     m_folders->Fill();
     m_folders->SelectPath(project.GetPath().GetFolder());
-    connect(m_folders, &MCtrlDirTree::PathChanged, this, [this] { ScanFolder(); });
+    connect(m_folders, &MCtrlDirTree::PathChanged, this, [this] { Guarded([this] { ScanFolder(); }); });
     ScanFolder();
+}
+
+void COrganizeImagesDlg::Guarded(MCommandBody step)
+{
+    // A slot of the toolkit, through which no exception may pass.
+    RunCommand("Organize Images", step);
 }
 
 COrganizeImagesDlg::~COrganizeImagesDlg()
@@ -98,12 +104,15 @@ void COrganizeImagesDlg::SetUpList()
     m_list->mayChange = [this](const MCtrlListChange&) { return ConfirmChange(); };
     connect(m_list, &MCtrlList::Changed, this, [this](const MCtrlListChange& change) {
         if (change.isLast)
-            SetInProject(change.batch.empty() ? std::vector{change.data} : change.batch, change.cell.checked);
+            Guarded([&] {
+                SetInProject(change.batch.empty() ? std::vector{change.data} : change.batch,
+                             change.cell.checked);
+            });
     });
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { EnableButtons(); });
     connect(
-        m_list->header(), &QHeaderView::sectionClicked, this, [this] { ShowThumbnails(); },
-        Qt::QueuedConnection);
+        m_list->header(), &QHeaderView::sectionClicked, this,
+        [this] { Guarded([this] { ShowThumbnails(); }); }, Qt::QueuedConnection);
 
     QScrollBar* pictures = m_thumbnails->verticalScrollBar();
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);

@@ -3,6 +3,7 @@
 #include "controls/MCtrlDirTree.h"
 #include "controls/MCtrlList.h"
 #include "controls/dialogs/MDialog.h"
+#include "core/feedback/CommandGuard.h"
 #include "shell/import/MThumbnailGrid.h"
 
 #include <QCheckBox>
@@ -14,6 +15,8 @@ public:
     ~COrganizeImagesDlg() override;
 
 private:
+    /// Runs a step of a slot as a command of its own, which stops cleanly when memory runs short.
+    static void Guarded(MCommandBody step);
     void SetUpList();
     [[nodiscard]] QWidget* MakePreviewArea();
     void ScanFolder();

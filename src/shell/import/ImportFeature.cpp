@@ -5,6 +5,7 @@
 #include "project/CPeloryNTDoc.h"
 #include "project/ChangedProjectFile.h"
 #include "project/MProject.h"
+#include "project/ProjectMessages.h"
 #include "project/files/MSaveTransaction.h"
 #include "shell/Features.h"
 #include "shell/frame/CMainFrame.h"
@@ -19,7 +20,13 @@ bool WriteOrComplain(MProject& project, MSaveTransaction& transaction)
 {
     if (project.Write(transaction))
         return true;
-    Errorf("Error saving the project file !%s", SaveFailureNoteNaming(project.GetPath()).c_str());
+    // A project file that took its name stays, and so do the images that it names.
+    if (transaction.HasTakenEffect()) {
+        ReportUnconfirmedSave(project.GetPath(), transaction.GetDiscError());
+        return true;
+    }
+    Errorf("Error saving the project file !%s",
+           SaveFailureNoteNaming(transaction.GetFailure(), project.GetPath()).c_str());
     return false;
 }
 

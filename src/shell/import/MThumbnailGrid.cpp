@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <new>
+
 void MThumbnailGrid::SetThumbnails(std::vector<Thumbnail> thumbnails)
 {
     m_thumbnails = std::move(thumbnails);
@@ -65,15 +67,23 @@ void MThumbnailGrid::paintEvent(QPaintEvent*)
 
 void MThumbnailGrid::DrawPreview(QPainter& painter, const QRect& cell, const Thumbnail& thumbnail) const
 {
-    MCompressedImage image;
-    if (!MImageFile().Load(thumbnail.entry.path, image) || (image.IsCompressed() && !image.Decompress())) {
+    // Drawn while the toolkit paints, through which no exception may pass: an image for which there is no
+    // memory cannot be drawn either.
+    QImage picture;
+    try {
+        MCompressedImage image;
+        if (MImageFile().Load(thumbnail.entry.path, image) && (!image.IsCompressed() || image.Decompress()))
+            picture = MakeGreyPicture(image.GetCache(), 0, m_white).scaled(cell.size(), Qt::KeepAspectRatio);
+    } catch (const std::bad_alloc&) {
+        picture = QImage();
+    }
+    if (picture.isNull()) {
         painter.setPen(Qt::red);
         painter.drawText(cell, Qt::AlignCenter, "Error !");
         return;
     }
     painter.fillRect(cell, Qt::black);
-    painter.drawImage(cell.topLeft(),
-                      MakeGreyPicture(image.GetCache(), 0, m_white).scaled(cell.size(), Qt::KeepAspectRatio));
+    painter.drawImage(cell.topLeft(), picture);
     constexpr QMargins kTextInset{4, 2, 4, 2};
     painter.setPen(Qt::yellow);
     painter.drawText(cell - kTextInset, Qt::AlignRight | Qt::AlignBottom,

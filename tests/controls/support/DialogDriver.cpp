@@ -69,7 +69,8 @@ void DialogDriver::Answer(const QPointer<QDialog>& dialog)
     if (!dialog || !dialog->isVisible())
         return;
     const QString title = dialog->windowTitle();
-    SaveScreenshot(*dialog, "dialogs/" + QString(title).replace('/', ' '));
+    if (savesPictures)
+        SaveScreenshot(*dialog, "dialogs/" + QString(title).replace('/', ' '));
     if (!dialog->isModal())
         return;
 

@@ -42,6 +42,9 @@ public:
 
     /// When set, it gets the dialogs that nobody expects.
     Handler onUnexpected;
+    /// Off for a test that counts the program's allocations while dialogs are shown, which the pictures
+    /// would add to.
+    bool savesPictures = true;
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
