@@ -1,3 +1,4 @@
+#include "controls/MGuardedApplication.h"
 #include "controls/dialogs/MDesktopServices.h"
 #include "core/system/MVersionInfo.h"
 #include "core/system/MadeByProgram.h"
@@ -22,7 +23,7 @@ int main(int argc, char** argv)
     const bool asksForJob = CPelNTCommandLineInfo::AsksForJob({argv + 1, argv + argc});
     if (asksForJob)
         MJobProcess::AllowMissingDisplay();
-    const QApplication qt(argc, argv);
+    MGuardedApplication qt(argc, argv);
     PrepareApplication(kApplicationTitle);
     const MDesktopServices services;
     std::optional<MJobProcess> job;

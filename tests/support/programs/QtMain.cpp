@@ -1,6 +1,5 @@
+#include "controls/MGuardedApplication.h"
 #include "support/programs/RunTests.h"
-
-#include <QApplication>
 
 #include <gmock/gmock.h>
 
@@ -22,7 +21,7 @@ int main(int argc, char** argv)
     testing::InitGoogleMock(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(PrintUnlessPlatformNoise);
-    const QApplication application(argc, argv);
+    MGuardedApplication application(argc, argv);
     std::setlocale(LC_ALL, "C");
     return RunTestsInSandboxes();
 }
