@@ -92,7 +92,7 @@ bool MProject::ReadProjectFile(const MPathName& path, MTextArray& missing)
     MProjectFile file;
     if (file.OpenRead(path) && !MChunkIndex::UpgradeFile(path))
         return refuse();
-    m_ledger.StampFile(m_path);
+    m_ledger.StampFile(m_path, StampOf(m_path.GetFullPath()));
     if (!file.OpenRead(path)) {
         Errorf("Could not open the '%s' project file.%s", path.GetFullPath().c_str(),
                OpenFailureNote(path).c_str());

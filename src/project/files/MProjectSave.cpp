@@ -183,8 +183,9 @@ bool MProjectSave::Write(MSaveTransaction& transaction)
                       return transaction.WillRemove(file.GetFileName());
                   });
     };
-    // Copied now, as nothing after the commit may fail.
+    // Copied now, as nothing after the commit may fail or allocate.
     MPathName stampedPath = path;
+    const std::string stampedFile = path.GetFullPath();
     bool isOpened = false;
     // Only Close() puts the new project file in place, so it never names a file that is not there; with the
     // journal, that is the moment at which the whole save takes effect.
@@ -208,7 +209,7 @@ bool MProjectSave::Write(MSaveTransaction& transaction)
     // The save has taken effect: the project takes what it changed, and knows its file before anything else
     // may fail, and nothing from here on throws.
     transaction.Commit();
-    ledger.StampFile(std::move(stampedPath));
+    ledger.StampFile(std::move(stampedPath), StampOf(stampedFile));
     try {
         if (journaled)
             ledger.ForgetDropped();

@@ -67,9 +67,9 @@ void MSaveLedger::Forget()
     m_record.ForgetAll();
 }
 
-void MSaveLedger::StampFile(MPathName project) noexcept
+void MSaveLedger::StampFile(MPathName project, std::optional<MFileStamp> stamp) noexcept
 {
-    m_stamp = StampOf(project.GetFullPath());
+    m_stamp = stamp;
     m_stampedPath = std::move(project);
 }
 

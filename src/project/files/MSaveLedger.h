@@ -57,8 +57,9 @@ public:
 
     // The project file as the project last read or wrote it.
 
-    /// Takes the path as it is given, so that a caller that must not fail copies it beforehand.
-    void StampFile(MPathName project) noexcept;
+    /// The project file and its stamp as it is on the disk now (StampOf()). Allocates nothing, so that a
+    /// caller that must not fail makes the path and the full path that it stats beforehand.
+    void StampFile(MPathName project, std::optional<MFileStamp> stamp) noexcept;
     void CopyStampFrom(const MSaveLedger& other);
     /// Neither read nor written yet: only the project of such a ledger may make its folder.
     [[nodiscard]] bool IsNew() const { return m_stampedPath.IsEmpty(); }
