@@ -308,6 +308,8 @@ bool CPeloryNTDoc::OnSaveDocument(const MPathName& path)
     bool isFolderGone = false;
     bool hasTakenEffect = false;
     int discError = 0;
+    // Why the save failed, as its transaction kept it.
+    MFileFailure failure;
     bool isSaved = false;
     try {
         isSaved = SaveOverChangedFile(m_project, [&](MSaveTransaction& transaction) {
@@ -318,6 +320,7 @@ bool CPeloryNTDoc::OnSaveDocument(const MPathName& path)
             discError = transaction.GetDiscError();
             isFolderGone = !isWritten && transaction.GetFolderError() != 0;
             if (!hasTakenEffect) {
+                failure = transaction.GetFailure();
                 SetPathName(m_project.GetPath());
                 return false;
             }
@@ -347,7 +350,7 @@ bool CPeloryNTDoc::OnSaveDocument(const MPathName& path)
     if (hasTakenEffect)
         return ReportUnconfirmedSave(m_project.GetPath(), discError);
     Warnf("Error saving the project file !%s%s", UnprovenFilesNote(m_project).c_str(),
-          SaveFailureNoteNaming(m_project.GetPath()).c_str());
+          SaveFailureNoteNaming(failure, m_project.GetPath()).c_str());
     return isFolderGone && SaveElsewhere();
 }
 

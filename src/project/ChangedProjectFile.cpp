@@ -52,7 +52,8 @@ bool SaveOverChangedFile(MProject& project, const std::function<bool(MSaveTransa
         if (MProjectSave(project).KeepFileOnDiskAs(backup, transaction))
             return write(transaction);
         Warnf("The project file %s could not be kept as %s, so it was not replaced.%s",
-              path.GetFullPath().c_str(), backup.GetFileName().c_str(), SaveFailureNote().c_str());
+              path.GetFullPath().c_str(), backup.GetFileName().c_str(),
+              SaveFailureNote(transaction.GetFailure()).c_str());
         return false;
     }
 }

@@ -39,6 +39,28 @@ void MProject::Clear()
     m_ledger.Forget();
 }
 
+MProjectSaveState MProject::CopySaveState() const
+{
+    return {m_segmentationFiles, m_polylineFiles, m_externalFiles, m_objects, {}, m_ledger.GetNames()};
+}
+
+void MProject::TakeSaveState(MProjectSaveState&& state) noexcept
+{
+    // Moved one by one where it can be, so that an entry that a caller or a view holds stays the same entry.
+    if (m_objects.GetCount() == state.objects.GetCount()) {
+        for (int index = 0; index < m_objects.GetCount(); ++index)
+            m_objects[index] = std::move(state.objects[index]);
+    } else {
+        m_objects = std::move(state.objects);
+    }
+    m_segmentationFiles = std::move(state.segmentationFiles);
+    m_polylineFiles = std::move(state.polylineFiles);
+    m_externalFiles = std::move(state.externalFiles);
+    m_ledger.TakeNames(std::move(state.ledger));
+    for (const auto& [model, stored] : state.storedMeshes)
+        model->PutBackStoredMesh(stored);
+}
+
 void MProject::CopyImageSettingsFrom(const MProject& other, bool withImageList)
 {
     m_path = other.m_path;

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "project/files/MProjectFile.h"
 #include "project/files/MProjectObjectEntry.h"
+#include "project/files/MProjectSaveState.h"
 #include "project/files/MSaveLedger.h"
 #include "segmentation/masks/MMaskVolume.h"
 
@@ -54,13 +55,19 @@ public:
                                          int start = MPathName::kSharedCounter) const;
     /// Reading has changed something that ought to be saved. The user's edits count in the document.
     [[nodiscard]] bool IsModified() const { return m_modified; }
+    /// The project is as its file holds it.
+    void MarkSaved() { m_modified = false; }
 
+    /// As the project file stores it.
+    [[nodiscard]] const MProjectHeader& GetHeader() const { return m_header; }
     [[nodiscard]] const MText& GetPatientName() const { return m_header.patientName; }
     [[nodiscard]] const MText& GetInstituteName() const { return m_header.instituteName; }
     /// The lowest and highest grey value of the images.
     [[nodiscard]] MGreyRange GetValueRange() const { return m_header.valueRange; }
     /// Holds until the next save, which stores the range that was found.
     void SetValueRange(MGreyRange range) { m_header.valueRange = range; }
+    /// Makes the range found in the images that have been added or read the one that the next save stores.
+    void KeepFoundRange() { m_header.valueRange = m_foundRange; }
     /// The window of the grey table.
     [[nodiscard]] MGreyRange GetLoadWindow() const { return m_header.loadWindow; }
     [[nodiscard]] MGreyRange GetContrastWindow() const { return m_header.contrastWindow; }
@@ -95,6 +102,11 @@ public:
     [[nodiscard]] bool Write();
     /// The same as a step of a save that has begun, after the steps that it has taken already.
     [[nodiscard]] bool Write(MSaveTransaction& transaction);
+    /// What a save changes of the project in memory, as it is now: a save changes a copy, which the
+    /// project takes once the save has taken effect (MSaveTransaction::Commit).
+    [[nodiscard]] MProjectSaveState CopySaveState() const;
+    /// Takes what a save changed. Each object entry stays where it is when their number is the same.
+    void TakeSaveState(MProjectSaveState&& state) noexcept;
     [[nodiscard]] bool SaveAs(const MPathName& path);
     /// Writes the project under another name, with side files of its own under free names, so that the
     /// copy replaces nothing that the project file names; images are shared. The project, its files and
@@ -146,6 +158,7 @@ public:
 
     [[nodiscard]] const MFileList& GetSegmentationFiles() const { return m_segmentationFiles; }
     [[nodiscard]] const MFileList& GetPolylineFiles() const { return m_polylineFiles; }
+    [[nodiscard]] const MFileList& GetExternalFiles() const { return m_externalFiles; }
     /// Both make the file the active one. A project that has none gets a new one. When the masks file is
     /// damaged or made for other images, the user may go on with the masks of its backup or without masks;
     /// the project is then modified.
@@ -188,8 +201,6 @@ public:
     bool UnloadObjectMesh(const MDynHandle& object);
 
 private:
-    friend class MProjectSave;
-
     [[nodiscard]] bool CheckHasImages() const;
 
     /// The part of Read() that needs the lock: the project file, into the cleared project.

@@ -207,6 +207,30 @@ protected:
         EXPECT_TRUE(IsWholeObject(kAddedFile));
     }
 
+    /// What a save may change of the project in memory: its lists, its entries, where each model finds its
+    /// mesh, and the names that it has given to files not written yet.
+    [[nodiscard]] std::string DescribeProjectInMemory() const
+    {
+        const MProject& project = m_document->GetProject();
+        std::string text;
+        for (const MFileList* list :
+             {&project.GetSegmentationFiles(), &project.GetPolylineFiles(), &project.GetExternalFiles()}) {
+            for (const MText& name : list->names)
+                text += std::string(name) + " ";
+            text += std::to_string(list->active) + "\n";
+        }
+        for (const MProjectObjectEntry& entry : project.GetObjectEntries()) {
+            text += std::string(entry.fileName) + (entry.HasFile() ? " filed" : "")
+                    + (entry.IsWritten() ? " changed" : "");
+            if (const IVSTLBased* model = entry.GetModel())
+                text += " mesh at " + std::to_string(model->GetStoredMesh().offset);
+            text += "\n";
+        }
+        for (const MText& name : project.GetLedger().GetNames().givenNames)
+            text += "given " + std::string(name) + "\n";
+        return text;
+    }
+
     [[nodiscard]] std::vector<std::string> LeftOverTemporaries() const
     {
         std::vector<std::string> names;
@@ -528,6 +552,7 @@ TEST_F(SaveFaults, AFullDiskAtAnyStepFailsTheSaveAndLeavesEachFileOldOrNew)
     for (int step = 1; step <= steps; ++step) {
         SCOPED_TRACE(Sprintf("full from step %d of %d", step, steps));
         StartOver();
+        const std::string inMemory = DescribeProjectInMemory();
         bool saved = false;
         {
             const FullDiskFrom fullDisk(step);
@@ -544,13 +569,19 @@ TEST_F(SaveFaults, AFullDiskAtAnyStepFailsTheSaveAndLeavesEachFileOldOrNew)
         EXPECT_TRUE(m_document->IsModified());
         // Whichever file it is, the message names it and says why; a project file that took its name
         // before the disc refused to sync it is no save that is done either.
-        EXPECT_THAT(TakeMessages(),
+        const std::vector<std::string> messages = TakeMessages();
+        EXPECT_THAT(messages,
                     Contains(AnyOf(AllOf(StartsWith("Error saving the project file !\nNo space left on "
                                                     "device: "),
                                          HasSubstr(m_path.GetDirectory())),
                                    StartsWith(kUnconfirmedSave + m_path.GetFullPath()
                                               + ", but the disk reported an error (No space left on "
                                                 "device)"))));
+        // A save that did not take effect has not changed the project in memory either: the next save
+        // claims the same names and writes all again.
+        if (!IsUnconfirmed(messages)) {
+            EXPECT_EQ(DescribeProjectInMemory(), inMemory);
+        }
         Close();
         ExpectLastSaveOrNew(newFiles);
     }

@@ -16,15 +16,24 @@ std::string Note(const std::string& reason, const std::string& path)
 
 std::string SaveFailureNote(const MPathName& named)
 {
-    const MFileFailure failure = FileFailures::LastSave();
+    return SaveFailureNote(FileFailures::LastSave(), named);
+}
+
+std::string SaveFailureNoteNaming(const MPathName& path)
+{
+    return SaveFailureNoteNaming(FileFailures::LastSave(), path);
+}
+
+std::string SaveFailureNote(const MFileFailure& failure, const MPathName& named)
+{
     if (!failure.HasFailed())
         return {};
     return Note(failure.DescribeReason(), failure.path == named.GetFullPath() ? std::string() : failure.path);
 }
 
-std::string SaveFailureNoteNaming(const MPathName& path)
+std::string SaveFailureNoteNaming(const MFileFailure& failure, const MPathName& path)
 {
-    const std::string note = SaveFailureNote();
+    const std::string note = SaveFailureNote(failure);
     return note.empty() ? "\n" + path.GetFullPath() : note;
 }
 

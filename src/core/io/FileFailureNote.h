@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/io/MPathName.h"
+#include "platform/FileFailures.h"
 
 #include <string>
 
@@ -13,6 +14,9 @@
 [[nodiscard]] std::string SaveFailureNote(const MPathName& named = {});
 /// For a message that names no file: the same, or else only `path`.
 [[nodiscard]] std::string SaveFailureNoteNaming(const MPathName& path);
+/// The same two for a failure that the caller kept, as a save's transaction does.
+[[nodiscard]] std::string SaveFailureNote(const MFileFailure& failure, const MPathName& named = {});
+[[nodiscard]] std::string SaveFailureNoteNaming(const MFileFailure& failure, const MPathName& path);
 /// Why `path` could not be opened, when the system said so; otherwise nothing.
 [[nodiscard]] std::string OpenFailureNote(const MPathName& path);
 /// For a file that was opened but whose content could not be read.

@@ -19,12 +19,13 @@ std::vector<std::string> NamesOf(const std::vector<MPathName>& paths)
 
 bool MProjectSave::TakeRecord(MProject& project)
 {
-    return !project.m_path.IsEmpty() && project.m_ledger.TakeRecord(project.m_path, GetUsedNames(project));
+    return !project.GetPath().IsEmpty()
+           && project.GetLedger().TakeRecord(project.GetPath(), GetUsedNames(project));
 }
 
 void MProjectSave::RemoveLeftovers(const MProject& project)
 {
-    const std::string folder = project.m_path.GetDirectory();
+    const std::string folder = project.GetPath().GetDirectory();
     if (folder.empty())
         return;
     // A save that was cut short is settled first: undone, its new files go, or finished, its old ones go.

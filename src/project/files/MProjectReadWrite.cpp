@@ -92,7 +92,7 @@ bool MProject::ReadProjectFile(const MPathName& path, MTextArray& missing)
     MProjectFile file;
     if (file.OpenRead(path) && !MChunkIndex::UpgradeFile(path))
         return refuse();
-    m_ledger.StampFile(m_path);
+    m_ledger.StampFile(m_path, StampOf(m_path.GetFullPath()));
     if (!file.OpenRead(path)) {
         Errorf("Could not open the '%s' project file.%s", path.GetFullPath().c_str(),
                OpenFailureNote(path).c_str());
@@ -190,21 +190,21 @@ std::string MProjectSave::GetDefaultBackupName(const MProject& project)
 {
     // The name of "Smith v1.2", a project file without the extension, has a dot.
     const bool isProjectFile =
-        project.m_path.HasExtension(kProjectExtension) || project.m_path.HasExtension(".ppj");
+        project.GetPath().HasExtension(kProjectExtension) || project.GetPath().HasExtension(".ppj");
     const std::string name =
-        "Backup of " + (isProjectFile ? project.m_path.GetName() : project.m_path.GetFileName());
+        "Backup of " + (isProjectFile ? project.GetPath().GetName() : project.GetPath().GetFileName());
     for (int number = 1;; ++number) {
         std::string candidate = number == 1 ? name : name + " " + std::to_string(number);
-        if (!ProjectFileNamed(project.m_path, candidate).Exists())
+        if (!ProjectFileNamed(project.GetPath(), candidate).Exists())
             return candidate;
     }
 }
 
 bool MProjectSave::SaveBackup(std::string_view name)
 {
-    const MPathName path = ProjectFileNamed(m_project.m_path, name);
+    const MPathName path = ProjectFileNamed(m_project.GetPath(), name);
     const bool isOwnFile =
-        path == m_project.m_path || IsSameFile(path.GetFullPath(), m_project.m_path.GetFullPath());
+        path == m_project.GetPath() || IsSameFile(path.GetFullPath(), m_project.GetPath().GetFullPath());
     if (!Trimmed(path.GetName()).empty() && !isOwnFile && path.Exists()
         && MessageBoxf({MessageIcon::Warning, MessageButtons::YesNo, 1},
                        "%s already exists.\nDo you want to replace it?", path.GetFileName().c_str())

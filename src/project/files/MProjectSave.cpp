@@ -46,80 +46,94 @@ MPathName FreePathForCopyOf(const MPathName& original, const std::vector<MPathNa
     return copy;
 }
 
-} // namespace
-
-class MProjectSave::WriteMark {
+/// While a save writes a model's file, the model is bound to its file as it was; once the write is over,
+/// whatever its end, the binding to the new file waits in the save's changes, for the project to take with
+/// the rest of them.
+class MStoredMeshNote {
 public:
-    explicit WriteMark(MProject& project)
-        : m_project(project)
-        , m_objects(project.m_objects)
-        , m_segmentationFiles(project.m_segmentationFiles)
-        , m_polylineFiles(project.m_polylineFiles)
-        , m_ledger(project.m_ledger.GetMark())
+    MStoredMeshNote(IVSTLBased* model, MProjectSaveState& changes)
+        : m_model(model)
+        , m_changes(changes)
     {
-        for (const MProjectObjectEntry& entry : m_objects) {
-            if (IVSTLBased* model = entry.GetModel())
-                m_storedMeshes.emplace_back(model, model->GetStoredMesh());
+        if (m_model) {
+            m_before = m_model->GetStoredMesh();
+            changes.storedMeshes.emplace_back(m_model, m_before);
+            m_after = changes.storedMeshes.size() - 1;
         }
     }
-    WriteMark(const WriteMark&) = delete;
-    WriteMark& operator=(const WriteMark&) = delete;
-    ~WriteMark()
+    MStoredMeshNote(const MStoredMeshNote&) = delete;
+    MStoredMeshNote& operator=(const MStoredMeshNote&) = delete;
+    ~MStoredMeshNote()
     {
-        if (m_isTaken)
+        if (!m_model)
             return;
-        // Moved back one by one, so that nothing is allocated while an exception may be unwinding, and each
-        // entry stays where it is.
-        MProjectObjectArray& objects = m_project.m_objects;
-        for (int index = 0; index < objects.GetCount() && index < m_objects.GetCount(); ++index)
-            objects[index] = std::move(m_objects[index]);
-        m_project.m_segmentationFiles = std::move(m_segmentationFiles);
-        m_project.m_polylineFiles = std::move(m_polylineFiles);
-        m_project.m_ledger.PutBack(std::move(m_ledger));
-        for (const auto& [model, stored] : m_storedMeshes)
-            model->PutBackStoredMesh(stored);
+        m_changes.storedMeshes[m_after].second = m_model->GetStoredMesh();
+        m_model->PutBackStoredMesh(m_before);
     }
 
-    /// The save has taken effect.
-    void Take() { m_isTaken = true; }
-
 private:
-    MProject& m_project;
-    MProjectObjectArray m_objects;
-    MFileList m_segmentationFiles;
-    MFileList m_polylineFiles;
-    MSaveLedger::Mark m_ledger;
-    /// Kept alive by the entries above.
-    std::vector<std::pair<IVSTLBased*, IVSTLBased::StoredMesh>> m_storedMeshes;
-    bool m_isTaken = false;
+    IVSTLBased* m_model;
+    MProjectSaveState& m_changes;
+    IVSTLBased::StoredMesh m_before;
+    size_t m_after = 0;
 };
+
+} // namespace
 
 std::vector<MPathName> MProjectSave::GetWrittenFiles(const MProject& project)
 {
-    std::vector<MPathName> paths{project.m_path};
-    for (const MProjectObjectEntry& entry : project.m_objects)
-        paths.push_back(project.m_path.WithFileName(entry.fileName));
-    for (const MFileList* list :
-         {&project.m_polylineFiles, &project.m_segmentationFiles, &project.m_externalFiles}) {
+    return WrittenFiles(
+        project.GetPath(), project.GetObjectEntries(),
+        {&project.GetPolylineFiles(), &project.GetSegmentationFiles(), &project.GetExternalFiles()});
+}
+
+std::vector<MPathName> MProjectSave::GetWrittenFiles(const MPathName& path, const MProjectSaveState& state)
+{
+    return WrittenFiles(path, state.objects,
+                        {&state.polylineFiles, &state.segmentationFiles, &state.externalFiles});
+}
+
+std::vector<MPathName> MProjectSave::WrittenFiles(const MPathName& path, const MProjectObjectArray& objects,
+                                                  std::initializer_list<const MFileList*> lists)
+{
+    std::vector<MPathName> paths{path};
+    for (const MProjectObjectEntry& entry : objects)
+        paths.push_back(path.WithFileName(entry.fileName));
+    for (const MFileList* list : lists) {
         for (const MText& name : list->names)
-            paths.push_back(project.m_path.WithFileName(name));
+            paths.push_back(path.WithFileName(name));
     }
     return paths;
 }
 
 std::vector<MPathName> MProjectSave::GetNamedFiles(const MProject& project)
 {
+    return NamedFiles(
+        project.GetPath(), project.GetImageFiles(), project.GetObjectEntries(),
+        {&project.GetSegmentationFiles(), &project.GetExternalFiles(), &project.GetPolylineFiles()});
+}
+
+std::vector<MPathName> MProjectSave::GetNamedFiles(const MPathName& path, const MTextArray& images,
+                                                   const MProjectSaveState& state)
+{
+    return NamedFiles(path, images, state.objects,
+                      {&state.segmentationFiles, &state.externalFiles, &state.polylineFiles});
+}
+
+std::vector<MPathName> MProjectSave::NamedFiles(const MPathName& path, const MTextArray& images,
+                                                const MProjectObjectArray& objects,
+                                                std::initializer_list<const MFileList*> lists)
+{
     std::vector<MPathName> paths;
-    for (const MText& name : project.m_imageFiles)
-        paths.push_back(project.m_path.WithFileName(name));
-    for (const MProjectObjectEntry& entry : project.m_objects) {
+    for (const MText& name : images)
+        paths.push_back(path.WithFileName(name));
+    for (const MProjectObjectEntry& entry : objects) {
         if (entry.IsInObjectList())
-            paths.push_back(project.m_path.WithFileName(entry.fileName));
+            paths.push_back(path.WithFileName(entry.fileName));
     }
-    for (const MFileList* list :
-         {&project.m_segmentationFiles, &project.m_externalFiles, &project.m_polylineFiles}) {
+    for (const MFileList* list : lists) {
         for (const MText& name : list->names)
-            paths.push_back(project.m_path.WithFileName(name));
+            paths.push_back(path.WithFileName(name));
     }
     return paths;
 }
@@ -127,94 +141,104 @@ std::vector<MPathName> MProjectSave::GetNamedFiles(const MProject& project)
 bool MProjectSave::Write(MSaveTransaction& transaction)
 {
     FileFailures::Forget();
-    m_project.m_ledger.ForgetUnproven();
-    const auto refuse = [this] {
+    MSaveLedger& ledger = m_project.GetLedger();
+    const MPathName& path = m_project.GetPath();
+    ledger.ForgetUnproven();
+    const auto refuse = [&path](const MFileFailure& failure) {
         // Only an OK: whatever the answer, there is nothing to go on with.
-        Warnf("Could not open the pelory project file '%s' !%s", m_project.m_path.GetFullPath().c_str(),
-              SaveFailureNote(m_project.m_path).c_str());
+        Warnf("Could not open the pelory project file '%s' !%s", path.GetFullPath().c_str(),
+              SaveFailureNote(failure, path).c_str());
         return false;
     };
     // The folder of a project that has been read or saved is made by nobody else: when it has gone, it was
     // moved or removed, and a new one would hold a project without its files.
-    if (m_project.m_ledger.IsNew() && !m_project.m_path.CreateDirectories()) {
+    if (ledger.IsNew() && !path.CreateDirectories()) {
+        transaction.KeepReportedFailure();
         transaction.Undo();
-        return refuse();
+        return refuse(transaction.GetFailure());
     }
     if (transaction.Lock() == MProjectSaveLock::State::Cancelled)
         return false;
     if (!transaction.Begin())
-        return refuse();
+        return refuse(transaction.GetFailure());
     const bool journaled = transaction.HasJournal();
-    m_project.m_header.valueRange = m_project.m_foundRange;
+    m_project.KeepFoundRange();
     // What another window saved becomes the backup, and must find its files.
     const std::vector<std::string> namedByOther =
-        m_project.m_ledger.HasChangedOnDisk(m_project.m_path)
-            ? ReadListedFiles(m_project.m_path).value_or(std::vector<std::string>{})
-            : std::vector<std::string>{};
+        ledger.HasChangedOnDisk(path) ? ReadListedFiles(path).value_or(std::vector<std::string>{})
+                                      : std::vector<std::string>{};
+    // The steps below change a copy of what the project holds; the project takes it only once the save has
+    // taken effect, and until then stays as it was.
+    MProjectSaveState& changes = transaction.BeginChanges(m_project);
 
     // The files that this save drops. The journal decides when each goes: not while a project file of the
     // folder names it, nor while the project of another window that runs uses it, though that window has not
     // saved yet. It keeps the removal for later until then, so that the file goes once nothing needs it.
-    const auto dropped = [&] {
-        return m_project.m_ledger.GetDroppedFiles(m_project.m_path, GetWrittenFiles(m_project), namedByOther);
+    const auto dropped = [&](const std::vector<MPathName>& written) {
+        return ledger.GetDroppedFiles(path, written, namedByOther);
     };
     const auto noteDropped = [&] {
-        return !journaled || std::ranges::all_of(dropped(), [&](const MPathName& path) {
-            return transaction.WillRemove(path.GetFileName());
-        });
+        return !journaled
+               || std::ranges::all_of(dropped(GetWrittenFiles(path, changes)), [&](const MPathName& file) {
+                      return transaction.WillRemove(file.GetFileName());
+                  });
     };
-    WriteMark mark(m_project);
-    // Copied now, as nothing after the commit may fail.
-    MPathName stampedPath = m_project.m_path;
-    const std::string stampedFullPath = stampedPath.GetFullPath();
+    // Copied now, as nothing after the commit may fail or allocate.
+    MPathName stampedPath = path;
+    const std::string stampedFile = path.GetFullPath();
     bool isOpened = false;
     // Only Close() puts the new project file in place, so it never names a file that is not there; with the
     // journal, that is the moment at which the whole save takes effect.
     const bool isWritten = transaction.Write([&](MFilePlacer* placer) {
         MProjectFile file;
-        isOpened = file.OpenWrite(m_project.m_path, placer);
-        return isOpened && WriteSegmentationFiles(placer) && WritePolylineFiles(placer)
-               && WriteExternalFiles(placer) && WriteObjectFiles(placer)
-               && WriteBlocks(file, [](const MText& name) { return name; }) && noteDropped()
-               && m_project.m_ledger.ProveNamedFiles(GetNamedFiles(m_project)) && file.Close();
+        isOpened = file.OpenWrite(path, placer);
+        return isOpened && WriteSegmentationFiles(placer, changes) && WritePolylineFiles(placer, changes)
+               && WriteExternalFiles(placer, changes) && WriteObjectFiles(placer, changes)
+               && WriteBlocks(
+                   file, [](const MText& name) { return name; }, changes)
+               && noteDropped()
+               && ledger.ProveNamedFiles(GetNamedFiles(path, m_project.GetImageFiles(), changes),
+                                         changes.ledger)
+               && file.Close();
     });
     // A project file that took its name before the disc reported an error has taken effect too, though it
-    // may not be kept: the project then knows it as its file, and stays changed.
+    // may not be kept: the project has then taken what the save changed, knows it as its file, and stays
+    // changed.
     if (!isWritten && !transaction.HasTakenEffect())
-        return isOpened ? false : refuse();
-    // The save has taken effect: the project knows its file before anything else may fail, and nothing
-    // from here on throws.
+        return isOpened ? false : refuse(transaction.GetFailure());
+    // The save has taken effect: the project takes what it changed, and knows its file before anything else
+    // may fail, and nothing from here on throws.
     transaction.Commit();
-    mark.Take();
-    m_project.m_ledger.StampFile(std::move(stampedPath), stampedFullPath);
+    ledger.StampFile(std::move(stampedPath), StampOf(stampedFile));
     try {
         if (journaled)
-            m_project.m_ledger.ForgetDropped();
+            ledger.ForgetDropped();
         else
-            m_project.m_ledger.RemoveDroppedFiles(m_project.m_path, dropped());
+            ledger.RemoveDroppedFiles(path, dropped(GetWrittenFiles(m_project)));
         const std::vector<std::string> used = GetUsedNames(m_project);
-        m_project.m_ledger.ForgetSavedFiles(m_project.m_path.GetDirectory(), used);
-        m_project.m_ledger.RecordUsedFiles(used);
+        ledger.ForgetSavedFiles(path.GetDirectory(), used);
+        ledger.RecordUsedFiles(used);
     } catch (...) {
         // The record may then still name a file that the project file names now, which no one removes
         // while that file names it; the next save brings the record up to date.
     }
     if (transaction.GetDiscError() == 0) {
-        m_project.m_modified = false;
+        m_project.MarkSaved();
         return true;
     }
     try {
-        FileFailures::NoteSave(m_project.m_path.GetFullPath(), transaction.GetDiscError());
+        FileFailures::NoteSave(path.GetFullPath(), transaction.GetDiscError());
     } catch (...) {
         // The message then gives no reason.
     }
     return false;
 }
 
-bool MProjectSave::WriteBlocks(MProjectFile& file, const std::function<MText(const MText&)>& nameOf) const
+bool MProjectSave::WriteBlocks(MProjectFile& file, const std::function<MText(const MText&)>& nameOf,
+                               const MProjectSaveState& state) const
 {
     MTextArray objectFiles;
-    for (const MProjectObjectEntry& entry : m_project.m_objects) {
+    for (const MProjectObjectEntry& entry : state.objects) {
         if (entry.IsInObjectList())
             objectFiles.Add(nameOf(entry.fileName));
     }
@@ -223,16 +247,17 @@ bool MProjectSave::WriteBlocks(MProjectFile& file, const std::function<MText(con
             name = nameOf(name);
         return list;
     };
-    return file.WriteHeader(m_project.m_header, *m_project.m_geometry)
-           && file.WriteImageList(m_project.m_imageFiles)
-           && file.WriteSegmentationList(renamed(m_project.m_segmentationFiles))
-           && file.WriteObjectList(objectFiles) && file.WriteExternalList(renamed(m_project.m_externalFiles))
-           && file.WritePolylineList(renamed(m_project.m_polylineFiles));
+    return file.WriteHeader(m_project.GetHeader(), *m_project.GetScanGeometry())
+           && file.WriteImageList(m_project.GetImageFiles())
+           && file.WriteSegmentationList(renamed(state.segmentationFiles))
+           && file.WriteObjectList(objectFiles) && file.WriteExternalList(renamed(state.externalFiles))
+           && file.WritePolylineList(renamed(state.polylineFiles));
 }
 
 bool MProjectSave::SaveCopyAs(const MPathName& path)
 {
-    if (path == m_project.m_path || IsSameFile(path.GetFullPath(), m_project.m_path.GetFullPath()))
+    const MPathName& own = m_project.GetPath();
+    if (path == own || IsSameFile(path.GetFullPath(), own.GetFullPath()))
         return false;
     FileFailures::Forget();
     MSaveTransaction transaction(path);
@@ -242,7 +267,8 @@ bool MProjectSave::SaveCopyAs(const MPathName& path)
     // unsaved work would stand under the saved project. Images are shared, as no save writes them again.
     // The project itself, its files and what it knows of them stay as they are.
     std::map<std::string, std::string> copies;
-    m_project.m_header.valueRange = m_project.m_foundRange;
+    m_project.KeepFoundRange();
+    const MProjectSaveState state = m_project.CopySaveState();
     const bool isWritten = transaction.WriteNew([&](MFilePlacer* placer) {
         return WriteOwnCopies(path, copies, placer);
     }) && transaction.Write([&](MFilePlacer* placer) {
@@ -251,11 +277,11 @@ bool MProjectSave::SaveCopyAs(const MPathName& path)
             return copy == copies.end() ? name : MText(copy->second);
         };
         std::vector<MPathName> images;
-        for (const MText& name : m_project.m_imageFiles)
-            images.push_back(m_project.m_path.WithFileName(name));
+        for (const MText& name : m_project.GetImageFiles())
+            images.push_back(own.WithFileName(name));
         MProjectFile file;
-        return file.OpenWrite(path, placer) && WriteBlocks(file, nameOf)
-               && m_project.m_ledger.ProveNamedFiles(images) && file.Close();
+        return file.OpenWrite(path, placer) && WriteBlocks(file, nameOf, state)
+               && m_project.GetLedger().ProveNamedFiles(images, state.ledger) && file.Close();
     });
     if (!isWritten)
         return false;
@@ -270,22 +296,23 @@ bool MProjectSave::WriteOwnCopies(const MPathName& copyPath, std::map<std::strin
     std::vector<MPathName> taken = GetWrittenFiles(m_project);
     for (const MPathName& named : GetNamedFiles(m_project))
         taken.push_back(named);
-    const MFileList& masks = m_project.m_segmentationFiles;
-    const bool areMasksRead = masks.HasIndex(masks.active) && m_project.m_masks->GetExtent().z != 0;
+    const MFileList& masks = m_project.GetSegmentationFiles();
+    const MProjectObjectArray& objects = m_project.GetObjectEntries();
+    const bool areMasksRead = masks.HasIndex(masks.active) && m_project.GetMaskVolume()->GetExtent().z != 0;
     for (const MPathName& original : GetWrittenFiles(m_project)) {
         const std::string name = original.GetFileName();
-        if (original == m_project.m_path || copies.contains(name))
+        if (original == m_project.GetPath() || copies.contains(name))
             continue;
         const MPathName copy = copyPath.WithFileName(FreePathForCopyOf(original, taken).GetFileName());
         taken.push_back(copy);
-        const auto entry = std::ranges::find_if(m_project.m_objects, [&](const MProjectObjectEntry& object) {
+        const auto entry = std::ranges::find_if(objects, [&](const MProjectObjectEntry& object) {
             return object.fileName == name && object.IsWritten();
         });
         bool isCopied = false;
         if (areMasksRead && name == std::string_view(masks.names[masks.active]))
-            isCopied = m_project.m_masks->WriteFile(copy, placer);
-        else if (entry != m_project.m_objects.end())
-            isCopied = entry->SaveCopy(m_project.m_path, copy, placer);
+            isCopied = m_project.GetMaskVolume()->WriteFile(copy, placer);
+        else if (entry != objects.end())
+            isCopied = entry->SaveCopy(m_project.GetPath(), copy, placer);
         else if (IsFile(original.GetFullPath()))
             isCopied = copy.CopyNewFileFrom(original, placer);
         else
@@ -308,7 +335,7 @@ bool MProjectSave::WriteWithNextSave(const std::string& name, std::string_view b
                                      MSaveTransaction& transaction)
 {
     return IsPlainFileName(name) && transaction.Write([&](MFilePlacer* placer) {
-        return WriteWholeFile(m_project.m_path.WithFileName(name).GetFullPath(), bytes, placer);
+        return WriteWholeFile(m_project.GetPath().WithFileName(name).GetFullPath(), bytes, placer);
     });
 }
 
@@ -320,11 +347,11 @@ bool MProjectSave::KeepFileAs(const MPathName& backup, MFilePlacer* placer) cons
     MFileList segmentations;
     MFileList externals;
     MFileList polylines;
-    if (!file.OpenRead(m_project.m_path) || !file.HasHeader() || !file.ReadImageList(images)
+    if (!file.OpenRead(m_project.GetPath()) || !file.HasHeader() || !file.ReadImageList(images)
         || !file.ReadSegmentationList(segmentations) || !file.ReadObjectList(objects)
         || !file.ReadExternalList(externals) || !file.ReadPolylineList(polylines))
         // Whatever it is, it is kept as it is.
-        return backup.CopyFileFrom(m_project.m_path, placer);
+        return backup.CopyFileFrom(m_project.GetPath(), placer);
     file.Close();
 
     // Each file that a save of this project may write again gets a copy of its own; images are never
@@ -335,7 +362,7 @@ bool MProjectSave::KeepFileAs(const MPathName& backup, MFilePlacer* placer) cons
     for (const MTextArray* names :
          {&images, &objects, &segmentations.names, &externals.names, &polylines.names}) {
         for (const MText& name : *names)
-            taken.push_back(m_project.m_path.WithFileName(name));
+            taken.push_back(m_project.GetPath().WithFileName(name));
     }
     struct Copy {
         MPathName original;
@@ -352,7 +379,7 @@ bool MProjectSave::KeepFileAs(const MPathName& backup, MFilePlacer* placer) cons
         return false;
     };
     const auto takeCopy = [&](MText& name) {
-        const MPathName original = m_project.m_path.FindStoredFile(name);
+        const MPathName original = m_project.GetPath().FindStoredFile(name);
         if (!IsPlainFileName(name) || !IsFile(original.GetFullPath())
             || std::ranges::find(ours, original) == ours.end())
             return true;
@@ -382,48 +409,57 @@ bool MProjectSave::KeepFileAs(const MPathName& backup, MFilePlacer* placer) cons
             return removeCopies();
     }
     if (copies.empty())
-        return backup.CopyFileFrom(m_project.m_path, placer);
+        return backup.CopyFileFrom(m_project.GetPath(), placer);
 
     // The copy is made in the scratch folder, so that only the finished file appears beside the project.
     const MScratchFile scratch(kProjectExtension);
     MProjectFile kept;
-    const bool isKept = scratch.GetPath().CopyFileFrom(m_project.m_path) && kept.OpenWrite(scratch.GetPath())
-                        && kept.WriteSegmentationList(segmentations) && kept.WriteObjectList(objects)
-                        && kept.WriteExternalList(externals) && kept.WritePolylineList(polylines)
-                        && kept.Close() && backup.CopyFileFrom(scratch.GetPath(), placer);
+    const bool isKept = scratch.GetPath().CopyFileFrom(m_project.GetPath())
+                        && kept.OpenWrite(scratch.GetPath()) && kept.WriteSegmentationList(segmentations)
+                        && kept.WriteObjectList(objects) && kept.WriteExternalList(externals)
+                        && kept.WritePolylineList(polylines) && kept.Close()
+                        && backup.CopyFileFrom(scratch.GetPath(), placer);
     GetProjectBackupPath(scratch.GetPath()).Remove();
     return isKept || removeCopies();
 }
 
-bool MProjectSave::WriteSegmentationFiles(MFilePlacer* placer)
+bool MProjectSave::WriteSegmentationFiles()
 {
-    // Masks that were never read must not take the place of those in the file.
-    MFileList& list = m_project.m_segmentationFiles;
-    if (!list.HasIndex(list.active) || m_project.m_masks->GetExtent().z == 0)
-        return true;
-    const bool isNew = ClaimNewFileName(list.names[list.active]);
-    const MPathName path = m_project.m_path.WithFileName(list.names[list.active]);
-    const bool existed = !isNew && IsFile(path.GetFullPath());
-    const bool isWritten = m_project.m_masks->WriteFile(path, placer);
-    m_project.m_ledger.NoteWrittenFile(path, existed);
+    MProjectSaveState changes = m_project.CopySaveState();
+    const bool isWritten = WriteSegmentationFiles(nullptr, changes);
+    m_project.TakeSaveState(std::move(changes));
     return isWritten;
 }
 
-bool MProjectSave::WritePolylineFiles(MFilePlacer* placer)
+bool MProjectSave::WriteSegmentationFiles(MFilePlacer* placer, MProjectSaveState& changes)
 {
-    const auto entry = std::ranges::find_if(m_project.m_objects, [](const MProjectObjectEntry& entry) {
-        return IsPolylineDatabase(*entry.object);
-    });
-    return m_project.m_polylineFiles.active == MFileList::kNone
-           || (entry != m_project.m_objects.end() && SaveNoted(*entry, placer));
+    // Masks that were never read must not take the place of those in the file.
+    MFileList& list = changes.segmentationFiles;
+    const MMaskVolumeRef& masks = m_project.GetMaskVolume();
+    if (!list.HasIndex(list.active) || masks->GetExtent().z == 0)
+        return true;
+    const bool isNew = ClaimNewFileName(list.names[list.active], changes);
+    const MPathName path = m_project.GetPath().WithFileName(list.names[list.active]);
+    const bool existed = !isNew && IsFile(path.GetFullPath());
+    const bool isWritten = masks->WriteFile(path, placer);
+    m_project.GetLedger().NoteWrittenFile(path, existed, changes.ledger);
+    return isWritten;
 }
 
-bool MProjectSave::WriteExternalFiles(MFilePlacer* placer)
+bool MProjectSave::WritePolylineFiles(MFilePlacer* placer, MProjectSaveState& changes)
 {
-    if (!m_project.m_externalFiles.HasIndex(m_project.m_externalFiles.active))
+    const auto entry = std::ranges::find_if(
+        changes.objects, [](const MProjectObjectEntry& entry) { return IsPolylineDatabase(*entry.object); });
+    return changes.polylineFiles.active == MFileList::kNone
+           || (entry != changes.objects.end() && SaveNoted(*entry, placer, changes));
+}
+
+bool MProjectSave::WriteExternalFiles(MFilePlacer* placer, MProjectSaveState& changes)
+{
+    const MFileList& list = changes.externalFiles;
+    if (!list.HasIndex(list.active))
         return true;
-    const MPathName path =
-        m_project.m_path.WithFileName(m_project.m_externalFiles.names[m_project.m_externalFiles.active]);
+    const MPathName path = m_project.GetPath().WithFileName(list.names[list.active]);
 
     // Rewriting carries over whole chunks only, so it would destroy a file of any other kind.
     MChunkFile file;
@@ -433,57 +469,71 @@ bool MProjectSave::WriteExternalFiles(MFilePlacer* placer)
             || marker.GetVersion() != MChunkVersion{}.version || file.GetDirectory().IsDamaged()))
         return true;
     const bool isWritten = file.OpenWrite(path, placer) && file.Close();
-    m_project.m_ledger.NoteNamedFile(path);
+    changes.ledger.namedFiles.Note(path);
     return isWritten;
 }
 
-bool MProjectSave::WriteObjectFiles(MFilePlacer* placer)
+bool MProjectSave::WriteObjectFiles(MFilePlacer* placer, MProjectSaveState& changes)
 {
-    return std::ranges::all_of(m_project.m_objects, [this, placer](MProjectObjectEntry& entry) {
-        return !entry.IsInObjectList() || SaveNoted(entry, placer);
+    return std::ranges::all_of(changes.objects, [&](MProjectObjectEntry& entry) {
+        return !entry.IsInObjectList() || SaveNoted(entry, placer, changes);
     });
 }
 
-bool MProjectSave::SaveAhead(MProjectObjectEntry& entry)
+bool MProjectSave::SaveAhead(const MProjectObjectEntry& entry)
 {
+    const MProjectObjectArray& objects = m_project.GetObjectEntries();
+    const auto listed =
+        std::ranges::find_if(objects, [&](const MProjectObjectEntry& own) { return &own == &entry; });
+    if (listed == objects.end())
+        return false;
     // A file that this creates is named by no saved project yet; one that is there already may be. The
     // record names a new one before it takes its name, so that the next open removes it after a kill.
-    if (!m_project.m_ledger.IsRecordTaken())
+    MSaveLedger& ledger = m_project.GetLedger();
+    if (!ledger.IsRecordTaken())
         TakeRecord(m_project);
-    MRecordedWrite recorded(m_project.m_ledger.GetRecord());
-    return SaveNoted(entry, &recorded);
-}
-
-bool MProjectSave::SaveNoted(MProjectObjectEntry& entry, MFilePlacer* placer)
-{
-    const bool isNew = !entry.external && ClaimNewFileName(entry.fileName);
-    const MPathName path = m_project.m_path.WithFileName(entry.fileName);
-    const bool existed = !isNew && IsFile(path.GetFullPath());
-    const bool isSaved = entry.Save(m_project.m_path, placer);
-    m_project.m_ledger.NoteWrittenFile(path, existed);
+    MRecordedWrite recorded(ledger.GetRecord());
+    MProjectSaveState changes = m_project.CopySaveState();
+    const bool isSaved =
+        SaveNoted(changes.objects[static_cast<int>(listed - objects.begin())], &recorded, changes);
+    // What the write changed holds whether it failed or not, as it did before there were saves of a whole.
+    m_project.TakeSaveState(std::move(changes));
     return isSaved;
 }
 
-bool MProjectSave::ClaimNewFileName(MText& name)
+bool MProjectSave::SaveNoted(MProjectObjectEntry& entry, MFilePlacer* placer, MProjectSaveState& changes)
 {
-    if (!m_project.m_ledger.TakeGivenName(name))
+    const bool isNew = !entry.external && ClaimNewFileName(entry.fileName, changes);
+    const MPathName path = m_project.GetPath().WithFileName(entry.fileName);
+    const bool existed = !isNew && IsFile(path.GetFullPath());
+    bool isSaved = false;
+    {
+        const MStoredMeshNote note(entry.GetModel(), changes);
+        isSaved = entry.Save(m_project.GetPath(), placer);
+    }
+    m_project.GetLedger().NoteWrittenFile(path, existed, changes.ledger);
+    return isSaved;
+}
+
+bool MProjectSave::ClaimNewFileName(MText& name, MProjectSaveState& changes)
+{
+    if (!changes.ledger.TakeGivenName(name))
         return false;
-    if (!m_project.m_path.WithFileName(name).Exists()
-        && !std::filesystem::is_symlink(m_project.m_path.WithFileName(name).GetFullPath()))
+    const MPathName path = m_project.GetPath().WithFileName(name);
+    if (!path.Exists() && !std::filesystem::is_symlink(path.GetFullPath()))
         return true;
     // Another project of the folder has written a file of that name since; this one takes a free name.
     const std::string_view stem = std::string_view(name).substr(0, name.rfind('.'));
     const std::string_view prefix = stem.substr(0, stem.find_last_not_of("0123456789") + 1);
     // Numbered as a new file of its kind is: masks and polylines from 1, objects by the shared counter.
     const bool isListed =
-        std::ranges::find(m_project.m_segmentationFiles.names, name)
-            != m_project.m_segmentationFiles.names.end()
-        || std::ranges::find(m_project.m_polylineFiles.names, name) != m_project.m_polylineFiles.names.end();
+        std::ranges::find(changes.segmentationFiles.names, name) != changes.segmentationFiles.names.end()
+        || std::ranges::find(changes.polylineFiles.names, name) != changes.polylineFiles.names.end();
     const MText freeName = m_project
                                .MakeFreePath(prefix, std::string_view(name).substr(stem.size()),
                                              isListed ? kFirstFileNumber : MPathName::kSharedCounter)
                                .GetFileName();
-    for (MText& listed : m_project.m_polylineFiles.names) {
+    for (MText& listed : changes.polylineFiles.names) {
         if (listed == name)
             listed = freeName;
     }

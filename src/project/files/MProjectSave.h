@@ -2,8 +2,10 @@
 
 #include "core/io/MPathName.h"
 #include "core/text/MText.h"
+#include "project/files/MProjectSaveState.h"
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,15 +15,15 @@ class MFilePlacer;
 class MProject;
 class MProjectFile;
 class MSaveTransaction;
-class MProjectObjectEntry;
 
 /// Masks and polylines are numbered from 1 in their new files' names; objects by the shared counter.
 inline constexpr int kFirstFileNumber = 1;
 
 /// The writing side of a project's saves: it writes the side files and the project file of one project
 /// through the save's placer, claims the names that the project gave to new files, keeps what a copy or a
-/// kept backup writes apart from the files that the project names, and puts back what a save changed when
-/// it does not take effect. MProject says which files it names; each save runs in its MSaveTransaction.
+/// kept backup writes apart from the files that the project names. A save changes a copy of what the project
+/// holds (MProjectSaveState), which its MSaveTransaction gives to the project once it has taken effect and
+/// drops otherwise. MProject says which files it names.
 /// Made for one operation, and lives no longer than the project.
 class MProjectSave {
 public:
@@ -32,6 +34,9 @@ public:
 
     /// Every file that a save of the project writes, the project file first.
     [[nodiscard]] static std::vector<MPathName> GetWrittenFiles(const MProject& project);
+    /// The same for the project at `path` once it holds `state`.
+    [[nodiscard]] static std::vector<MPathName> GetWrittenFiles(const MPathName& path,
+                                                                const MProjectSaveState& state);
     /// Every file that the project file names.
     [[nodiscard]] static std::vector<MPathName> GetNamedFiles(const MProject& project);
     /// The names of the side files that the project names, for the record.
@@ -72,35 +77,42 @@ public:
     /// gives false without a further message.
     [[nodiscard]] bool SaveBackup(std::string_view name);
 
-    /// The active masks file, through the placer of the save where there is one (MFile::PlaceThrough).
-    [[nodiscard]] bool WriteSegmentationFiles(MFilePlacer* placer = nullptr);
-    /// Writes the file of an entry before the project is saved.
-    bool SaveAhead(MProjectObjectEntry& entry);
+    /// The active masks file, outside a save.
+    [[nodiscard]] bool WriteSegmentationFiles();
+    /// Writes the file of an entry of the project before the project is saved. The entry stays where it
+    /// is.
+    bool SaveAhead(const MProjectObjectEntry& entry);
 
 private:
-    /// What a save changes in the project before it takes effect: the names that it claims for new files,
-    /// and what the project knows of each file that it writes. A save that does not take effect puts it back,
-    /// however it ends, so that the next save writes all again.
-    class WriteMark;
+    [[nodiscard]] static std::vector<MPathName> WrittenFiles(const MPathName& path,
+                                                             const MProjectObjectArray& objects,
+                                                             std::initializer_list<const MFileList*> lists);
+    [[nodiscard]] static std::vector<MPathName> GetNamedFiles(const MPathName& path, const MTextArray& images,
+                                                              const MProjectSaveState& state);
+    [[nodiscard]] static std::vector<MPathName> NamedFiles(const MPathName& path, const MTextArray& images,
+                                                           const MProjectObjectArray& objects,
+                                                           std::initializer_list<const MFileList*> lists);
 
-    /// With each side file under the name that `nameOf` gives it.
-    [[nodiscard]] bool WriteBlocks(MProjectFile& file,
-                                   const std::function<MText(const MText&)>& nameOf) const;
+    /// With each side file of `state` under the name that `nameOf` gives it.
+    [[nodiscard]] bool WriteBlocks(MProjectFile& file, const std::function<MText(const MText&)>& nameOf,
+                                   const MProjectSaveState& state) const;
     /// For a copy of the project at `copyPath`: writes each file that a save may write again under a free
     /// name of its own, as the project holds it now, or copies it where the project would not write it.
     /// `copies` gives the name of each copy.
     [[nodiscard]] bool WriteOwnCopies(const MPathName& copyPath, std::map<std::string, std::string>& copies,
                                       MFilePlacer* placer) const;
-    // The side files, each through the placer of the save where there is one (MFile::PlaceThrough).
-    [[nodiscard]] bool WritePolylineFiles(MFilePlacer* placer);
-    [[nodiscard]] bool WriteExternalFiles(MFilePlacer* placer);
-    [[nodiscard]] bool WriteObjectFiles(MFilePlacer* placer);
-    /// Writes the file of an entry, and notes it in the record when it is new.
-    bool SaveNoted(MProjectObjectEntry& entry, MFilePlacer* placer);
+    // The side files, each through the placer of the save where there is one (MFile::PlaceThrough). What
+    // they change, they change in `changes`.
+    [[nodiscard]] bool WriteSegmentationFiles(MFilePlacer* placer, MProjectSaveState& changes);
+    [[nodiscard]] bool WritePolylineFiles(MFilePlacer* placer, MProjectSaveState& changes);
+    [[nodiscard]] bool WriteExternalFiles(MFilePlacer* placer, MProjectSaveState& changes);
+    [[nodiscard]] bool WriteObjectFiles(MFilePlacer* placer, MProjectSaveState& changes);
+    /// Writes the file of an entry of `changes`, and notes it in the record when it is new.
+    bool SaveNoted(MProjectObjectEntry& entry, MFilePlacer* placer, MProjectSaveState& changes);
     /// Before the project first writes a file to which it gave a name, this makes sure that the name is still
     /// free: another window with a project in the folder may have chosen it as well, and saved first. The
-    /// name then changes to one that is free. True when the file is new, as it is then.
-    bool ClaimNewFileName(MText& name);
+    /// name then changes to one that is free, in `changes`. True when the file is new, as it is then.
+    bool ClaimNewFileName(MText& name, MProjectSaveState& changes);
     [[nodiscard]] bool KeepFileAs(const MPathName& backup, MFilePlacer* placer) const;
 
     MProject& m_project;

@@ -9,13 +9,13 @@
 #include <cerrno>
 #include <utility>
 
-bool MSaveLedger::TakeGivenName(std::string_view name)
+bool MSaveLedger::Names::TakeGivenName(std::string_view name)
 {
-    const auto given = std::ranges::find_if(
-        m_givenNames, [&](const MText& entry) { return std::string_view(entry) == name; });
-    if (given == m_givenNames.end())
+    const auto given =
+        std::ranges::find_if(givenNames, [&](const MText& entry) { return std::string_view(entry) == name; });
+    if (given == givenNames.end())
         return false;
-    m_givenNames.erase(given);
+    givenNames.erase(given);
     return true;
 }
 
@@ -29,7 +29,7 @@ std::vector<MPathName> MSaveLedger::GetDroppedFiles(const MPathName& project,
     std::vector<MPathName> dropped;
     for (const MText& name : m_dropped) {
         const MPathName path = project.WithFileName(name);
-        if (m_namedFiles.IsUnchangedSinceNoted(path) && std::ranges::find(inUse, path) == inUse.end()
+        if (m_names.namedFiles.IsUnchangedSinceNoted(path) && std::ranges::find(inUse, path) == inUse.end()
             && std::ranges::find(kept, name) == kept.end()
             && std::ranges::find(dropped, path) == dropped.end())
             dropped.push_back(path);
@@ -53,7 +53,7 @@ void MSaveLedger::RemoveDroppedFiles(const MPathName& project, const std::vector
     for (const MPathName& path : dropped) {
         const std::optional<MFileStamp> stamp = StampOfPlainFile(path.GetFullPath());
         // Taken aside and looked at there, so that only the very file goes (RemoveFileIfStill).
-        if (stamp && m_namedFiles.IsUnchangedSinceNoted(path)
+        if (stamp && m_names.namedFiles.IsUnchangedSinceNoted(path)
             && !IsAmongNames(*namedElsewhere, path.GetFileName())
             && std::ranges::find(*usedElsewhere, path.GetFileName()) == usedElsewhere->end())
             RemoveFileIfStill(path.GetFullPath(), *stamp);
@@ -63,13 +63,13 @@ void MSaveLedger::RemoveDroppedFiles(const MPathName& project, const std::vector
 void MSaveLedger::Forget()
 {
     m_dropped.clear();
-    m_givenNames.clear();
+    m_names.givenNames.clear();
     m_record.ForgetAll();
 }
 
-void MSaveLedger::StampFile(MPathName project, const std::string& fullPath) noexcept
+void MSaveLedger::StampFile(MPathName project, std::optional<MFileStamp> stamp) noexcept
 {
-    m_stamp = StampOf(fullPath);
+    m_stamp = stamp;
     m_stampedPath = std::move(project);
 }
 
@@ -89,17 +89,17 @@ bool MSaveLedger::HasChangedOnDisk(const MPathName& project) const
 
 void MSaveLedger::NoteNamedFiles(const MPathName& project, const std::vector<MPathName>& paths)
 {
-    m_namedFiles.Clear();
+    m_names.namedFiles.Clear();
     for (const MPathName& path : paths)
-        m_namedFiles.Note(path);
+        m_names.namedFiles.Note(path);
     // The project file that was read named those too, which reading it dropped.
     for (const MText& name : m_dropped)
-        m_namedFiles.Note(project.WithFileName(name));
+        m_names.namedFiles.Note(project.WithFileName(name));
 }
 
-bool MSaveLedger::ProveNamedFiles(const std::vector<MPathName>& paths)
+bool MSaveLedger::ProveNamedFiles(const std::vector<MPathName>& paths, const Names& names)
 {
-    m_unprovenFiles = m_namedFiles.FindUnproven(paths);
+    m_unprovenFiles = names.namedFiles.FindUnproven(paths);
     if (m_unprovenFiles.empty())
         return true;
     FileFailures::NoteSave(m_unprovenFiles.front().GetFullPath(), ENOENT);
@@ -112,9 +112,9 @@ bool MSaveLedger::TakeRecord(const MPathName& project, std::vector<std::string> 
     return m_record.Take(project);
 }
 
-void MSaveLedger::NoteWrittenFile(const MPathName& path, bool existedBefore)
+void MSaveLedger::NoteWrittenFile(const MPathName& path, bool existedBefore, Names& names)
 {
-    m_namedFiles.Note(path);
+    names.namedFiles.Note(path);
     const bool isNoted =
         std::ranges::find(m_record.GetFiles(), path.GetFileName(), &MProjectRecord::File::name)
         != m_record.GetFiles().end();

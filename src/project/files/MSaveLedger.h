@@ -19,12 +19,23 @@
 /// and writes; the ledger knows nothing of masks, models or lists.
 class MSaveLedger {
 public:
+    /// What a save changes of the ledger: the names given to new side files that the project has not
+    /// written yet, and the identity of each file that the project names. A save changes a copy of its own
+    /// (MProjectSaveState), which the ledger takes once the save has taken effect.
+    struct Names {
+        MTextArray givenNames;
+        MNamedFileIdentities namedFiles;
+
+        /// True when the project gave the name and has not written its file yet; the name is then no longer
+        /// given.
+        [[nodiscard]] bool TakeGivenName(std::string_view name);
+    };
+    [[nodiscard]] const Names& GetNames() const { return m_names; }
+    void TakeNames(Names&& names) noexcept { m_names = std::move(names); }
+
     // Names given to new side files that the project has not written yet.
 
-    void GiveName(std::string_view name) { m_givenNames.Add(MText(name)); }
-    /// True when the project gave the name and has not written its file yet; the name is then no longer
-    /// given.
-    [[nodiscard]] bool TakeGivenName(std::string_view name);
+    void GiveName(std::string_view name) { m_names.givenNames.Add(MText(name)); }
 
     // Side files that the project no longer names: the save after which no project needs them removes them.
 
@@ -46,10 +57,9 @@ public:
 
     // The project file as the project last read or wrote it.
 
-    /// Takes the path and its full form as they are given, so that a caller that must not fail makes both
-    /// beforehand: this allocates nothing.
-    void StampFile(MPathName project, const std::string& fullPath) noexcept;
-    void StampFile(const MPathName& project) { StampFile(project, project.GetFullPath()); }
+    /// The project file and its stamp as it is on the disk now (StampOf()). Allocates nothing, so that a
+    /// caller that must not fail makes the path and the full path that it stats beforehand.
+    void StampFile(MPathName project, std::optional<MFileStamp> stamp) noexcept;
     void CopyStampFrom(const MSaveLedger& other);
     /// Neither read nor written yet: only the project of such a ledger may make its folder.
     [[nodiscard]] bool IsNew() const { return m_stampedPath.IsEmpty(); }
@@ -57,30 +67,17 @@ public:
     /// A save then keeps the files that the other names.
     [[nodiscard]] bool HasChangedOnDisk(const MPathName& project) const;
 
-    /// What a save changes of the ledger before it takes effect: the given names that it claims and the
-    /// identities of the files that it writes. A save that is undone puts them back.
-    struct Mark {
-        MTextArray givenNames;
-        MNamedFileIdentities namedFiles;
-    };
-    [[nodiscard]] Mark GetMark() const { return {m_givenNames, m_namedFiles}; }
-    void PutBack(Mark mark)
-    {
-        m_givenNames = std::move(mark.givenNames);
-        m_namedFiles = std::move(mark.namedFiles);
-    }
-
     // The files that the project file names, as the project read or wrote them.
 
-    void NoteNamedFile(const MPathName& path) { m_namedFiles.Note(path); }
     /// The project names the file knowing that it is missing.
-    void ExpectMissing(const MPathName& path) { m_namedFiles.ExpectMissing(path); }
+    void ExpectMissing(const MPathName& path) { m_names.namedFiles.ExpectMissing(path); }
     /// Takes note of all of them, as they are now, and of the dropped files beside the project file, which it
     /// named too.
     void NoteNamedFiles(const MPathName& project, const std::vector<MPathName>& paths);
     /// Before the project file is put in place: true when each of the paths is on the disk as the very file
-    /// that the project read or wrote. Otherwise GetUnprovenFiles() names them, until the next save.
-    [[nodiscard]] bool ProveNamedFiles(const std::vector<MPathName>& paths);
+    /// that the project read or wrote, as `names` know them (those of the save). Otherwise GetUnprovenFiles()
+    /// names them, until the next save.
+    [[nodiscard]] bool ProveNamedFiles(const std::vector<MPathName>& paths, const Names& names);
     [[nodiscard]] const std::vector<MPathName>& GetUnprovenFiles() const { return m_unprovenFiles; }
     void ForgetUnproven() { m_unprovenFiles.clear(); }
 
@@ -92,9 +89,10 @@ public:
     [[nodiscard]] bool IsRecordTaken() const { return m_record.IsTaken(); }
     /// Tells the record which side files the project names, so that no other window deletes them.
     void RecordUsedFiles(std::vector<std::string> used) { m_record.SetUsed(std::move(used)); }
-    /// Notes a side file that the project has just written; one that was there before may be named by a saved
-    /// project, and is noted only when the record names it already.
-    void NoteWrittenFile(const MPathName& path, bool existedBefore);
+    /// Notes a side file that the project has just written in `names` (those of the save), and in the record;
+    /// one that was there before may be named by a saved project, and is noted in the record only when the
+    /// record names it already.
+    void NoteWrittenFile(const MPathName& path, bool existedBefore, Names& names);
     /// Once a project file in the folder names them, the record forgets the files of these names, and the
     /// older versions of the files written again.
     void ForgetSavedFiles(const std::string& folder, const std::vector<std::string>& named);
@@ -107,11 +105,10 @@ public:
     [[nodiscard]] MProjectRecord& GetRecord() { return m_record; }
 
 private:
-    MTextArray m_givenNames;
+    Names m_names;
     MTextArray m_dropped;
     MPathName m_stampedPath;
     std::optional<MFileStamp> m_stamp;
-    MNamedFileIdentities m_namedFiles;
     std::vector<MPathName> m_unprovenFiles;
     /// The files written since the last save that no saved project names yet, such as that of a new model.
     MProjectRecord m_record;

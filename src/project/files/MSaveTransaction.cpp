@@ -2,6 +2,7 @@
 
 #include "platform/FileFailures.h"
 #include "platform/LockedFile.h"
+#include "project/MProject.h"
 #include "project/files/JournalSettlement.h"
 
 #include <cerrno>
@@ -64,7 +65,7 @@ bool MSaveTransaction::Begin()
         return true;
     const MProjectSaveLock::State locked = Lock();
     if (locked == MProjectSaveLock::State::FolderGone)
-        FileFailures::NoteSave(m_project.GetDirectory(false), m_folderError);
+        NoteFailure(m_project.GetDirectory(false), m_folderError);
     if (m_state != State::Locked)
         return false;
     // A save that was cut short is settled first, under this save's own lock, so that this one starts from
@@ -73,7 +74,7 @@ bool MSaveTransaction::Begin()
     const JournalSettlement::Verdict settled =
         JournalSettlement::Settle(m_lock->GetFolderLock(), m_project.GetDirectory(), m_project.GetFileName());
     if (settled.isMixed || !settled.isSettled) {
-        FileFailures::NoteSave(m_project.GetFullPath(), settled.error != 0 ? settled.error : EBUSY);
+        NoteFailure(m_project.GetFullPath(), settled.error != 0 ? settled.error : EBUSY);
         return false;
     }
     // Begun before the journal is, so that a journal that an exception leaves half begun goes too.
@@ -82,7 +83,7 @@ bool MSaveTransaction::Begin()
     const MFolderLock& lock = m_lock->GetFolderLock();
     if (!m_journal.Begin(m_project, lock.IsHeld() && !lock.KeepsOthersOut())
         && !CanSaveWithoutJournal(errno)) {
-        FileFailures::NoteSave(m_project.GetFullPath(), errno);
+        NoteFailure(m_project.GetFullPath(), errno);
         m_state = State::Locked;
         return false;
     }
@@ -103,16 +104,35 @@ void MSaveTransaction::UndoOrKeep()
 {
     if (m_state != State::Begun)
         return;
+    try {
+        // Before the undo, whose steps may fail too: the reason is that of the step that failed the save.
+        KeepReportedFailure();
+    } catch (...) {
+        // The save then fails without a reason.
+    }
     if (!m_journal.IsCommitInPlace()) {
         Undo();
         return;
     }
     // The project file has its new name, and the disc did not confirm that it keeps it: whether the save
-    // lasts is for the journal to tell whoever settles the folder next.
-    const int error = FileFailures::LastSave().error;
-    m_discError = error != 0 ? error : EIO;
+    // lasts is for the journal to tell whoever settles the folder next. The project takes what the save
+    // changed all the same, as its file now holds that.
+    m_discError = m_failure.error != 0 ? m_failure.error : EIO;
     m_journal.Keep();
     m_state = State::Unconfirmed;
+    TakeChanges();
+}
+
+void MSaveTransaction::NoteFailure(const std::string& path, int error)
+{
+    m_failure = {path, error};
+    FileFailures::NoteSave(path, error);
+}
+
+void MSaveTransaction::KeepReportedFailure()
+{
+    if (!m_failure.HasFailed())
+        m_failure = FileFailures::LastSave();
 }
 
 bool MSaveTransaction::WriteNew(const std::function<bool(MFilePlacer* placer)>& write)
@@ -130,11 +150,29 @@ bool MSaveTransaction::WillRemove(const std::string& name)
     return m_state == State::Begun && m_journal.WillRemove(name);
 }
 
+MProjectSaveState& MSaveTransaction::BeginChanges(MProject& project)
+{
+    if (!m_changes) {
+        m_changes.emplace(project.CopySaveState());
+        m_changedProject = &project;
+    }
+    return *m_changes;
+}
+
+void MSaveTransaction::TakeChanges() noexcept
+{
+    if (!m_changes)
+        return;
+    m_changedProject->TakeSaveState(std::move(*m_changes));
+    m_changes.reset();
+}
+
 void MSaveTransaction::Commit() noexcept
 {
     if (m_state != State::Begun)
         return;
     m_state = State::Committed;
+    TakeChanges();
     try {
         Finish();
     } catch (...) {
@@ -157,6 +195,7 @@ void MSaveTransaction::Finish()
 
 void MSaveTransaction::Undo()
 {
+    m_changes.reset();
     if (m_state != State::Begun)
         return;
     m_journal.Undo();

@@ -2,18 +2,23 @@
 
 #include "core/feedback/MHeldMessages.h"
 #include "core/io/MPathName.h"
+#include "platform/FileFailures.h"
 #include "project/files/MProjectSaveLock.h"
+#include "project/files/MProjectSaveState.h"
 #include "project/files/MSaveJournal.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 
+class MProject;
+
 /// One save of a project file, from the folder lock to its commit, and its only owner: Save, Save As, a
 /// backup of the project, the file that another window saved and that is kept before it is replaced, Organize
 /// Images, New Project and a conversion's project each make one and go through it. It holds the folder's
 /// lock (MProjectSaveLock) and the save's journal (MSaveJournal), which names every file that the save
-/// creates, replaces and removes.
+/// creates, replaces and removes. A save of the project's own files also holds what it changes of the
+/// project in memory (BeginChanges()), which the project takes at the commit; an undo drops it.
 ///
 /// Its states, in order, and the steps between them:
 /// - Idle: nothing held. Lock() takes the folder's lock (and may wait for another window's save).
@@ -57,8 +62,8 @@ public:
     void Release();
 
     /// Settles what earlier saves of the folder left and starts the journal. True when the save may go on,
-    /// with a journal or, where the file system keeps no locks, without one; otherwise the reason is noted
-    /// (FileFailures) and the transaction stays as it was. Takes the lock first where it is not held.
+    /// with a journal or, where the file system keeps no locks, without one; otherwise the reason is kept
+    /// (GetFailure()) and the transaction stays as it was. Takes the lock first where it is not held.
     [[nodiscard]] bool Begin();
     /// Runs `write` after Begin() where it has not run yet, and gives it the journal as the placer of every
     /// file that it writes (MFile::PlaceThrough), so that each is named in the journal before it takes its
@@ -78,14 +83,25 @@ public:
     }
     /// Why the disc may not keep a save that has taken effect (an errno value); 0 while it confirmed all.
     [[nodiscard]] int GetDiscError() const { return m_discError; }
+    /// Why the save could not begin, or why the first of its writes that failed failed: the file and the
+    /// reason as the file layer reported them. Nothing while all went well.
+    [[nodiscard]] const MFileFailure& GetFailure() const { return m_failure; }
+    /// Keeps what the file layer reported last as that reason, unless one is kept already: for a step of
+    /// the save that it takes outside its writes.
+    void KeepReportedFailure();
+    /// Once Begun: a copy of what the save may change of the project in memory, for its steps to change.
+    /// The project takes it when the save takes effect (Commit(), or a write after which the save is
+    /// Unconfirmed); until then, and when the save does not take effect, the project stays as it is. The
+    /// same copy for each call.
+    [[nodiscard]] MProjectSaveState& BeginChanges(MProject& project);
 
     /// After the new project file has taken its name: the save has taken effect, and is finished at once.
     /// Never fails and never throws: what cannot be finished now, for whatever reason, is left to whoever
     /// settles the folder next, which finishes it by the project file. A disc that reports an error makes
     /// it Unconfirmed.
     void Commit() noexcept;
-    /// Puts back every old version and removes the new files; what cannot be undone now is left to the next
-    /// window. Nothing once the save has been committed.
+    /// Puts back every old version and removes the new files, and drops what the save changed in memory;
+    /// what cannot be undone now is left to the next window. Nothing once the save has been committed.
     void Undo();
 
 private:
@@ -94,6 +110,10 @@ private:
     /// After a write that failed: Unconfirmed when the new project file took its name all the same, else
     /// undone.
     void UndoOrKeep();
+    /// Gives the project what the save changed.
+    void TakeChanges() noexcept;
+    /// Keeps the reason, and tells the file layer too, for the messages that take it from there.
+    void NoteFailure(const std::string& path, int error);
 
     MPathName m_project;
     State m_state = State::Idle;
@@ -103,5 +123,8 @@ private:
     std::optional<MProjectSaveLock> m_lock;
     int m_folderError = 0;
     int m_discError = 0;
+    MFileFailure m_failure;
     MSaveJournal m_journal;
+    MProject* m_changedProject = nullptr;
+    std::optional<MProjectSaveState> m_changes;
 };

@@ -25,7 +25,8 @@ bool WriteOrComplain(MProject& project, MSaveTransaction& transaction)
         ReportUnconfirmedSave(project.GetPath(), transaction.GetDiscError());
         return true;
     }
-    Errorf("Error saving the project file !%s", SaveFailureNoteNaming(project.GetPath()).c_str());
+    Errorf("Error saving the project file !%s",
+           SaveFailureNoteNaming(transaction.GetFailure(), project.GetPath()).c_str());
     return false;
 }
 

@@ -115,10 +115,10 @@ class IVSTLBased : public IVDependency {
         /// What has happened to the object since.
         MTransform pending;
     };
-    /// For a write of the object's file that is undone afterwards, as a save that fails is: the object is
-    /// bound to its file as it was before.
+    /// For a write of the object's file that takes effect only later, with a save of a whole, or not at all:
+    /// the object stays bound to its file as it was until then.
     [[nodiscard]] StoredMesh GetStoredMesh() const { return m_storedMesh; }
-    void PutBackStoredMesh(const StoredMesh& stored) { m_storedMesh = stored; }
+    void PutBackStoredMesh(const StoredMesh& stored) noexcept { m_storedMesh = stored; }
 
 protected:
     [[nodiscard]] bool WriteBehindData(MFileStream& stream, const MDynClassDesc& chunkClass) const override;
