@@ -101,13 +101,14 @@ MFileDigest DigestOfBytes(std::string_view bytes)
 
 std::optional<MFileDigest> DigestOfDescriptor(int descriptor)
 {
+    // The buffer first: the state is the library's own, and nothing may fail between its making and freeing.
+    constexpr size_t kChunk = size_t{1} << 20;
+    std::vector<char> buffer(kChunk);
     XXH3_state_t* state = XXH3_createState();
     if (!state || XXH3_128bits_reset(state) != XXH_OK) {
         XXH3_freeState(state);
         return std::nullopt;
     }
-    constexpr size_t kChunk = size_t{1} << 20;
-    std::vector<char> buffer(kChunk);
     bool good = true;
     for (off_t position = 0;;) {
         const ssize_t count = pread(descriptor, buffer.data(), buffer.size(), position);

@@ -72,9 +72,10 @@ struct MFileStamp {
 /// was killed half way. Another process's that still runs stay.
 void RemoveAbandonedSaves(const std::string& folder);
 /// The same for those whose process has gone and that `isProven` proves to be this program's by what they
-/// hold, whatever their name carries (in a copy of a folder, a journal that names their bytes).
+/// hold, whatever their name carries (in a copy of a folder, a journal that names their bytes). It is given
+/// the file, open and locked, so that what it reads is what goes.
 void RemoveAbandonedSavesHolding(const std::string& folder,
-                                 const std::function<bool(const std::string& path)>& isProven);
+                                 const std::function<bool(int descriptor)>& isProven);
 
 /// The bytes available to this user on the disk of the path, or of its nearest existing ancestor.
 [[nodiscard]] uint64_t FreeDiskBytes(const std::string& path);

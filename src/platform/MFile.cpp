@@ -178,6 +178,16 @@ bool SyncFolderEntry(const std::string& path)
     return SyncFolderNames(FolderOf(path));
 }
 
+/// Whether the name still leads to the open file itself: between the proof and the removal, somebody else
+/// may have put another file under it.
+bool StillNames(const std::string& path, int descriptor)
+{
+    struct stat named = {};
+    struct stat open = {};
+    return lstat(path.c_str(), &named) == 0 && fstat(descriptor, &open) == 0 && named.st_dev == open.st_dev
+           && named.st_ino == open.st_ino;
+}
+
 } // namespace
 
 void RemoveAbandonedSaves(const std::string& folder)
@@ -195,27 +205,28 @@ void RemoveAbandonedSaves(const std::string& folder)
         int descriptor = -1;
         if (writer > 0 && writer != getpid() && NamesItsOwnIdentity(path, name)
             && TryLockPath(path, descriptor, OtherWriters::Allowed) == true) {
-            unlink(path.c_str());
+            if (StillNames(path, descriptor))
+                unlink(path.c_str());
             close(descriptor);
         }
     }
 }
 
 void RemoveAbandonedSavesHolding(const std::string& folder,
-                                 const std::function<bool(const std::string& path)>& isProven)
+                                 const std::function<bool(int descriptor)>& isProven)
 {
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
+    const std::string base = folder.empty() || folder.ends_with('/') ? folder : folder + "/";
+    for (const std::string& name : ListFolder(folder)) {
         // As above, but proven by what it holds rather than by its name, which a copy of the folder keeps
-        // while the identity that it carries is lost.
-        const std::string name = entry->path().filename().string();
+        // while the identity that it carries is lost. The proof reads the very file that is locked, and the
+        // name goes only while it still leads to that file.
+        const std::string path = base + name;
         const pid_t writer = WriterOf(name);
         int descriptor = -1;
         if (writer > 0 && writer != getpid()
-            && TryLockPath(entry->path().string(), descriptor, OtherWriters::Allowed) == true) {
-            if (isProven(entry->path().string()) && FileFaults::MayRemove())
-                unlink(entry->path().c_str());
+            && TryLockPath(path, descriptor, OtherWriters::Allowed) == true) {
+            if (isProven(descriptor) && StillNames(path, descriptor) && FileFaults::MayRemove())
+                unlink(path.c_str());
             close(descriptor);
         }
     }

@@ -537,6 +537,10 @@ protected:
     std::string m_journalText;
     /// Where locks cannot be told, a temporary file of a killed save stays: nothing proves it abandoned.
     bool m_keepsTemporaries = false;
+
+    /// Another window saves other masks and a moved point first; this window's save over it, killed at each
+    /// step, then leaves the one or the other whole, with the other's kept as a backup.
+    void ExpectEveryKillOverAnotherWindowsSaveToLeaveOneWhole(FolderCopy copy);
 };
 
 TEST_F(SaveFaults, AFullDiskAtAnyStepFailsTheSaveAndLeavesEachFileOldOrNew)
@@ -711,7 +715,7 @@ void ReplaceVisibleFiles(const std::string& folder, const FolderBytes& files)
     }
 }
 
-TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveOverAnotherWindowsSaveLeavesOneOfTheTwoWhole)
+void SaveFaults::ExpectEveryKillOverAnotherWindowsSaveToLeaveOneWhole(FolderCopy copy)
 {
     // What another window saved meanwhile: other masks, and a point moved.
     Threshold(50);
@@ -729,8 +733,13 @@ TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveOverAnotherWindowsSaveLeavesOne
         Sandbox::Current().answers = {Answer::Yes};
     };
     ExpectEveryKillToLeaveOneSaveWhole(
-        startOver, [this] { return m_document->DoFileSave(); }, other, "Backup of Patient.vpj", "Jaw",
-        FolderCopy::None, m_path.GetFileName());
+        startOver, [this] { return m_document->DoFileSave(); }, other, "Backup of Patient.vpj", "Jaw", copy,
+        m_path.GetFileName());
+}
+
+TEST_F(SaveFaults, AProgramKilledAtAnyStepOfASaveOverAnotherWindowsSaveLeavesOneOfTheTwoWhole)
+{
+    ExpectEveryKillOverAnotherWindowsSaveToLeaveOneWhole(FolderCopy::None);
 }
 
 TEST_F(SaveFaults, AProgramKilledAtAnyStepOfABackupLeavesTheProjectOrItsBackupWhole)
@@ -790,22 +799,7 @@ TEST_P(CopiedSaveFolders, AKilledSaveThatWroteTheProjectFileAsItWasOpensAsTheLas
 
 TEST_P(CopiedSaveFolders, AKilledSaveOverAnotherWindowsSaveOpensAsOneOfTheTwoWhole)
 {
-    Threshold(50);
-    Find<IVPoint>()->SetPosition({2, 8, 4});
-    ASSERT_TRUE(m_document->DoFileSave());
-    const FolderBytes other = Snapshot();
-    const auto startOver = [&] {
-        Close();
-        Restore(m_old);
-        Reopen();
-        ReplaceVisibleFiles(Folder(), other);
-        Change();
-        TakeMessages();
-        Sandbox::Current().answers = {Answer::Yes};
-    };
-    ExpectEveryKillToLeaveOneSaveWhole(
-        startOver, [this] { return m_document->DoFileSave(); }, other, "Backup of Patient.vpj", "Jaw",
-        GetParam(), m_path.GetFileName());
+    ExpectEveryKillOverAnotherWindowsSaveToLeaveOneWhole(GetParam());
 }
 
 TEST_P(CopiedSaveFolders, AKilledBackupOpensAsTheProjectOrItsBackupWhole)

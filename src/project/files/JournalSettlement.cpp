@@ -559,11 +559,11 @@ void RemoveTemporariesOf(const std::string& folder, const MSaveJournal::Contents
 {
     if (!contents.hasDigests)
         return;
-    RemoveAbandonedSavesHolding(folder, [&](const std::string& path) {
-        const std::optional<MFileVersionSeen> seen = DigestOfPlainFile(path);
-        return seen && std::ranges::any_of(contents.replaced, [&](const MSaveJournal::Replaced& entry) {
-                   return entry.written.digest == seen->digest
-                          && entry.written.stamp.size == seen->stamp.size;
+    RemoveAbandonedSavesHolding(folder, [&](int descriptor) {
+        const std::optional<MFileStamp> stamp = StampOfOpenFile(descriptor);
+        const std::optional<MFileDigest> digest = stamp ? DigestOfDescriptor(descriptor) : std::nullopt;
+        return digest && std::ranges::any_of(contents.replaced, [&](const MSaveJournal::Replaced& entry) {
+                   return entry.written.digest == digest && entry.written.stamp.size == stamp->size;
                });
     });
 }
