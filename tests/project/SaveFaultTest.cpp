@@ -502,8 +502,8 @@ protected:
         }
     }
 
-    /// The last step of a save before its commit at which the new masks are in place, or the first after it
-    /// at which the journal is still there; 0 when there is none.
+    /// The last step of a save before its commit at which the new masks are in place, or the last after it
+    /// at which the journal still keeps an old version; 0 when there is none.
     int FindKillStep(bool afterCommit)
     {
         StartOver();
@@ -519,7 +519,7 @@ protected:
             const std::string project = m_path.GetFileName();
             const bool isCommitted = left.at(project) != m_old.at(project);
             if (!m_journal.empty() && isCommitted == afterCommit
-                && (afterCommit || left.at("Segment1.sgd") != m_old.at("Segment1.sgd")))
+                && (afterCommit ? IsFile(m_aside) : left.at("Segment1.sgd") != m_old.at("Segment1.sgd")))
                 return step;
         }
         return 0;
