@@ -115,6 +115,10 @@ protected:
         Restore(m_old);
         Reopen();
         Threshold(60);
+        if (m_changesOnlyMasks) {
+            TakeMessages();
+            return;
+        }
         m_document->EnsurePolylines(0, 8);
         Find<IVSrf>()->SetName("Jaw");
         Find<IVPoint>()->SetPosition({7, 8, 9});
@@ -193,6 +197,7 @@ protected:
 
     FolderBytes m_old;
     int m_steps = 0;
+    bool m_changesOnlyMasks = false;
 };
 
 TEST_F(JournalDecisions, AJournalWithNothingUnderItsAsidesGoesOnceAnotherWriterHasReplacedTheProjectFile)
@@ -363,6 +368,47 @@ TEST_F(JournalDecisions, AReplacedFileThatHoldsNeitherVersionHoldsUpItsProjectsA
         std::ranges::any_of(damagedFiles, [](const std::string& name) { return name.ends_with(".srs"); }));
     EXPECT_TRUE(
         std::ranges::any_of(damagedFiles, [](const std::string& name) { return name.ends_with(".miv"); }));
+}
+
+TEST_F(JournalDecisions, AMasksFileThatHoldsNeitherVersionInACopyOfASaveThatMayHaveTakenEffectIsHeldUpAsSuch)
+{
+    // Only the masks change: the project file is written again as it was, and in a copy it cannot tell
+    // whether the save took effect, so what lies aside is not called the last completed save's.
+    m_changesOnlyMasks = true;
+    StartOver();
+    FileFaults::Arm(0);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const int steps = FileFaults::CountedSteps();
+    FileFaults::Disarm();
+    int cases = 0;
+    int ambiguous = 0;
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
+        const std::string journal = LeaveKilledSave(step);
+        if (journal.empty())
+            continue;
+        const std::vector<AsideLine> lines = AsideLinesOf(ReadText(journal));
+        const auto masks = std::ranges::find(lines, std::string("Segment1.sgd"), &AsideLine::name);
+        if (masks == lines.end() || ReadBytes(m_path.WithFileName(masks->aside)) != m_old.at(masks->name))
+            continue;
+        ASSERT_NO_FATAL_FAILURE(CopyFolder("-a"));
+        ASSERT_NO_FATAL_FAILURE(CutToHalf(m_path.WithFileName(masks->name).GetFullPath()));
+        // Until the new masks take the name, the two names are one file, cut with it.
+        if (ReadBytes(m_path.WithFileName(masks->aside)) != m_old.at(masks->name))
+            continue;
+        ++cases;
+        EXPECT_FALSE(OpenTestProject(m_path));
+        const std::vector<std::string> messages = TakeMessages();
+        EXPECT_THAT(messages, Contains(AllOf(HasSubstr("cannot be opened now"),
+                                             HasSubstr(masks->name + " as " + masks->aside))));
+        // Until the journal names the project file, the save cannot have taken effect.
+        const bool mayHaveTakenEffect =
+            std::ranges::find(lines, m_path.GetFileName(), &AsideLine::name) != lines.end();
+        EXPECT_THAT(messages, Contains(HasSubstr("last completed save")).Times(mayHaveTakenEffect ? 0 : 1));
+        ambiguous += mayHaveTakenEffect ? 1 : 0;
+    }
+    EXPECT_GT(cases, ambiguous);
+    EXPECT_GT(ambiguous, 0);
 }
 
 /// The four numbers of a file's stamp, as a journal of an earlier build notes a version.

@@ -538,6 +538,16 @@ bool MayHoldFilesOf(const std::string& folder, const std::optional<std::string>&
     return !NamesNoneOf(own, *others);
 }
 
+/// Whether the save surely did not take effect: the project file is the one that it began with, and not also
+/// the one that it wrote, as a save that wrote it as it was would be in a copy of the folder.
+bool IsSurelyBefore(const std::string& folder, const MSaveJournal::Contents& contents)
+{
+    if (contents.taken || StateOfProject(folder, contents) != ProjectState::Before)
+        return false;
+    const auto own = std::ranges::find(contents.replaced, contents.project, &MSaveJournal::Replaced::name);
+    return own == contents.replaced.end() || !HoldsIn(folder, contents.project, own->written);
+}
+
 /// What a journal that was not settled means for the project being opened, and what it keeps there.
 Outcome Kept(const std::string& folder, const std::string& journal, const std::optional<MBoundedText>& text,
              const std::string& project, Obstacle obstacle, int error = 0, std::string file = {})
@@ -556,8 +566,7 @@ Outcome Kept(const std::string& folder, const std::string& journal, const std::o
         outcome.isMixed = LeavesMix(folder, *contents, asides, project);
         outcome.keptVersions = asides.GetKept();
         outcome.keepsUnknownFiles = asides.KeepsUnknownFiles();
-        outcome.isBeforeTheSave =
-            !contents->taken && StateOfProject(folder, *contents) == ProjectState::Before;
+        outcome.isBeforeTheSave = IsSurelyBefore(folder, *contents);
         return outcome;
     }
     const std::optional<std::string> named = text ? ProjectNamedIn(text->text) : std::nullopt;
