@@ -52,12 +52,13 @@ std::vector<std::pair<std::string, std::string>> KeptVersionsNamedIn(const std::
     return named;
 }
 
-/// Rewrites the file in place: cut to half its length, or one byte changed with its size and time kept.
+/// Cuts the file in place to half its length.
 void CutToHalf(const std::string& path)
 {
     ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(std::filesystem::file_size(path) / 2)), 0);
 }
 
+/// Changes one byte in the middle of the file, in place, and keeps its size and times.
 void ChangeOneByte(const std::string& path)
 {
     struct stat status = {};
@@ -73,8 +74,8 @@ void ChangeOneByte(const std::string& path)
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
-/// The digest of each version of the journal's `replace` lines for these files, their new versions,
-/// changed: the journal still reads, and no longer knows those versions by their bytes.
+/// The journal with the digest of the new version damaged in the `replace` line of each of these files: it
+/// still reads, and no longer knows those versions by their bytes.
 std::string WithNewDigestsDamaged(const std::string& journalText, const std::vector<std::string>& names)
 {
     std::istringstream text(journalText);
