@@ -33,7 +33,8 @@ public:
     [[nodiscard]] bool KeepsUnknownFiles() const { return m_keepsUnknownFiles; }
     /// Whether the file holds neither the version that the save wrote nor the one that it replaced, while
     /// that old version lies under its second name: the folder cannot be told to be either save there, and
-    /// only that second name still has the version of the last save that was completed.
+    /// only that second name keeps a version that the journal knows. Where the save did not take effect, it
+    /// is that of the last save that was completed.
     [[nodiscard]] bool HoldsNeither(const MSaveJournal::Replaced& entry) const;
 
 private:
