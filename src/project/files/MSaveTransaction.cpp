@@ -81,9 +81,15 @@ bool MSaveTransaction::Begin()
     m_state = State::Begun;
     // Where the folder keeps no locks, the journal is kept all the same, with a record of who writes it.
     const MFolderLock& lock = m_lock->GetFolderLock();
+    const unsigned refusedSyncs = FileFailures::RefusedSyncs().count;
+    m_refusedBeginError = 0;
     if (!m_journal.Begin(m_project, lock.IsHeld() && !lock.KeepsOthersOut())
         && !CanSaveWithoutJournal(errno)) {
-        NoteFailure(m_project.GetFullPath(), errno);
+        const int error = errno;
+        // A journal that the disc does not keep can prove nothing to the next window.
+        const FileFailures::MRefusedSyncs refused = FileFailures::RefusedSyncs();
+        m_refusedBeginError = refused.count != refusedSyncs ? refused.lastError : 0;
+        NoteFailure(m_project.GetFullPath(), error);
         m_state = State::Locked;
         return false;
     }
