@@ -83,6 +83,9 @@ public:
     }
     /// Why the disc may not keep a save that has taken effect (an errno value); 0 while it confirmed all.
     [[nodiscard]] int GetDiscError() const { return m_discError; }
+    /// Why the disc refused a sync as the save began (an errno value), of its journal or of what earlier
+    /// saves left, when that is why Begin() failed; 0 otherwise. No file of the save has then taken its name.
+    [[nodiscard]] int GetRefusedBeginError() const { return m_refusedBeginError; }
     /// Why the save could not begin, or why the first of its writes that failed failed: the file and the
     /// reason as the file layer reported them. Nothing while all went well.
     [[nodiscard]] const MFileFailure& GetFailure() const { return m_failure; }
@@ -123,6 +126,7 @@ private:
     std::optional<MProjectSaveLock> m_lock;
     int m_folderError = 0;
     int m_discError = 0;
+    int m_refusedBeginError = 0;
     MFileFailure m_failure;
     MSaveJournal m_journal;
     MProject* m_changedProject = nullptr;
