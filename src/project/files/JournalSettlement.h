@@ -130,4 +130,9 @@ struct Verdict {
 /// errno set, when the project file must not be saved: the verdict is not settled, or mixed.
 bool SettleAbandoned(const std::string& folder, const std::string& project);
 
+/// Where the project file is not there: whether it is there once the folder is settled, as after a save that
+/// was stopped while the old project file stepped aside for a moment (where the file system keeps no second
+/// links). Settles only when there is a journal in the folder and its lock can be taken at once.
+[[nodiscard]] bool IsThereOnceSettled(const std::string& folder, const std::string& project);
+
 } // namespace JournalSettlement

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -97,20 +98,46 @@ std::string DescribeObstacle(const JournalSettlement::Verdict& verdict)
     return "what it left has not been put right yet";
 }
 
+/// Whether the journal is a plain file, not a link: only then can its mode be made right.
+bool IsPlainJournal(const MPathName& project, const JournalSettlement::Verdict& verdict)
+{
+    struct stat status = {};
+    return lstat(project.WithFileName(verdict.journal).GetFullPath().c_str(), &status) == 0
+           && S_ISREG(status.st_mode);
+}
+
+/// What the user may do about a step that failed: only what the folder's disc can do.
+std::string AdviseOnStep(const MPathName& project, int error)
+{
+    const std::string folder = project.GetDirectory(false);
+    if (error == EROFS)
+        return Sprintf("The disc of the folder %s may only be read: make it writable (take off its write "
+                       "protection, or mount it so), then open the project again.",
+                       folder.c_str());
+    if (error == EACCES || error == EPERM)
+        return Sprintf("Make sure that you may write to the folder %s and change the files that the journal "
+                       "names there, then open the project again.",
+                       folder.c_str());
+    return {};
+}
+
 /// What the user may do about it.
 std::string Advise(const MPathName& project, const JournalSettlement::Verdict& verdict)
 {
     using JournalSettlement::Obstacle;
-    if (verdict.obstacle == Obstacle::StepFailed)
-        return Sprintf("Make sure that you may write to the folder %s, then open the project again.",
-                       project.GetDirectory(false).c_str());
+    if (verdict.obstacle == Obstacle::StepFailed) {
+        if (std::string advice = AdviseOnStep(project, verdict.error); !advice.empty())
+            return advice;
+    }
     if (verdict.obstacle == Obstacle::WriterMayRun)
         return "Let that window finish its save, or close it, then open the project again; a window of "
                "another computer must have ended before this one can tell.";
     if (verdict.owner && (verdict.obstacle == Obstacle::NotOwn || verdict.obstacle == Obstacle::NotReadable))
         return Sprintf("Ask %s, who owns %s, to open the project, then open it again.",
                        OwnerOf(verdict).c_str(), verdict.journal.c_str());
-    if (verdict.obstacle == Obstacle::NotOwn)
+    // Where its mode is what keeps it from being trusted: a file system that keeps no modes has none that
+    // counts, so this is one whose modes can be set.
+    if (verdict.obstacle == Obstacle::NotOwn && IsPlainJournal(project, verdict))
         return Sprintf(
             "Ask whoever owns %s to open the project, or make it a file of yours that only you may "
             "write, then open the project again.",
