@@ -572,8 +572,9 @@ bool MFile::Replace()
         if (linked && isStillOld(aside) && isStillOld(m_targetPath) && FileFaults::MayRemove())
             unlink(aside.c_str());
         else if (moved)
-            static_cast<void>(MoveToFreeName(movedTo, m_targetPath,
-                                             m_placer ? NameRivals::OutsideTheProgram : NameRivals::Anyone));
+            static_cast<void>(MoveToFreeName(
+                movedTo, m_targetPath,
+                m_placer && m_placer->HoldsFolder() ? NameRivals::OutsideTheProgram : NameRivals::Anyone));
     } else if (linked && !isKeptAside) {
         if (MayTakeStep())
             rename(aside.c_str(), m_backupPath.c_str());
@@ -602,12 +603,12 @@ void MFile::NoteWritten()
 bool MFile::PlaceNew()
 {
     // A second link takes the name only where it is free. Where the file system keeps none, the file moves
-    // into the name while it is free: a placer is given only by a save that holds the folder's lock, which
-    // keeps the program's other windows out.
+    // into the name while it is free, for a placer whose lock of the folder keeps the program's other windows
+    // out.
     const bool isLinked =
         MayTakeStep() && FileCalls::Link(m_temporaryPath.c_str(), m_targetPath.c_str()) == 0;
     if (!isLinked
-        && (!m_placer || !IsNoLinksError(errno)
+        && (!m_placer || !m_placer->HoldsFolder() || !IsNoLinksError(errno)
             || !MoveToFreeName(m_temporaryPath, m_targetPath, NameRivals::OutsideTheProgram)))
         return Fail(m_targetPath, errno);
     if (isLinked)

@@ -76,7 +76,7 @@ protected:
     {
         FullProjectFixture::SetUp();
         m_old = Snapshot();
-        m_oldModelName = Find<IVSrf>()->GetName();
+        m_oldModelName = ModelName();
     }
 
     /// Changes the masks, a model's name and a point, deletes a point and adds one, in a file of its own.
@@ -102,6 +102,20 @@ protected:
         Reopen();
         if (HasFatalFailure())
             FAIL() << "refused: " << PrintToString(TakeMessages());
+    }
+
+    /// Makes the folder hold these files, as another window's save leaves them: a project file of its own,
+    /// and the other files that it did not change as they are.
+    void ReplaceChangedFiles(const FolderBytes& files) const
+    {
+        for (const auto& [name, bytes] : Snapshot()) {
+            if (!files.contains(name) || files.at(name) != bytes || name == m_path.GetFileName())
+                std::filesystem::remove(m_path.WithFileName(name).GetFullPath());
+        }
+        for (const auto& [name, bytes] : files) {
+            if (!m_path.WithFileName(name).Exists())
+                WriteBytes(m_path.WithFileName(name), bytes);
+        }
     }
 
     /// The last completed save's files back, opened and changed again.
@@ -132,6 +146,9 @@ protected:
                     || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
             << status;
     }
+
+    /// The name of the project's model, or empty when it shows none.
+    [[nodiscard]] std::string ModelName() const { return Find<IVSrf>() ? Find<IVSrf>()->GetName() : ""; }
 
     [[nodiscard]] bool IsWholeObject(const std::string& name) const
     {
@@ -187,7 +204,7 @@ protected:
             EXPECT_TRUE(isNew || opened == m_old)
                 << "differs from the last save in " << PrintToString(Differences(opened, m_old))
                 << " and from the new one in " << PrintToString(Differences(opened, newFiles));
-            EXPECT_EQ(Find<IVSrf>()->GetName(), isNew ? "Jaw" : m_oldModelName);
+            EXPECT_EQ(ModelName(), isNew ? "Jaw" : m_oldModelName);
             EXPECT_THAT(HiddenLeftovers(), IsEmpty());
             newSaves += isNew ? 1 : 0;
 
@@ -195,7 +212,7 @@ protected:
             EXPECT_TRUE(m_document->DoFileSave()) << PrintToString(TakeMessages());
             ASSERT_NO_FATAL_FAILURE(OpenAgain());
             EXPECT_THAT(TakeMessages(), IsEmpty());
-            EXPECT_EQ(Find<IVSrf>()->GetName(), isNew ? "Jaw" : m_oldModelName);
+            EXPECT_EQ(ModelName(), isNew ? "Jaw" : m_oldModelName);
             EXPECT_THAT(HiddenLeftovers(), IsEmpty());
         }
         // Killed before its commit the save is undone, after it finished: both must have been seen.
@@ -226,6 +243,36 @@ protected:
 TEST_P(FileSystemKindsByHooks, ASaveKilledAtAnyStepOpensWholeAndSavesAndOpensAgain)
 {
     ExpectEveryKillToOpenSaveAndOpenAgain();
+}
+
+TEST_P(FileSystemKindsByHooks, ASaveOverAnotherWindowsSaveKeepsThatOneAsABackupWithCopiesOfItsFiles)
+{
+    // Another window saves other masks while this one has the project open.
+    Threshold(50);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const FolderBytes other = Snapshot();
+    Close();
+    Restore(m_old);
+    if (m_fixesModes)
+        GiveEveryRight(Folder());
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    ReplaceChangedFiles(other);
+    if (m_fixesModes)
+        GiveEveryRight(Folder());
+    ASSERT_NO_FATAL_FAILURE(Change());
+    TakeMessages();
+
+    // Yes: this window's project replaces the other's, which is kept under a name of its own.
+    Sandbox::Current().answers = {Answer::Yes};
+    EXPECT_TRUE(m_document->DoFileSave()) << PrintToString(TakeMessages());
+    const MPathName backup = m_path.WithFileName("Backup of Patient.vpj");
+    EXPECT_TRUE(backup.Exists());
+    ASSERT_NO_FATAL_FAILURE(OpenAgain());
+    EXPECT_EQ(ModelName(), "Jaw");
+    EXPECT_THAT(HiddenLeftovers(), IsEmpty());
+    m_path = backup;
+    ASSERT_NO_FATAL_FAILURE(OpenAgain());
+    EXPECT_EQ(ModelName(), m_oldModelName);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileSystemKindsByHooks, ValuesIn(kKinds), NameOf);
@@ -299,18 +346,23 @@ TEST_F(ModesKept, AJournalThatOthersMayWriteHoldsUpTheSaveThatWouldMakeItLookUnd
     ASSERT_EQ(chmod(m_journal.c_str(), 0666), 0);
     ASSERT_NO_FATAL_FAILURE(OpenAgain());
     TakeMessages();
-    EXPECT_EQ(Find<IVSrf>()->GetName(), "Jaw");
+    EXPECT_EQ(ModelName(), "Jaw");
     EXPECT_THAT(Journals(), SizeIs(1));
 
     // A save would replace the commit by which the journal is known to have taken effect.
     const FolderBytes before = Snapshot();
     m_document->SetModifiedFlag(true);
     EXPECT_FALSE(m_document->DoFileSave());
-    EXPECT_THAT(TakeMessages(), Not(IsEmpty()));
+    const std::string journalName = std::filesystem::path(m_journal).filename().string();
+    EXPECT_THAT(TakeMessages(),
+                Contains(AllOf(StartsWith("The project " + m_path.GetFullPath() + " cannot be saved now"),
+                               HasSubstr(journalName + " is not a file of yours that only you may change"),
+                               HasSubstr("would make it look undone"),
+                               HasSubstr("make it a file of yours that only you may write"))));
     EXPECT_TRUE(Snapshot() == before);
     ASSERT_NO_FATAL_FAILURE(OpenAgain());
     TakeMessages();
-    EXPECT_EQ(Find<IVSrf>()->GetName(), "Jaw");
+    EXPECT_EQ(ModelName(), "Jaw");
 
     // Private again, it is finished by the next open, and the project saves.
     ASSERT_EQ(chmod(m_journal.c_str(), 0600), 0);
@@ -321,7 +373,7 @@ TEST_F(ModesKept, AJournalThatOthersMayWriteHoldsUpTheSaveThatWouldMakeItLookUnd
     EXPECT_TRUE(m_document->DoFileSave());
     ASSERT_NO_FATAL_FAILURE(OpenAgain());
     EXPECT_THAT(TakeMessages(), IsEmpty());
-    EXPECT_EQ(Find<IVSrf>()->GetName(), "Jaw");
+    EXPECT_EQ(ModelName(), "Jaw");
 }
 
 /// The full path of a system program, or empty when it is not installed.

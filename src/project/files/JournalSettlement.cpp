@@ -724,10 +724,9 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
     return Kept(folder, name, text, project, Obstacle::StepFailed, error);
 }
 
-/// The verdict names the journal that holds the project up.
-void HoldUp(Verdict& verdict, const std::string& journal, const Outcome& outcome)
+/// The verdict names the journal that keeps the project from being read or saved, and why.
+void Name(Verdict& verdict, const std::string& journal, const Outcome& outcome)
 {
-    verdict.isMixed = true;
     verdict.journal = journal;
     verdict.obstacle = outcome.obstacle;
     verdict.error = outcome.error;
@@ -735,6 +734,13 @@ void HoldUp(Verdict& verdict, const std::string& journal, const Outcome& outcome
     verdict.project = outcome.project;
     verdict.writerProcess = outcome.writer.process;
     verdict.writerHost = outcome.writer.host;
+}
+
+/// The verdict names the journal that holds the project up.
+void HoldUp(Verdict& verdict, const std::string& journal, const Outcome& outcome)
+{
+    verdict.isMixed = true;
+    Name(verdict, journal, outcome);
 }
 
 } // namespace
@@ -751,8 +757,8 @@ Verdict Settle(const MFolderLock& exclusive, const std::string& folder, const st
         const Outcome outcome = SettleOne(folder, name, project, bounds);
         if (struct stat status = {}; lstat(PathIn(folder, name).c_str(), &status) == 0)
             verdict.kept.push_back(name);
-        if (!outcome.isSettled && verdict.isSettled)
-            verdict.error = outcome.error;
+        if (!outcome.isSettled && verdict.isSettled && !verdict.isMixed)
+            Name(verdict, name, outcome);
         verdict.isSettled = verdict.isSettled && outcome.isSettled;
         if (outcome.isMixed && !verdict.isMixed)
             HoldUp(verdict, name, outcome);

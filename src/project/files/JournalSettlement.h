@@ -87,7 +87,8 @@ struct Verdict {
     /// effect, and a file that the old project file names that holds the version of that save. Nothing of it
     /// was touched; reading the project now would show a mix, and saving it would make the mix its own.
     bool isMixed = false;
-    /// The first such journal's file name, why it stays, and for a step that failed the errno value.
+    /// The first such journal's file name, why it stays, and for a step that failed the errno value; while
+    /// none is mixed, the first journal that is not settled.
     std::string journal;
     Obstacle obstacle = Obstacle::None;
     int error = 0;

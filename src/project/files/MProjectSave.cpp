@@ -159,8 +159,13 @@ bool MProjectSave::Write(MSaveTransaction& transaction)
     }
     if (transaction.Lock() == MProjectSaveLock::State::Cancelled)
         return false;
-    if (!transaction.Begin())
+    if (!transaction.Begin()) {
+        if (const std::optional<JournalSettlement::Verdict>& holdUp = transaction.GetHoldUp()) {
+            Warnf("%s", DescribeHeldUpSave(path, *holdUp).c_str());
+            return false;
+        }
         return refuse(transaction.GetFailure());
+    }
     const bool journaled = transaction.HasJournal();
     m_project.KeepFoundRange();
     // What another window saved becomes the backup, and must find its files.

@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -136,7 +138,13 @@ std::string Advise(const MPathName& project, const JournalSettlement::Verdict& v
         return Sprintf("Ask %s, who owns %s, to open the project, then open it again.",
                        OwnerOf(verdict).c_str(), verdict.journal.c_str());
     // Where its mode is what keeps it from being trusted: a file system that keeps no modes has none that
-    // counts, so this is one whose modes can be set.
+    // counts, so this is one whose modes can be set. Whether they are kept is told only where the folder may
+    // be written.
+    if (verdict.obstacle == Obstacle::NotOwn && IsPlainJournal(project, verdict)
+        && faccessat(AT_FDCWD, project.GetDirectory().c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        if (std::string advice = AdviseOnStep(project, errno); !advice.empty())
+            return advice;
+    }
     if (verdict.obstacle == Obstacle::NotOwn && IsPlainJournal(project, verdict))
         return Sprintf(
             "Ask whoever owns %s to open the project, or make it a file of yours that only you may "
@@ -156,6 +164,18 @@ std::vector<std::string> JournalsIn(const std::string& folder)
 }
 
 } // namespace
+
+std::string DescribeHeldUpSave(const MPathName& project, const JournalSettlement::Verdict& verdict)
+{
+    const char* why = verdict.isMixed
+                          ? "Its files may be partly those of that save and partly those of the save "
+                            "before it, so nothing was written."
+                          : "That save took effect, and saving now would make it look undone, so "
+                            "nothing was written.";
+    return Sprintf("The project %s cannot be saved now: %s was cut short, and %s.\n%s\n%s",
+                   project.GetFullPath().c_str(), DescribeSave(project, verdict).c_str(),
+                   DescribeObstacle(verdict).c_str(), why, Advise(project, verdict).c_str());
+}
 
 MProjectSaveLock::MProjectSaveLock(const MPathName& project)
 {

@@ -74,6 +74,7 @@ bool MSaveTransaction::Begin()
     const JournalSettlement::Verdict settled =
         JournalSettlement::Settle(m_lock->GetFolderLock(), m_project.GetDirectory(), m_project.GetFileName());
     if (settled.isMixed || !settled.isSettled) {
+        m_holdUp = settled;
         NoteFailure(m_project.GetFullPath(), settled.error != 0 ? settled.error : EBUSY);
         return false;
     }
