@@ -3,6 +3,7 @@
 #include "core/MServiceSlot.h"
 #include "core/feedback/Messages.h"
 #include "core/text/Format.h"
+#include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemFacts.h"
 #include "project/ProjectDialogs.h"
@@ -82,7 +83,8 @@ std::string DescribeObstacle(const JournalSettlement::Verdict& verdict)
     case Obstacle::AsideChanged:
         return "the last saved version of one of its files is no longer as the save kept it";
     case Obstacle::StepFailed:
-        return Sprintf("the files of the last save could not be put back (%s)", std::strerror(verdict.error));
+        return Sprintf("the files of the last save could not be put back (%s)",
+                       MFileFailure{.error = verdict.error}.DescribeReason().c_str());
     case Obstacle::WriterMayRun:
         return Sprintf(
             "this folder keeps no locks, so the window that wrote its journal %s (process %d on %s) "
