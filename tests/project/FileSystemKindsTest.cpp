@@ -179,11 +179,13 @@ protected:
         return names;
     }
 
-    /// A save killed at every one of its steps, on a file system of this kind; then the project opens as
-    /// the last save or the new one whole and saying nothing, saves, and opens again as it was saved.
-    void ExpectEveryKillToOpenSaveAndOpenAgain()
+    /// A save killed at every one of its steps, each time after `startOver`, on a file system of this kind;
+    /// then the project opens as the folder was before (`before`) or as the new save whole, saying nothing,
+    /// saves, and opens again as it was saved.
+    void ExpectEveryKillToOpenSaveAndOpenAgain(const std::function<void()>& startOver,
+                                               const FolderBytes& before)
     {
-        ASSERT_NO_FATAL_FAILURE(StartOver());
+        ASSERT_NO_FATAL_FAILURE(startOver());
         FileFaults::Arm(0);
         ASSERT_TRUE(m_document->DoFileSave());
         const int steps = FileFaults::CountedSteps();
@@ -193,7 +195,7 @@ protected:
         int newSaves = 0;
         for (int step = 1; step <= steps; ++step) {
             SCOPED_TRACE(Sprintf("killed at step %d of %d", step, steps));
-            ASSERT_NO_FATAL_FAILURE(StartOver());
+            ASSERT_NO_FATAL_FAILURE(startOver());
             ASSERT_NO_FATAL_FAILURE(SaveKilledAtStep(step));
             // As if this window had been killed too.
             m_document.reset();
@@ -201,12 +203,13 @@ protected:
             EXPECT_THAT(TakeMessages(), IsEmpty());
             const FolderBytes opened = Snapshot();
             const bool isNew = IsNewSave(opened, newFiles);
-            EXPECT_TRUE(isNew || opened == m_old)
-                << "differs from the last save in " << PrintToString(Differences(opened, m_old))
+            EXPECT_TRUE(isNew || opened == before)
+                << "differs from the last save in " << PrintToString(Differences(opened, before))
                 << " and from the new one in " << PrintToString(Differences(opened, newFiles));
             EXPECT_EQ(ModelName(), isNew ? "Jaw" : m_oldModelName);
             EXPECT_THAT(HiddenLeftovers(), IsEmpty());
             newSaves += isNew ? 1 : 0;
+            Sandbox::Current().answers.clear();
 
             m_document->SetModifiedFlag(true);
             EXPECT_TRUE(m_document->DoFileSave()) << PrintToString(TakeMessages());
@@ -219,6 +222,41 @@ protected:
         EXPECT_GT(newSaves, 0);
         EXPECT_LT(newSaves, steps);
         RecordProperty("steps", steps);
+    }
+
+    void ExpectEveryKillToOpenSaveAndOpenAgain()
+    {
+        ExpectEveryKillToOpenSaveAndOpenAgain([this] { StartOver(); }, m_old);
+    }
+
+    /// Another window saves other masks while this one has the project open and changes it; this one's save
+    /// then asks whether to replace that one (Yes), which it keeps under a name of its own. Returns what the
+    /// other window saved.
+    [[nodiscard]] FolderBytes SavedByAnotherWindow()
+    {
+        Close();
+        Restore(m_old);
+        if (m_fixesModes)
+            GiveEveryRight(Folder());
+        Reopen();
+        Threshold(50);
+        EXPECT_TRUE(m_document->DoFileSave());
+        return Snapshot();
+    }
+
+    void StartOverAfterAnotherWindow(const FolderBytes& other)
+    {
+        Close();
+        Restore(m_old);
+        if (m_fixesModes)
+            GiveEveryRight(Folder());
+        ASSERT_NO_FATAL_FAILURE(Reopen());
+        ReplaceChangedFiles(other);
+        if (m_fixesModes)
+            GiveEveryRight(Folder());
+        ASSERT_NO_FATAL_FAILURE(Change());
+        TakeMessages();
+        Sandbox::Current().answers = {Answer::Yes};
     }
 
     FolderBytes m_old;
@@ -247,23 +285,8 @@ TEST_P(FileSystemKindsByHooks, ASaveKilledAtAnyStepOpensWholeAndSavesAndOpensAga
 
 TEST_P(FileSystemKindsByHooks, ASaveOverAnotherWindowsSaveKeepsThatOneAsABackupWithCopiesOfItsFiles)
 {
-    // Another window saves other masks while this one has the project open.
-    Threshold(50);
-    ASSERT_TRUE(m_document->DoFileSave());
-    const FolderBytes other = Snapshot();
-    Close();
-    Restore(m_old);
-    if (m_fixesModes)
-        GiveEveryRight(Folder());
-    ASSERT_NO_FATAL_FAILURE(Reopen());
-    ReplaceChangedFiles(other);
-    if (m_fixesModes)
-        GiveEveryRight(Folder());
-    ASSERT_NO_FATAL_FAILURE(Change());
-    TakeMessages();
-
-    // Yes: this window's project replaces the other's, which is kept under a name of its own.
-    Sandbox::Current().answers = {Answer::Yes};
+    const FolderBytes other = SavedByAnotherWindow();
+    ASSERT_NO_FATAL_FAILURE(StartOverAfterAnotherWindow(other));
     EXPECT_TRUE(m_document->DoFileSave()) << PrintToString(TakeMessages());
     const MPathName backup = m_path.WithFileName("Backup of Patient.vpj");
     EXPECT_TRUE(backup.Exists());
@@ -273,6 +296,12 @@ TEST_P(FileSystemKindsByHooks, ASaveOverAnotherWindowsSaveKeepsThatOneAsABackupW
     m_path = backup;
     ASSERT_NO_FATAL_FAILURE(OpenAgain());
     EXPECT_EQ(ModelName(), m_oldModelName);
+}
+
+TEST_P(FileSystemKindsByHooks, ASaveOverAnotherWindowsSaveKilledAtAnyStepOpensWholeAndSavesAndOpensAgain)
+{
+    const FolderBytes other = SavedByAnotherWindow();
+    ExpectEveryKillToOpenSaveAndOpenAgain([&] { StartOverAfterAnotherWindow(other); }, other);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileSystemKindsByHooks, ValuesIn(kKinds), NameOf);
