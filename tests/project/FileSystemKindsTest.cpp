@@ -5,6 +5,7 @@
 #include "project/files/MSaveJournal.h"
 
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -305,6 +306,36 @@ TEST_P(FileSystemKindsByHooks, ASaveOverAnotherWindowsSaveKilledAtAnyStepOpensWh
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileSystemKindsByHooks, ValuesIn(kKinds), NameOf);
+
+TEST(FreeNames, WithoutRenameNoReplaceOrLinksAFileMovesIntoAFreeNameOnlyUnderTheFolderLock)
+{
+    const ActingAs actingAs({.renameNoReplace = true, .links = true});
+    const MPathName from(TempPath("from"));
+    const MPathName to(TempPath("to"));
+    const struct {
+        NameRivals rivals;
+        bool isTaken;
+        bool isMoved;
+        int error;
+    } cases[] = {
+        {NameRivals::OutsideTheProgram, false, true, 0},
+        {NameRivals::OutsideTheProgram, true, false, EEXIST},
+        {NameRivals::Anyone, false, false, EPERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Sprintf("%s, %s", c.rivals == NameRivals::Anyone ? "anyone" : "under the lock",
+                             c.isTaken ? "name taken" : "name free"));
+        std::filesystem::remove(to.GetFullPath());
+        WriteText(from, "moved");
+        if (c.isTaken)
+            WriteText(to, "somebody's");
+        errno = 0;
+        EXPECT_EQ(MoveToFreeName(from.GetFullPath(), to.GetFullPath(), c.rivals), c.isMoved);
+        EXPECT_EQ(errno, c.isMoved ? errno : c.error);
+        EXPECT_EQ(ReadText(to), c.isMoved ? "moved" : c.isTaken ? "somebody's" : "");
+        EXPECT_EQ(from.Exists(), !c.isMoved);
+    }
+}
 
 TEST(FileModes, AFileThatOthersMayWriteIsOwnOnlyWhereTheFileSystemKeepsNoModes)
 {
