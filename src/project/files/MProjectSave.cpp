@@ -165,6 +165,10 @@ bool MProjectSave::Write(MSaveTransaction& transaction)
             Warnf("%s%s", DescribeRefusedSave("The project", path, refused).c_str(), kSaveAgainAdvice);
             return false;
         }
+        if (const std::optional<JournalSettlement::Verdict>& holdUp = transaction.GetHoldUp()) {
+            Warnf("%s", DescribeHeldUpSave(path, *holdUp).c_str());
+            return false;
+        }
         return refuse(transaction.GetFailure());
     }
     const bool journaled = transaction.HasJournal();

@@ -76,6 +76,7 @@ bool MSaveTransaction::Begin()
         return refused.count != refusedSyncs ? refused.lastError : 0;
     };
     m_refusedBeginError = 0;
+    m_holdUp.reset();
     // A save that was cut short is settled first, under this save's own lock, so that this one starts from
     // one whole save; one that leaves the project with parts of two saves, or that took effect and can be
     // neither finished nor marked so, keeps this save from beginning.
@@ -83,6 +84,7 @@ bool MSaveTransaction::Begin()
         JournalSettlement::Settle(m_lock->GetFolderLock(), m_project.GetDirectory(), m_project.GetFileName());
     if (settled.isMixed || !settled.isSettled) {
         m_refusedBeginError = settled.isMixed ? 0 : refusedError();
+        m_holdUp = settled;
         NoteFailure(m_project.GetFullPath(), settled.error != 0 ? settled.error : EBUSY);
         return false;
     }

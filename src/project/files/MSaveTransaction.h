@@ -89,6 +89,8 @@ public:
     /// Why the save could not begin, or why the first of its writes that failed failed: the file and the
     /// reason as the file layer reported them. Nothing while all went well.
     [[nodiscard]] const MFileFailure& GetFailure() const { return m_failure; }
+    /// Where a journal that earlier saves left kept the save from beginning: what settling the folder found.
+    [[nodiscard]] const std::optional<JournalSettlement::Verdict>& GetHoldUp() const { return m_holdUp; }
     /// Keeps what the file layer reported last as that reason, unless one is kept already: for a step of
     /// the save that it takes outside its writes.
     void KeepReportedFailure();
@@ -128,6 +130,7 @@ private:
     int m_discError = 0;
     int m_refusedBeginError = 0;
     MFileFailure m_failure;
+    std::optional<JournalSettlement::Verdict> m_holdUp;
     MSaveJournal m_journal;
     MProject* m_changedProject = nullptr;
     std::optional<MProjectSaveState> m_changes;
