@@ -6,6 +6,7 @@ namespace {
 
 thread_local MFileFailure g_lastOpen;
 thread_local MFileFailure g_lastSave;
+thread_local FileFailures::MRefusedSyncs g_refusedSyncs;
 
 } // namespace
 
@@ -39,4 +40,15 @@ void FileFailures::NoteSave(const std::string& path, int error)
 void FileFailures::Forget()
 {
     g_lastOpen = g_lastSave = {};
+}
+
+FileFailures::MRefusedSyncs FileFailures::RefusedSyncs()
+{
+    return g_refusedSyncs;
+}
+
+void FileFailures::NoteRefusedSync(int error)
+{
+    ++g_refusedSyncs.count;
+    g_refusedSyncs.lastError = error;
 }

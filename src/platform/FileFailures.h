@@ -27,4 +27,15 @@ void NoteSave(const std::string& path, int error);
 /// Forgets both, at the start of an operation whose failure is to be explained.
 void Forget();
 
+/// The syncs that the disc refused on this thread (EIO, ENOSPC, EROFS, ...: it may not keep what was
+/// written), counted from the start, with the errno value of the last one. A sync that the file system does
+/// not offer is no refusal. Forget() leaves them, so that an operation compares the count before and after.
+struct MRefusedSyncs {
+    unsigned count = 0;
+    int lastError = 0;
+};
+[[nodiscard]] MRefusedSyncs RefusedSyncs();
+/// Called by the file layer.
+void NoteRefusedSync(int error);
+
 } // namespace FileFailures

@@ -31,6 +31,10 @@ public:
     /// it is closed, and that of the file that it replaces (known already when this process wrote it).
     [[nodiscard]] virtual bool WantsDigests() const { return false; }
 
+    /// Whether the placer's writer holds the lock of the file's folder exclusively, so that no other window
+    /// of the program gives a name there meanwhile.
+    [[nodiscard]] virtual bool HoldsFolder() const { return false; }
+
     /// Notes the file before it takes its name, so that the note lasts if the program dies next. Gives the
     /// name of the target's folder under which the old version is to be kept meanwhile, or an empty name for
     /// a file whose old version MFile turns into the backup or removes itself. False refuses the file, which

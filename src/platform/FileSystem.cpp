@@ -108,6 +108,14 @@ int OpenFolderToSync(const std::string& path, bool& isOffered)
     return folder;
 }
 
+/// Always false, for the sync that the disc refused with `error`; errno stays `error`.
+bool NoteRefusal(int error)
+{
+    FileFailures::NoteRefusedSync(error);
+    errno = error;
+    return false;
+}
+
 /// Runs `sync` on the open folder through the fault hooks, and keeps errno of a failure past close().
 template <class Sync>
 bool SyncOpenFolder(const std::string& path, Sync sync)
@@ -120,7 +128,7 @@ bool SyncOpenFolder(const std::string& path, Sync sync)
     const int error = errno;
     close(folder);
     errno = error;
-    return synced || IsSyncUnoffered(error);
+    return synced || IsSyncUnoffered(error) || NoteRefusal(error);
 }
 
 } // namespace
@@ -138,7 +146,7 @@ bool SyncFolderNames(const std::string& folder)
 bool SyncDescriptor(int descriptor)
 {
     return (FileFaults::MayTakeStep() && FileFaults::MaySync() && fsync(descriptor) == 0)
-           || IsSyncUnoffered(errno);
+           || IsSyncUnoffered(errno) || NoteRefusal(errno);
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path)

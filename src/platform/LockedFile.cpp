@@ -1,5 +1,6 @@
 #include "platform/LockedFile.h"
 
+#include "platform/FileCalls.h"
 #include "platform/MFileFaults.h"
 
 #include <algorithm>
@@ -62,14 +63,23 @@ bool NamesDescriptor(const std::string& path, int descriptor)
     return lstat(path.c_str(), &named) == 0 && fstat(descriptor, &open) == 0 && KeyOf(named) == KeyOf(open);
 }
 
-/// Where the file system cannot say "only if the new name is free", a second link can.
-bool RenameIfFree(const std::string& from, const std::string& to)
+/// Where the file system cannot say "only if the new name is free", a second link can. Where it has no
+/// links either (FAT, exFAT), only a caller whose lock keeps the program's other windows out may look first.
+bool RenameIfFree(const std::string& from, const std::string& to, NameRivals rivals = NameRivals::Anyone)
 {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (FileCalls::RenameNoReplace(from.c_str(), to.c_str()) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    return link(from.c_str(), to.c_str()) == 0 && unlink(from.c_str()) == 0;
+    if (FileCalls::Link(from.c_str(), to.c_str()) == 0)
+        return unlink(from.c_str()) == 0;
+    if (rivals == NameRivals::Anyone || !IsNoLinksError(errno))
+        return false;
+    if (struct stat named = {}; lstat(to.c_str(), &named) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return errno == ENOENT && rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool RenameWithoutReplacing(const std::string& from, const std::string& to)
@@ -201,11 +211,61 @@ std::optional<MBoundedText> ReadWithinBounds(int descriptor, const MLineBounds& 
     return read;
 }
 
-bool IsOwnFile(int descriptor, OtherWriters others)
+bool IsNoLinksError(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+namespace {
+
+std::string FolderOfPath(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+/// The name of a file made only to see what the file system keeps of its mode, where it cannot be made
+/// without a name.
+std::string ModesProbeName(const std::string& folder)
+{
+    return (folder.ends_with('/') ? folder : folder + "/") + ".velonmark-modes-" + RandomDigits();
+}
+
+} // namespace
+
+bool KeepsModes(const std::string& folder, uint64_t device)
+{
+    // A file made private there either stays so, or the file system shows every file with the rights that
+    // it was mounted with. What cannot be made or told counts as kept, so that the mode still decides.
+    const std::string where = folder.empty() ? std::string(".") : folder;
+    std::string named;
+    int probe = FileCalls::OpenUnnamed(where.c_str(), O_RDWR | O_CLOEXEC, kPrivateFileMode);
+    if (probe < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        named = ModesProbeName(where);
+        probe = CreatePrivateFile(named);
+    }
+    if (probe < 0)
+        return true;
+    static_cast<void>(FileCalls::ChangeMode(probe, kPrivateFileMode));
+    struct stat status = {};
+    const bool isKept = fstat(probe, &status) != 0 || status.st_dev != device
+                        || (status.st_mode & ACCESSPERMS) == kPrivateFileMode;
+    if (!named.empty() && NamesDescriptor(named, probe))
+        unlink(named.c_str());
+    close(probe);
+    return isKept;
+}
+
+bool IsOwnFile(int descriptor, const std::string& path, OtherWriters others)
 {
     struct stat status = {};
-    return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid()
-           && (others == OtherWriters::Allowed || (status.st_mode & kOtherWriteBits) == 0);
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid())
+        return false;
+    if (others == OtherWriters::Allowed || (status.st_mode & kOtherWriteBits) == 0)
+        return true;
+    // Where the file system of its folder keeps no modes, every file there shows them all: the mode proves
+    // nothing either way, and the owner decides. Where it keeps them, somebody let others write the file.
+    return !KeepsModes(FolderOfPath(path), status.st_dev);
 }
 
 std::optional<std::string> ReadOwnFile(const std::string& path)
@@ -213,7 +273,8 @@ std::optional<std::string> ReadOwnFile(const std::string& path)
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (descriptor < 0)
         return std::nullopt;
-    std::optional<std::string> bytes = IsOwnFile(descriptor) ? ReadDescriptor(descriptor) : std::nullopt;
+    std::optional<std::string> bytes =
+        IsOwnFile(descriptor, path) ? ReadDescriptor(descriptor) : std::nullopt;
     close(descriptor);
     return bytes;
 }
@@ -221,11 +282,11 @@ std::optional<std::string> ReadOwnFile(const std::string& path)
 int CreatePrivateFile(const std::string& path)
 {
     const int descriptor =
-        open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
+        FileCalls::OpenOrMake(path.c_str(), O_RDWR | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
     // The umask can only take rights away; the owner gets back what it took. A failure leaves the file no
     // more open to others than it is.
     if (descriptor >= 0)
-        static_cast<void>(fchmod(descriptor, kPrivateFileMode));
+        static_cast<void>(FileCalls::ChangeMode(descriptor, kPrivateFileMode));
     return descriptor;
 }
 
@@ -254,7 +315,7 @@ std::optional<bool> TryLockPath(const std::string& path, int& descriptor, OtherW
     if (descriptor < 0)
         return std::nullopt;
     // Anybody may make a file of such a name in a folder that others may write into.
-    if (!IsOwnFile(descriptor, others)) {
+    if (!IsOwnFile(descriptor, path, others)) {
         close(std::exchange(descriptor, -1));
         return std::nullopt;
     }
@@ -304,7 +365,7 @@ bool IsOwnFileOf(const std::string& path, const MFileStamp& stamp)
 {
     const int descriptor = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     const bool isOwn = descriptor >= 0 && StampOfDescriptor(descriptor) == stamp
-                       && IsOwnFile(descriptor, OtherWriters::Allowed);
+                       && IsOwnFile(descriptor, path, OtherWriters::Allowed);
     if (descriptor >= 0)
         close(descriptor);
     return isOwn;
@@ -428,13 +489,14 @@ std::optional<MLockedFile> MLockedFile::CreateNamedAtOnce(const std::string& bas
     // Written and locked before it has a name, the file is never seen without its first bytes, and a
     // process that dies before it is named leaves nothing.
     MLockedFile file;
-    file.m_descriptor = FileFaults::MayTakeStep() ? open(base.empty() ? "." : base.c_str(),
-                                                         O_RDWR | O_TMPFILE | O_CLOEXEC, kPrivateFileMode)
-                                                  : -1;
+    file.m_descriptor =
+        FileFaults::MayTakeStep()
+            ? FileCalls::OpenUnnamed(base.empty() ? "." : base.c_str(), O_RDWR | O_CLOEXEC, kPrivateFileMode)
+            : -1;
     if (file.m_descriptor < 0)
         return std::nullopt;
     // As CreatePrivateFile: the owner alone, whatever the umask.
-    static_cast<void>(fchmod(file.m_descriptor, kPrivateFileMode));
+    static_cast<void>(FileCalls::ChangeMode(file.m_descriptor, kPrivateFileMode));
     if (!LockNew(file.m_descriptor, withoutLock, file.m_isLocked)
         || !WriteAll(file.m_descriptor, firstBytes, 0)) {
         const int error = errno;
@@ -442,13 +504,12 @@ std::optional<MLockedFile> MLockedFile::CreateNamedAtOnce(const std::string& bas
         errno = error == EOPNOTSUPP || error == EINVAL ? EIO : error;
         return std::nullopt;
     }
-    const std::string self = "/proc/self/fd/" + std::to_string(file.m_descriptor);
     const int tries = digits.empty() ? kCreateTries : 1;
     for (int attempt = 0; attempt < tries; ++attempt) {
         file.m_path = base + std::string(prefix) + DigitsOrRandom(digits) + std::string(suffix);
         if (!FileFaults::MayTakeStep())
             break;
-        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, file.m_path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (FileCalls::LinkDescriptor(file.m_descriptor, file.m_path.c_str()) == 0) {
             NoteHeld(file.m_descriptor, true);
             return file;
         }
@@ -457,7 +518,8 @@ std::optional<MLockedFile> MLockedFile::CreateNamedAtOnce(const std::string& bas
     }
     const int error = errno;
     close(std::exchange(file.m_descriptor, -1));
-    errno = error == EOPNOTSUPP || error == EINVAL ? EIO : error;
+    // A file system that cannot give an unnamed file a name makes it with one (Create).
+    errno = IsNoLinksError(error) ? EOPNOTSUPP : error == EOPNOTSUPP || error == EINVAL ? EIO : error;
     return std::nullopt;
 }
 
@@ -483,7 +545,7 @@ std::optional<MLockedFile> MLockedFile::TakeUnlocked(const std::string& path)
     if (file.m_descriptor < 0)
         return std::nullopt;
     // Where a lock can be had after all, or somebody holds it, the lock alone decides.
-    if (!IsOwnFile(file.m_descriptor) || Flock(file.m_descriptor, LOCK_EX | LOCK_NB) == 0
+    if (!IsOwnFile(file.m_descriptor, path) || Flock(file.m_descriptor, LOCK_EX | LOCK_NB) == 0
         || !IsNoLocksError(errno) || !NamesDescriptor(path, file.m_descriptor)) {
         close(std::exchange(file.m_descriptor, -1));
         return std::nullopt;
@@ -549,7 +611,7 @@ void MLockedFile::Release()
     m_isLocked = false;
 }
 
-bool MoveToFreeName(const std::string& from, const std::string& to)
+bool MoveToFreeName(const std::string& from, const std::string& to, NameRivals rivals)
 {
-    return FileFaults::MayTakeStep() && RenameIfFree(from, to);
+    return FileFaults::MayTakeStep() && RenameIfFree(from, to, rivals);
 }

@@ -113,8 +113,15 @@ enum class OtherWriters { Refused, Allowed };
 /// Whether the file open on the descriptor counts as one that this program made for the user who runs it: a
 /// plain file, not a link, owned by that user, and, unless others are allowed, writable by nobody else. In a
 /// folder that others may write into, only such a file proves anything and only such a file is removed. The
-/// open file is judged, not its name, so that a file put in its place meanwhile cannot pass for it.
-[[nodiscard]] bool IsOwnFile(int descriptor, OtherWriters others = OtherWriters::Refused);
+/// open file is judged, not its name, so that a file put in its place meanwhile cannot pass for it. `path`
+/// is where it was opened: where the file system of that folder keeps no modes (KeepsModes), a mode that
+/// lets others write proves nothing, and the owner alone decides.
+[[nodiscard]] bool IsOwnFile(int descriptor, const std::string& path,
+                             OtherWriters others = OtherWriters::Refused);
+/// Whether the file system of the folder, that of the device, keeps the modes that its files are given, as
+/// one mounted with umask=000 (FAT, exFAT, NTFS), which shows every file with every right, does not. Told by
+/// a file made private there for a moment; true where that cannot be told.
+[[nodiscard]] bool KeepsModes(const std::string& folder, uint64_t device);
 /// The bytes of the file at the path when it counts as this program's own (IsOwnFile); nothing otherwise.
 [[nodiscard]] std::optional<std::string> ReadOwnFile(const std::string& path);
 /// Makes a new file at the path, open for reading and writing, that only its owner may read or write
@@ -142,9 +149,21 @@ bool LockDescriptor(int descriptor);
 /// The file at the path itself, not what a symbolic link points to. Nothing for anything but a plain file.
 [[nodiscard]] std::optional<MFileStamp> StampOfPlainFile(const std::string& path);
 
+/// Who besides the caller may give a name of the folder to a file meanwhile.
+enum class NameRivals {
+    /// Anybody: the name is taken only in one step that fails where it is not free, or through a second link.
+    Anyone,
+    /// Only programs other than this one: the caller holds the folder's lock exclusively, or the name is one
+    /// that no other window gives to any file. Where the file system can neither rename only into a free name
+    /// nor keep a second link (FAT, exFAT), a look followed by a plain rename does it then.
+    OutsideTheProgram,
+};
+
 /// Gives the file the new name only while nothing has that name: a file that somebody put there stays. False,
 /// with errno set, otherwise.
-bool MoveToFreeName(const std::string& from, const std::string& to);
+bool MoveToFreeName(const std::string& from, const std::string& to, NameRivals rivals = NameRivals::Anyone);
+/// Whether a failed link() says that the file system keeps no second links (FAT, exFAT).
+[[nodiscard]] bool IsNoLinksError(int error);
 
 /// Removes the plain file at the path only while it is the very file of that stamp and this user's own
 /// (IsOwnFile, whoever else may write it). The file is first taken aside, in one step, under a hidden name of

@@ -1,5 +1,6 @@
 #include "platform/MFile.h"
 
+#include "platform/FileCalls.h"
 #include "platform/FileDigest.h"
 #include "platform/FileFailures.h"
 #include "platform/FilePlacer.h"
@@ -123,6 +124,23 @@ pid_t WriterOf(const std::string& name)
     return digits.size() < 10 ? static_cast<pid_t>(std::stol(digits)) : 0;
 }
 
+/// Whether the name is one that a temporary file has before it takes its identity: the prefix, the writer's
+/// process and a counter.
+bool IsUnprovenTemporaryName(const std::string& name)
+{
+    const size_t dash = name.find('-', kTemporaryPrefix.size());
+    return WriterOf(name) > 0 && dash != std::string::npos && dash + 1 < name.size()
+           && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(dash) + 1, name.end(),
+                          [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// Whether the file open on the descriptor holds nothing.
+bool IsEmptyFile(int descriptor)
+{
+    struct stat status = {};
+    return fstat(descriptor, &status) == 0 && status.st_size == 0;
+}
+
 /// Removes the temporary files that a save killed half-way left behind, once for each folder that this
 /// process writes into.
 void RemoveAbandonedTemporaries(const std::string& folder)
@@ -200,12 +218,15 @@ void RemoveAbandonedSaves(const std::string& folder)
         // cannot be told, nothing is removed. Others may write it: a temporary file has the mode of the file
         // that it replaces from the moment it is whole, and the removal takes nothing but the name that
         // carries the identity of this user's own file.
+        // Where the file system makes no file without a name, a save that stopped between making its file and
+        // naming it after its identity left it empty: it holds nothing that anybody could need.
         const std::string path = base + name;
         const pid_t writer = WriterOf(name);
+        const bool isProven = NamesItsOwnIdentity(path, name);
         int descriptor = -1;
-        if (writer > 0 && writer != getpid() && NamesItsOwnIdentity(path, name)
+        if (writer > 0 && writer != getpid() && (isProven || IsUnprovenTemporaryName(name))
             && TryLockPath(path, descriptor, OtherWriters::Allowed) == true) {
-            if (StillNames(path, descriptor))
+            if ((isProven || IsEmptyFile(descriptor)) && StillNames(path, descriptor))
                 unlink(path.c_str());
             close(descriptor);
         }
@@ -244,8 +265,9 @@ bool MFile::Open(const std::string& path, FileMode mode)
         return false;
 
     // Without O_NONBLOCK, a pipe among the files of a folder would hang the program.
-    if (mode != FileMode::Write)
-        m_descriptor = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK, kNewFileMode);
+    if (const int flags = OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK; mode != FileMode::Write)
+        m_descriptor = (flags & O_CREAT) != 0 ? FileCalls::OpenOrMake(path.c_str(), flags, kNewFileMode)
+                                              : open(path.c_str(), flags);
     else if (!OpenReplacement(path))
         return false;
     if (!IsOpen()) {
@@ -296,12 +318,12 @@ bool MFile::OpenReplacement(const std::string& path)
 bool MFile::OpenUnnamed()
 {
     // A file without a name leaves nothing behind when the program dies before it is named.
-    m_descriptor = MayTakeStep() ? open(FolderOf(m_targetPath).c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC,
-                                        kPrivateTemporaryMode)
+    m_descriptor = MayTakeStep() ? FileCalls::OpenUnnamed(FolderOf(m_targetPath).c_str(), O_RDWR | O_CLOEXEC,
+                                                          kPrivateTemporaryMode)
                                  : -1;
     // Its owner's alone until it is whole, whatever the umask.
     if (IsOpen())
-        static_cast<void>(fchmod(m_descriptor, kPrivateTemporaryMode));
+        static_cast<void>(FileCalls::ChangeMode(m_descriptor, kPrivateTemporaryMode));
     if (IsOpen() && !LockDescriptor(m_descriptor))
         close(std::exchange(m_descriptor, -1));
     m_isUnnamed = IsOpen();
@@ -324,10 +346,10 @@ bool MFile::OpenNamedTemporary()
     }
 
     // The name takes the file's identity, which proves to a later sweep that this program made it. Until
-    // then, and if the renaming fails, nobody may remove it.
+    // then, and if the renaming fails, nobody may remove it. No other window gives that name to any file.
     if (struct stat made = {}; fstat(m_descriptor, &made) == 0) {
         const std::string proven = temporary + "-" + IdentityTag(made);
-        if (MoveToFreeName(temporary, proven))
+        if (MoveToFreeName(temporary, proven, NameRivals::OutsideTheProgram))
             temporary = proven;
     }
     SetTemporaryPath(temporary);
@@ -362,8 +384,7 @@ bool MFile::NameUnnamed()
     if (fstat(m_descriptor, &made) != 0)
         return Fail(m_targetPath, errno);
     const std::string temporary = NextTemporaryName(m_targetPath) + "-" + IdentityTag(made);
-    const std::string self = "/proc/self/fd/" + std::to_string(m_descriptor);
-    if (!MayTakeStep() || linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    if (!MayTakeStep() || FileCalls::LinkDescriptor(m_descriptor, temporary.c_str()) != 0)
         return Fail(m_targetPath, errno);
     SetTemporaryPath(temporary);
     m_isUnnamed = false;
@@ -468,7 +489,7 @@ bool MFile::Close()
     // Others may read the file only once it is whole, as they may read the one that it replaces. As before,
     // rights that cannot be given do not fail the save.
     if (replacing)
-        static_cast<void>(fchmod(m_descriptor, m_finalMode));
+        static_cast<void>(FileCalls::ChangeMode(m_descriptor, m_finalMode));
     bool good = Flush() && !(replacing && m_sync && !SyncDescriptor(m_descriptor));
     if (!good && !m_failed)
         Fail(m_path, errno);
@@ -538,7 +559,7 @@ bool MFile::Replace()
     // The second name is a link; where the file system has none, the old version steps aside for a moment.
     const bool keepsOld = isKeptAside ? previous.has_value() : backUp;
     const std::string& movedTo = isKeptAside ? aside : m_backupPath;
-    const bool linked = keepsOld && MayTakeStep() && link(target, aside.c_str()) == 0;
+    const bool linked = keepsOld && MayTakeStep() && FileCalls::Link(target, aside.c_str()) == 0;
     const bool moved = keepsOld && !linked && MayTakeStep() && rename(target, movedTo.c_str()) == 0;
     bool replaced =
         (!keepsOld || linked || moved) && MayTakeStep() && rename(m_temporaryPath.c_str(), target) == 0;
@@ -551,7 +572,9 @@ bool MFile::Replace()
         if (linked && isStillOld(aside) && isStillOld(m_targetPath) && FileFaults::MayRemove())
             unlink(aside.c_str());
         else if (moved)
-            static_cast<void>(MoveToFreeName(movedTo, m_targetPath));
+            static_cast<void>(MoveToFreeName(
+                movedTo, m_targetPath,
+                m_placer && m_placer->HoldsFolder() ? NameRivals::OutsideTheProgram : NameRivals::Anyone));
     } else if (linked && !isKeptAside) {
         if (MayTakeStep())
             rename(aside.c_str(), m_backupPath.c_str());
@@ -579,10 +602,18 @@ void MFile::NoteWritten()
 
 bool MFile::PlaceNew()
 {
-    // A second link takes the name only where it is free.
-    if (!MayTakeStep() || link(m_temporaryPath.c_str(), m_targetPath.c_str()) != 0)
+    // A second link takes the name only where it is free. Where the file system keeps none, the file moves
+    // into the name while it is free, for a placer whose lock of the folder keeps the program's other windows
+    // out.
+    const bool isLinked =
+        MayTakeStep() && FileCalls::Link(m_temporaryPath.c_str(), m_targetPath.c_str()) == 0;
+    if (!isLinked
+        && (!m_placer || !m_placer->HoldsFolder() || !IsNoLinksError(errno)
+            || !MoveToFreeName(m_temporaryPath, m_targetPath, NameRivals::OutsideTheProgram)))
         return Fail(m_targetPath, errno);
-    RemoveTemporaryName();
+    if (isLinked)
+        RemoveTemporaryName();
+    m_temporaryPath.clear();
     NoteWritten();
     return !m_sync || SyncFolderEntry(m_targetPath) || Fail(m_targetPath, errno);
 }

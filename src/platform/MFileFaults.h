@@ -47,4 +47,20 @@ void ArmSync(int sync, int error, bool everyAfter = false);
 /// Asked before each sync, after MayTakeStep(): false, with errno set, when the armed sync fault strikes.
 [[nodiscard]] bool MaySync();
 
+/// What the file system of every folder lacks, as FAT and exFAT (also through FUSE), NTFS mounted for
+/// everybody and some network shares do: the calls that need it (FileCalls.h) then fail, or do nothing, as
+/// there. Independent of Arm(), and not steps; a child made by fork() keeps the setting.
+struct Lacking {
+    /// renameat2() with RENAME_NOREPLACE fails with EINVAL.
+    bool renameNoReplace = false;
+    /// Second links: link() and linkat() fail with EPERM.
+    bool links = false;
+    /// Files without a name: open() with O_TMPFILE fails with EOPNOTSUPP.
+    bool unnamedFiles = false;
+    /// Modes: every file that the program makes has the mode 0777, and chmod() changes nothing and
+    /// succeeds, as on a disc mounted with umask=000.
+    bool modes = false;
+};
+void ActAsLacking(const Lacking& lacking);
+
 } // namespace FileFaults

@@ -11,6 +11,7 @@
 #include "framework/MFileChooser.h"
 #include "project/ChangedProjectFile.h"
 #include "project/ProjectMessages.h"
+#include "project/files/JournalSettlement.h"
 #include "project/files/MProjectSave.h"
 #include "project/files/MSaveTransaction.h"
 #include "project/files/OldProject.h"
@@ -158,7 +159,9 @@ bool CPeloryNTDoc::OnOpenDocument(const MPathName& path, ProjectFormat format)
         Informf("Sorry, All documents have to be closed first !");
         return false;
     }
-    if (!path.Exists())
+    if (const MPathName absolute = MakeAbsolute(path);
+        !path.Exists()
+        && !JournalSettlement::IsThereOnceSettled(absolute.GetDirectory(), absolute.GetFileName()))
         return ReportUnreadableFile(path);
     if (!ConfirmOpeningHeldProject(MakeAbsolute(path)))
         return false;

@@ -202,10 +202,13 @@ TEST(LabelPlacement, PlacesTheLabelsOfAVolumeThatFit)
 {
     TestVolume volume{.header = {.size = {100, 80, 1}, .pixelSize = 0.5F}};
     volume.labels = {Label("LL", {10, 10}, {40, 10}), Label("LL", {80, 30}, {80, 60}, 90),
-                     Label("?", {5, 5}, {9, 5}), Label("far", {-20, -20}, {20, -20})};
+                     Label("?", {5, 5}, {9, 5}), Label("far", {-20, -20}, {20, -20}),
+                     Label("A1", {10, 60}, {30, 60})};
+    volume.labels[4].font.archiveName = "none.lbx";
     ASSERT_TRUE(volume.Write(TempPath("a.3dd")));
     M3ddFile file;
     ASSERT_TRUE(file.Open(TempPath("a.3dd")));
+    EXPECT_THAT(TakeMessages(), ElementsAre(testing::StartsWith("No font file found : ")));
     EXPECT_EQ(file.GetDataBox(), (Box3i{{0, 0, 0}, {98, 78, 0}}));
 
     // "LL" is 14.08 mm by 10 mm in the font, so 30 voxels long makes it 21.3 high; the plate adds 4 all
@@ -218,8 +221,14 @@ TEST(LabelPlacement, PlacesTheLabelsOfAVolumeThatFit)
     MLabelPlacement& placement = file.GetLabelPlacement();
     EXPECT_FALSE(placement.PlaceLabels(labels, 0.99F) || placement.PlaceLabels(labels, 2.01F));
     EXPECT_TRUE(placement.PlaceLabels(labels, 1) && placement.PlaceLabels(labels, 2));
-    EXPECT_THAT(TakeMessages(), ElementsAre("Failed placing label far"));
-    EXPECT_TRUE(!placement.HasFailed(1) && placement.HasFailed(2) && placement.HasFailed(3));
+    // Each once, though present on both layers.
+    EXPECT_THAT(
+        TakeMessages(),
+        ElementsAre("Failed placing label ?\nNone of the characters of \"?\" is a letter of the font.",
+                    "Failed placing label far",
+                    "Failed placing label A1\nThe letters of \"A1\" could not be made."));
+    EXPECT_TRUE(!placement.HasFailed(1) && placement.HasFailed(2) && placement.HasFailed(3)
+                && placement.HasFailed(4));
     EXPECT_GT(placement.GetImage().At(20, 20), kLayerLevel);
     EXPECT_GT(placement.GetImage().At(70, 50), kLayerLevel);
     EXPECT_LT(placement.GetImage().At(20, 50), kLayerLevel);

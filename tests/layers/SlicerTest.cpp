@@ -366,6 +366,41 @@ TEST(Slicer, PunchesLettersAndWritesThemToTheirOwnFile)
     EXPECT_THAT(TakeMessages(), ElementsAre("Failed placing label L"));
 }
 
+TEST(Slicer, NamesALabelWithoutLettersOnceAndLeavesItOutAsOneThatDoesNotFit)
+{
+    TestVolume volume = VolumeOfShape(6, [](Vec3d point) { return Disc(point, {32, 28}, 4); });
+    const MLabelRecord fits{
+        .text = "L", .start = {1200, 1200}, .end = {3000, 1200}, .lowestZ = 0.9F, .highestZ = 3.1F};
+    volume.labels = {fits, fits, fits, fits};
+    volume.labels[1].text = "?";
+    volume.labels[2].text = "   ";
+    volume.labels[3].start.x = -6000;
+    MLyfConversion conversion = PrepareConversion(JobType::Cli, {volume});
+    conversion.layerParams.labelMode = LabelMode::Both;
+    conversion.layerParams.layerThickness = 1;
+    EXPECT_FALSE(Convert(conversion));
+    EXPECT_THAT(
+        TakeMessages(),
+        ElementsAre("Failed placing label ?\nNone of the characters of \"?\" is a letter of the font.",
+                    "Failed placing label    \nNone of the characters of \"   \" is a letter of the font.",
+                    "Failed placing label L"));
+    const std::vector<LayerSurvey::Layer> failed = LayersOf("out0.cli");
+    const std::vector<LayerSurvey::Layer> failedLetters = LayersOf("l_out0.cli");
+
+    volume.labels.resize(1);
+    ASSERT_TRUE(volume.Write(TempPath("in0.3dd")));
+    ASSERT_TRUE(Convert(conversion));
+    const auto contoursOf = [](const std::vector<LayerSurvey::Layer>& layers) {
+        std::vector<size_t> counts;
+        for (const auto& layer : layers)
+            counts.push_back(layer.contours.size());
+        return counts;
+    };
+    EXPECT_EQ(contoursOf(failed), contoursOf(LayersOf("out0.cli")));
+    EXPECT_EQ(contoursOf(failedLetters), contoursOf(LayersOf("l_out0.cli")));
+    EXPECT_THAT(contoursOf(failed), ElementsAre(1, 2, 3, 3, 1));
+}
+
 TEST(Slicer, ReportsFailuresAndKeepsTheEarlierFile)
 {
     const MLyfConversion good = PrepareConversion(JobType::Cli, {TubeVolume(3)});

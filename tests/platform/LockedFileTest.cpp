@@ -194,8 +194,8 @@ TEST(LockedFile, OnlyAPlainFileOfItsUserThatNobodyElseMayWriteCountsAsOwn)
         ASSERT_EQ(fchmodat(AT_FDCWD, path.c_str(), c.mode, 0), 0);
         const int descriptor = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         ASSERT_GE(descriptor, 0) << c.name;
-        EXPECT_EQ(IsOwnFile(descriptor), c.isOwn) << c.name << " " << c.mode;
-        EXPECT_EQ(IsOwnFile(descriptor, OtherWriters::Allowed), c.isOwnForAnyWriter)
+        EXPECT_EQ(IsOwnFile(descriptor, path), c.isOwn) << c.name << " " << c.mode;
+        EXPECT_EQ(IsOwnFile(descriptor, path, OtherWriters::Allowed), c.isOwnForAnyWriter)
             << c.name << " " << c.mode;
         close(descriptor);
         EXPECT_EQ(ReadOwnFile(path).has_value(), c.isOwn) << c.name << " " << c.mode;

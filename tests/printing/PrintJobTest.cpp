@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <regex>
 
 namespace {
 
@@ -246,6 +247,18 @@ TEST(ReportFile, IsNamedAfterTheProjectFile)
     };
     for (const auto& [project, report] : kNames)
         EXPECT_EQ(ReportFileNameOf(MPathName(project)), report) << project;
+}
+
+TEST(ReportFile, IsNamedInTheHelpAsTheProgramNamesIt)
+{
+    const std::string page = ReadText(SourcePath("data/help/dlg_kvt_printsetup.htm"));
+    std::smatch named;
+    ASSERT_TRUE(
+        std::regex_search(page, named, std::regex(R"re("([^"]+\.pdf)" for the project "([^"]+)")re")));
+    EXPECT_EQ(ReportFileNameOf(MPathName("/p/" + named[2].str())), named[1]);
+    std::smatch bare;
+    ASSERT_TRUE(std::regex_search(page, bare, std::regex(R"re(Without a project it is (\S+\.pdf))re")));
+    EXPECT_EQ(ReportFileNameOf({}), bare[1]);
 }
 
 TEST_F(Printing, AFileIsProposedBesideTheProjectOrInTheDocumentsAndThenWhereTheUserChoseLast)

@@ -2,6 +2,7 @@
 #include "platform/MFileFaults.h"
 #include "platform/SystemFacts.h"
 #include "project/FullProjectFixture.h"
+#include "project/ProjectMessages.h"
 #include "project/files/MProjectFile.h"
 #include "project/files/MProjectSave.h"
 #include "project/files/MSaveJournal.h"
@@ -1667,6 +1668,99 @@ TEST_F(OrganizedImages, ASyncThatTheDiscRefusesAtAnySyncOfOrganizeImagesWithItsB
         TakeMessages();
         Close();
         ExpectEachProjectWhole();
+    }
+}
+
+TEST_F(OrganizedImages, ABackupThatTheDiscRefusesIsToldAsItIsLeftAndWhatIsThereOpensWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWithoutFaults());
+    const MPathName backup = m_path.WithFileName("Backup of Patient.vpj");
+    // What the backup holds, as a window of its own shows it.
+    const auto opened = [&backup]() -> std::string {
+        const std::unique_ptr<CPeloryNTDoc> document = OpenTestProject(backup);
+        if (!document)
+            return "does not open";
+        std::string text = std::to_string(document->GetProject().GetImageFiles().GetCount()) + " images";
+        for (const MDocumentObject& entry : document->GetObjects()) {
+            if (const auto* named = entry.object.As<IVDependency>())
+                text += ", " + std::string(named->GetName());
+        }
+        document->OnCloseDocument();
+        return text;
+    };
+    const auto makeBackup = [this] {
+        return MProjectSave(m_document->GetProject()).SaveBackup("Backup of Patient");
+    };
+    StartOver();
+    FileFaults::ArmSync(0, 0);
+    ASSERT_TRUE(makeBackup());
+    const int syncs = FileFaults::CountedSyncs();
+    FileFaults::Disarm();
+    Close();
+    const std::string whole = opened();
+    ASSERT_THAT(whole, HasSubstr("Jaw"));
+    ASSERT_THAT(TakeMessages(), IsEmpty());
+
+    int unkept = 0;
+    for (const int error : {EIO, ENOSPC, EROFS}) {
+        const std::string reason = std::strerror(error);
+        for (int sync = 1; sync <= syncs; ++sync) {
+            SCOPED_TRACE(Sprintf("%s at sync %d of %d", reason.c_str(), sync, syncs));
+            StartOver();
+            FileFaults::ArmSync(sync, error);
+            EXPECT_FALSE(makeBackup());
+            FileFaults::Disarm();
+            const std::vector<std::string> messages = TakeMessages();
+            Close();
+            if (backup.Exists()) {
+                // There and whole, though the disc may not keep it: no backup to count on, and the user may
+                // make it again or go on without it.
+                ++unkept;
+                EXPECT_THAT(messages, ElementsAre(DescribeUnconfirmedSave("The backup", backup, error)
+                                                  + "\nMake the backup again, under this name or another, or "
+                                                    "choose No to go on without it."));
+                EXPECT_EQ(opened(), whole);
+                EXPECT_THAT(TakeMessages(), IsEmpty());
+            } else {
+                EXPECT_THAT(messages,
+                            ElementsAre(StartsWith("Could not make a backup to the given filename.\n"
+                                                   "Please specify a new filename.\n"
+                                                   + reason)));
+            }
+            ExpectEachProjectWhole();
+        }
+    }
+    EXPECT_GT(unkept, 0);
+}
+
+TEST_F(SaveFaults,
+       ASaveWhoseJournalTheDiscRefusesAsItBeginsSaysSoAndNoSyncMakesItSayThatTheFileCouldNotBeOpened)
+{
+    StartOver();
+    FileFaults::ArmSync(0, 0);
+    ASSERT_TRUE(m_document->DoFileSave());
+    const int syncs = FileFaults::CountedSyncs();
+    FileFaults::Disarm();
+    for (const int error : {EIO, ENOSPC, EROFS}) {
+        const std::string reason = std::strerror(error);
+        for (int sync = 1; sync <= syncs; ++sync) {
+            SCOPED_TRACE(Sprintf("%s at sync %d of %d", reason.c_str(), sync, syncs));
+            StartOver();
+            FileFaults::ArmSync(sync, error);
+            EXPECT_FALSE(m_document->DoFileSave());
+            FileFaults::Disarm();
+            const std::vector<std::string> messages = TakeMessages();
+            ASSERT_THAT(messages, Not(IsEmpty()));
+            EXPECT_THAT(messages.front(), Not(StartsWith("Could not open the pelory project file")));
+            if (sync == 1) {
+                // The journal's own sync, before any file of the save has been touched.
+                EXPECT_THAT(messages,
+                            ElementsAre(DescribeRefusedSave("The project", m_path, error) + kSaveAgainAdvice,
+                                        StartsWith("Error saving the project file !\n" + reason)));
+                Close();
+                EXPECT_THAT(Differences(Snapshot(), m_old), IsEmpty());
+            }
+        }
     }
 }
 

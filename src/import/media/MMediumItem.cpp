@@ -14,6 +14,7 @@
 #include "platform/FileSystem.h"
 #include "platform/TextEncoding.h"
 #include "project/MProject.h"
+#include "project/ProjectMessages.h"
 #include "project/files/MProjectSave.h"
 #include "project/files/MRecordedWrite.h"
 #include "project/files/MSaveJournal.h"
@@ -205,6 +206,16 @@ void RemoveLeftoversOf(const MPathName& folder)
     MProjectRecord::RemoveAbandoned(folder.GetDirectory(), {});
 }
 
+/// Brings the images written into the set folder to the disk before a project file names them; a refusal is
+/// noted as the reason of the save.
+bool SyncImages(const MPathName& folder)
+{
+    if (SyncFolder(folder.GetDirectory()))
+        return true;
+    FileFailures::NoteSave(folder.GetDirectory(false), errno);
+    return false;
+}
+
 } // namespace
 
 bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
@@ -293,21 +304,31 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
         project.NameMissingImage(name, position);
     // The information file is the first step of the project's save, which completes the set: it stays when
     // the project file takes its name, and goes with a save that fails or is killed before that. A set whose
-    // information file cannot be written still gets its project.
+    // information file cannot be written still gets its project, unless the disc refused to keep what the
+    // step wrote: then it may keep nothing of the set either, and the set fails as a save does.
+    FileFailures::Forget();
+    const unsigned refusedSyncs = FileFailures::RefusedSyncs().count;
     MSaveTransaction transaction(projectPath);
     const bool isInformationWritten = transaction.Lock() == MProjectSaveLock::State::Held
                                       && MProjectSave(project).WriteWithNextSave(
                                           kInformationFileName, InformationText(m_label), transaction);
+    const bool isRefused = !isInformationWritten && FileFailures::RefusedSyncs().count != refusedSyncs;
     // A save whose first step failed is undone; the project is then a save of its own.
     MSaveTransaction withoutInformation(projectPath);
-    if (!SyncFolder(folder.GetDirectory())
-        || !project.Write(isInformationWritten ? transaction : withoutInformation)) {
-        const MFileFailure failure = FileFailures::LastSave();
+    MSaveTransaction& save = isInformationWritten ? transaction : withoutInformation;
+    const bool isWritten = !isRefused && SyncImages(folder) && project.Write(save);
+    if (!isWritten && !save.HasTakenEffect()) {
+        MFileFailure failure = FileFailures::LastSave();
+        if (!failure.HasFailed() && isRefused)
+            failure = {folder.GetDirectory(false), FileFailures::RefusedSyncs().lastError};
         StatusPrintf("Failed : No project was written to \"%s\"%s", projectPath.GetFullPath().c_str(),
                      failure.HasFailed() ? (": " + failure.DescribeReason()).c_str() : "");
+        // The information file goes with the save, before the folder that it would keep.
+        transaction.Undo();
         // Nothing would open those that this run made, and on a full disk they take the room that another
         // try needs. Those that it replaced are named by the project file that is kept.
         MProjectRecord::RemoveUnneeded(folder.GetDirectory(), record.GetFiles(), {});
+        incomplete.unremoved = static_cast<int>(record.GetUnchangedFiles().size());
         record.Close();
         RemoveFolders(newFolders);
         incomplete.isProjectRefused = true;
@@ -315,10 +336,15 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
         MConversionReport::Add(std::move(incomplete));
         return false;
     }
-    // The project file names the images now.
+    // The project file names the images now, though the disc may not keep it.
     record.Close();
     incomplete.isProjectWritten = true;
-    if (incomplete.missing > 0) {
+    if (!isWritten) {
+        incomplete.unkeptError = save.GetDiscError();
+        StatusPrintf("%s",
+                     DescribeUnconfirmedSave("The project", projectPath, incomplete.unkeptError).c_str());
+        MConversionReport::Add(std::move(incomplete));
+    } else if (incomplete.missing > 0) {
         StatusPrintf("Project file written to \"%s\", without %d of its %d images",
                      projectPath.GetFullPath().c_str(), incomplete.missing, incomplete.images);
         MConversionReport::Add(std::move(incomplete));
@@ -330,6 +356,8 @@ bool MMediumItem::WriteSet(const MPathName& target, ConversionMode mode)
                      folder.GetDirectory(false).c_str());
         return false;
     }
+    if (!isWritten)
+        return false;
     SetSelected(false);
     return true;
 }
@@ -361,6 +389,22 @@ bool MMediumItem::ConfirmOverwrite(const MPathName& existing)
            == Answer::Yes;
 }
 
+namespace {
+
+/// What became of the images of a set whose project file could not be written, as the folder shows it.
+std::string DescribeRemovedImages(const MIncompleteSet& set)
+{
+    if (set.unremoved > 0)
+        return Sprintf("%d of the images that it added could not be removed", set.unremoved);
+    if (set.replaced == 0)
+        return "its images were removed";
+    return Sprintf(
+        "the images that it added were removed; the %d that it wrote over were there before and stay",
+        set.replaced);
+}
+
+} // namespace
+
 MConversionReport::MConversionReport()
     : m_outer(std::exchange(g_report, this))
 {
@@ -389,22 +433,24 @@ std::string MConversionReport::Describe() const
         if (set.missing > 0)
             text += Sprintf("The image set \"%s\" is incomplete: %d of its %d images could not be written%s.",
                             set.label.c_str(), set.missing, set.images, because(set.reason).c_str());
-        if (set.isProjectWritten)
-            text += Sprintf("\nIts project names them as missing, and opening it will say so:\n%s",
-                            project.c_str());
-        else if (!set.isProjectRefused)
+        if (set.isProjectWritten) {
+            if (set.missing > 0)
+                text += Sprintf("\nIts project names them as missing, and opening it will say so:\n%s",
+                                project.c_str());
+        } else if (!set.isProjectRefused)
             text += Sprintf("\nNo project was written for it:\n%s", project.c_str());
         else
             text +=
                 Sprintf("%sThe project file of the image set \"%s\" could not be written%s, and %s:\n%s",
                         set.missing > 0 ? "\n" : "", set.label.c_str(), because(set.projectReason).c_str(),
-                        set.replaced == 0
-                            ? "its images were removed"
-                            : Sprintf("the images that it added were removed; the %d that it wrote over were "
-                                      "there before and stay",
-                                      set.replaced)
-                                  .c_str(),
-                        project.c_str());
+                        DescribeRemovedImages(set).c_str(), project.c_str());
+        if (set.unkeptError != 0)
+            text += Sprintf(
+                "%s%s\nConvert the image set again, or convert it into another folder.",
+                set.missing > 0 ? "\n\n" : "",
+                DescribeUnconfirmedSave(Sprintf("The project of the image set \"%s\"", set.label.c_str()),
+                                        set.project, set.unkeptError)
+                    .c_str());
     }
     return text;
 }

@@ -29,6 +29,11 @@ struct MIncompleteSet {
     int replaced = 0;
     /// Why, when the system said so.
     std::string projectReason;
+    /// Of the images that the run added to a refused project, those that are still there.
+    int unremoved = 0;
+    /// Why the disc may not keep its project file, which took its name all the same (an errno value); 0
+    /// when it was kept or not written.
+    int unkeptError = 0;
 };
 
 /// Collects, while it lives, the image sets that a conversion run could not write whole, so that the user can

@@ -11,7 +11,8 @@ public:
     [[nodiscard]] const MImageBuffer16& GetImage() const { return m_image; }
 
     /// Makes the image the layer image of the outlines, in voxels, of the labels at that slice position.
-    /// False, with the image as it was, when there are none. Warns once for each label that does not fit.
+    /// False, with the image as it was, when there are none. Warns once for each label that does not fit
+    /// or has no letters.
     bool PlaceLabels(const MLabelTable& table, float z);
     /// The label was due but did not fit or has no letters; it is left out of all layers.
     [[nodiscard]] bool HasFailed(int slot) const { return m_failed[slot]; }

@@ -77,10 +77,13 @@ bool Rename(const std::string& from, const std::string& to)
     return FileFaults::MayTakeStep() && rename(from.c_str(), to.c_str()) == 0;
 }
 
-/// Only into a name that nothing has: a file that somebody put there meanwhile is never written over.
+/// Only into a name that nothing has: a file that somebody put there meanwhile is never written over. Every
+/// step runs under the folder's lock, held exclusively, so where the file system can neither rename only
+/// into a free name nor keep a second link, a look and a plain rename are safe from the program's other
+/// windows.
 bool RenameToFree(const std::string& from, const std::string& to)
 {
-    return MoveToFreeName(from, to);
+    return MoveToFreeName(from, to, NameRivals::OutsideTheProgram);
 }
 
 bool Unlink(const std::string& path)
@@ -293,8 +296,12 @@ ProjectState StateOfProject(const std::string& folder, const MSaveJournal::Conte
         return ProjectState::Committed;
     if (contents.before ? now == contents.before->stamp : !now)
         return ProjectState::Before;
+    // Where the file system keeps no second links, the old project file steps aside for a moment before the
+    // new one takes its name: a save stopped then left no project file, and the old one under its aside.
     if (!now)
-        return ProjectState::Neither;
+        return hasCommit && contents.before && HoldsIn(folder, own->aside, *contents.before)
+                   ? ProjectState::Before
+                   : ProjectState::Neither;
     const bool isCommit = hasCommit && HoldsIn(folder, contents.project, own->written);
     const bool isBefore = contents.before && HoldsIn(folder, contents.project, *contents.before);
     if (isCommit && isBefore) {
@@ -466,7 +473,7 @@ bool IsWriterRunning(const std::string& path)
 bool IsOwnPlainFile(const std::string& path)
 {
     const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    const bool isOwn = descriptor >= 0 && IsOwnFile(descriptor);
+    const bool isOwn = descriptor >= 0 && IsOwnFile(descriptor, path);
     if (descriptor >= 0)
         close(descriptor);
     return isOwn;
@@ -567,6 +574,10 @@ Outcome Kept(const std::string& folder, const std::string& journal, const std::o
         outcome.keptVersions = asides.GetKept();
         outcome.keepsUnknownFiles = asides.KeepsUnknownFiles();
         outcome.isBeforeTheSave = IsSurelyBefore(folder, *contents);
+        // A save of the project file must not begin over a journal of it that took effect and stays without
+        // saying so: its commit would make the journal look undone, and the project be refused after it.
+        outcome.isSettled =
+            contents->project != project || contents->taken || !HasTakenEffect(folder, *contents);
         return outcome;
     }
     const std::optional<std::string> named = text ? ProjectNamedIn(text->text) : std::nullopt;
@@ -608,6 +619,54 @@ Outcome KeptWhileWriterMayRun(const std::string& folder, const std::string& jour
     return outcome;
 }
 
+/// Whether a journal holds no more than a beginning of its first three lines, which are written before any
+/// file is touched: where the file system makes no file without a name, a save stopped before they were
+/// all written leaves such a journal, and nothing else.
+bool IsBeginningOnly(std::string_view text)
+{
+    constexpr size_t kFirstLines = 3;
+    if (static_cast<size_t>(std::ranges::count(text, '\n')) >= kFirstLines)
+        return false;
+    const std::string start = std::string(kFirstLine) + "\n";
+    return text.size() < start.size() ? start.starts_with(text) : text.starts_with(start);
+}
+
+/// Whether the file of the name is there and another user's.
+bool IsOthersIn(const std::string& folder, const std::string& name)
+{
+    struct stat status = {};
+    return lstat(PathIn(folder, name).c_str(), &status) == 0 && status.st_uid != geteuid();
+}
+
+/// Whether every step that settling the journal may take can be taken: this user may change the folder, and
+/// where only the owner of a file may rename or remove it there (a folder with the sticky bit, of another
+/// user), every file that a step moves is this user's own: its asides, and the names that hold the save's
+/// new versions. Told before the first step, so that a journal whose steps cannot all be taken is left as
+/// the save left it. False, with errno set, otherwise.
+bool CanTakeSteps(const std::string& folder, const MSaveJournal::Contents& contents)
+{
+    const std::string where = folder.empty() ? std::string(".") : folder;
+    struct stat status = {};
+    if (faccessat(AT_FDCWD, where.c_str(), W_OK | X_OK, AT_EACCESS) != 0 || stat(where.c_str(), &status) != 0)
+        return false;
+    if ((status.st_mode & S_ISVTX) == 0 || status.st_uid == geteuid() || geteuid() == 0)
+        return true;
+    const auto isOthers = [&](const std::string& name, const MSaveJournal::Version* version) {
+        return IsOthersIn(folder, name) && (!version || HoldsIn(folder, name, *version));
+    };
+    const bool movesOthers =
+        std::ranges::any_of(contents.replaced,
+                            [&](const MSaveJournal::Replaced& entry) {
+                                return isOthers(entry.aside, nullptr) || isOthers(entry.name, &entry.written);
+                            })
+        || std::ranges::any_of(contents.removed, [&](const MSaveJournal::Removed& entry) {
+               return isOthers(entry.aside, nullptr) || isOthers(entry.name, &entry.version);
+           });
+    if (movesOthers)
+        errno = EPERM;
+    return !movesOthers;
+}
+
 /// Settles one journal, strictly by the project file: it is undone only while the project file is the one
 /// that the save began with, and finished only while it is the save's commit, or the journal says that the
 /// save took effect. In every other state, and when the journal cannot be read whole, is not this user's
@@ -643,6 +702,10 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
     const std::optional<MBoundedText> text = journal->ReadWithin(bounds);
     const std::optional<MSaveJournal::Contents> contents =
         text && text->isWithinBounds ? Parse(text->text) : std::nullopt;
+    if (!contents && text && IsBeginningOnly(text->text) && !HasAsides(folder, name)) {
+        removeJournal();
+        return {};
+    }
     if (!contents)
         return Kept(folder, name, text, project, Obstacle::Unreadable);
     // The journal goes, or says that the save took effect, only once the disc keeps what its steps did.
@@ -651,7 +714,7 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
             .isSettled = contents->project != project, .obstacle = Obstacle::StepFailed, .error = errno};
     };
     if (HasTakenEffect(folder, *contents)) {
-        const bool isFinished = FinishAll(folder, *contents);
+        const bool isFinished = CanTakeSteps(folder, *contents) && FinishAll(folder, *contents);
         if (!SyncFolderNames(folder))
             return syncFailed();
         if (isFinished) {
@@ -683,6 +746,10 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
         return Kept(folder, name, text, project, isOldKept ? Obstacle::FileChanged : Obstacle::AsideChanged,
                     0, unfit->name);
     }
+    if (!CanTakeSteps(folder, *contents)) {
+        const int error = errno;
+        return Kept(folder, name, text, project, Obstacle::StepFailed, error);
+    }
     if (UndoAll(folder, *contents)) {
         if (!SyncFolderNames(folder))
             return syncFailed();
@@ -694,10 +761,9 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
     return Kept(folder, name, text, project, Obstacle::StepFailed, error);
 }
 
-/// The verdict names the journal that holds the project up.
-void HoldUp(Verdict& verdict, const std::string& journal, const Outcome& outcome)
+/// The verdict names the journal that keeps the project from being read or saved, and why.
+void Name(Verdict& verdict, const std::string& journal, const Outcome& outcome)
 {
-    verdict.isMixed = true;
     verdict.journal = journal;
     verdict.obstacle = outcome.obstacle;
     verdict.error = outcome.error;
@@ -709,6 +775,13 @@ void HoldUp(Verdict& verdict, const std::string& journal, const Outcome& outcome
     verdict.project = outcome.project;
     verdict.writerProcess = outcome.writer.process;
     verdict.writerHost = outcome.writer.host;
+}
+
+/// The verdict names the journal that holds the project up.
+void HoldUp(Verdict& verdict, const std::string& journal, const Outcome& outcome)
+{
+    verdict.isMixed = true;
+    Name(verdict, journal, outcome);
 }
 
 } // namespace
@@ -725,8 +798,8 @@ Verdict Settle(const MFolderLock& exclusive, const std::string& folder, const st
         const Outcome outcome = SettleOne(folder, name, project, bounds);
         if (struct stat status = {}; lstat(PathIn(folder, name).c_str(), &status) == 0)
             verdict.kept.push_back(name);
-        if (!outcome.isSettled && verdict.isSettled)
-            verdict.error = outcome.error;
+        if (!outcome.isSettled && verdict.isSettled && !verdict.isMixed)
+            Name(verdict, name, outcome);
         verdict.isSettled = verdict.isSettled && outcome.isSettled;
         if (outcome.isMixed && !verdict.isMixed)
             HoldUp(verdict, name, outcome);
@@ -774,6 +847,14 @@ bool SettleAbandoned(const std::string& folder, const std::string& project)
         return false;
     }
     return verdict.isSettled;
+}
+
+bool IsThereOnceSettled(const std::string& folder, const std::string& project)
+{
+    if (std::ranges::none_of(ListFolder(folder), MSaveJournal::IsJournalName))
+        return false;
+    static_cast<void>(SettleAbandoned(folder, project));
+    return StampIn(folder, project).has_value();
 }
 
 } // namespace JournalSettlement

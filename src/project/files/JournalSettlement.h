@@ -91,7 +91,8 @@ struct Verdict {
     /// effect, and a file that the old project file names that holds the version of that save. Nothing of it
     /// was touched; reading the project now would show a mix, and saving it would make the mix its own.
     bool isMixed = false;
-    /// The first such journal's file name, why it stays, and for a step that failed the errno value.
+    /// The first such journal's file name, why it stays, and for a step that failed the errno value; while
+    /// none is mixed, the first journal that is not settled.
     std::string journal;
     Obstacle obstacle = Obstacle::None;
     int error = 0;
@@ -146,5 +147,10 @@ struct Verdict {
 /// Takes the folder's lock exclusively, when no other window holds it, and settles (Settle). False, with
 /// errno set, when the project file must not be saved: the verdict is not settled, or mixed.
 bool SettleAbandoned(const std::string& folder, const std::string& project);
+
+/// Where the project file is not there: whether it is there once the folder is settled, as after a save that
+/// was stopped while the old project file stepped aside for a moment (where the file system keeps no second
+/// links). Settles only when there is a journal in the folder and its lock can be taken at once.
+[[nodiscard]] bool IsThereOnceSettled(const std::string& folder, const std::string& project);
 
 } // namespace JournalSettlement

@@ -212,6 +212,12 @@ bool MProjectSave::SaveBackup(std::string_view name)
         return false;
     if (!Trimmed(path.GetName()).empty() && SaveCopyAs(path))
         return true;
+    if (m_unkeptCopyError != 0) {
+        // The backup is there, and opens, but is no backup that the user may count on.
+        Warnf("%s\nMake the backup again, under this name or another, or choose No to go on without it.",
+              DescribeUnconfirmedSave("The backup", path, m_unkeptCopyError).c_str());
+        return false;
+    }
     Warnf("Could not make a backup to the given filename.\nPlease specify a new filename.%s",
           SaveFailureNote().c_str());
     return false;

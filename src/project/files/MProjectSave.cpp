@@ -159,8 +159,18 @@ bool MProjectSave::Write(MSaveTransaction& transaction)
     }
     if (transaction.Lock() == MProjectSaveLock::State::Cancelled)
         return false;
-    if (!transaction.Begin())
+    if (!transaction.Begin()) {
+        // Nothing of the save was opened: what happened is told as it was.
+        if (const int refused = transaction.GetRefusedBeginError(); refused != 0) {
+            Warnf("%s%s", DescribeRefusedSave("The project", path, refused).c_str(), kSaveAgainAdvice);
+            return false;
+        }
+        if (const std::optional<JournalSettlement::Verdict>& holdUp = transaction.GetHoldUp()) {
+            Warnf("%s", DescribeHeldUpSave(path, *holdUp).c_str());
+            return false;
+        }
         return refuse(transaction.GetFailure());
+    }
     const bool journaled = transaction.HasJournal();
     m_project.KeepFoundRange();
     // What another window saved becomes the backup, and must find its files.
@@ -283,11 +293,11 @@ bool MProjectSave::SaveCopyAs(const MPathName& path)
         return file.OpenWrite(path, placer) && WriteBlocks(file, nameOf, state)
                && m_project.GetLedger().ProveNamedFiles(images, state.ledger) && file.Close();
     });
-    if (!isWritten)
-        return false;
-    transaction.Commit();
-    // A copy that the disc may not keep is no backup.
-    return transaction.GetDiscError() == 0;
+    if (isWritten)
+        transaction.Commit();
+    // A copy that the disc may not keep is no backup, though its file has taken its name.
+    m_unkeptCopyError = transaction.HasTakenEffect() ? transaction.GetDiscError() : 0;
+    return isWritten && transaction.GetDiscError() == 0;
 }
 
 bool MProjectSave::WriteOwnCopies(const MPathName& copyPath, std::map<std::string, std::string>& copies,

@@ -45,6 +45,7 @@ public:
     /// The side files and then the project file, as a step of the transaction (MProject::Write).
     [[nodiscard]] bool Write(MSaveTransaction& transaction);
     /// The project under another name, with side files of its own under free names (MProject::SaveCopyAs).
+    /// False also when the copy's project file took its name but the disc did not confirm that it keeps it.
     [[nodiscard]] bool SaveCopyAs(const MPathName& path);
     /// Copies the project file on the disk to `backup`, as a project of its own that keeps what it holds
     /// whatever the project saves later: each side file that it names and that the project may write
@@ -116,4 +117,7 @@ private:
     [[nodiscard]] bool KeepFileAs(const MPathName& backup, MFilePlacer* placer) const;
 
     MProject& m_project;
+    /// After SaveCopyAs(): the disc's error (an errno value) when the copy is there but may not be kept; 0
+    /// when it was kept or is not there.
+    int m_unkeptCopyError = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/MServiceSlot.h"
 #include "core/feedback/Messages.h"
 #include "core/text/Format.h"
+#include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemFacts.h"
 #include "project/ProjectDialogs.h"
@@ -12,7 +13,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -83,7 +87,8 @@ std::string DescribeObstacle(const JournalSettlement::Verdict& verdict)
                        "journal notes them",
                        verdict.file.c_str());
     case Obstacle::StepFailed:
-        return Sprintf("the files of the last save could not be put back (%s)", std::strerror(verdict.error));
+        return Sprintf("the files of the last save could not be put back (%s)",
+                       MFileFailure{.error = verdict.error}.DescribeReason().c_str());
     case Obstacle::WriterMayRun:
         return Sprintf(
             "this folder keeps no locks, so the window that wrote its journal %s (process %d on %s) "
@@ -99,6 +104,29 @@ std::string DescribeObstacle(const JournalSettlement::Verdict& verdict)
         break;
     }
     return "what it left has not been put right yet";
+}
+
+/// Whether the journal is a plain file, not a link: only then can its mode be made right.
+bool IsPlainJournal(const MPathName& project, const JournalSettlement::Verdict& verdict)
+{
+    struct stat status = {};
+    return lstat(project.WithFileName(verdict.journal).GetFullPath().c_str(), &status) == 0
+           && S_ISREG(status.st_mode);
+}
+
+/// What the user may do about a step that failed: only what the folder's disc can do.
+std::string AdviseOnStep(const MPathName& project, int error)
+{
+    const std::string folder = project.GetDirectory(false);
+    if (error == EROFS)
+        return Sprintf("The disc of the folder %s may only be read: make it writable (take off its write "
+                       "protection, or mount it so), then open the project again.",
+                       folder.c_str());
+    if (error == EACCES || error == EPERM)
+        return Sprintf("Make sure that you may write to the folder %s and change the files that the journal "
+                       "names there, then open the project again.",
+                       folder.c_str());
+    return {};
 }
 
 /// Where the versions that the save replaced are, as far as its journal tells: the sentence that says so,
@@ -129,16 +157,25 @@ std::string DescribeKept(const JournalSettlement::Verdict& verdict)
 std::string Advise(const MPathName& project, const JournalSettlement::Verdict& verdict)
 {
     using JournalSettlement::Obstacle;
-    if (verdict.obstacle == Obstacle::StepFailed)
-        return Sprintf("Make sure that you may write to the folder %s, then open the project again.",
-                       project.GetDirectory(false).c_str());
+    if (verdict.obstacle == Obstacle::StepFailed) {
+        if (std::string advice = AdviseOnStep(project, verdict.error); !advice.empty())
+            return advice;
+    }
     if (verdict.obstacle == Obstacle::WriterMayRun)
         return "Let that window finish its save, or close it, then open the project again; a window of "
                "another computer must have ended before this one can tell.";
     if (verdict.owner && (verdict.obstacle == Obstacle::NotOwn || verdict.obstacle == Obstacle::NotReadable))
         return Sprintf("Ask %s, who owns %s, to open the project, then open it again.",
                        OwnerOf(verdict).c_str(), verdict.journal.c_str());
-    if (verdict.obstacle == Obstacle::NotOwn)
+    // Where its mode is what keeps it from being trusted: a file system that keeps no modes has none that
+    // counts, so this is one whose modes can be set. Whether they are kept is told only where the folder may
+    // be written.
+    if (verdict.obstacle == Obstacle::NotOwn && IsPlainJournal(project, verdict)
+        && faccessat(AT_FDCWD, project.GetDirectory().c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        if (std::string advice = AdviseOnStep(project, errno); !advice.empty())
+            return advice;
+    }
+    if (verdict.obstacle == Obstacle::NotOwn && IsPlainJournal(project, verdict))
         return Sprintf(
             "Ask whoever owns %s to open the project, or make it a file of yours that only you may "
             "write, then open the project again.",
@@ -157,6 +194,19 @@ std::vector<std::string> JournalsIn(const std::string& folder)
 }
 
 } // namespace
+
+std::string DescribeHeldUpSave(const MPathName& project, const JournalSettlement::Verdict& verdict)
+{
+    const char* why = verdict.isMixed
+                          ? "Its files may be partly those of that save and partly those of the save "
+                            "before it, so nothing was written."
+                          : "That save took effect, and saving now would make it look undone, so "
+                            "nothing was written.";
+    return Sprintf("The project %s cannot be saved now: %s was cut short, and %s.\n%s%s\n%s",
+                   project.GetFullPath().c_str(), DescribeSave(project, verdict).c_str(),
+                   DescribeObstacle(verdict).c_str(), why, DescribeKept(verdict).c_str(),
+                   Advise(project, verdict).c_str());
+}
 
 MProjectSaveLock::MProjectSaveLock(const MPathName& project)
 {

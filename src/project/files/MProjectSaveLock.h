@@ -34,6 +34,11 @@ private:
     int m_folderError = 0;
 };
 
+/// The message of a save that a journal of the folder keeps from beginning (MSaveTransaction::GetHoldUp()):
+/// what was found, that nothing was written, and what the user may do.
+[[nodiscard]] std::string DescribeHeldUpSave(const MPathName& project,
+                                             const JournalSettlement::Verdict& verdict);
+
 /// Held while a project file and its side files are read: the lock of the project's folder, shared, so
 /// that no save comes between the reads, while other windows may read too. Before it is shared, the journals
 /// that killed saves left in the folder are settled under it, exclusively (JournalSettlement::Settle); a

@@ -1,5 +1,6 @@
 #include "project/files/MSaveJournal.h"
 
+#include "platform/FileCalls.h"
 #include "platform/FileDigest.h"
 #include "platform/FileFailures.h"
 #include "platform/FileSystem.h"
@@ -106,7 +107,7 @@ bool MSaveJournal::Begin(const MPathName& project, bool isFolderUnlocked)
     m_file = std::move(*file);
     const std::string& path = m_file.GetPath();
     // Private: it names what the save moves about.
-    chmod(path.c_str(), S_IRUSR | S_IWUSR);
+    static_cast<void>(FileCalls::ChangeModeOf(path.c_str(), S_IRUSR | S_IWUSR));
     m_asideStem = SplitPath(path.substr(0, path.size() - kSuffix.size())).second;
     // Its name too must last before the save touches a file.
     if (m_file.Sync() && SyncFolderNames(m_folder))

@@ -121,6 +121,8 @@ public:
 
     /// Tells versions by what they hold (MFilePlacer).
     [[nodiscard]] bool WantsDigests() const override { return true; }
+    /// A save holds the folder's lock from before its journal begins until it has gone (MSaveTransaction).
+    [[nodiscard]] bool HoldsFolder() const override { return true; }
 
 private:
     [[nodiscard]] std::string NextAsideName();

@@ -68,12 +68,23 @@ bool MSaveTransaction::Begin()
         NoteFailure(m_project.GetDirectory(false), m_folderError);
     if (m_state != State::Locked)
         return false;
+    // A sync that the disc refuses from here on, as what earlier saves left is settled or as the journal
+    // starts, is why the save cannot begin.
+    const unsigned refusedSyncs = FileFailures::RefusedSyncs().count;
+    const auto refusedError = [refusedSyncs] {
+        const FileFailures::MRefusedSyncs refused = FileFailures::RefusedSyncs();
+        return refused.count != refusedSyncs ? refused.lastError : 0;
+    };
+    m_refusedBeginError = 0;
+    m_holdUp.reset();
     // A save that was cut short is settled first, under this save's own lock, so that this one starts from
     // one whole save; one that leaves the project with parts of two saves, or that took effect and can be
     // neither finished nor marked so, keeps this save from beginning.
     const JournalSettlement::Verdict settled =
         JournalSettlement::Settle(m_lock->GetFolderLock(), m_project.GetDirectory(), m_project.GetFileName());
     if (settled.isMixed || !settled.isSettled) {
+        m_refusedBeginError = settled.isMixed ? 0 : refusedError();
+        m_holdUp = settled;
         NoteFailure(m_project.GetFullPath(), settled.error != 0 ? settled.error : EBUSY);
         return false;
     }
@@ -83,7 +94,10 @@ bool MSaveTransaction::Begin()
     const MFolderLock& lock = m_lock->GetFolderLock();
     if (!m_journal.Begin(m_project, lock.IsHeld() && !lock.KeepsOthersOut())
         && !CanSaveWithoutJournal(errno)) {
-        NoteFailure(m_project.GetFullPath(), errno);
+        const int error = errno;
+        // A journal that the disc does not keep can prove nothing to the next window.
+        m_refusedBeginError = refusedError();
+        NoteFailure(m_project.GetFullPath(), error);
         m_state = State::Locked;
         return false;
     }

@@ -83,9 +83,14 @@ public:
     }
     /// Why the disc may not keep a save that has taken effect (an errno value); 0 while it confirmed all.
     [[nodiscard]] int GetDiscError() const { return m_discError; }
+    /// Why the disc refused a sync as the save began (an errno value), of its journal or of what earlier
+    /// saves left, when that is why Begin() failed; 0 otherwise. No file of the save has then taken its name.
+    [[nodiscard]] int GetRefusedBeginError() const { return m_refusedBeginError; }
     /// Why the save could not begin, or why the first of its writes that failed failed: the file and the
     /// reason as the file layer reported them. Nothing while all went well.
     [[nodiscard]] const MFileFailure& GetFailure() const { return m_failure; }
+    /// Where a journal that earlier saves left kept the save from beginning: what settling the folder found.
+    [[nodiscard]] const std::optional<JournalSettlement::Verdict>& GetHoldUp() const { return m_holdUp; }
     /// Keeps what the file layer reported last as that reason, unless one is kept already: for a step of
     /// the save that it takes outside its writes.
     void KeepReportedFailure();
@@ -123,7 +128,9 @@ private:
     std::optional<MProjectSaveLock> m_lock;
     int m_folderError = 0;
     int m_discError = 0;
+    int m_refusedBeginError = 0;
     MFileFailure m_failure;
+    std::optional<JournalSettlement::Verdict> m_holdUp;
     MSaveJournal m_journal;
     MProject* m_changedProject = nullptr;
     std::optional<MProjectSaveState> m_changes;

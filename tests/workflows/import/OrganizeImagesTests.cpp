@@ -2,6 +2,8 @@
 #include "controls/MCtrlList.h"
 #include "import/support/ImportedPhantom.h"
 #include "platform/FileSystem.h"
+#include "platform/MFileFaults.h"
+#include "project/files/MProjectSave.h"
 #include "shell/import/MThumbnailGrid.h"
 #include "shell/support/Workstation.h"
 
@@ -56,6 +58,47 @@ TEST_F(OrganizeImages, ReopensTheChangedProjectAndKeepsABackup)
     EXPECT_EQ(CountImages(), 49);
     Open(project.WithFileName("Backup of Phantom Jaw.vpj"));
     EXPECT_EQ(CountImages(), 50);
+}
+
+TEST_F(OrganizeImages, ABackupThatTheDiscMayNotKeepLeavesItToTheUserToMakeItAgainOrGoOnWithoutIt)
+{
+    const MPathName backup = project.WithFileName("Backup of Phantom Jaw.vpj");
+    for (const char* choice : {"No", "Yes"}) {
+        SCOPED_TRACE(choice);
+        for (const char* name : {"Backup of Phantom Jaw.vpj", "Counted.vpj"})
+            std::filesystem::remove(project.WithFileName(name).GetFullPath());
+        Open(project);
+        ExpectFirstImageRemoved();
+        dialogs.Expect("Backup Project ?", [&](QDialog& dialog) {
+            // The last sync of a backup comes after its project file has taken its name.
+            FileFaults::ArmSync(0, 0);
+            ASSERT_TRUE(MProjectSave(Doc().GetProject()).SaveBackup("Counted"));
+            FileFaults::ArmSync(FileFaults::CountedSyncs(), EIO);
+            Click(dialog, "Yes");
+            FileFaults::Disarm();
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_THAT(
+                TakeMessages(),
+                ElementsAre(AllOf(
+                    StartsWith("The backup was saved as " + backup.GetFullPath() + ", but the disk"),
+                    HasSubstr("(Input/output error)"), HasSubstr("or choose No to go on without it."))));
+            EXPECT_TRUE(backup.Exists());
+            // Made again, it replaces the one that the disc may not have kept.
+            Sandbox::Current().answers = {Answer::Yes};
+            Click(dialog, choice);
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        Menu("File > Organize Images...");
+        // Made again, the user was asked whether it may replace the one that is there.
+        EXPECT_THAT(TakeMessages(), SizeIs(std::string_view(choice) == "Yes" ? 1 : 0));
+        EXPECT_EQ(CountImages(), 49);
+        Open(backup);
+        EXPECT_EQ(CountImages(), 50);
+        EXPECT_THAT(TakeMessages(), IsEmpty());
+        // Back to all the images, for the next choice.
+        Menu("File > Close Project");
+        std::filesystem::rename(project.WithFileName("Phantom Jaw.bak").GetFullPath(), project.GetFullPath());
+    }
 }
 
 TEST_F(OrganizeImages, AFailedWriteKeepsTheUnsavedProjectOpen)

@@ -52,6 +52,23 @@ TEST(JobProcess, RunsWithoutADisplayAndTellsHowItWentByItsStatus)
     EXPECT_THAT(bare.output, HasSubstr("Missing parameter file"));
 }
 
+TEST(JobProcess, NamesEachLabelThatItCannotPlaceOnceInItsOutput)
+{
+    TestVolume volume = TubeVolume(4);
+    volume.labels = {
+        {.text = "?", .start = {1200, 1200}, .end = {3000, 1200}, .lowestZ = -1e3F, .highestZ = 1e3F}};
+    MLyfConversion conversion = PrepareConversion(JobType::Cli, {volume});
+    conversion.layerParams.labelMode = LabelMode::Punched;
+    WriteText(TempPath("job"), JobFileOf(*conversion.CreateJob()));
+    const ToolResult result = RunProgram({"/lyf", TempPath("job")});
+    EXPECT_EQ(result.status, 1);
+    const std::string warning = "Velonmark Dental: Warning: Failed placing label ?\n";
+    const size_t first = result.output.find(warning);
+    EXPECT_NE(first, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(warning, first + 1), std::string::npos) << result.output;
+    EXPECT_EQ(LayerSurvey(TempPath("out0.cli")).layers.size(), 6U);
+}
+
 TEST(JobProcess, RunsBehindItsProgressDialogOnADisplay)
 {
     WriteText(TempPath("job"), JobFileOf(*PrepareConversion(JobType::Slc, {TubeVolume(4)}).CreateJob()));

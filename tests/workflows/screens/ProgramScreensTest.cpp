@@ -167,6 +167,8 @@ TEST_F(Screens, OfTheHelpWindow)
     Shoot(help, "help window tutorial");
     help.Follow(QUrl("dlg_implantproperties.htm#new"));
     Shoot(help, "help window implant properties");
+    help.Follow(QUrl("dlg_kvt_printsetup.htm"));
+    Shoot(help, "help window printing");
 }
 
 TEST_F(Screens, OfASmallScreen)
