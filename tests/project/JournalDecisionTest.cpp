@@ -93,10 +93,25 @@ std::string WithNewDigestsDamaged(const std::string& journalText, const std::vec
     return result;
 }
 
-class JournalDecisions : public FullProjectFixture {
+/// The file systems that a journal is decided on: one that has all that a save may use; FAT and exFAT
+/// (also through FUSE) and some network shares, without renaming only into a free name, second links or
+/// files without a name; and a disc mounted for everybody, whose modes are fixed at 0777.
+struct DiscKind {
+    const char* name;
+    FileFaults::Lacking lacking;
+};
+
+const DiscKind kDiscKinds[] = {
+    {"OnAnyDisc", {}},
+    {"WithoutLinks", {.renameNoReplace = true, .links = true, .unnamedFiles = true}},
+    {"WithModesFixedAt0777", {.modes = true}},
+};
+
+class JournalDecisions : public FullProjectFixture, public WithParamInterface<DiscKind> {
 protected:
     void SetUp() override
     {
+        FileFaults::ActAsLacking(GetParam().lacking);
         FullProjectFixture::SetUp();
         Close();
         m_old = Snapshot();
@@ -107,6 +122,16 @@ protected:
         FileFaults::Disarm();
         ASSERT_GT(m_steps, 10);
     }
+
+    void TearDown() override
+    {
+        FullProjectFixture::TearDown();
+        FileFaults::ActAsLacking({});
+    }
+
+    /// Without second links, the old version of a file steps aside by a rename before the new one takes
+    /// its name, so an aside never shares a file with its name.
+    [[nodiscard]] static bool HasLinks() { return !GetParam().lacking.links; }
 
     /// The saved project, opened and changed in each kind of file: masks, polylines, a model, points, one
     /// added and one deleted, and the project file's own settings.
@@ -201,7 +226,7 @@ protected:
     bool m_changesOnlyMasks = false;
 };
 
-TEST_F(JournalDecisions, AJournalWithNothingUnderItsAsidesGoesOnceAnotherWriterHasReplacedTheProjectFile)
+TEST_P(JournalDecisions, AJournalWithNothingUnderItsAsidesGoesOnceAnotherWriterHasReplacedTheProjectFile)
 {
     const struct {
         const char* what;
@@ -224,6 +249,9 @@ TEST_F(JournalDecisions, AJournalWithNothingUnderItsAsidesGoesOnceAnotherWriterH
             if (journal.empty())
                 continue;
             const std::string text = ReadText(journal);
+            // Stopped while the old project file stepped aside: a writer that knows no journal finds none.
+            if (!m_path.Exists() && what == writers[0].what)
+                continue;
             write(journal);
             if (copy) {
                 ASSERT_NO_FATAL_FAILURE(CopyFolder(copy));
@@ -260,7 +288,7 @@ enum class Damage {
     AllDigestsDamagedInCopy,
 };
 
-TEST_F(JournalDecisions, AReplacedFileThatHoldsNeitherVersionHoldsUpItsProjectsAndTellsWhereTheLastSavedOneIs)
+TEST_P(JournalDecisions, AReplacedFileThatHoldsNeitherVersionHoldsUpItsProjectsAndTellsWhereTheLastSavedOneIs)
 {
     const std::string project = m_path.GetFileName();
     const std::string copy = "Patient copy.vpj";
@@ -277,12 +305,12 @@ TEST_F(JournalDecisions, AReplacedFileThatHoldsNeitherVersionHoldsUpItsProjectsA
         Left found;
         found.journal = LeaveKilledSave(step);
         const FolderBytes left = Snapshot();
-        if (found.journal.empty() || left.at(project) != m_old.at(project))
+        if (found.journal.empty() || !left.contains(project) || left.at(project) != m_old.at(project))
             return found;
         found.text = ReadText(found.journal);
         for (const AsideLine& line : AsideLinesOf(found.text)) {
-            if (line.isReplaced && m_old.contains(line.name) && left.contains(line.aside)
-                && left.at(line.aside) == m_old.at(line.name)
+            if (line.isReplaced && m_old.contains(line.name) && left.contains(line.name)
+                && left.contains(line.aside) && left.at(line.aside) == m_old.at(line.name)
                 && (line.name == project || left.at(line.name) != m_old.at(line.name))) {
                 found.replaced[line.name] = line.aside;
                 found.order.push_back(line.name);
@@ -362,16 +390,17 @@ TEST_F(JournalDecisions, AReplacedFileThatHoldsNeitherVersionHoldsUpItsProjectsA
             }
         }
     }
-    // Masks, polylines, a model, points and the project file itself.
-    EXPECT_THAT(damagedFiles,
-                IsSupersetOf(std::vector<std::string>{"Segment1.sgd", "Polyline1.mcp", project}));
+    // Masks, polylines, a model, points and the project file itself, whose old version lies aside while it
+    // is still the project file only where it has a second link.
+    EXPECT_THAT(damagedFiles, IsSupersetOf(std::vector<std::string>{"Segment1.sgd", "Polyline1.mcp"}));
+    EXPECT_EQ(damagedFiles.contains(project), HasLinks());
     EXPECT_TRUE(
         std::ranges::any_of(damagedFiles, [](const std::string& name) { return name.ends_with(".srs"); }));
     EXPECT_TRUE(
         std::ranges::any_of(damagedFiles, [](const std::string& name) { return name.ends_with(".miv"); }));
 }
 
-TEST_F(JournalDecisions, AMasksFileThatHoldsNeitherVersionInACopyOfASaveThatMayHaveTakenEffectIsHeldUpAsSuch)
+TEST_P(JournalDecisions, AMasksFileThatHoldsNeitherVersionInACopyOfASaveThatMayHaveTakenEffectIsHeldUpAsSuch)
 {
     // Only the masks change: the project file is written again as it was, and in a copy it cannot tell
     // whether the save took effect, so what lies aside is not called the last completed save's.
@@ -390,7 +419,8 @@ TEST_F(JournalDecisions, AMasksFileThatHoldsNeitherVersionInACopyOfASaveThatMayH
             continue;
         const std::vector<AsideLine> lines = AsideLinesOf(ReadText(journal));
         const auto masks = std::ranges::find(lines, std::string("Segment1.sgd"), &AsideLine::name);
-        if (masks == lines.end() || ReadBytes(m_path.WithFileName(masks->aside)) != m_old.at(masks->name))
+        if (masks == lines.end() || !m_path.WithFileName(masks->name).Exists()
+            || ReadBytes(m_path.WithFileName(masks->aside)) != m_old.at(masks->name))
             continue;
         ASSERT_NO_FATAL_FAILURE(CopyFolder("-a"));
         ASSERT_NO_FATAL_FAILURE(CutToHalf(m_path.WithFileName(masks->name).GetFullPath()));
@@ -398,19 +428,24 @@ TEST_F(JournalDecisions, AMasksFileThatHoldsNeitherVersionInACopyOfASaveThatMayH
         if (ReadBytes(m_path.WithFileName(masks->aside)) != m_old.at(masks->name))
             continue;
         ++cases;
+        const bool isProjectThere = m_path.Exists();
         EXPECT_FALSE(OpenTestProject(m_path));
         const std::vector<std::string> messages = TakeMessages();
         EXPECT_THAT(messages, Contains(AllOf(HasSubstr("cannot be opened now"),
                                              HasSubstr(masks->name + " as " + masks->aside))));
-        // Until the journal names the project file, the save cannot have taken effect.
+        // Until the journal names the project file, the save cannot have taken effect; nor while, without
+        // second links, its old version has stepped aside and no file has its name.
         const bool mayHaveTakenEffect =
-            std::ranges::find(lines, m_path.GetFileName(), &AsideLine::name) != lines.end();
+            std::ranges::find(lines, m_path.GetFileName(), &AsideLine::name) != lines.end() && isProjectThere;
         EXPECT_THAT(messages, Contains(HasSubstr("last completed save")).Times(mayHaveTakenEffect ? 0 : 1));
         ambiguous += mayHaveTakenEffect ? 1 : 0;
     }
     EXPECT_GT(cases, ambiguous);
     EXPECT_GT(ambiguous, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Discs, JournalDecisions, ValuesIn(kDiscKinds),
+                         [](const TestParamInfo<DiscKind>& info) { return std::string(info.param.name); });
 
 /// The four numbers of a file's stamp, as a journal of an earlier build notes a version.
 std::string StampWords(const std::string& path)

@@ -849,12 +849,9 @@ bool SettleAbandoned(const std::string& folder, const std::string& project)
     return verdict.isSettled;
 }
 
-bool IsThereOnceSettled(const std::string& folder, const std::string& project)
+bool HasJournals(const std::string& folder)
 {
-    if (std::ranges::none_of(ListFolder(folder), MSaveJournal::IsJournalName))
-        return false;
-    static_cast<void>(SettleAbandoned(folder, project));
-    return StampIn(folder, project).has_value();
+    return std::ranges::any_of(ListFolder(folder), MSaveJournal::IsJournalName);
 }
 
 } // namespace JournalSettlement

@@ -148,9 +148,10 @@ struct Verdict {
 /// errno set, when the project file must not be saved: the verdict is not settled, or mixed.
 bool SettleAbandoned(const std::string& folder, const std::string& project);
 
-/// Where the project file is not there: whether it is there once the folder is settled, as after a save that
-/// was stopped while the old project file stepped aside for a moment (where the file system keeps no second
-/// links). Settles only when there is a journal in the folder and its lock can be taken at once.
-[[nodiscard]] bool IsThereOnceSettled(const std::string& folder, const std::string& project);
+/// Whether a journal lies in the folder. Where the project file is not there, settling may bring it back (a
+/// save that was stopped while the old project file stepped aside for a moment, where the file system keeps
+/// no second links), or the journal holds the project up and the open says why: only where there is none is
+/// the project file surely missing.
+[[nodiscard]] bool HasJournals(const std::string& folder);
 
 } // namespace JournalSettlement
