@@ -146,13 +146,7 @@ protected:
             return;
         }
         m_document->EnsurePolylines(0, 8);
-        Find<IVSrf>()->SetName("Jaw");
-        Find<IVPoint>()->SetPosition({7, 8, 9});
-        Notice(NoticeCode::ObjectDeleted).SetParamObject(0, FindLast<IVPoint>()).Send();
-        const auto added = MakeRef<IVPoint>();
-        added->SetPosition({1, 2, 3});
-        added->SetAxis(m_document->GetImageAxis());
-        Notice(NoticeCode::ObjectAdded).SetParamObject(0, added.Get()).Send();
+        ChangeObjects();
         m_document->HandleCommand(Command::MirrorAxialView);
         TakeMessages();
     }
@@ -162,14 +156,7 @@ protected:
     std::string LeaveKilledSave(int step)
     {
         StartOver();
-        const pid_t child = fork();
-        if (child == 0) {
-            alarm(60);
-            FileFaults::Arm(step, FileFaults::Action::Kill);
-            _exit(m_document->DoFileSave() ? 0 : 1);
-        }
-        int status = 0;
-        EXPECT_EQ(waitpid(child, &status, 0), child);
+        SaveKilledAtStep(step);
         m_document.reset();
         for (const std::string& name : ListFolder(Folder())) {
             if (MSaveJournal::IsJournalName(name))
