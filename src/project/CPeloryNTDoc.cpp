@@ -159,9 +159,7 @@ bool CPeloryNTDoc::OnOpenDocument(const MPathName& path, ProjectFormat format)
         Informf("Sorry, All documents have to be closed first !");
         return false;
     }
-    if (const MPathName absolute = MakeAbsolute(path);
-        !path.Exists()
-        && !JournalSettlement::IsThereOnceSettled(absolute.GetDirectory(), absolute.GetFileName()))
+    if (!path.Exists() && !JournalSettlement::HasJournals(MakeAbsolute(path).GetDirectory()))
         return ReportUnreadableFile(path);
     if (!ConfirmOpeningHeldProject(MakeAbsolute(path)))
         return false;

@@ -84,16 +84,7 @@ protected:
     void Change()
     {
         Threshold(60);
-        Find<IVSrf>()->SetName("Jaw");
-        Find<IVPoint>()->SetPosition({7, 8, 9});
-        Notice(NoticeCode::ObjectDeleted).SetParamObject(0, FindLast<IVPoint>()).Send();
-        const auto added = MakeRef<IVPoint>();
-        added->SetPosition({1, 2, 3});
-        added->SetAxis(m_document->GetImageAxis());
-        Notice(NoticeCode::ObjectAdded)
-            .SetParamObject(0, added.Get())
-            .SetParamData(2, std::string(kAddedFile))
-            .Send();
+        ChangeObjects(kAddedFile);
         ASSERT_TRUE(m_document->IsModified());
     }
 
@@ -129,23 +120,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Reopen());
         ASSERT_NO_FATAL_FAILURE(Change());
         TakeMessages();
-    }
-
-    /// Saves in a child process that is killed at that step, as a power cut would end the program there.
-    void SaveKilledAtStep(int step)
-    {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            alarm(60);
-            FileFaults::Arm(step, FileFaults::Action::Kill);
-            _exit(m_document->DoFileSave() ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-                    || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
-            << status;
     }
 
     /// The name of the project's model, or empty when it shows none.

@@ -8,8 +8,12 @@
 #include "scene/objects/IVPoint.h"
 #include "scene/objects/meshes/IVSrf.h"
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 
 /// The bytes of each file of a folder, by name. The hidden files of a save that was killed are not among
 /// them, nor the mark of the window that holds the project.
@@ -54,6 +58,50 @@ protected:
     }
 
     [[nodiscard]] std::string Folder() const { return m_path.GetDirectory(false); }
+
+    /// Renames the model, moves a point, deletes the last point and adds one, in a file of that name where
+    /// one is given.
+    void ChangeObjects(const std::string& addedFile = {})
+    {
+        Find<IVSrf>()->SetName("Jaw");
+        Find<IVPoint>()->SetPosition({7, 8, 9});
+        Notice(NoticeCode::ObjectDeleted).SetParamObject(0, FindLast<IVPoint>()).Send();
+        const auto added = MakeRef<IVPoint>();
+        added->SetPosition({1, 2, 3});
+        added->SetAxis(m_document->GetImageAxis());
+        MUpdateInfo notice = Notice(NoticeCode::ObjectAdded);
+        notice.SetParamObject(0, added.Get());
+        if (!addedFile.empty())
+            notice.SetParamData(2, addedFile);
+        notice.Send();
+    }
+
+    /// Runs `save` in a child process that is killed at that step of the file layer, as a power cut would end
+    /// the program there.
+    static void KilledAtStep(int step, const std::function<bool()>& save)
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // A save that hangs must not hang the test.
+            alarm(60);
+            FileFaults::Arm(step, FileFaults::Action::Kill);
+            _exit(save() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        // A save may take a step or two fewer than the one that was counted, as the names that it finds
+        // taken differ; one that ends before the step has saved.
+        ASSERT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                    || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            << status;
+    }
+
+    /// Saves the project in a child process that is killed at that step of the save.
+    void SaveKilledAtStep(int step)
+    {
+        KilledAtStep(step, [this] { return m_document->DoFileSave(); });
+    }
 
     [[nodiscard]] FolderBytes Snapshot() const
     {

@@ -179,16 +179,7 @@ protected:
     {
         Threshold(60);
         m_document->EnsurePolylines(0, 8);
-        Find<IVSrf>()->SetName("Jaw");
-        Find<IVPoint>()->SetPosition({7, 8, 9});
-        Notice(NoticeCode::ObjectDeleted).SetParamObject(0, FindLast<IVPoint>()).Send();
-        const auto added = MakeRef<IVPoint>();
-        added->SetPosition({1, 2, 3});
-        added->SetAxis(m_document->GetImageAxis());
-        Notice(NoticeCode::ObjectAdded)
-            .SetParamObject(0, added.Get())
-            .SetParamData(2, std::string(kAddedFile))
-            .Send();
+        ChangeObjects(kAddedFile);
         m_document->HandleCommand(Command::MirrorAxialView);
         ASSERT_TRUE(m_document->IsModified());
     }
@@ -297,13 +288,6 @@ protected:
         return isNew;
     }
 
-    /// Saves the project in a child process that is killed at that step of the save, as a power cut would
-    /// end the program there.
-    void SaveKilledAtStep(int step)
-    {
-        KilledAtStep(step, [this] { return m_document->DoFileSave(); });
-    }
-
     /// Starts over and leaves the folder as the save killed at that step left it, and this program with no
     /// window, as if it had been killed too; `journal` is the path of the journal that it left, or empty.
     void LeaveKilledSave(int step, std::string& journal)
@@ -316,25 +300,6 @@ protected:
             if (name.ends_with(".journal"))
                 journal = Folder() + "/" + name;
         }
-    }
-
-    void KilledAtStep(int step, const std::function<bool()>& save)
-    {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // A save that hangs must not hang the test.
-            alarm(60);
-            FileFaults::Arm(step, FileFaults::Action::Kill);
-            _exit(save() ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        // A save may take a step or two fewer than the one that was counted, as the names that it finds
-        // taken differ; one that ends before the step has saved.
-        ASSERT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-                    || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
-            << status;
     }
 
     /// Runs the command once, after `startOver`, to count its steps and to see the folder that it leaves,
@@ -503,8 +468,8 @@ protected:
         }
     }
 
-    /// The last step of a save before its commit at which the new masks are in place, or the first after it
-    /// at which the journal is still there; 0 when there is none.
+    /// The last step of a save before its commit at which the new masks are in place, or the last after it
+    /// at which the journal still keeps an old version; 0 when there is none.
     int FindKillStep(bool afterCommit)
     {
         StartOver();
@@ -520,7 +485,7 @@ protected:
             const std::string project = m_path.GetFileName();
             const bool isCommitted = left.at(project) != m_old.at(project);
             if (!m_journal.empty() && isCommitted == afterCommit
-                && (afterCommit || left.at("Segment1.sgd") != m_old.at("Segment1.sgd")))
+                && (afterCommit ? IsFile(m_aside) : left.at("Segment1.sgd") != m_old.at("Segment1.sgd")))
                 return step;
         }
         return 0;

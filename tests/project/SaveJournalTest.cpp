@@ -226,15 +226,18 @@ TEST_F(SaveJournal, AJournalThatCannotBeSettledHoldsUpEveryProjectFileThatCouldS
         EXPECT_TRUE(std::filesystem::is_symlink(TempPath(kJournal)) || IsFile(TempPath(kJournal)));
     }
 
-    // Once the old version is gone, a journal that does not read holds up nothing; one that reads still
-    // holds up whoever names the new masks.
+    // Once the old version is gone, neither holds up anything: one that does not read stays, and one that
+    // reads, which can put nothing back now, goes, and leaves the files as they are.
     std::filesystem::rename(TempPath(kAside), TempPath("kept elsewhere"));
     MFolderLock lock;
     ASSERT_EQ(lock.TryTake(TempPath()), MFolderLock::Result::Taken);
     EXPECT_FALSE(JournalSettlement::Settle(lock, TempPath(), "plan.vpj").isMixed);
+    EXPECT_TRUE(std::filesystem::is_symlink(TempPath(kJournal)));
     std::filesystem::remove(TempPath(kJournal));
     WriteJournal(Lines());
-    EXPECT_TRUE(JournalSettlement::Settle(lock, TempPath(), "plan copy.vpj").isMixed);
+    EXPECT_FALSE(JournalSettlement::Settle(lock, TempPath(), "plan copy.vpj").isMixed);
+    EXPECT_FALSE(IsFile(TempPath(kJournal)));
+    EXPECT_EQ(ReadText(TempPath("Segment1.sgd")), "new masks");
 }
 
 TEST_F(SaveJournal, AJournalPastWhatAJournalCanHoldIsReadNoFurtherAndProvesNothing)

@@ -384,6 +384,10 @@ struct Outcome {
     bool isMixed = false;
     Obstacle obstacle = Obstacle::None;
     int error = 0;
+    std::string file;
+    std::vector<MJournalAsides::Kept> keptVersions;
+    bool keepsUnknownFiles = false;
+    bool isBeforeTheSave = false;
     std::optional<uid_t> owner;
     std::string project;
     MProjectRecord::Holder writer;
@@ -501,8 +505,11 @@ void RemoveWriterRecord(const std::string& folder, const std::string& name)
 /// file that `project` names holds the version of this save, or may hold it: one that is not its old
 /// version, where the new version is known by its stamp alone (a journal of an earlier build, in a copy of
 /// the folder no file is as it noted). For the journal's own project file that is a file that the save
-/// replaced; another project file of the folder, such as a copy, may name the same files.
-bool LeavesMix(const std::string& folder, const MSaveJournal::Contents& contents, const std::string& project)
+/// replaced; another project file of the folder, such as a copy, may name the same files. So could a file,
+/// the project file too, that holds neither of its versions while its old one lies under its second name:
+/// what reading it would show is neither save's, and the last completed save's version lies only there.
+bool LeavesMix(const std::string& folder, const MSaveJournal::Contents& contents,
+               const MJournalAsides& asides, const std::string& project)
 {
     if (HasTakenEffect(folder, contents))
         return false;
@@ -511,7 +518,8 @@ bool LeavesMix(const std::string& folder, const MSaveJournal::Contents& contents
         const bool mayHoldNew =
             HoldsIn(folder, entry.name, entry.written)
             || (!entry.written.digest && entry.previous && !HoldsIn(folder, entry.name, *entry.previous));
-        if (entry.name != contents.project && mayHoldNew && (entry.previous || project != contents.project))
+        if ((entry.name != contents.project && mayHoldNew && (entry.previous || project != contents.project))
+            || asides.HoldsNeither(entry))
             placed.push_back(entry.name);
     }
     if (placed.empty())
@@ -537,21 +545,35 @@ bool MayHoldFilesOf(const std::string& folder, const std::optional<std::string>&
     return !NamesNoneOf(own, *others);
 }
 
-/// What a journal that was not settled means for the project being opened.
+/// Whether the save surely did not take effect: the project file is the one that it began with, and not also
+/// the one that it wrote, as a save that wrote it as it was would be in a copy of the folder.
+bool IsSurelyBefore(const std::string& folder, const MSaveJournal::Contents& contents)
+{
+    if (contents.taken || StateOfProject(folder, contents) != ProjectState::Before)
+        return false;
+    const auto own = std::ranges::find(contents.replaced, contents.project, &MSaveJournal::Replaced::name);
+    return own == contents.replaced.end() || !HoldsIn(folder, contents.project, own->written);
+}
+
+/// What a journal that was not settled means for the project being opened, and what it keeps there.
 Outcome Kept(const std::string& folder, const std::string& journal, const std::optional<MBoundedText>& text,
-             const std::string& project, Obstacle obstacle, int error = 0)
+             const std::string& project, Obstacle obstacle, int error = 0, std::string file = {})
 {
     const std::optional<MSaveJournal::Contents> contents =
         text && text->isWithinBounds ? Parse(text->text) : std::nullopt;
-    Outcome outcome{.obstacle = obstacle, .error = error};
+    Outcome outcome{.obstacle = obstacle, .error = error, .file = std::move(file)};
     if (project.empty())
         return outcome;
     if (struct stat status = {};
         lstat(PathIn(folder, journal).c_str(), &status) == 0 && status.st_uid != geteuid())
         outcome.owner = status.st_uid;
     if (contents) {
+        const MJournalAsides asides(folder, *contents);
         outcome.project = contents->project;
-        outcome.isMixed = LeavesMix(folder, *contents, project);
+        outcome.isMixed = LeavesMix(folder, *contents, asides, project);
+        outcome.keptVersions = asides.GetKept();
+        outcome.keepsUnknownFiles = asides.KeepsUnknownFiles();
+        outcome.isBeforeTheSave = IsSurelyBefore(folder, *contents);
         // A save of the project file must not begin over a journal of it that took effect and stays without
         // saying so: its commit would make the journal look undone, and the project be refused after it.
         outcome.isSettled =
@@ -560,7 +582,8 @@ Outcome Kept(const std::string& folder, const std::string& journal, const std::o
     }
     const std::optional<std::string> named = text ? ProjectNamedIn(text->text) : std::nullopt;
     outcome.project = named.value_or(std::string());
-    outcome.isMixed = HasAsides(folder, journal) && MayHoldFilesOf(folder, named, project);
+    outcome.keepsUnknownFiles = HasAsides(folder, journal);
+    outcome.isMixed = outcome.keepsUnknownFiles && MayHoldFilesOf(folder, named, project);
     return outcome;
 }
 
@@ -704,11 +727,25 @@ Outcome SettleOne(const std::string& folder, const std::string& name, const std:
             contents->taken || (journal->Append(std::string(kTakenLine) + "\n") && journal->Sync());
         return {.isSettled = isMarked || contents->project != project, .error = isMarked ? 0 : errno};
     }
-    if (StateOfProject(folder, *contents) != ProjectState::Before)
-        return Kept(folder, name, text, project, Obstacle::UnknownState);
-    if (!std::ranges::all_of(contents->replaced,
-                             [&](const auto& entry) { return CanUndoOne(folder, entry); }))
-        return Kept(folder, name, text, project, Obstacle::AsideChanged);
+    const bool isBefore = StateOfProject(folder, *contents) == ProjectState::Before;
+    const auto unfit = isBefore ? std::ranges::find_if(
+                           contents->replaced, [&](const auto& entry) { return !CanUndoOne(folder, entry); })
+                                : contents->replaced.end();
+    if (!isBefore || unfit != contents->replaced.end()) {
+        // It can be neither undone nor finished. With nothing under its second names it can put nothing back
+        // and has no removal of its own to finish: it can mend nothing, and goes. Every file stays as it is,
+        // a file that it created or would remove too, as nothing proves that no project file needs it now.
+        if (MJournalAsides::IsNothingUnder(folder, name, *contents)) {
+            RemoveTemporariesOf(folder, *contents);
+            removeJournal();
+            return {};
+        }
+        if (!isBefore)
+            return Kept(folder, name, text, project, Obstacle::UnknownState);
+        const bool isOldKept = unfit->previous && HoldsIn(folder, unfit->aside, *unfit->previous);
+        return Kept(folder, name, text, project, isOldKept ? Obstacle::FileChanged : Obstacle::AsideChanged,
+                    0, unfit->name);
+    }
     if (!CanTakeSteps(folder, *contents)) {
         const int error = errno;
         return Kept(folder, name, text, project, Obstacle::StepFailed, error);
@@ -730,6 +767,10 @@ void Name(Verdict& verdict, const std::string& journal, const Outcome& outcome)
     verdict.journal = journal;
     verdict.obstacle = outcome.obstacle;
     verdict.error = outcome.error;
+    verdict.file = outcome.file;
+    verdict.keptVersions = outcome.keptVersions;
+    verdict.keepsUnknownFiles = outcome.keepsUnknownFiles;
+    verdict.isBeforeTheSave = outcome.isBeforeTheSave;
     verdict.owner = outcome.owner;
     verdict.project = outcome.project;
     verdict.writerProcess = outcome.writer.process;
@@ -808,12 +849,9 @@ bool SettleAbandoned(const std::string& folder, const std::string& project)
     return verdict.isSettled;
 }
 
-bool IsThereOnceSettled(const std::string& folder, const std::string& project)
+bool HasJournals(const std::string& folder)
 {
-    if (std::ranges::none_of(ListFolder(folder), MSaveJournal::IsJournalName))
-        return false;
-    static_cast<void>(SettleAbandoned(folder, project));
-    return StampIn(folder, project).has_value();
+    return std::ranges::any_of(ListFolder(folder), MSaveJournal::IsJournalName);
 }
 
 } // namespace JournalSettlement

@@ -2,6 +2,7 @@
 
 #include "core/io/MPathName.h"
 #include "platform/FolderLock.h"
+#include "project/files/MJournalAsides.h"
 #include "project/files/MSaveJournal.h"
 
 #include <optional>
@@ -67,6 +68,9 @@ enum class Obstacle {
     UnknownState,
     /// An old version is no longer as the journal noted it, under either of its names.
     AsideChanged,
+    /// A file that the save replaced holds neither the version that it wrote nor the one that it replaced,
+    /// which lies under its second name.
+    FileChanged,
     /// A step could not be taken; the error says why.
     StepFailed,
     /// Left to the window that settles the folder next, as another window reads there.
@@ -92,6 +96,17 @@ struct Verdict {
     std::string journal;
     Obstacle obstacle = Obstacle::None;
     int error = 0;
+    /// For an old version or a file that has changed: the file's name.
+    std::string file;
+    /// The old versions that it keeps under its second names, as it noted them; none for a journal that does
+    /// not read whole.
+    std::vector<MJournalAsides::Kept> keptVersions;
+    /// Files lie under its second names that it cannot tell for old versions: all of them, for a journal that
+    /// does not read whole.
+    bool keepsUnknownFiles = false;
+    /// The project file is still the one that the save began with: what it keeps is the last completed
+    /// save's.
+    bool isBeforeTheSave = false;
     /// Its owner, when that is another user.
     std::optional<uid_t> owner;
     /// The project file that it names, when it can be told; it may be another one than the project file
@@ -108,13 +123,15 @@ struct Verdict {
 /// only while the project file is the one that the save began with (or none, when there was none), finished
 /// only while it is the save's commit or the journal says that the save took effect. Any other journal stays
 /// untouched with its old versions, and so does one that does not read whole, is not this user's own, or
-/// whose steps cannot all be taken. Only the holder of the folder's lock, exclusively, settles: without it
-/// nothing is done. A journal that stays holds up `project` whenever reading it could show parts of two
-/// saves: one that reads, when `project` is its project file or names a side file that it replaced, and that
-/// holds its new version now; one that cannot be read whole, when old versions of its own are there and they
-/// may be files of `project`: it names `project`, or a project file with side files of `project`, or none
-/// that can be told. Whose it is does not matter: a journal of another user, which this one may not even
-/// read, holds up as one of this user's own does.
+/// whose steps cannot all be taken; one under none of whose second names anything lies, though, can mend
+/// nothing, and goes, leaving every file as it is. Only the holder of the folder's lock, exclusively,
+/// settles: without it nothing is done. A journal that stays holds up `project` whenever reading it could
+/// show parts of two saves: one that reads, when `project` is its project file or names a side file that it
+/// replaced, and that holds its new version now, or a file that holds neither version while its old one lies
+/// under its second name; one that cannot be read whole, when old versions of its own are there and they may
+/// be files of `project`: it names `project`, or a project file with side files of `project`, or none that
+/// can be told. Whose it is does not matter: a journal of another user, which this one may not even read,
+/// holds up as one of this user's own does.
 ///
 /// Where the folder keeps no locks, a journal's lock tells nothing: the journal is decided as above only
 /// once the record of its writer (MProjectRecord, of the journal's name) shows that the writer runs no more.
@@ -131,9 +148,10 @@ struct Verdict {
 /// errno set, when the project file must not be saved: the verdict is not settled, or mixed.
 bool SettleAbandoned(const std::string& folder, const std::string& project);
 
-/// Where the project file is not there: whether it is there once the folder is settled, as after a save that
-/// was stopped while the old project file stepped aside for a moment (where the file system keeps no second
-/// links). Settles only when there is a journal in the folder and its lock can be taken at once.
-[[nodiscard]] bool IsThereOnceSettled(const std::string& folder, const std::string& project);
+/// Whether a journal lies in the folder. Where the project file is not there, settling may bring it back (a
+/// save that was stopped while the old project file stepped aside for a moment, where the file system keeps
+/// no second links), or the journal holds the project up and the open says why: only where there is none is
+/// the project file surely missing.
+[[nodiscard]] bool HasJournals(const std::string& folder);
 
 } // namespace JournalSettlement

@@ -81,7 +81,11 @@ std::string DescribeObstacle(const JournalSettlement::Verdict& verdict)
     case Obstacle::UnknownState:
         return "the project file is neither the one that the save began with nor the one that it wrote";
     case Obstacle::AsideChanged:
-        return "the last saved version of one of its files is no longer as the save kept it";
+        return Sprintf("the last saved version of %s is no longer as the save kept it", verdict.file.c_str());
+    case Obstacle::FileChanged:
+        return Sprintf("%s is neither the version that the save wrote nor the one that it replaced, as its "
+                       "journal notes them",
+                       verdict.file.c_str());
     case Obstacle::StepFailed:
         return Sprintf("the files of the last save could not be put back (%s)",
                        MFileFailure{.error = verdict.error}.DescribeReason().c_str());
@@ -123,6 +127,30 @@ std::string AdviseOnStep(const MPathName& project, int error)
                        "names there, then open the project again.",
                        folder.c_str());
     return {};
+}
+
+/// Where the versions that the save replaced are, as far as its journal tells: the sentence that says so,
+/// or nothing where nothing of them is there.
+std::string DescribeKept(const JournalSettlement::Verdict& verdict)
+{
+    std::string text;
+    if (!verdict.keptVersions.empty()) {
+        text =
+            verdict.isBeforeTheSave
+                ? " The last completed save's versions of the files that it replaced are kept beside them: "
+                : " The versions that the save replaced are kept beside them: ";
+        for (size_t index = 0; index < verdict.keptVersions.size(); ++index) {
+            const MJournalAsides::Kept& kept = verdict.keptVersions[index];
+            text += Sprintf("%s%s as %s", index == 0 ? "" : ", ", kept.name.c_str(), kept.aside.c_str());
+        }
+        text += ".";
+    }
+    if (verdict.keepsUnknownFiles)
+        text +=
+            Sprintf(" %s names that %s gives, and cannot be told for the versions that the save replaced.",
+                    verdict.keptVersions.empty() ? "Files lie under the" : "Other files lie under",
+                    verdict.journal.c_str());
+    return text;
 }
 
 /// What the user may do about it.
@@ -174,9 +202,10 @@ std::string DescribeHeldUpSave(const MPathName& project, const JournalSettlement
                             "before it, so nothing was written."
                           : "That save took effect, and saving now would make it look undone, so "
                             "nothing was written.";
-    return Sprintf("The project %s cannot be saved now: %s was cut short, and %s.\n%s\n%s",
+    return Sprintf("The project %s cannot be saved now: %s was cut short, and %s.\n%s%s\n%s",
                    project.GetFullPath().c_str(), DescribeSave(project, verdict).c_str(),
-                   DescribeObstacle(verdict).c_str(), why, Advise(project, verdict).c_str());
+                   DescribeObstacle(verdict).c_str(), why, DescribeKept(verdict).c_str(),
+                   Advise(project, verdict).c_str());
 }
 
 MProjectSaveLock::MProjectSaveLock(const MPathName& project)
@@ -211,9 +240,10 @@ bool MProjectReadLock::MayRead()
     Errorf(
         "The project %s cannot be opened now: %s was cut short, and %s.\nIts files may be partly "
         "those of that save and partly those of the save before it, so nothing of it is shown, and nothing "
-        "was changed: the versions that the save replaced are kept under the names that %s gives them.\n%s",
+        "was changed.%s\n%s",
         m_project.GetFullPath().c_str(), DescribeSave(m_project, m_verdict).c_str(),
-        DescribeObstacle(m_verdict).c_str(), m_verdict.journal.c_str(), Advise(m_project, m_verdict).c_str());
+        DescribeObstacle(m_verdict).c_str(), DescribeKept(m_verdict).c_str(),
+        Advise(m_project, m_verdict).c_str());
     return false;
 }
 

@@ -32,6 +32,8 @@
 ///   none), and whose old versions are all still there: the save did not take effect. It is undone: each
 ///   old version goes back under its name, and each new file is removed, each only while it is still as
 ///   the journal says;
+/// - a journal that is neither, under none of whose second names anything lies, can put nothing back and
+///   goes; the files stay as they are;
 /// - any other journal, and one that does not read whole or is not this user's own, is left untouched.
 /// Either way the journal goes last, once all is done; a step that cannot be taken keeps it for the next.
 class MSaveJournal final : public MFilePlacer {
