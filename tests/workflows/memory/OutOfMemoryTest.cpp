@@ -11,6 +11,7 @@
 #include "shell/support/Workstation.h"
 #include "workflows/memory/FailingAllocator.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QImage>
@@ -25,6 +26,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <malloc.h>
+#include <numeric>
 #include <optional>
 #include <sstream>
 #include <stop_token>
@@ -46,6 +48,8 @@ using testing::StartsWith;
 /// Large enough that only what grows with a slice, a mask or a model counts, and the window's own small
 /// allocations never fail.
 constexpr size_t kLargeBytes = 8192;
+/// With the fault points of a command that makes more allocations than this, some between are left out.
+constexpr size_t kMostFaultPoints = 120;
 constexpr float kPixel = 0.5F;
 
 /// Two blocks of bone, off the centre and of different sizes, in slices large enough that their buffers
@@ -83,38 +87,85 @@ int64_t DifferingPixels(const QImage& picture, const QImage& expected)
     return differing;
 }
 
+/// One mask in use: its record but for the browser's selection, and its voxels as the runs of each row.
+struct MaskState {
+    int index = 0;
+    std::array<MThresholds, MMaskInfo::kPairCount> thresholds;
+    bool thresholded = false;
+    bool visible = false;
+    IVColor color;
+    std::string name;
+    /// Slice, row, first and last column, with touching runs joined.
+    std::vector<std::array<int, 4>> runs;
+    bool operator==(const MaskState&) const = default;
+};
+
+MaskState StateOf(const MMaskVolume& masks, int index)
+{
+    const MMaskInfo& info = masks.GetMask(index);
+    MaskState state{index, info.thresholds, info.thresholded, info.visible, info.color, info.name, {}};
+    const MaskBits bit = masks.GetMaskBit(index);
+    const Vec3i extent = masks.GetExtent();
+    for (int z = 0; z < extent.z; ++z) {
+        for (int y = 0; y < extent.y; ++y) {
+            for (const MMaskRun& run : masks.GetRow(y, z).GetRuns()) {
+                if (!run.HasAny(bit))
+                    continue;
+                if (!state.runs.empty() && state.runs.back()[0] == z && state.runs.back()[1] == y
+                    && state.runs.back()[3] + 1 == run.x0)
+                    state.runs.back()[3] = run.x1;
+                else
+                    state.runs.push_back({z, y, run.x0, run.x1});
+            }
+        }
+    }
+    return state;
+}
+
 /// What a command that ran short must leave as it was.
 struct ProjectState {
-    std::vector<int64_t> voxels;
-    /// The lower thresholds; the upper ones show no higher than the brightest grey value after a Cancel.
-    std::vector<int> thresholds;
+    std::vector<MaskState> masks;
     size_t objects = 0;
     bool operator==(const ProjectState&) const = default;
 };
 
 void PrintTo(const ProjectState& state, std::ostream* out)
 {
-    *out << "voxels " << testing::PrintToString(state.voxels) << ", thresholds from "
-         << testing::PrintToString(state.thresholds) << ", " << state.objects << " objects";
+    for (const MaskState& mask : state.masks) {
+        *out << "mask " << mask.index << (mask.thresholded ? " thresholded" : " not thresholded");
+        for (const MThresholds& pair : mask.thresholds)
+            *out << " " << pair.low << " - " << pair.high;
+        int64_t voxels = 0;
+        for (const auto& run : mask.runs)
+            voxels += run[3] - run[2] + 1;
+        *out << ", " << voxels << " voxels in " << mask.runs.size() << " runs; ";
+    }
+    *out << state.objects << " objects";
 }
 
 class OutOfMemory : public Workstation {
 protected:
     /// Projects are written while none is open.
     OutOfMemory()
+        : m_original(WriteSavedTestProject(BlocksScan(), TempPath("original")))
     {
-        for (int copy = 0; copy < kCopies; ++copy)
-            m_copies.push_back(WriteSavedTestProject(BlocksScan(), TempPath("copy" + std::to_string(copy))));
+    }
+
+    /// A fresh copy of the saved project, in a folder of its own, for each run of a command.
+    [[nodiscard]] MPathName NewCopy()
+    {
+        const std::string folder = TempPath("copy" + std::to_string(m_copies++));
+        std::filesystem::copy(m_original.GetDirectory(false), folder,
+                              std::filesystem::copy_options::recursive);
+        return MPathName::Directory(folder).WithFileName(m_original.GetFileName());
     }
 
     [[nodiscard]] ProjectState State() const
     {
         ProjectState state;
         for (int mask = 0; mask < kMaskCount; ++mask) {
-            if (!Doc().GetMasks().GetMask(mask).inUse)
-                continue;
-            state.voxels.push_back(CountVoxels(mask));
-            state.thresholds.push_back(Doc().GetMasks().GetMask(mask).thresholds[0].low);
+            if (Doc().GetMasks().GetMask(mask).inUse)
+                state.masks.push_back(StateOf(Doc().GetMasks(), mask));
         }
         state.objects = Doc().GetObjects().size();
         return state;
@@ -156,7 +207,7 @@ protected:
         // Not to save the change before.
         if (Frame().GetChildFrame() && Doc().IsModified())
             Sandbox::Current().answers.push_back(Answer::No);
-        const MPathName project = m_copies.at(m_nextCopy++);
+        const MPathName project = NewCopy();
         Open(project);
         (void)TakeMessages();
         if (prepare) {
@@ -171,7 +222,7 @@ protected:
 
     /// Commands call this just before the user's last step, so that only the command's own allocations are
     /// counted, and not those of opening a menu or a dialog.
-    void ArmFault() const { FailingAllocator::Arm(m_failAt, m_largeBytes); }
+    void ArmFault() const { FailingAllocator::Arm(m_failAt, m_largeBytes, m_sparesToolkit); }
     /// Chooses the menu item with the fault armed.
     void FaultyMenu(const QString& path)
     {
@@ -182,15 +233,28 @@ protected:
     }
 
     /// The numbers of the large allocations to fail in a command that makes `count` of them: the first, the
-    /// last and two between.
-    [[nodiscard]] static std::vector<size_t> FaultPoints(size_t count)
+    /// last and two between; or every one, where there are many the first and the last third of
+    /// kMostFaultPoints and a third spread evenly between, which are steps of the same loops.
+    [[nodiscard]] std::vector<size_t> FaultPoints(size_t count) const
     {
-        return {1, std::max<size_t>(1, count / 3), std::max<size_t>(1, 2 * count / 3), count};
+        if (!m_failsEveryAllocation)
+            return {1, std::max<size_t>(1, count / 3), std::max<size_t>(1, 2 * count / 3), count};
+        std::vector<size_t> points(std::min(count, kMostFaultPoints));
+        std::iota(points.begin(), points.end(), 1);
+        if (count > kMostFaultPoints) {
+            const size_t third = kMostFaultPoints / 3;
+            for (size_t k = 0; k < third; ++k) {
+                points[third + k] = third + 1 + (count - 2 * third) * k / third;
+                points[2 * third + k] = count - third + 1 + k;
+            }
+        }
+        return points;
     }
 
     /// Runs the command once to count its large allocations, then again with a failure at several of them.
     /// After each failure the user has been told, the project is as it was, and it saves with the change
-    /// made before the command. `prepare` makes, before each run, what the command works on.
+    /// made before the command; or, with m_windowMayRunShort, nothing was said and the command is whole.
+    /// `prepare` makes, before each run, what the command works on.
     void ExpectShortagesStopCleanly(const std::function<void()>& command,
                                     const std::function<void()>& tidy = {},
                                     const std::function<void()>& prepare = {})
@@ -205,6 +269,7 @@ protected:
         EXPECT_THAT(TakeMessages(), Not(Contains(StartsWith("Out of memory"))));
         if (tidy)
             tidy();
+        const ProjectState done = State();
 
         for (const size_t point : FaultPoints(count)) {
             SCOPED_TRACE(testing::Message() << "failing allocation " << point << " of " << count);
@@ -226,10 +291,17 @@ protected:
                 continue;
             // Besides the questions that the command asks on its way.
             const std::vector<std::string> messages = TakeMessages();
-            EXPECT_THAT(messages, Contains(StartsWith("Out of memory - ")).Times(1));
-            EXPECT_EQ(State(), before);
+            const bool stopped = std::ranges::any_of(
+                messages, [](const std::string& message) { return message.starts_with("Out of memory - "); });
+            // Where small allocations count, the window may have run short while it followed a command that
+            // had gone through, and it draws again later: then the command is whole.
+            if (!m_windowMayRunShort || stopped) {
+                EXPECT_THAT(messages, Contains(StartsWith("Out of memory - ")).Times(1));
+            }
+            const ProjectState& expected = stopped ? before : done;
+            EXPECT_EQ(State(), expected);
             // The pane draws the scan as before, not a picture without the images.
-            if (m_comparesPicture) {
+            if (m_comparesPicture && stopped) {
                 EXPECT_EQ(DifferingPixels(RedrawnPicture(), picture), 0);
             }
             EXPECT_TRUE(Doc().IsModified());
@@ -238,30 +310,78 @@ protected:
             Menu("File > Save Project");
             EXPECT_THAT(TakeMessages(), IsEmpty());
             // No file of a model that was taken back.
-            EXPECT_EQ(FilesBeside(project), filesBefore);
+            if (stopped) {
+                EXPECT_EQ(FilesBeside(project), filesBefore);
+            }
             Open(project);
             EXPECT_TRUE(Doc().GetProject().IsAxialMirrored());
-            EXPECT_EQ(State(), before);
+            EXPECT_EQ(State(), expected);
         }
     }
 
-    /// One for counting, and one for each point of failure.
-    static constexpr int kCopies = 5;
-    std::vector<MPathName> m_copies;
-    size_t m_nextCopy = 0;
+    MPathName m_original;
+    int m_copies = 0;
     size_t m_failAt = 0;
     size_t m_largeBytes = kLargeBytes;
     bool m_comparesPicture = true;
+    bool m_failsEveryAllocation = false;
+    bool m_windowMayRunShort = false;
+    bool m_sparesToolkit = false;
 };
 
 TEST_F(OutOfMemory, ThresholdingLeavesTheMaskAsItWas)
 {
+    // Every allocation, small ones too: the preview has changed the mask's record before any of them, and the
+    // panes, the bars and the browser have their share of the command.
+    m_failsEveryAllocation = true;
+    m_largeBytes = 1;
+    m_windowMayRunShort = true;
+    m_sparesToolkit = true;
+    // Where memory runs short for the notice that ends the preview's shading, the panes keep it until the
+    // next change of the display modes: the mask is what counts here.
+    m_comparesPicture = false;
+    ExpectShortagesStopCleanly(
+        [&] {
+            Menu("Segmentation > Thresholding");
+            Type(Find<QAbstractSpinBox>(Bar(PropertyBar::Threshold), "Min"), "2200\n");
+            // Only the button's own work: what the toolkit allocates to deliver a click or to paint has no
+            // part in the command.
+            QAbstractButton& apply = Find<QAbstractButton>(Bar(PropertyBar::Threshold), "Apply");
+            ArmFault();
+            apply.click();
+            FailingAllocator::Disarm();
+            Settle();
+            // Where memory ran short before the click could begin, the preview is still on: it is cancelled.
+            if (!Bar(PropertyBar::Threshold).isHidden())
+                Click(Bar(PropertyBar::Threshold), "Cancel");
+            EXPECT_TRUE(Bar(PropertyBar::Threshold).isHidden());
+        },
+        {},
+        [&] {
+            // An upper threshold above the brightest grey value, which the bar shows lower, and a pair of the
+            // brush that the mask's own thresholds would not give.
+            ASSERT_GT(Doc().GetMasks().GetMask().thresholds[0].high, BlocksScan::kBoneGrey);
+            Send(Command::EditMaskThreshold);
+            EditCell(Find<MCtrlList>(Bar(PropertyBar::MaskDraw)), 2, 0, "2300");
+            Send(Command::EditMaskThreshold);
+            ASSERT_EQ(Doc().GetMasks().GetMask().thresholds[2].low, 2300);
+        });
+}
+
+TEST_F(OutOfMemory, DuplicateMakesNoMaskThatIsNotWhole)
+{
+    m_failsEveryAllocation = true;
+    m_largeBytes = 1;
+    m_windowMayRunShort = true;
+    m_sparesToolkit = true;
     ExpectShortagesStopCleanly([&] {
-        Menu("Segmentation > Thresholding");
-        Type(Find<QAbstractSpinBox>(Bar(PropertyBar::Threshold), "Min"), "2200\n");
+        QWidget& page = Page(BrowserPage::Masks);
+        Find<MCtrlList>(page).SelectRow(0);
+        QAbstractButton& duplicate = Find<QAbstractButton>(page, "Duplicate");
         ArmFault();
-        Click(Bar(PropertyBar::Threshold), "Apply");
-        EXPECT_TRUE(Bar(PropertyBar::Threshold).isHidden());
+        duplicate.click();
+        FailingAllocator::Disarm();
+        Settle();
     });
 }
 
@@ -362,7 +482,7 @@ TEST_F(OutOfMemory, TheLayerWizardLeavesNoVolumesOfTheMasks)
 
 TEST_F(OutOfMemory, OpeningLeavesNoHalfOpenProject)
 {
-    const MPathName project = m_copies.front();
+    const MPathName project = NewCopy();
     m_failAt = 0;
     dialogs.ChooseFile(project);
     FaultyMenu("File > Open Project...");
@@ -631,8 +751,9 @@ TEST_F(OutOfMemory, DISABLED_OpenCalculate3DAndThresholdingUnderAnAddressSpaceLi
                 RepaintWindow();
             });
         EXPECT_THAT(run.GetMessages(), ElementsAre(StartsWith("Out of memory - ")));
-        EXPECT_EQ(State(), before);
     }
+    // Once the limit is lifted, since the voxels are copied to be compared.
+    EXPECT_EQ(State(), before);
     // The room that stops this command is too little for the window to paint in; its panes draw the scan as
     // soon as there is memory again.
     EXPECT_EQ(DifferingPixels(RedrawnPicture(), picture), 0);
@@ -650,7 +771,6 @@ TEST_F(OutOfMemory, DISABLED_OpenCalculate3DAndThresholdingUnderAnAddressSpaceLi
             RepaintWindow();
         });
         EXPECT_THAT(run.GetMessages(), ElementsAre(StartsWith("Out of memory - ")));
-        EXPECT_EQ(State(), before);
         // What the command held has been given back, so that the panes draw the scan again while the limit
         // still holds: also once the threshold bar has made them smaller, and after it has gone.
         EXPECT_EQ(DifferingPixels(RedrawnPicture(), picture), 0);
@@ -659,6 +779,7 @@ TEST_F(OutOfMemory, DISABLED_OpenCalculate3DAndThresholdingUnderAnAddressSpaceLi
         EXPECT_EQ(DifferingPixels(RedrawnPicture(), picture), 0);
         EXPECT_THAT(TakeMessages(), IsEmpty());
     }
+    EXPECT_EQ(State(), before);
 
     Menu("File > Save Project");
     EXPECT_THAT(TakeMessages(), IsEmpty());
