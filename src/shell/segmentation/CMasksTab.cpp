@@ -176,16 +176,19 @@ void CMasksTab::OnDuplicate()
     if (!index)
         return;
 
-    Announce(MaskChange::Created, kEmptyMask);
-    MMaskInfo& copy = m_masks->GetMask(*index);
-    MMaskInfo values = m_masks->GetMask(source);
-    values.name = copy.name;
-    values.color = copy.color;
-    copy.Assign(values);
-    m_masks->CopyMaskBits(m_masks->GetMaskBit(source), m_masks->GetMaskBit(*index));
-    Announce(MaskChange::ThresholdsEdited, *index);
-    // The slices do not repaint for new thresholds, and the copy has voxels to show.
-    Announce(MaskChange::DisplayChanged, *index);
+    // The new slot is taken before its record is filled: a copy that cannot be made whole leaves none.
+    m_document->ChangeMasks("Duplicate", [&] {
+        Announce(MaskChange::Created, kEmptyMask);
+        MMaskInfo& copy = m_masks->GetMask(*index);
+        MMaskInfo values = m_masks->GetMask(source);
+        values.name = copy.name;
+        values.color = copy.color;
+        copy.Assign(values);
+        m_masks->CopyMaskBits(m_masks->GetMaskBit(source), m_masks->GetMaskBit(*index));
+        Announce(MaskChange::ThresholdsEdited, *index);
+        // The slices do not repaint for new thresholds, and the copy has voxels to show.
+        Announce(MaskChange::DisplayChanged, *index);
+    });
 }
 
 void CMasksTab::OnHistogram()
