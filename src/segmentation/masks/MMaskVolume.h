@@ -75,7 +75,23 @@ public:
     void SetSliceIndex(MSliceIndexRef index);
     /// Shares the image volume's table and moves the rows as it does. Voxels that are shifted out of the
     /// volume are lost. A table for another number of slices is ignored.
-    void SetTiltState(MTiltTableRef table, TiltState state);
+    void SetTiltState(MTiltTableRef table, TiltState state)
+    {
+        TakeTiltState(PrepareTiltState(std::move(table), state));
+    }
+    /// A change of tilt state, with the memory that it needs.
+    struct TiltChange {
+        /// Empty where the table is ignored.
+        MTiltTableRef table;
+        MTiltedRows<MMaskRow> rows;
+        /// False where the rows stay.
+        bool moves = false;
+    };
+    /// What SetTiltState() needs, made while nothing changes: a shortage of memory here leaves the volume as
+    /// it is.
+    [[nodiscard]] TiltChange PrepareTiltState(MTiltTableRef table, TiltState state) const;
+    /// Takes a change that was prepared in the state that the volume still has. Needs no memory.
+    void TakeTiltState(TiltChange&& change) noexcept;
 
     [[nodiscard]] Vec3i GetExtent() const { return m_extent; }
     [[nodiscard]] Vec3i GetLogicalExtent() const;

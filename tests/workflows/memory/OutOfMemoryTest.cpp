@@ -385,6 +385,53 @@ TEST_F(OutOfMemory, DuplicateMakesNoMaskThatIsNotWhole)
     });
 }
 
+TEST_F(OutOfMemory, ReversingTheTiltMovesTheImagesAndTheMasksTogetherOrNotAtAll)
+{
+    BlocksScan tilted;
+    tilted.gantryTilt = 12.5;
+    Open(WriteTestProject(tilted, TempPath("tilted")));
+    auto& dialog = Find<QDialog>(Frame(), "Gantry Tilt Correction");
+    QAbstractButton& reverse = Find<QAbstractButton>(dialog, "Reverse");
+    const auto tilt = [&] { return Doc().GetProject().GetScanGeometry()->gantryTilt; };
+    const auto shownTilt = [&] { return Shown(dialog, "Gantry Tilt").toFloat(); };
+    const auto reverseWithFault = [&] {
+        ArmFault();
+        reverse.click();
+        const size_t count = FailingAllocator::Disarm();
+        Settle();
+        return count;
+    };
+    const ProjectState upright = State();
+    const QImage uprightPicture = Picture(Sagittal);
+    const size_t count = reverseWithFault();
+    ASSERT_GT(count, 0U);
+    const ProjectState reversed = State();
+    const QImage reversedPicture = Picture(Sagittal);
+    ASSERT_NE(reversed, upright);
+    Click(dialog, "Reverse");
+    ASSERT_EQ(State(), upright);
+
+    for (size_t point = 1; point <= count; ++point) {
+        SCOPED_TRACE(testing::Message() << "failing allocation " << point << " of " << count);
+        m_failAt = point;
+        reverseWithFault();
+        if (!FailingAllocator::HasFailed())
+            continue;
+        EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Out of memory - ")));
+        EXPECT_EQ(tilt(), 12.5F);
+        EXPECT_EQ(shownTilt(), 12.5F);
+        EXPECT_EQ(State(), upright);
+        EXPECT_EQ(DifferingPixels(Picture(Sagittal), uprightPicture), 0);
+        // And the next try goes through.
+        Click(dialog, "Reverse");
+        EXPECT_EQ(tilt(), -12.5F);
+        EXPECT_EQ(State(), reversed);
+        EXPECT_EQ(DifferingPixels(Picture(Sagittal), reversedPicture), 0);
+        Click(dialog, "Reverse");
+    }
+    Click(dialog, "OK");
+}
+
 TEST_F(OutOfMemory, RegionGrowingLeavesBothMasksAsTheyWere)
 {
     ExpectShortagesStopCleanly(
