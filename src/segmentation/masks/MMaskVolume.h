@@ -8,6 +8,7 @@
 class MFilePlacer;
 class MImageBuffer8;
 class MLabelTable;
+class MMaskRowChanges;
 class MPathName;
 class MStridedView;
 struct MPeloryProjectInfo;
@@ -154,7 +155,7 @@ public:
     /// Sets the pixels to 1 where the voxel has all the bits, and to 0 elsewhere.
     void ExtractMaskPlane(MMaskImage8& image, MaskPlane plane, int index, MaskBits bits) const;
     /// Stores the pixels that differ from what ExtractMaskPlane() gives. So where logical slices share their
-    /// voxels, a stroke on any of them counts.
+    /// voxels, a stroke on any of them counts. A shortage of memory leaves the volume as it was.
     void StoreMaskPlane(const MMaskImage8& image, MaskPlane plane, int index, MaskBits bits);
     /// Draws the visible masks over what MImageVolume::GetSliceImage() wrote for the same plane.
     void RenderMasksOnPlane(const MStridedView& view, const MMaskPaint& paint,
@@ -192,7 +193,7 @@ private:
     void ChangeAcrossRows(Vec3i start, std::span<const Vec3i> columns, std::span<uint8_t> pixels,
                           Change change) const;
     void StoreColumnChanges(int x, int z, std::span<const uint8_t> before, std::span<const uint8_t> after,
-                            MaskBits bits);
+                            MaskBits bits, MMaskRowChanges& changes) const;
     void Adopt(Vec3i extent, Vec3i origin, bool recalculated, std::vector<MMaskRow> rows);
     bool WriteRuns(MFileStream& stream) const;
     bool ReadRuns(MFileStream& stream, int64_t end);

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QTest>
 
 #include <array>
 #include <atomic>
@@ -220,6 +221,16 @@ protected:
         return project;
     }
 
+    /// Every allocation of the command fails in turn, small ones too, but for those of the toolkit itself;
+    /// the window may run short after a command that went through.
+    void FailEveryAllocation()
+    {
+        m_failsEveryAllocation = true;
+        m_largeBytes = 1;
+        m_windowMayRunShort = true;
+        m_sparesToolkit = true;
+    }
+
     /// Commands call this just before the user's last step, so that only the command's own allocations are
     /// counted, and not those of opening a menu or a dialog.
     void ArmFault() const { FailingAllocator::Arm(m_failAt, m_largeBytes, m_sparesToolkit); }
@@ -261,6 +272,7 @@ protected:
     {
         const auto open = [&] { return OpenWithUnsavedChange(prepare); };
         open();
+        const ProjectState untouched = State();
         m_failAt = 0;
         command();
         const size_t count = FailingAllocator::Disarm();
@@ -270,6 +282,9 @@ protected:
         if (tidy)
             tidy();
         const ProjectState done = State();
+        if (m_changesMasks) {
+            ASSERT_NE(done, untouched);
+        }
 
         for (const size_t point : FaultPoints(count)) {
             SCOPED_TRACE(testing::Message() << "failing allocation " << point << " of " << count);
@@ -327,16 +342,15 @@ protected:
     bool m_failsEveryAllocation = false;
     bool m_windowMayRunShort = false;
     bool m_sparesToolkit = false;
+    /// Whether the command, where it goes through, changes what State() holds.
+    bool m_changesMasks = false;
 };
 
 TEST_F(OutOfMemory, ThresholdingLeavesTheMaskAsItWas)
 {
     // Every allocation, small ones too: the preview has changed the mask's record before any of them, and the
     // panes, the bars and the browser have their share of the command.
-    m_failsEveryAllocation = true;
-    m_largeBytes = 1;
-    m_windowMayRunShort = true;
-    m_sparesToolkit = true;
+    FailEveryAllocation();
     // Where memory runs short for the notice that ends the preview's shading, the panes keep it until the
     // next change of the display modes: the mask is what counts here.
     m_comparesPicture = false;
@@ -370,10 +384,7 @@ TEST_F(OutOfMemory, ThresholdingLeavesTheMaskAsItWas)
 
 TEST_F(OutOfMemory, DuplicateMakesNoMaskThatIsNotWhole)
 {
-    m_failsEveryAllocation = true;
-    m_largeBytes = 1;
-    m_windowMayRunShort = true;
-    m_sparesToolkit = true;
+    FailEveryAllocation();
     ExpectShortagesStopCleanly([&] {
         QWidget& page = Page(BrowserPage::Masks);
         Find<MCtrlList>(page).SelectRow(0);
@@ -430,6 +441,59 @@ TEST_F(OutOfMemory, ReversingTheTiltMovesTheImagesAndTheMasksTogetherOrNotAtAll)
         Click(dialog, "Reverse");
     }
     Click(dialog, "OK");
+}
+
+/// A stroke of the brush on the current mask, at a point in millimetres, in the slice of a pane that holds
+/// it.
+struct Stroke {
+    ViewKind pane;
+    Vec3d at;
+    Command mode;
+};
+
+void PrintTo(const Stroke& stroke, std::ostream* out)
+{
+    *out << "pane " << static_cast<int>(stroke.pane) << " at " << stroke.at.x << ", " << stroke.at.y << ", "
+         << stroke.at.z << (stroke.mode == Command::EditMaskErase ? ", erasing" : ", drawing");
+}
+
+TEST_F(OutOfMemory, ABrushStrokeChangesTheMaskWholeOrNotAtAll)
+{
+    FailEveryAllocation();
+    m_changesMasks = true;
+    // Axial strokes change whole rows of the volume, sagittal ones a column across them. The sagittal strokes
+    // keep off the line of the axial slice.
+    const Stroke strokes[] = {
+        {Axial, BlocksScan::kInLarge, Command::EditMaskErase},
+        {Axial, {30, 26, 4}, Command::EditMaskDraw},
+        {Sagittal, {50, 26, 5.5}, Command::EditMaskDraw},
+        {Sagittal, {50, 39, 5.5}, Command::EditMaskErase},
+    };
+    for (const Stroke& stroke : strokes) {
+        SCOPED_TRACE(testing::PrintToString(stroke));
+        const Vec3f voxel = BlocksScan().ToVoxel(stroke.at).As<float>();
+        ExpectShortagesStopCleanly(
+            [&] {
+                // Each mode's command chooses the tool.
+                Send(stroke.mode);
+                Activate(stroke.pane);
+                auto& canvas = Pane(stroke.pane).GetCanvas();
+                const QPoint at = PixelAt(stroke.pane, voxel);
+                MoveMouse(canvas, at);
+                QTest::mousePress(&canvas, Qt::LeftButton, {}, at);
+                // The mask changes as the button goes up.
+                ArmFault();
+                QTest::mouseRelease(&canvas, Qt::LeftButton, {}, at);
+                FailingAllocator::Disarm();
+                Settle();
+            },
+            // The panes show the masks as they did before the tool was chosen.
+            [&] { Send(Command::Selection); },
+            [&] {
+                Pane(stroke.pane)
+                    .ScrollToSliceIndex(RoundTo(stroke.pane == Sagittal ? voxel.x : voxel.z), true);
+            });
+    }
 }
 
 TEST_F(OutOfMemory, RegionGrowingLeavesBothMasksAsTheyWere)
