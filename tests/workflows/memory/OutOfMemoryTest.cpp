@@ -443,6 +443,31 @@ TEST_F(OutOfMemory, ReversingTheTiltMovesTheImagesAndTheMasksTogetherOrNotAtAll)
     Click(dialog, "OK");
 }
 
+TEST_F(OutOfMemory, TheBrowsersMaskButtonsChangeTheMasksWholeOrNotAtAll)
+{
+    FailEveryAllocation();
+    m_changesMasks = true;
+    for (const QString button : {"Create", "Clear", "Delete"}) {
+        SCOPED_TRACE(button.toStdString());
+        ExpectShortagesStopCleanly(
+            [&] {
+                QWidget& page = Page(BrowserPage::Masks);
+                Find<MCtrlList>(page).SelectRow(0);
+                QAbstractButton& clicked = Find<QAbstractButton>(page, button);
+                Sandbox::Current().answers.push_back(Answer::Yes);
+                ArmFault();
+                clicked.click();
+                FailingAllocator::Disarm();
+                Settle();
+                // Not for a later question, where the one that it was for could not be asked.
+                Sandbox::Current().answers.clear();
+            },
+            {},
+            // The active mask cannot be deleted: a new one becomes the active one.
+            [&] { Click(Page(BrowserPage::Masks), "Create"); });
+    }
+}
+
 /// A stroke of the brush on the current mask, at a point in millimetres, in the slice of a pane that holds
 /// it.
 struct Stroke {
