@@ -156,6 +156,9 @@ public:
     void EnsurePolylines(int mask, int slice);
     /// Offers to read the images again with the contrast window as their load window.
     void ReloadWithContrast();
+    /// Runs a change of the masks as a command of its own, which leaves them as they were when memory runs
+    /// short.
+    void ChangeMasks(const char* name, const std::function<void()>& change);
 
 protected:
     void OnUpdateNotice(MUpdateBase& notice) override;
@@ -208,9 +211,6 @@ private:
     void CavityFill(const MUpdateInfo& notice) { Flood(FloodTool::CavityFill, notice); }
     void Flood(FloodTool tool, const MUpdateInfo& notice);
     void SendMaskChange(MaskChange change, int parameter);
-    /// Runs a change of the masks as a command of its own, which leaves them as they were when memory runs
-    /// short.
-    void ChangeMasks(const char* name, const std::function<void()>& change);
 
     [[nodiscard]] std::unique_ptr<MCommandMark> Mark() override;
 

@@ -94,10 +94,14 @@ MPathName MProject::MakeFreePath(std::string_view prefix, std::string_view exten
 
 void MProject::SetupTiltTables(float gantryTilt)
 {
+    // Both volumes have the memory that they need before either moves a row: a shortage changes neither.
+    const TiltState state = TiltStateFor(gantryTilt);
+    MImageVolume::TiltChange images = m_images->PrepareTiltState(state);
+    MMaskVolume::TiltChange masks = m_masks->PrepareTiltState(m_images->GetTiltTable(), state);
+    m_images->TakeTiltState(std::move(images));
+    m_masks->TakeTiltState(std::move(masks));
     m_header.tiltSetUp = true;
     m_geometry->gantryTilt = gantryTilt;
-    m_images->SetTiltState(TiltStateFor(gantryTilt));
-    m_masks->SetTiltState(m_images->GetTiltTable(), TiltStateFor(gantryTilt));
 }
 
 void MProject::ThresholdMask(uint8_t low, uint8_t high, MaskBits bits, std::span<const uint8_t> skipFlags)

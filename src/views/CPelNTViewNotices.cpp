@@ -199,12 +199,13 @@ void CPelNTView::OnGreyWindowNotice(const MUpdateInfo& notice)
 void CPelNTView::OnThresholdNotice(const MUpdateInfo& notice)
 {
     MMaskInfo& mask = m_document.GetMasks().GetMask();
+    const MThresholds shown{ToGreyValue(notice.GetParam(0)), ToGreyValue(notice.GetParam(1))};
     if (notice.HasSubCode(ThresholdStep::Preview)) {
-        mask.SetThresholds(notice.GetParam(0), notice.GetParam(1));
+        mask.SetPreviewThresholds(shown, mask.thresholded);
         return UpdateMaskColours();
     }
     if (notice.HasSubCode(ThresholdStep::Cancel))
-        mask.SetThresholds(notice.GetParam(0), notice.GetParam(1), 0, notice.GetParam(2) == 1);
+        mask.SetPreviewThresholds(shown, notice.GetParam(2) == 1);
     LeaveTool(MouseToolId::Threshold);
 }
 

@@ -28,19 +28,30 @@ void MProgressMonitor::Begin(const char* format, ...)
 
 void MProgressMonitor::BeginV(const char* format, va_list arguments)
 {
-    if (++m_depth != 1)
+    if (m_depth > 0) {
+        ++m_depth;
         return;
-    m_title = VSprintf(format, arguments);
+    }
+    // A task that memory runs short for as it begins has not begun: it leaves the monitor idle.
+    std::string title = VSprintf(format, arguments);
+    std::string text = title;
+    m_depth = 1;
+    m_title = std::move(title);
     m_passes = {};
-    m_passes[0].text = m_title;
+    m_passes[0].text = std::move(text);
     m_passCount = 0;
     m_messageLevel = kPassMessageLevel;
     m_lastLiveLevel = m_dialog ? 1 : 0;
-    if (m_host)
-        m_host->SetBusy(true);
-    if (m_dialog)
-        m_dialog->SetTitle(m_title);
-    Update(Change::TextAndPosition);
+    try {
+        if (m_host)
+            m_host->SetBusy(true);
+        if (m_dialog)
+            m_dialog->SetTitle(m_title);
+        Update(Change::TextAndPosition);
+    } catch (const std::bad_alloc&) {
+        End();
+        throw;
+    }
 }
 
 void MProgressMonitor::End()

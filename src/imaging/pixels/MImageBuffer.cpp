@@ -48,8 +48,11 @@ bool MPlainImage<T>::Allocate(int rows, int columns)
     if (!IsValidSize(rows, columns))
         return false;
     if (IsEmpty() || rows != GetRows() || columns != GetColumns()) {
+        // The pixels come first: a shortage of memory leaves the image as it was, not with a size and no
+        // pixels.
+        std::vector<T> pixels(static_cast<size_t>(rows) * columns);
         SetSize(rows, columns);
-        m_pixels = std::vector<T>(GetCount());
+        m_pixels = std::move(pixels);
     }
     return true;
 }

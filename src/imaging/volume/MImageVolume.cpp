@@ -150,18 +150,28 @@ bool MImageVolume::BuildTiltTable()
     return table.has_value();
 }
 
-void MImageVolume::SetTiltState(TiltState state)
+MImageVolume::TiltChange MImageVolume::PrepareTiltState(TiltState state) const
 {
     const MTiltTable& table = *m_tiltTable;
     if (table.GetSliceCount() == 0 || state == m_tiltState)
-        return;
-    if (IsLoaded())
-        m_rows = table.MoveRows(std::move(m_rows), m_tiltState, state);
+        return {};
     const auto positions =
         state == TiltState::Untilted ? table.GetOriginalPositions() : table.GetCorrectedPositions();
-    m_positions.assign(positions.begin(), positions.end());
-    m_extent.y = table.GetRowCount(state);
-    m_tiltState = state;
+    return {IsLoaded() ? table.MakeRoom<MImageRow>(m_tiltState, state)
+                       : MTiltedRows<MImageRow>{m_tiltState, state},
+            {positions.begin(), positions.end()},
+            true};
+}
+
+void MImageVolume::TakeTiltState(TiltChange&& change) noexcept
+{
+    if (!change.moves)
+        return;
+    if (IsLoaded())
+        m_tiltTable->MoveRows(m_rows, change.rows);
+    m_positions.swap(change.positions);
+    m_extent.y = m_tiltTable->GetRowCount(change.rows.to);
+    m_tiltState = change.rows.to;
 }
 
 float MImageVolume::GetPhysicalPosition(int slice) const

@@ -52,7 +52,19 @@ public:
     /// False when the tilt cannot be corrected.
     [[nodiscard]] bool BuildTiltTable();
     /// Moves rows and positions to that state. Does nothing without a tilt table.
-    void SetTiltState(TiltState state);
+    void SetTiltState(TiltState state) { TakeTiltState(PrepareTiltState(state)); }
+    /// A change of tilt state, with the memory that it needs.
+    struct TiltChange {
+        MTiltedRows<MImageRow> rows;
+        std::vector<float> positions;
+        /// False where there is nothing to change.
+        bool moves = false;
+    };
+    /// What SetTiltState() needs, made while nothing changes: a shortage of memory here leaves the volume as
+    /// it is.
+    [[nodiscard]] TiltChange PrepareTiltState(TiltState state) const;
+    /// Takes a change that was prepared in the state that the volume still has. Needs no memory.
+    void TakeTiltState(TiltChange&& change) noexcept;
 
     [[nodiscard]] int GetWidth() const { return m_extent.x; }
     /// More in a tilted state.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 struct MScanGeometry;
@@ -17,6 +18,14 @@ enum class TiltState : int32_t { Negative = -1, Untilted = 0, Positive = 1 };
 {
     return gantryTilt < 0 ? TiltState::Negative : TiltState::Positive;
 }
+
+/// The rows of a volume in the state `to`, once MTiltTable::MoveRows() has filled them from the state `from`.
+template <class Row>
+struct MTiltedRows {
+    TiltState from = TiltState::Untilted;
+    TiltState to = TiltState::Untilted;
+    std::vector<Row> rows;
+};
 
 /// By how many whole rows each physical slice moves to undo the shear of a tilted gantry. The images and the
 /// masks share one table, which keeps their rows aligned. It depends on the size of the tilt, not its sign.
@@ -40,21 +49,29 @@ public:
     /// Millimetres at right angles to the slices; the first one is that of the table.
     [[nodiscard]] std::span<const float> GetCorrectedPositions() const { return m_correctedPositions; }
 
-    /// Takes the rows of a volume, slice after slice, to another state. Rows that fall outside are dropped.
+    /// Room for the rows of a volume in another state, made before any row moves; see MoveRows().
     template <class Row>
-    [[nodiscard]] std::vector<Row> MoveRows(std::vector<Row> rows, TiltState from, TiltState to) const
+    [[nodiscard]] MTiltedRows<Row> MakeRoom(TiltState from, TiltState to) const
     {
+        return {from, to, std::vector<Row>(m_shifts.size() * GetRowCount(to))};
+    }
+
+    /// Moves the rows of a volume, slice after slice, into the room that MakeRoom() made for them, which
+    /// takes their place. Rows that fall outside are dropped. It needs no memory, so it cannot fail half way.
+    template <class Row>
+    void MoveRows(std::vector<Row>& rows, MTiltedRows<Row>& room) const noexcept
+    {
+        static_assert(std::is_nothrow_move_assignable_v<Row>);
         const int oldCount = static_cast<int>(rows.size() / m_shifts.size());
-        const int newCount = GetRowCount(to);
-        std::vector<Row> moved(m_shifts.size() * newCount);
+        const int newCount = GetRowCount(room.to);
         for (int slice = 0; slice < GetSliceCount(); ++slice) {
-            const int shift = GetShift(slice, to) - GetShift(slice, from);
+            const int shift = GetShift(slice, room.to) - GetShift(slice, room.from);
             Row* source = rows.data() + static_cast<size_t>(slice) * oldCount;
-            Row* target = moved.data() + static_cast<size_t>(slice) * newCount;
+            Row* target = room.rows.data() + static_cast<size_t>(slice) * newCount;
             for (int row = std::max(0, -shift); row < std::min(oldCount, newCount - shift); ++row)
                 target[row + shift] = std::move(source[row]);
         }
-        return moved;
+        rows.swap(room.rows);
     }
 
 private:

@@ -11,6 +11,20 @@
 
 namespace {
 
+/// Marks a change of the masks as running while it lives.
+class MaskChangeScope {
+public:
+    MaskChangeScope() { ++s_running; }
+    MaskChangeScope(const MaskChangeScope&) = delete;
+    MaskChangeScope& operator=(const MaskChangeScope&) = delete;
+    ~MaskChangeScope() { --s_running; }
+
+    [[nodiscard]] static bool IsRunning() { return s_running > 0; }
+
+private:
+    static inline int s_running = 0;
+};
+
 std::optional<MaskPlane> ToMaskPlane(SliceKind kind)
 {
     switch (kind) {
@@ -129,6 +143,10 @@ void CPeloryNTDoc::Flood(FloodTool tool, const MUpdateInfo& notice)
 
 void CPeloryNTDoc::ChangeMasks(const char* name, const std::function<void()>& change)
 {
+    // One that runs inside another is a part of it, which the outer one takes back whole.
+    if (MaskChangeScope::IsRunning())
+        return change();
+    const MaskChangeScope running;
     std::optional<MMaskVolume> before;
     const bool wasModified = IsModified();
     RunCommand(

@@ -41,6 +41,13 @@ struct MMaskInfo {
 
     /// Setting pair 0 also derives the other two and sets the thresholded flag.
     void SetThresholds(int low, int high, int pair = 0, bool isThresholded = true);
+    /// Thresholds that are only being shown, or that are given back after a preview: pair 0 alone, so that
+    /// the brush's pairs stay as they were.
+    void SetPreviewThresholds(MThresholds shown, bool isThresholded)
+    {
+        thresholds[0] = shown;
+        thresholded = isThresholded;
+    }
     /// Copies everything but the selection.
     void Assign(const MMaskInfo& other);
     void SetSelected(bool isSelected) { selected = isSelected; }

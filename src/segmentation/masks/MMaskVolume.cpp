@@ -43,16 +43,26 @@ void MMaskVolume::SetSliceIndex(MSliceIndexRef index)
         m_sliceIndex.New();
 }
 
-void MMaskVolume::SetTiltState(MTiltTableRef table, TiltState state)
+MMaskVolume::TiltChange MMaskVolume::PrepareTiltState(MTiltTableRef table, TiltState state) const
 {
     if (m_rows.empty() || !table || table->GetSliceCount() != m_extent.z)
-        return;
-    m_tiltTable = std::move(table);
+        return {};
     if (state == m_tiltState)
+        return {std::move(table)};
+    auto rows = table->MakeRoom<MMaskRow>(m_tiltState, state);
+    return {std::move(table), std::move(rows), true};
+}
+
+void MMaskVolume::TakeTiltState(TiltChange&& change) noexcept
+{
+    if (!change.table)
         return;
-    m_rows = m_tiltTable->MoveRows(std::move(m_rows), m_tiltState, state);
-    m_extent.y = m_tiltTable->GetRowCount(state);
-    m_tiltState = state;
+    m_tiltTable = std::move(change.table);
+    if (!change.moves)
+        return;
+    m_tiltTable->MoveRows(m_rows, change.rows);
+    m_extent.y = m_tiltTable->GetRowCount(change.rows.to);
+    m_tiltState = change.rows.to;
 }
 
 Vec3i MMaskVolume::GetLogicalExtent() const

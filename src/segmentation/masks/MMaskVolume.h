@@ -8,6 +8,7 @@
 class MFilePlacer;
 class MImageBuffer8;
 class MLabelTable;
+class MMaskRowChanges;
 class MPathName;
 class MStridedView;
 struct MPeloryProjectInfo;
@@ -75,7 +76,23 @@ public:
     void SetSliceIndex(MSliceIndexRef index);
     /// Shares the image volume's table and moves the rows as it does. Voxels that are shifted out of the
     /// volume are lost. A table for another number of slices is ignored.
-    void SetTiltState(MTiltTableRef table, TiltState state);
+    void SetTiltState(MTiltTableRef table, TiltState state)
+    {
+        TakeTiltState(PrepareTiltState(std::move(table), state));
+    }
+    /// A change of tilt state, with the memory that it needs.
+    struct TiltChange {
+        /// Empty where the table is ignored.
+        MTiltTableRef table;
+        MTiltedRows<MMaskRow> rows;
+        /// False where the rows stay.
+        bool moves = false;
+    };
+    /// What SetTiltState() needs, made while nothing changes: a shortage of memory here leaves the volume as
+    /// it is.
+    [[nodiscard]] TiltChange PrepareTiltState(MTiltTableRef table, TiltState state) const;
+    /// Takes a change that was prepared in the state that the volume still has. Needs no memory.
+    void TakeTiltState(TiltChange&& change) noexcept;
 
     [[nodiscard]] Vec3i GetExtent() const { return m_extent; }
     [[nodiscard]] Vec3i GetLogicalExtent() const;
@@ -138,7 +155,7 @@ public:
     /// Sets the pixels to 1 where the voxel has all the bits, and to 0 elsewhere.
     void ExtractMaskPlane(MMaskImage8& image, MaskPlane plane, int index, MaskBits bits) const;
     /// Stores the pixels that differ from what ExtractMaskPlane() gives. So where logical slices share their
-    /// voxels, a stroke on any of them counts.
+    /// voxels, a stroke on any of them counts. A shortage of memory leaves the volume as it was.
     void StoreMaskPlane(const MMaskImage8& image, MaskPlane plane, int index, MaskBits bits);
     /// Draws the visible masks over what MImageVolume::GetSliceImage() wrote for the same plane.
     void RenderMasksOnPlane(const MStridedView& view, const MMaskPaint& paint,
@@ -176,7 +193,7 @@ private:
     void ChangeAcrossRows(Vec3i start, std::span<const Vec3i> columns, std::span<uint8_t> pixels,
                           Change change) const;
     void StoreColumnChanges(int x, int z, std::span<const uint8_t> before, std::span<const uint8_t> after,
-                            MaskBits bits);
+                            MaskBits bits, MMaskRowChanges& changes) const;
     void Adopt(Vec3i extent, Vec3i origin, bool recalculated, std::vector<MMaskRow> rows);
     bool WriteRuns(MFileStream& stream) const;
     bool ReadRuns(MFileStream& stream, int64_t end);

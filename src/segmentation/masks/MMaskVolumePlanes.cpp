@@ -3,7 +3,9 @@
 #include "imaging/pixels/MStridedView.h"
 #include "segmentation/masks/MMaskVolume.h"
 
+#include <algorithm>
 #include <bit>
+#include <unordered_map>
 
 namespace {
 
@@ -47,6 +49,36 @@ void StoreRowChanges(MMaskRow& row, std::span<const uint8_t> before, std::span<c
 }
 
 } // namespace
+
+/// New versions of some rows of a volume, each made from a copy of its row. None takes its row's place before
+/// all are whole, so that a shortage of memory on the way leaves the volume as it was.
+class MMaskRowChanges {
+public:
+    explicit MMaskRowChanges(std::vector<MMaskRow>& rows)
+        : m_rows(rows)
+    {
+    }
+
+    /// The new version of the row at that index; the same one for every call.
+    [[nodiscard]] MMaskRow& Edit(size_t index)
+    {
+        const auto [known, added] = m_changes.try_emplace(index);
+        if (added)
+            known->second = m_rows[index];
+        return known->second;
+    }
+
+    /// Needs no memory.
+    void Take() noexcept
+    {
+        for (auto& [index, row] : m_changes)
+            m_rows[index] = std::move(row);
+    }
+
+private:
+    std::vector<MMaskRow>& m_rows;
+    std::unordered_map<size_t, MMaskRow> m_changes;
+};
 
 template <class Change>
 void MMaskVolume::ChangeMaskedPixels(const MStridedView& view, const MSlicePlane& plane, Change change) const
@@ -122,30 +154,33 @@ void MMaskVolume::StoreMaskPlane(const MMaskImage8& image, MaskPlane plane, int 
 {
     if (index < 0 || index >= GetLogicalExtent()[static_cast<int>(plane)])
         return;
-    m_modified = true;
     MMaskImage8 before(image.GetRows(), image.GetColumns());
     ExtractMaskPlane(before, plane, index, bits);
 
+    MMaskRowChanges changes(m_rows);
     for (int v = 0; v < image.GetRows(); ++v) {
         const int logicalSlice = plane == MaskPlane::Axial ? index : v;
         const int z = m_sliceIndex->ToPhysical(logicalSlice);
         if (!m_sliceIndex->HasLogical(logicalSlice) || std::ranges::equal(before.GetRow(v), image.GetRow(v)))
             continue;
         if (plane == MaskPlane::Sagittal)
-            StoreColumnChanges(index, z, before.GetRow(v), image.GetRow(v), bits);
+            StoreColumnChanges(index, z, before.GetRow(v), image.GetRow(v), bits, changes);
         else if (const int y = plane == MaskPlane::Axial ? v : index; HasRow(y, z))
-            StoreRowChanges(EditRow(y, z), before.GetRow(v), image.GetRow(v), m_extent.x, bits);
+            StoreRowChanges(changes.Edit(IndexOf(y, z)), before.GetRow(v), image.GetRow(v), m_extent.x, bits);
     }
+    changes.Take();
+    m_modified = true;
 }
 
 void MMaskVolume::StoreColumnChanges(int x, int z, std::span<const uint8_t> before,
-                                     std::span<const uint8_t> after, MaskBits bits)
+                                     std::span<const uint8_t> after, MaskBits bits,
+                                     MMaskRowChanges& changes) const
 {
     for (int y = 0; y < std::ssize(after) && HasRow(y, z); ++y) {
         if (after[y] != 0 && before[y] == 0)
-            EditRow(y, z).AddRun(x, x, bits);
+            changes.Edit(IndexOf(y, z)).AddRun(x, x, bits);
         else if (after[y] == 0 && before[y] != 0)
-            EditRow(y, z).ClearBitsInRange(bits, x, x);
+            changes.Edit(IndexOf(y, z)).ClearBitsInRange(bits, x, x);
     }
 }
 

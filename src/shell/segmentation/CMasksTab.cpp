@@ -137,11 +137,14 @@ void CMasksTab::OnCreate()
         MUpdateMouse(this, m_document, MouseToolId::Selection).Send();
 
     const MWaitCursor waiting;
-    Announce(MaskChange::Created, kWithDefaultThresholds);
-    if (m_masks->GetMask(*index).inUse) {
-        m_masks->SetCurrentMask(*index);
-        Announce(MaskChange::MadeCurrent, *index);
-    }
+    // As one change, which the browser and the panes follow: where memory runs short, there is no new mask.
+    m_document->ChangeMasks("Create", [&] {
+        Announce(MaskChange::Created, kWithDefaultThresholds);
+        if (m_masks->GetMask(*index).inUse) {
+            m_masks->SetCurrentMask(*index);
+            Announce(MaskChange::MadeCurrent, *index);
+        }
+    });
 }
 
 void CMasksTab::OnDelete()
@@ -149,12 +152,15 @@ void CMasksTab::OnDelete()
     if (!CheckSelection(*m_list, kNoMaskSelected)
         || !ConfirmDeletion("Are you sure you want to delete the selected mask(s) ?"))
         return;
-    for (const MCtrlListData& row : m_list->GetSelectedData()) {
-        if (row.number == m_masks->GetCurrentMask())
-            Warnf("The active mask cannot be deleted.");
-        else
-            Announce(MaskChange::Deleted, row.number);
-    }
+    // Where memory runs short, every selected mask is still there.
+    m_document->ChangeMasks("Delete", [&] {
+        for (const MCtrlListData& row : m_list->GetSelectedData()) {
+            if (row.number == m_masks->GetCurrentMask())
+                Warnf("The active mask cannot be deleted.");
+            else
+                Announce(MaskChange::Deleted, row.number);
+        }
+    });
 }
 
 void CMasksTab::OnClear()
@@ -162,8 +168,11 @@ void CMasksTab::OnClear()
     if (!CheckSelection(*m_list, kNoMaskSelected)
         || !ConfirmDeletion("Are you sure you want to clear the selected mask(s) ?"))
         return;
-    for (const MCtrlListData& row : m_list->GetSelectedData())
-        Announce(MaskChange::Cleared, row.number);
+    // Where memory runs short, no selected mask has lost its voxels.
+    m_document->ChangeMasks("Clear", [&] {
+        for (const MCtrlListData& row : m_list->GetSelectedData())
+            Announce(MaskChange::Cleared, row.number);
+    });
 }
 
 void CMasksTab::OnDuplicate()
@@ -176,16 +185,19 @@ void CMasksTab::OnDuplicate()
     if (!index)
         return;
 
-    Announce(MaskChange::Created, kEmptyMask);
-    MMaskInfo& copy = m_masks->GetMask(*index);
-    MMaskInfo values = m_masks->GetMask(source);
-    values.name = copy.name;
-    values.color = copy.color;
-    copy.Assign(values);
-    m_masks->CopyMaskBits(m_masks->GetMaskBit(source), m_masks->GetMaskBit(*index));
-    Announce(MaskChange::ThresholdsEdited, *index);
-    // The slices do not repaint for new thresholds, and the copy has voxels to show.
-    Announce(MaskChange::DisplayChanged, *index);
+    // The new slot is taken before its record is filled: a copy that cannot be made whole leaves none.
+    m_document->ChangeMasks("Duplicate", [&] {
+        Announce(MaskChange::Created, kEmptyMask);
+        MMaskInfo& copy = m_masks->GetMask(*index);
+        MMaskInfo values = m_masks->GetMask(source);
+        values.name = copy.name;
+        values.color = copy.color;
+        copy.Assign(values);
+        m_masks->CopyMaskBits(m_masks->GetMaskBit(source), m_masks->GetMaskBit(*index));
+        Announce(MaskChange::ThresholdsEdited, *index);
+        // The slices do not repaint for new thresholds, and the copy has voxels to show.
+        Announce(MaskChange::DisplayChanged, *index);
+    });
 }
 
 void CMasksTab::OnHistogram()

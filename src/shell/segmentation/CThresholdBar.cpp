@@ -4,6 +4,7 @@
 #include "controls/QtValues.h"
 #include "core/feedback/CommandGuard.h"
 #include "core/feedback/Messages.h"
+#include "project/CPeloryNTDoc.h"
 #include "scene/notices/MaskToolNotices.h"
 #include "segmentation/masks/MMaskTable.h"
 
@@ -83,10 +84,10 @@ void CThresholdBar::OnOtherNotice(MUpdateBase& notice)
 {
     if (const auto* selected = notice.DynCast<MUpdateMouseThreshold>(); selected && selected->mask) {
         m_document = notice.GetTarget();
-        const MThresholds thresholds = selected->mask->thresholds[0];
-        m_original = {thresholds.low, std::min(thresholds.high, m_greyRange.high)};
+        m_original = selected->mask->thresholds[0];
+        m_wasThresholded = selected->mask->thresholded;
         m_range->SetBandColour(ToQColor(selected->mask->color));
-        ShowValues(m_original.first, m_original.second);
+        ShowValues(m_original.low, std::min(m_original.high, m_greyRange.high));
         m_previewing = false;
     } else if (const auto* mouse = notice.DynCast<MUpdateMouse>();
                mouse && !mouse->temporary && mouse->tool != MouseToolId::Threshold) {
@@ -121,7 +122,13 @@ void CThresholdBar::OnApply()
     if (!m_document)
         return;
     const MShortageWatch watch;
-    MakeNotice(ThresholdStep::Apply, m_low->value(), high).Send();
+    MUpdateInfo notice = MakeNotice(ThresholdStep::Apply, m_low->value(), high);
+    // The panes and the browser follow the new mask as a part of the command: where memory runs short for
+    // them, the mask goes back too.
+    if (auto* document = dynamic_cast<CPeloryNTDoc*>(m_document))
+        document->ChangeMasks("Thresholding", [&] { notice.Send(); });
+    else
+        notice.Send();
     // The mask has stayed as it was, so its thresholds go back as well.
     if (watch.HasRunShort())
         OnCancel();
@@ -130,8 +137,12 @@ void CThresholdBar::OnApply()
 void CThresholdBar::OnCancel()
 {
     m_previewing = false;
-    if (m_document)
-        MakeNotice(ThresholdStep::Cancel, m_original.first, m_original.second).SetParamInt(2, 1).Send();
+    // Not the values shown, which stop at the brightest grey value of the images.
+    if (m_document) {
+        MakeNotice(ThresholdStep::Cancel, m_original.low, m_original.high)
+            .SetParamInt(2, m_wasThresholded ? 1 : 0)
+            .Send();
+    }
 }
 
 void CThresholdBar::EndPreview()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/pixels/GreyValues.h"
+#include "segmentation/masks/MMaskTable.h"
 #include "shell/frame/MPropertyBar.h"
 
 class MCtrlThreshold;
@@ -19,6 +20,7 @@ private:
     void ShowValues(int low, int high);
     void Preview(int low, int high);
     void OnApply();
+    /// Gives the mask back the thresholds that it had when the tool was selected.
     void OnCancel();
     /// Asks what is to become of a preview that is still on.
     void EndPreview();
@@ -26,8 +28,10 @@ private:
 
     MNoticeTarget* m_document = nullptr;
     MGreyRange m_greyRange = kFullGreyRange;
-    /// What was shown when the tool was selected.
-    std::pair<int, int> m_original;
+    /// The mask's thresholds when the tool was selected, which may lie above the grey range that the bar
+    /// shows, and whether it was thresholded.
+    MThresholds m_original;
+    bool m_wasThresholded = false;
     bool m_previewing = false;
 
     QPushButton* m_apply;

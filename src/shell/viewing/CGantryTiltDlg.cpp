@@ -1,5 +1,7 @@
 #include "shell/viewing/CGantryTiltDlg.h"
 
+#include "core/feedback/CommandGuard.h"
+
 namespace {
 
 constexpr const char* kDefaultCorrection[] = {
@@ -46,14 +48,12 @@ void CGantryTiltDlg::OnInfoNotice(const MUpdateInfo& notice)
 
 bool CGantryTiltDlg::OnOK()
 {
-    SendTilt(GantryTiltStep::Accept, m_tilt);
-    return true;
+    return SendTilt(GantryTiltStep::Accept, m_tilt);
 }
 
 bool CGantryTiltDlg::OnCancel()
 {
-    SendTilt(GantryTiltStep::Accept, m_heldTilt);
-    return true;
+    return SendTilt(GantryTiltStep::Accept, m_heldTilt);
 }
 
 void CGantryTiltDlg::ShowTilt(float tilt)
@@ -62,9 +62,25 @@ void CGantryTiltDlg::ShowTilt(float tilt)
     m_text->setText(QString::number(tilt, 'f', 4));
 }
 
-void CGantryTiltDlg::SendTilt(GantryTiltStep step, float tilt)
+bool CGantryTiltDlg::SendTilt(GantryTiltStep step, float tilt)
 {
+    const auto send = [this](GantryTiltStep sentStep, float sentTilt) {
+        if (m_document)
+            MUpdateInfo(this, m_document, NoticeCode::GantryTilt)
+                .SetSubCode(sentStep)
+                .SetParamFloat(0, sentTilt)
+                .Send();
+    };
+    // Where memory runs short, in the project or in the panes that follow it, both go back to the tilt that
+    // was shown.
+    const float shown = m_tilt;
+    if (!RunCommand(
+            "Gantry Tilt Correction", [&] { send(step, tilt); },
+            [&] {
+                ShowTilt(shown);
+                send(GantryTiltStep::Preview, shown);
+            }))
+        return false;
     ShowTilt(tilt);
-    if (m_document)
-        MUpdateInfo(this, m_document, NoticeCode::GantryTilt).SetSubCode(step).SetParamFloat(0, tilt).Send();
+    return true;
 }

@@ -15,7 +15,8 @@ private:
     bool OnCancel() override;
     void ShowTilt(float tilt);
     void ShowReversible(bool reversible);
-    void SendTilt(GantryTiltStep step, float tilt);
+    /// False, with the tilt as it was, where memory runs short.
+    bool SendTilt(GantryTiltStep step, float tilt);
 
     QLabel* m_text = ValueLabel();
     QLabel* m_done = new QLabel;

@@ -11,10 +11,12 @@
 #include "shell/support/Workstation.h"
 #include "workflows/memory/FailingAllocator.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QTest>
 
 #include <array>
 #include <atomic>
@@ -25,6 +27,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <malloc.h>
+#include <numeric>
 #include <optional>
 #include <sstream>
 #include <stop_token>
@@ -46,6 +49,8 @@ using testing::StartsWith;
 /// Large enough that only what grows with a slice, a mask or a model counts, and the window's own small
 /// allocations never fail.
 constexpr size_t kLargeBytes = 8192;
+/// With the fault points of a command that makes more allocations than this, some between are left out.
+constexpr size_t kMostFaultPoints = 120;
 constexpr float kPixel = 0.5F;
 
 /// Two blocks of bone, off the centre and of different sizes, in slices large enough that their buffers
@@ -83,38 +88,85 @@ int64_t DifferingPixels(const QImage& picture, const QImage& expected)
     return differing;
 }
 
+/// One mask in use: its record but for the browser's selection, and its voxels as the runs of each row.
+struct MaskState {
+    int index = 0;
+    std::array<MThresholds, MMaskInfo::kPairCount> thresholds;
+    bool thresholded = false;
+    bool visible = false;
+    IVColor color;
+    std::string name;
+    /// Slice, row, first and last column, with touching runs joined.
+    std::vector<std::array<int, 4>> runs;
+    bool operator==(const MaskState&) const = default;
+};
+
+MaskState StateOf(const MMaskVolume& masks, int index)
+{
+    const MMaskInfo& info = masks.GetMask(index);
+    MaskState state{index, info.thresholds, info.thresholded, info.visible, info.color, info.name, {}};
+    const MaskBits bit = masks.GetMaskBit(index);
+    const Vec3i extent = masks.GetExtent();
+    for (int z = 0; z < extent.z; ++z) {
+        for (int y = 0; y < extent.y; ++y) {
+            for (const MMaskRun& run : masks.GetRow(y, z).GetRuns()) {
+                if (!run.HasAny(bit))
+                    continue;
+                if (!state.runs.empty() && state.runs.back()[0] == z && state.runs.back()[1] == y
+                    && state.runs.back()[3] + 1 == run.x0)
+                    state.runs.back()[3] = run.x1;
+                else
+                    state.runs.push_back({z, y, run.x0, run.x1});
+            }
+        }
+    }
+    return state;
+}
+
 /// What a command that ran short must leave as it was.
 struct ProjectState {
-    std::vector<int64_t> voxels;
-    /// The lower thresholds; the upper ones show no higher than the brightest grey value after a Cancel.
-    std::vector<int> thresholds;
+    std::vector<MaskState> masks;
     size_t objects = 0;
     bool operator==(const ProjectState&) const = default;
 };
 
 void PrintTo(const ProjectState& state, std::ostream* out)
 {
-    *out << "voxels " << testing::PrintToString(state.voxels) << ", thresholds from "
-         << testing::PrintToString(state.thresholds) << ", " << state.objects << " objects";
+    for (const MaskState& mask : state.masks) {
+        *out << "mask " << mask.index << (mask.thresholded ? " thresholded" : " not thresholded");
+        for (const MThresholds& pair : mask.thresholds)
+            *out << " " << pair.low << " - " << pair.high;
+        int64_t voxels = 0;
+        for (const auto& run : mask.runs)
+            voxels += run[3] - run[2] + 1;
+        *out << ", " << voxels << " voxels in " << mask.runs.size() << " runs; ";
+    }
+    *out << state.objects << " objects";
 }
 
 class OutOfMemory : public Workstation {
 protected:
     /// Projects are written while none is open.
     OutOfMemory()
+        : m_original(WriteSavedTestProject(BlocksScan(), TempPath("original")))
     {
-        for (int copy = 0; copy < kCopies; ++copy)
-            m_copies.push_back(WriteSavedTestProject(BlocksScan(), TempPath("copy" + std::to_string(copy))));
+    }
+
+    /// A fresh copy of the saved project, in a folder of its own, for each run of a command.
+    [[nodiscard]] MPathName NewCopy()
+    {
+        const std::string folder = TempPath("copy" + std::to_string(m_copies++));
+        std::filesystem::copy(m_original.GetDirectory(false), folder,
+                              std::filesystem::copy_options::recursive);
+        return MPathName::Directory(folder).WithFileName(m_original.GetFileName());
     }
 
     [[nodiscard]] ProjectState State() const
     {
         ProjectState state;
         for (int mask = 0; mask < kMaskCount; ++mask) {
-            if (!Doc().GetMasks().GetMask(mask).inUse)
-                continue;
-            state.voxels.push_back(CountVoxels(mask));
-            state.thresholds.push_back(Doc().GetMasks().GetMask(mask).thresholds[0].low);
+            if (Doc().GetMasks().GetMask(mask).inUse)
+                state.masks.push_back(StateOf(Doc().GetMasks(), mask));
         }
         state.objects = Doc().GetObjects().size();
         return state;
@@ -156,7 +208,7 @@ protected:
         // Not to save the change before.
         if (Frame().GetChildFrame() && Doc().IsModified())
             Sandbox::Current().answers.push_back(Answer::No);
-        const MPathName project = m_copies.at(m_nextCopy++);
+        const MPathName project = NewCopy();
         Open(project);
         (void)TakeMessages();
         if (prepare) {
@@ -169,9 +221,19 @@ protected:
         return project;
     }
 
+    /// Every allocation of the command fails in turn, small ones too, but for those of the toolkit itself;
+    /// the window may run short after a command that went through.
+    void FailEveryAllocation()
+    {
+        m_failsEveryAllocation = true;
+        m_largeBytes = 1;
+        m_windowMayRunShort = true;
+        m_sparesToolkit = true;
+    }
+
     /// Commands call this just before the user's last step, so that only the command's own allocations are
     /// counted, and not those of opening a menu or a dialog.
-    void ArmFault() const { FailingAllocator::Arm(m_failAt, m_largeBytes); }
+    void ArmFault() const { FailingAllocator::Arm(m_failAt, m_largeBytes, m_sparesToolkit); }
     /// Chooses the menu item with the fault armed.
     void FaultyMenu(const QString& path)
     {
@@ -182,21 +244,35 @@ protected:
     }
 
     /// The numbers of the large allocations to fail in a command that makes `count` of them: the first, the
-    /// last and two between.
-    [[nodiscard]] static std::vector<size_t> FaultPoints(size_t count)
+    /// last and two between; or every one, where there are many the first and the last third of
+    /// kMostFaultPoints and a third spread evenly between, which are steps of the same loops.
+    [[nodiscard]] std::vector<size_t> FaultPoints(size_t count) const
     {
-        return {1, std::max<size_t>(1, count / 3), std::max<size_t>(1, 2 * count / 3), count};
+        if (!m_failsEveryAllocation)
+            return {1, std::max<size_t>(1, count / 3), std::max<size_t>(1, 2 * count / 3), count};
+        std::vector<size_t> points(std::min(count, kMostFaultPoints));
+        std::iota(points.begin(), points.end(), 1);
+        if (count > kMostFaultPoints) {
+            const size_t third = kMostFaultPoints / 3;
+            for (size_t k = 0; k < third; ++k) {
+                points[third + k] = third + 1 + (count - 2 * third) * k / third;
+                points[2 * third + k] = count - third + 1 + k;
+            }
+        }
+        return points;
     }
 
     /// Runs the command once to count its large allocations, then again with a failure at several of them.
     /// After each failure the user has been told, the project is as it was, and it saves with the change
-    /// made before the command. `prepare` makes, before each run, what the command works on.
+    /// made before the command; or, with m_windowMayRunShort, nothing was said and the command is whole.
+    /// `prepare` makes, before each run, what the command works on.
     void ExpectShortagesStopCleanly(const std::function<void()>& command,
                                     const std::function<void()>& tidy = {},
                                     const std::function<void()>& prepare = {})
     {
         const auto open = [&] { return OpenWithUnsavedChange(prepare); };
         open();
+        const ProjectState untouched = State();
         m_failAt = 0;
         command();
         const size_t count = FailingAllocator::Disarm();
@@ -205,6 +281,10 @@ protected:
         EXPECT_THAT(TakeMessages(), Not(Contains(StartsWith("Out of memory"))));
         if (tidy)
             tidy();
+        const ProjectState done = State();
+        if (m_changesMasks) {
+            ASSERT_NE(done, untouched);
+        }
 
         for (const size_t point : FaultPoints(count)) {
             SCOPED_TRACE(testing::Message() << "failing allocation " << point << " of " << count);
@@ -226,10 +306,17 @@ protected:
                 continue;
             // Besides the questions that the command asks on its way.
             const std::vector<std::string> messages = TakeMessages();
-            EXPECT_THAT(messages, Contains(StartsWith("Out of memory - ")).Times(1));
-            EXPECT_EQ(State(), before);
+            const bool stopped = std::ranges::any_of(
+                messages, [](const std::string& message) { return message.starts_with("Out of memory - "); });
+            // Where small allocations count, the window may have run short while it followed a command that
+            // had gone through, and it draws again later: then the command is whole.
+            if (!m_windowMayRunShort || stopped) {
+                EXPECT_THAT(messages, Contains(StartsWith("Out of memory - ")).Times(1));
+            }
+            const ProjectState& expected = stopped ? before : done;
+            EXPECT_EQ(State(), expected);
             // The pane draws the scan as before, not a picture without the images.
-            if (m_comparesPicture) {
+            if (m_comparesPicture && stopped) {
                 EXPECT_EQ(DifferingPixels(RedrawnPicture(), picture), 0);
             }
             EXPECT_TRUE(Doc().IsModified());
@@ -238,31 +325,200 @@ protected:
             Menu("File > Save Project");
             EXPECT_THAT(TakeMessages(), IsEmpty());
             // No file of a model that was taken back.
-            EXPECT_EQ(FilesBeside(project), filesBefore);
+            if (stopped) {
+                EXPECT_EQ(FilesBeside(project), filesBefore);
+            }
             Open(project);
             EXPECT_TRUE(Doc().GetProject().IsAxialMirrored());
-            EXPECT_EQ(State(), before);
+            EXPECT_EQ(State(), expected);
         }
     }
 
-    /// One for counting, and one for each point of failure.
-    static constexpr int kCopies = 5;
-    std::vector<MPathName> m_copies;
-    size_t m_nextCopy = 0;
+    MPathName m_original;
+    int m_copies = 0;
     size_t m_failAt = 0;
     size_t m_largeBytes = kLargeBytes;
     bool m_comparesPicture = true;
+    bool m_failsEveryAllocation = false;
+    bool m_windowMayRunShort = false;
+    bool m_sparesToolkit = false;
+    /// Whether the command, where it goes through, changes what State() holds.
+    bool m_changesMasks = false;
 };
 
 TEST_F(OutOfMemory, ThresholdingLeavesTheMaskAsItWas)
 {
+    // Every allocation, small ones too: the preview has changed the mask's record before any of them, and the
+    // panes, the bars and the browser have their share of the command.
+    FailEveryAllocation();
+    // Where memory runs short for the notice that ends the preview's shading, the panes keep it until the
+    // next change of the display modes: the mask is what counts here.
+    m_comparesPicture = false;
+    ExpectShortagesStopCleanly(
+        [&] {
+            Menu("Segmentation > Thresholding");
+            Type(Find<QAbstractSpinBox>(Bar(PropertyBar::Threshold), "Min"), "2200\n");
+            // Only the button's own work: what the toolkit allocates to deliver a click or to paint has no
+            // part in the command.
+            QAbstractButton& apply = Find<QAbstractButton>(Bar(PropertyBar::Threshold), "Apply");
+            ArmFault();
+            apply.click();
+            FailingAllocator::Disarm();
+            Settle();
+            // Where memory ran short before the click could begin, the preview is still on: it is cancelled.
+            if (!Bar(PropertyBar::Threshold).isHidden())
+                Click(Bar(PropertyBar::Threshold), "Cancel");
+            EXPECT_TRUE(Bar(PropertyBar::Threshold).isHidden());
+        },
+        {},
+        [&] {
+            // An upper threshold above the brightest grey value, which the bar shows lower, and a pair of the
+            // brush that the mask's own thresholds would not give.
+            ASSERT_GT(Doc().GetMasks().GetMask().thresholds[0].high, BlocksScan::kBoneGrey);
+            Send(Command::EditMaskThreshold);
+            EditCell(Find<MCtrlList>(Bar(PropertyBar::MaskDraw)), 2, 0, "2300");
+            Send(Command::EditMaskThreshold);
+            ASSERT_EQ(Doc().GetMasks().GetMask().thresholds[2].low, 2300);
+        });
+}
+
+TEST_F(OutOfMemory, DuplicateMakesNoMaskThatIsNotWhole)
+{
+    FailEveryAllocation();
     ExpectShortagesStopCleanly([&] {
-        Menu("Segmentation > Thresholding");
-        Type(Find<QAbstractSpinBox>(Bar(PropertyBar::Threshold), "Min"), "2200\n");
+        QWidget& page = Page(BrowserPage::Masks);
+        Find<MCtrlList>(page).SelectRow(0);
+        QAbstractButton& duplicate = Find<QAbstractButton>(page, "Duplicate");
         ArmFault();
-        Click(Bar(PropertyBar::Threshold), "Apply");
-        EXPECT_TRUE(Bar(PropertyBar::Threshold).isHidden());
+        duplicate.click();
+        FailingAllocator::Disarm();
+        Settle();
     });
+}
+
+TEST_F(OutOfMemory, ReversingTheTiltMovesTheImagesAndTheMasksTogetherOrNotAtAll)
+{
+    BlocksScan tilted;
+    tilted.gantryTilt = 12.5;
+    Open(WriteTestProject(tilted, TempPath("tilted")));
+    auto& dialog = Find<QDialog>(Frame(), "Gantry Tilt Correction");
+    QAbstractButton& reverse = Find<QAbstractButton>(dialog, "Reverse");
+    const auto tilt = [&] { return Doc().GetProject().GetScanGeometry()->gantryTilt; };
+    const auto shownTilt = [&] { return Shown(dialog, "Gantry Tilt").toFloat(); };
+    const auto reverseWithFault = [&] {
+        ArmFault();
+        reverse.click();
+        const size_t count = FailingAllocator::Disarm();
+        Settle();
+        return count;
+    };
+    const ProjectState upright = State();
+    const QImage uprightPicture = Picture(Sagittal);
+    const size_t count = reverseWithFault();
+    ASSERT_GT(count, 0U);
+    const ProjectState reversed = State();
+    const QImage reversedPicture = Picture(Sagittal);
+    ASSERT_NE(reversed, upright);
+    Click(dialog, "Reverse");
+    ASSERT_EQ(State(), upright);
+
+    for (size_t point = 1; point <= count; ++point) {
+        SCOPED_TRACE(testing::Message() << "failing allocation " << point << " of " << count);
+        m_failAt = point;
+        reverseWithFault();
+        if (!FailingAllocator::HasFailed())
+            continue;
+        EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Out of memory - ")));
+        EXPECT_EQ(tilt(), 12.5F);
+        EXPECT_EQ(shownTilt(), 12.5F);
+        EXPECT_EQ(State(), upright);
+        EXPECT_EQ(DifferingPixels(Picture(Sagittal), uprightPicture), 0);
+        // And the next try goes through.
+        Click(dialog, "Reverse");
+        EXPECT_EQ(tilt(), -12.5F);
+        EXPECT_EQ(State(), reversed);
+        EXPECT_EQ(DifferingPixels(Picture(Sagittal), reversedPicture), 0);
+        Click(dialog, "Reverse");
+    }
+    Click(dialog, "OK");
+}
+
+TEST_F(OutOfMemory, TheBrowsersMaskButtonsChangeTheMasksWholeOrNotAtAll)
+{
+    FailEveryAllocation();
+    m_changesMasks = true;
+    for (const QString button : {"Create", "Clear", "Delete"}) {
+        SCOPED_TRACE(button.toStdString());
+        ExpectShortagesStopCleanly(
+            [&] {
+                QWidget& page = Page(BrowserPage::Masks);
+                Find<MCtrlList>(page).SelectRow(0);
+                QAbstractButton& clicked = Find<QAbstractButton>(page, button);
+                Sandbox::Current().answers.push_back(Answer::Yes);
+                ArmFault();
+                clicked.click();
+                FailingAllocator::Disarm();
+                Settle();
+                // Not for a later question, where the one that it was for could not be asked.
+                Sandbox::Current().answers.clear();
+            },
+            {},
+            // The active mask cannot be deleted: a new one becomes the active one.
+            [&] { Click(Page(BrowserPage::Masks), "Create"); });
+    }
+}
+
+/// A stroke of the brush on the current mask, at a point in millimetres, in the slice of a pane that holds
+/// it.
+struct Stroke {
+    ViewKind pane;
+    Vec3d at;
+    Command mode;
+};
+
+void PrintTo(const Stroke& stroke, std::ostream* out)
+{
+    *out << "pane " << static_cast<int>(stroke.pane) << " at " << stroke.at.x << ", " << stroke.at.y << ", "
+         << stroke.at.z << (stroke.mode == Command::EditMaskErase ? ", erasing" : ", drawing");
+}
+
+TEST_F(OutOfMemory, ABrushStrokeChangesTheMaskWholeOrNotAtAll)
+{
+    FailEveryAllocation();
+    m_changesMasks = true;
+    // Axial strokes change whole rows of the volume, sagittal ones a column across them. The sagittal strokes
+    // keep off the line of the axial slice.
+    const Stroke strokes[] = {
+        {Axial, BlocksScan::kInLarge, Command::EditMaskErase},
+        {Axial, {30, 26, 4}, Command::EditMaskDraw},
+        {Sagittal, {50, 26, 5.5}, Command::EditMaskDraw},
+        {Sagittal, {50, 39, 5.5}, Command::EditMaskErase},
+    };
+    for (const Stroke& stroke : strokes) {
+        SCOPED_TRACE(testing::PrintToString(stroke));
+        const Vec3f voxel = BlocksScan().ToVoxel(stroke.at).As<float>();
+        ExpectShortagesStopCleanly(
+            [&] {
+                // Each mode's command chooses the tool.
+                Send(stroke.mode);
+                Activate(stroke.pane);
+                auto& canvas = Pane(stroke.pane).GetCanvas();
+                const QPoint at = PixelAt(stroke.pane, voxel);
+                MoveMouse(canvas, at);
+                QTest::mousePress(&canvas, Qt::LeftButton, {}, at);
+                // The mask changes as the button goes up.
+                ArmFault();
+                QTest::mouseRelease(&canvas, Qt::LeftButton, {}, at);
+                FailingAllocator::Disarm();
+                Settle();
+            },
+            // The panes show the masks as they did before the tool was chosen.
+            [&] { Send(Command::Selection); },
+            [&] {
+                Pane(stroke.pane)
+                    .ScrollToSliceIndex(RoundTo(stroke.pane == Sagittal ? voxel.x : voxel.z), true);
+            });
+    }
 }
 
 TEST_F(OutOfMemory, RegionGrowingLeavesBothMasksAsTheyWere)
@@ -362,7 +618,7 @@ TEST_F(OutOfMemory, TheLayerWizardLeavesNoVolumesOfTheMasks)
 
 TEST_F(OutOfMemory, OpeningLeavesNoHalfOpenProject)
 {
-    const MPathName project = m_copies.front();
+    const MPathName project = NewCopy();
     m_failAt = 0;
     dialogs.ChooseFile(project);
     FaultyMenu("File > Open Project...");
@@ -631,8 +887,9 @@ TEST_F(OutOfMemory, DISABLED_OpenCalculate3DAndThresholdingUnderAnAddressSpaceLi
                 RepaintWindow();
             });
         EXPECT_THAT(run.GetMessages(), ElementsAre(StartsWith("Out of memory - ")));
-        EXPECT_EQ(State(), before);
     }
+    // Once the limit is lifted, since the voxels are copied to be compared.
+    EXPECT_EQ(State(), before);
     // The room that stops this command is too little for the window to paint in; its panes draw the scan as
     // soon as there is memory again.
     EXPECT_EQ(DifferingPixels(RedrawnPicture(), picture), 0);
@@ -650,7 +907,6 @@ TEST_F(OutOfMemory, DISABLED_OpenCalculate3DAndThresholdingUnderAnAddressSpaceLi
             RepaintWindow();
         });
         EXPECT_THAT(run.GetMessages(), ElementsAre(StartsWith("Out of memory - ")));
-        EXPECT_EQ(State(), before);
         // What the command held has been given back, so that the panes draw the scan again while the limit
         // still holds: also once the threshold bar has made them smaller, and after it has gone.
         EXPECT_EQ(DifferingPixels(RedrawnPicture(), picture), 0);
@@ -659,6 +915,7 @@ TEST_F(OutOfMemory, DISABLED_OpenCalculate3DAndThresholdingUnderAnAddressSpaceLi
         EXPECT_EQ(DifferingPixels(RedrawnPicture(), picture), 0);
         EXPECT_THAT(TakeMessages(), IsEmpty());
     }
+    EXPECT_EQ(State(), before);
 
     Menu("File > Save Project");
     EXPECT_THAT(TakeMessages(), IsEmpty());

@@ -61,6 +61,28 @@ TEST_F(MaskTools, ThresholdsChangeTheMaskOnlyWhenApplied)
     EXPECT_EQ(CountVoxels(0), kLarge + kSmall);
 }
 
+TEST_F(MaskTools, ACancelledPreviewLeavesTheMaskRecordAsItWas)
+{
+    // An upper threshold above the brightest grey value, which the bar shows lower, and a brush pair of the
+    // user's own.
+    Send(Command::EditMaskThreshold);
+    EditCell(Find<MCtrlList>(Bar(PropertyBar::MaskDraw)), 2, 0, "2300");
+    Send(Command::EditMaskThreshold);
+    const MMaskInfo before = Doc().GetMasks().GetMask(0);
+    ASSERT_EQ(before.thresholds[0].high, kMaxGreyValue);
+    ASSERT_EQ(before.thresholds[2].low, 2300);
+
+    Menu("Segmentation > Thresholding");
+    EXPECT_LT(Find<QSpinBox>(Bar(PropertyBar::Threshold), "Max").value(), kMaxGreyValue);
+    TypeNumber(PropertyBar::Threshold, "Min", "2200\n");
+    TypeNumber(PropertyBar::Threshold, "Max", "2300\n");
+    Click(Bar(PropertyBar::Threshold), "Cancel");
+    EXPECT_EQ(Doc().GetMasks().GetMask(0).thresholds, before.thresholds);
+    EXPECT_TRUE(Doc().GetMasks().GetMask(0).thresholded);
+    EXPECT_THAT(ColumnTexts(List(BrowserPage::Masks), 4), ElementsAre(""));
+    EXPECT_EQ(CountVoxels(0), kLarge + kSmall);
+}
+
 TEST_F(MaskTools, RegionGrowingMovesOneBlockAndTheSwapBringsItBack)
 {
     Menu("Segmentation > Region Growing");

@@ -1,5 +1,6 @@
 #include "scene/image/drags/BrushDrags.h"
 
+#include "core/feedback/CommandGuard.h"
 #include "core/notices/MUpdateInfo.h"
 #include "scene/engine/IVEngine.h"
 #include "scene/image/IVImageSeg3D.h"
@@ -83,14 +84,21 @@ void MBrushStrokeDrag::Move(const MMouseEvent& event, IVParImageSeg3D& parameter
 void MBrushStrokeDrag::End(const MMouseEvent& event, IVParImageSeg3D& parameter)
 {
     MMaskVolume& masks = *m_image.GetMaskVolume();
-    // Whatever the mode is by now, a part of the stroke may have been left to the thresholds.
-    const int pair = std::clamp(parameter.thresholdPair, 0, MMaskInfo::kPairCount - 1);
-    const MThresholds thresholds = masks.GetMask(m_mask).thresholds[pair];
-    const MGreyTable& greyTable = *m_image.GetGreyTable();
-    MMaskBrush::ApplyRange(parameter.brushImage, m_levels, greyTable.ToDisplay(thresholds.low),
-                           greyTable.ToDisplay(thresholds.high));
-
-    masks.StoreMaskPlane(parameter.brushImage, m_plane, m_index, masks.GetMaskBit(m_mask));
+    // A stroke that memory runs short for changes nothing, and the user hears of it.
+    const bool stored = RunCommand("Drawing", [&] {
+        // Whatever the mode is by now, a part of the stroke may have been left to the thresholds.
+        const int pair = std::clamp(parameter.thresholdPair, 0, MMaskInfo::kPairCount - 1);
+        const MThresholds thresholds = masks.GetMask(m_mask).thresholds[pair];
+        const MGreyTable& greyTable = *m_image.GetGreyTable();
+        MMaskBrush::ApplyRange(parameter.brushImage, m_levels, greyTable.ToDisplay(thresholds.low),
+                               greyTable.ToDisplay(thresholds.high));
+        masks.StoreMaskPlane(parameter.brushImage, m_plane, m_index, masks.GetMaskBit(m_mask));
+    });
+    if (!stored) {
+        // The pane shows the mask again, without the stroke.
+        event.engine.Invalidate(DrawPass::Image);
+        return;
+    }
     MUpdateInfo(event.engine.GetSender(), event.engine.GetTarget(), NoticeCode::DataModified).Send();
 }
 
