@@ -794,6 +794,8 @@ TEST_F(EveryCommand, ToolbarsPopupsAndBrowserPagesAllWork)
                                "popup Unzoom", "popup Modes > Selection", "button Drawing Properties: &Draw",
                                "popup Make all Cross-Sections Visible", "button Implants: Select All",
                                "button Cross-Sections: Select All",
+                               // Without a preview, the mask keeps the thresholds that it has.
+                               "button Thresholding: &Cancel",
                                // The set is on show from that cross-section already.
                                "popup Look At Nx1",
                                // An inactive curve looks the same; it only refuses to be edited.
