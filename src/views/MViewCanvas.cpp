@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <new>
+
 namespace {
 
 using Button = MMouseController::Button;
@@ -28,6 +30,20 @@ MMouseKeys KeysOf(const QMouseEvent& event)
     return {event.buttons().testFlag(Qt::LeftButton), event.buttons().testFlag(Qt::RightButton),
             event.buttons().testFlag(Qt::MiddleButton), event.modifiers().testFlag(Qt::ShiftModifier),
             event.modifiers().testFlag(Qt::ControlModifier)};
+}
+
+/// Runs what an event of the pane leads to in the program's own code. A memory shortage is met here, so that
+/// it never unwinds through the toolkit's event handling, which is not made to be unwound and would keep what
+/// it holds: as for the application's own guard, a command that ran short has said so, and the pane is drawn
+/// again at its next change.
+template <class Handle>
+void Guarded(Handle&& handle)
+{
+    try {
+        handle();
+    } catch (const std::bad_alloc&) {
+        // Nothing more is done with this event.
+    }
 }
 
 MPoint ToPoint(QPoint point)
@@ -95,7 +111,7 @@ bool MViewCanvas::event(QEvent* event)
 
     // A press must see what the user sees; the moves of a drag need not wait for their pictures.
     if (event->type() != QEvent::MouseMove || static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
-        UpdateWindow();
+        Guarded([this] { UpdateWindow(); });
     // What the event leads to is shown, and the pointer moved, in this pane.
     const MServiceSlot<MPopupPresenter> presenter(this);
     const MServiceSlot<MPointerMover> mover(this);
@@ -110,9 +126,11 @@ bool MViewCanvas::event(QEvent* event)
 void MViewCanvas::paintEvent(QPaintEvent* event)
 {
     // A picture that memory was short for when the pane took its size is made now, if there is room.
-    if (m_image.size() != size())
-        TakeSize();
-    UpdateWindow();
+    Guarded([this] {
+        if (m_image.size() != size())
+            TakeSize();
+        UpdateWindow();
+    });
     QPainter painter(this);
     if (m_image.isNull()) {
         painter.fillRect(rect(), Qt::black);
@@ -126,7 +144,7 @@ void MViewCanvas::paintEvent(QPaintEvent* event)
 
 void MViewCanvas::resizeEvent(QResizeEvent*)
 {
-    TakeSize();
+    Guarded([this] { TakeSize(); });
 }
 
 void MViewCanvas::TakeSize()
@@ -144,32 +162,36 @@ void MViewCanvas::TakeSize()
 
 void MViewCanvas::mousePressEvent(QMouseEvent* event)
 {
-    // The first left click into another pane only activates it.
-    const bool wasActive = m_owner.Activate();
-    const std::optional<Button> button = ButtonOf(*event);
-    if (button == Button::Right || (button && wasActive))
-        m_controller.OnButtonDown(*button, KeysOf(*event), ToPoint(event->pos()));
+    Guarded([&] {
+        // The first left click into another pane only activates it.
+        const bool wasActive = m_owner.Activate();
+        const std::optional<Button> button = ButtonOf(*event);
+        if (button == Button::Right || (button && wasActive))
+            m_controller.OnButtonDown(*button, KeysOf(*event), ToPoint(event->pos()));
+    });
 }
 
 void MViewCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
     if (const std::optional<Button> button = ButtonOf(*event))
-        m_controller.OnButtonUp(*button, KeysOf(*event), ToPoint(event->pos()));
+        Guarded([&] { m_controller.OnButtonUp(*button, KeysOf(*event), ToPoint(event->pos())); });
 }
 
 void MViewCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        m_controller.OnLButtonDblClk(KeysOf(*event), ToPoint(event->pos()));
+        Guarded([&] { m_controller.OnLButtonDblClk(KeysOf(*event), ToPoint(event->pos())); });
     else
         mousePressEvent(event);
 }
 
 void MViewCanvas::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() == Qt::NoButton)
-        UpdateCursor(ToPoint(event->pos()));
-    m_controller.OnMouseMove(KeysOf(*event), ToPoint(event->pos()));
+    Guarded([&] {
+        if (event->buttons() == Qt::NoButton)
+            UpdateCursor(ToPoint(event->pos()));
+        m_controller.OnMouseMove(KeysOf(*event), ToPoint(event->pos()));
+    });
 }
 
 void MViewCanvas::UpdateCursor(MPoint point)
@@ -186,19 +208,19 @@ void MViewCanvas::contextMenuEvent(QContextMenuEvent* event)
 {
     // The right press has had its chance, and may have been a tool's.
     if (event->reason() == QContextMenuEvent::Keyboard)
-        m_controller.OnContextMenu(ToPoint(event->pos()));
+        Guarded([&] { m_controller.OnContextMenu(ToPoint(event->pos())); });
 }
 
 void MViewCanvas::keyReleaseEvent(QKeyEvent* event)
 {
     if (!event->isAutoRepeat())
-        m_owner.OnKeyUp(event->key());
+        Guarded([&] { m_owner.OnKeyUp(event->key()); });
     QWidget::keyReleaseEvent(event);
 }
 
 void MViewCanvas::leaveEvent(QEvent* event)
 {
-    m_owner.OnPointerLeft();
+    Guarded([&] { m_owner.OnPointerLeft(); });
     QWidget::leaveEvent(event);
 }
 
