@@ -71,8 +71,15 @@ bool RenameIfFree(const std::string& from, const std::string& to, NameRivals riv
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    if (FileCalls::Link(from.c_str(), to.c_str()) == 0)
+    if (FileCalls::Link(from.c_str(), to.c_str()) == 0) {
+        // The old name goes only while it is still the file that now has the new one: a file that somebody
+        // put in its place meanwhile stays.
+        struct stat moved = {};
+        struct stat left = {};
+        if (lstat(to.c_str(), &moved) != 0 || lstat(from.c_str(), &left) != 0 || KeyOf(moved) != KeyOf(left))
+            return true;
         return unlink(from.c_str()) == 0;
+    }
     if (rivals == NameRivals::Anyone || !IsNoLinksError(errno))
         return false;
     if (struct stat named = {}; lstat(to.c_str(), &named) == 0) {

@@ -87,7 +87,7 @@ std::string DescribeObstacle(const JournalSettlement::Verdict& verdict)
                        "journal notes them",
                        verdict.file.c_str());
     case Obstacle::StepFailed:
-        return Sprintf("the files of the last save could not be put back (%s)",
+        return Sprintf("the files of the last save could not all be put back (%s)",
                        MFileFailure{.error = verdict.error}.DescribeReason().c_str());
     case Obstacle::WriterMayRun:
         return Sprintf(
@@ -240,10 +240,12 @@ bool MProjectReadLock::MayRead()
     Errorf(
         "The project %s cannot be opened now: %s was cut short, and %s.\nIts files may be partly "
         "those of that save and partly those of the save before it, so nothing of it is shown, and nothing "
-        "was changed.%s\n%s",
+        "%swas changed.%s\n%s",
         m_project.GetFullPath().c_str(), DescribeSave(m_project, m_verdict).c_str(),
-        DescribeObstacle(m_verdict).c_str(), DescribeKept(m_verdict).c_str(),
-        Advise(m_project, m_verdict).c_str());
+        DescribeObstacle(m_verdict).c_str(),
+        // Steps of putting the files back may have been taken before one failed.
+        m_verdict.obstacle == JournalSettlement::Obstacle::StepFailed ? "more " : "",
+        DescribeKept(m_verdict).c_str(), Advise(m_project, m_verdict).c_str());
     return false;
 }
 
